@@ -1,0 +1,116 @@
+#include "file_io.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "platform/replace_file.h"
+#include "random_source.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace ostrel::core {
+namespace {
+
+std::string errno_text() { return std::strerror(errno); }
+
+std::filesystem::path temp_sibling(const std::filesystem::path& path) {
+  static std::atomic<uint64_t> counter{0};
+  std::filesystem::path tmp = path;
+  tmp += ".tmp" + std::to_string(thread_random().below(1u << 30)) + "_" + std::to_string(counter++);
+  return tmp;
+}
+
+}  // namespace
+
+Result<std::string> read_file_bytes(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return make_error(std::strerror(EISDIR));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return make_error(errno ? errno_text() : std::string("cannot open file"));
+  std::string data;
+  in.seekg(0, std::ios::end);
+  const auto size = in.tellg();
+  if (size > 0) {
+    data.resize(static_cast<size_t>(size));
+    in.seekg(0, std::ios::beg);
+    in.read(data.data(), size);
+    data.resize(static_cast<size_t>(in.gcount()));
+  } else {
+    in.clear();
+    in.seekg(0, std::ios::beg);
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (in.bad()) return make_error("read error");
+  return data;
+}
+
+Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path tmp = temp_sibling(path);
+#ifndef _WIN32
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return make_error(errno_text());
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Error e(errno_text());
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return e;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    Error e(errno_text());
+    ::unlink(tmp.c_str());
+    return e;
+  }
+#else
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return make_error(errno_text());
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ec;
+      std::filesystem::remove(tmp, ec);
+      return make_error("write error");
+    }
+  }
+#endif
+  auto moved = platform::replace_file(tmp, path);
+  if (!moved.ok()) {
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    return moved;
+  }
+  return {};
+}
+
+Status append_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (!out) return make_error(errno ? errno_text() : std::string("cannot open file"));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) return make_error(errno ? errno_text() : std::string("write error"));
+  return {};
+}
+
+Status make_directories(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return make_error(ec.message());
+  if (!std::filesystem::is_directory(dir, ec)) return make_error(std::strerror(ENOTDIR));
+  return {};
+}
+
+}  // namespace ostrel::core

@@ -1,0 +1,25 @@
+// Whole-file reads and writes. Errors carry the system's own text, without a context.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "result.h"
+
+namespace ostrel::core {
+
+// Reads the whole file as bytes.
+Result<std::string> read_file_bytes(const std::filesystem::path& path);
+
+// Writes the bytes to a temporary file beside `path`, flushes it and renames it over `path`,
+// so a crash mid-write never leaves a truncated file. The folder must exist.
+Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Appends the bytes to the file, creating it when missing (binary mode: no line-end translation).
+Status append_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Creates the folder and its missing ancestors (an existing folder is no failure).
+Status make_directories(const std::filesystem::path& dir);
+
+}  // namespace ostrel::core

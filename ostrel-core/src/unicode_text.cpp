@@ -1,0 +1,75 @@
+#include "unicode_text.h"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "utf8.h"
+
+namespace ostrel::core {
+namespace {
+
+// Byte offset just past the leading white space.
+size_t leading_ws_end(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t next = i;
+    if (!is_unicode_white_space(decode_next(text, next))) break;
+    i = next;
+  }
+  return i;
+}
+
+// Byte offset where the trailing white space starts.
+size_t trailing_ws_start(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0) {
+    size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    size_t i = start;
+    const char32_t cp = decode_next(text, i);
+    if (i != end || !is_unicode_white_space(cp)) break;
+    end = start;
+  }
+  return end;
+}
+
+}  // namespace
+
+bool is_unicode_white_space(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE); }
+
+std::string trim_unicode_start(std::string_view text) { return std::string(text.substr(leading_ws_end(text))); }
+
+std::string trim_unicode_end(std::string_view text) { return std::string(text.substr(0, trailing_ws_start(text))); }
+
+std::string trim_unicode(std::string_view text) {
+  const size_t b = leading_ws_end(text);
+  if (b == text.size()) return {};
+  return std::string(text.substr(b, trailing_ws_start(text) - b));
+}
+
+bool is_blank_unicode(std::string_view text) { return leading_ws_end(text) == text.size(); }
+
+std::string to_lower_unicode(std::string_view text) {
+  bool ascii = true;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) {
+    std::string out(text);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  u.toLower(icu::Locale::getRoot());
+  std::string out;
+  u.toUTF8String(out);
+  return out;
+}
+
+}  // namespace ostrel::core

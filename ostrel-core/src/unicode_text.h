@@ -1,0 +1,23 @@
+// Unicode-aware text rules: White_Space trimming and full lower-case mapping (ICU).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ostrel::core {
+
+// True for characters with the Unicode White_Space property.
+bool is_unicode_white_space(char32_t cp);
+
+// Removes White_Space characters from both ends of UTF-8 text.
+std::string trim_unicode(std::string_view text);
+std::string trim_unicode_start(std::string_view text);
+std::string trim_unicode_end(std::string_view text);
+
+// Full Unicode lower-case mapping, independent of locale.
+std::string to_lower_unicode(std::string_view text);
+
+// True when the text has no characters other than White_Space.
+bool is_blank_unicode(std::string_view text);
+
+}  // namespace ostrel::core

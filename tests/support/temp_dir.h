@@ -1,0 +1,30 @@
+// A fresh folder under the system's temporary folder, removed with its contents at the end.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ostrel::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const;
+
+  // Writes a file below the folder (parents created) and returns its path.
+  std::filesystem::path write(std::string_view name, std::string_view bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Reads a whole file; empty when missing.
+std::string read_all(const std::filesystem::path& p);
+
+}  // namespace ostrel::test
