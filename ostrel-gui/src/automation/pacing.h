@@ -1,0 +1,34 @@
+// The one source of waits and clock readings of a browser run, so tests can speed runs up.
+#pragma once
+
+#include <chrono>
+
+#include "time_format.h"
+
+namespace ostrel::gui {
+
+class Pacing {
+ public:
+  virtual ~Pacing() = default;
+  // Blocks the run's thread for the given time.
+  virtual void sleep(std::chrono::milliseconds duration) = 0;
+  // The current moment.
+  virtual core::SystemTime now() = 0;
+  // The current local date and time.
+  virtual core::LocalTime local_now() = 0;
+
+  int local_hour() { return local_now().hour; }
+};
+
+// Real sleeps and the system clock.
+class SystemPacing final : public Pacing {
+ public:
+  void sleep(std::chrono::milliseconds duration) override;
+  core::SystemTime now() override;
+  core::LocalTime local_now() override;
+};
+
+// One process-wide instance of SystemPacing.
+Pacing& system_pacing();
+
+}  // namespace ostrel::gui

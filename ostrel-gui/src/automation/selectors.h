@@ -1,0 +1,69 @@
+// selectors.json: the CSS selectors by which the engine finds elements on the sites it drives.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "result.h"
+
+namespace ostrel::gui {
+
+// Selectors in the order they are tried.
+using SelectorList = std::vector<std::string>;
+
+// The 27 entries of selectors.json, in the file's order.
+struct SelectorFile {
+  SelectorList logged_in;
+  SelectorList send_icon;
+  std::string send_aria_en;
+  std::string send_aria_ru;
+  SelectorList max_logged_in;
+  SelectorList max_qr_form;
+  SelectorList max_search_input;
+  SelectorList max_editor;
+  SelectorList attach_clip;
+  SelectorList attach_image_input;
+  SelectorList caption_box;
+  SelectorList attach_send;
+  SelectorList tg_logged_in;
+  SelectorList tg_editor;
+  SelectorList tg_send;
+  SelectorList wa_incoming;
+  SelectorList tg_incoming;
+  SelectorList max_incoming;
+  SelectorList avito_logged_in;
+  SelectorList avito_listing_card;
+  SelectorList avito_seller_key;
+  SelectorList avito_write_button;
+  SelectorList avito_message_box;
+  SelectorList avito_send;
+  SelectorList avito_already;
+  SelectorList avito_next_page;
+  SelectorList avito_captcha;
+
+  bool operator==(const SelectorFile&) const = default;
+};
+
+// Reads data folder/selectors.json anew. A missing, unreadable or non-JSON file gives the
+// built-in document; a JSON file that is not a selectors document fails with "selectors.json".
+// Empty lists of the optional entries are filled from the built-in lists.
+core::Result<SelectorFile> load_selectors();
+
+// The same for a given file.
+core::Result<SelectorFile> load_selectors_from(const std::filesystem::path& file);
+
+// Decodes the text of a selectors document (object or array form) and fills empty entries.
+core::Result<SelectorFile> decode_selectors(std::string_view json_text);
+
+// The built-in document that stands in for a missing or non-JSON file.
+std::string_view default_selectors_document();
+
+// The built-in list of an optional entry (max_logged_in … avito_captcha); null for other keys.
+const SelectorList* builtin_selector_list(std::string_view key);
+
+// The 27 keys in the file's order.
+const std::vector<std::string_view>& selector_keys();
+
+}  // namespace ostrel::gui

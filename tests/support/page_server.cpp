@@ -1,0 +1,71 @@
+#include "support/page_server.h"
+
+#include <stdexcept>
+#include <thread>
+
+#include "support/child_group.h"
+#include "support/http_fetch.h"
+
+namespace ostrel::test {
+namespace {
+
+std::vector<gui::Json> fetch_list(const std::string& url) {
+  const HttpReply r = http_fetch("GET", url);
+  if (r.status != 200) throw std::runtime_error("page server: GET " + url + " failed: " + r.error);
+  const gui::Json list = gui::Json::parse(r.body);
+  return std::vector<gui::Json>(list.begin(), list.end());
+}
+
+}  // namespace
+
+std::filesystem::path test_sites_dir() { return std::filesystem::path(OSTREL_SOURCE_DIR) / "tests" / "sites"; }
+
+PageServer::PageServer(const std::filesystem::path& root) {
+  ChildOptions options;
+  options.argv = {"/usr/bin/python3", "-u", (std::filesystem::path(OSTREL_SOURCE_DIR) / "tests/support/page_server.py").string(),
+                  root.string()};
+  options.pipe_stdout = true;
+  process_ = std::make_unique<ChildGroup>(options);
+  const std::string line = process_->read_line(std::chrono::milliseconds(10'000));
+  try {
+    port_ = static_cast<std::uint16_t>(std::stoi(line));
+  } catch (...) {
+    throw std::runtime_error("page server did not report its port");
+  }
+}
+
+PageServer::~PageServer() = default;
+
+PageServer& PageServer::shared() {
+  static PageServer server;
+  return server;
+}
+
+std::string PageServer::url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+std::vector<gui::Json> PageServer::events() const { return fetch_list(url("/__events")); }
+
+std::vector<gui::Json> PageServer::events_named(std::string_view name) const {
+  std::vector<gui::Json> out;
+  for (const auto& e : events())
+    if (e["name"] == name) out.push_back(e["data"]);
+  return out;
+}
+
+std::vector<gui::Json> PageServer::wait_events(std::string_view name, size_t count,
+                                               std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    auto found = events_named(name);
+    if (found.size() >= count || std::chrono::steady_clock::now() >= deadline) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
+
+std::vector<gui::Json> PageServer::proxied() const { return fetch_list(url("/__proxied")); }
+
+void PageServer::clear() const { (void)http_fetch("DELETE", url("/__events")); }
+
+}  // namespace ostrel::test

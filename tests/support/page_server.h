@@ -1,0 +1,52 @@
+// The local web server of the browser tests (page_server.py): static test sites, an
+// event endpoint the pages post to, and a record of requests made to it as a proxy.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/webdriver_session.h"
+
+namespace ostrel::test {
+
+class ChildGroup;
+
+// The sites of the tests: tests/sites in the source tree.
+std::filesystem::path test_sites_dir();
+
+class PageServer {
+ public:
+  // Serves `root` on a free port of 127.0.0.1; throws std::runtime_error on failure.
+  explicit PageServer(const std::filesystem::path& root = test_sites_dir());
+  ~PageServer();
+
+  // One server for the whole test process, serving tests/sites.
+  static PageServer& shared();
+
+  std::uint16_t port() const { return port_; }
+  // "http://127.0.0.1:<port>" followed by `path` (which begins with "/").
+  std::string url(std::string_view path = "/") const;
+
+  // Events posted by pages, in arrival order: {"name": <after /__event/>, "data": <JSON or text>}.
+  std::vector<gui::Json> events() const;
+  // The events with the given name, data only.
+  std::vector<gui::Json> events_named(std::string_view name) const;
+  // Polls until at least `count` events carry `name`; returns them (maybe fewer on time-out).
+  std::vector<gui::Json> wait_events(std::string_view name, size_t count,
+                                     std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+  // Requests that reached the server as a proxy: {"method", "target", "host"}.
+  std::vector<gui::Json> proxied() const;
+  // Forgets the events and proxy requests.
+  void clear() const;
+
+ private:
+  std::unique_ptr<ChildGroup> process_;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace ostrel::test
