@@ -7,6 +7,7 @@
 #include <set>
 
 #include "file_io.h"
+#include "paths.h"
 #include "utf8.h"
 
 namespace ostrel::gui {
@@ -214,5 +215,7 @@ Result<SelectorFile> load_selectors_from(const std::filesystem::path& file) {
   }
   return decode_selectors(text);
 }
+
+Result<SelectorFile> load_selectors() { return load_selectors_from(core::app_data_dir() / "selectors.json"); }
 
 }  // namespace ostrel::gui
