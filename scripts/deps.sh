@@ -8,7 +8,7 @@ PACKAGES=(
   libfmt-dev libicu-dev libtomlplusplus-dev nlohmann-json3-dev
   libxlsxwriter-dev libpugixml-dev libcsv-dev libarchive-dev
   libcurl4-openssl-dev libsodium-dev
-  python3 python3-aiosmtpd openssl
+  python3 python3-aiosmtpd python3-openpyxl openssl
   chromium chromium-driver xvfb xauth util-linux
   g++-mingw-w64-x86-64-posix
 )
