@@ -1,0 +1,117 @@
+#include "avito.h"
+
+#include <nlohmann/json.hpp>
+
+#include "file_io.h"
+#include "unicode_text.h"
+#include "utf8.h"
+
+namespace ostrel::core {
+namespace {
+
+using nlohmann::json;
+
+// Accepts exactly one flat array of strings; any other event stops the parse.
+class StringArrayReader final : public nlohmann::json_sax<json> {
+ public:
+  std::vector<std::string> items;
+  bool closed = false;
+
+  bool null() override { return false; }
+  bool boolean(bool) override { return false; }
+  bool number_integer(number_integer_t) override { return false; }
+  bool number_unsigned(number_unsigned_t) override { return false; }
+  bool number_float(number_float_t, const string_t&) override { return false; }
+  bool string(string_t& val) override {
+    if (!open_ || closed) return false;
+    items.push_back(std::move(val));
+    return true;
+  }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override { return false; }
+  bool key(string_t&) override { return false; }
+  bool end_object() override { return false; }
+  bool start_array(std::size_t) override {
+    if (open_ || closed) return false;
+    open_ = true;
+    return true;
+  }
+  bool end_array() override {
+    if (!open_ || closed) return false;
+    closed = true;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool open_ = false;
+};
+
+// The strings of the file's array, or nothing when the text is not one array of strings
+// followed only by JSON white space.
+std::optional<std::vector<std::string>> parse_string_array(const std::string& text) {
+  if (!is_valid_utf8(text)) return std::nullopt;
+  StringArrayReader reader;
+  try {
+    if (!json::sax_parse(text, &reader, json::input_format_t::json, true) || !reader.closed) return std::nullopt;
+  } catch (const json::exception&) {
+    return std::nullopt;
+  }
+  return std::move(reader.items);
+}
+
+}  // namespace
+
+std::string normalize_key(std::string_view link) {
+  std::string key = trim_unicode(link);
+  while (!key.empty() && key.back() == '/') key.pop_back();
+  return to_lower_unicode(key);
+}
+
+ContactedLedger ContactedLedger::load(const std::filesystem::path& path) {
+  ContactedLedger ledger{path, {}};
+  auto bytes = read_file_bytes(path);
+  if (!bytes.ok()) return ledger;
+  auto items = parse_string_array(*bytes);
+  if (!items) return ledger;
+  for (auto& item : *items) ledger.keys.insert(std::move(item));
+  return ledger;
+}
+
+Result<std::string> ContactedLedger::to_json(const std::set<std::string>& keys) {
+  try {
+    json array = json::array();
+    for (const auto& key : keys) array.push_back(key);
+    return array.dump(2);
+  } catch (const json::exception& e) {
+    return make_error(e.what());
+  }
+}
+
+Status ContactedLedger::save() const {
+  OSTREL_TRY(const std::string text, to_json(keys));
+  return write_file_atomic(path, text);
+}
+
+bool ContactedLedger::contains(std::string_view link) const { return keys.count(normalize_key(link)) != 0; }
+
+bool ContactedLedger::insert_and_save(std::string_view link) {
+  if (!keys.insert(normalize_key(link)).second) return false;
+  (void)save();
+  return true;
+}
+
+void ContactedLedger::clear_and_save() {
+  keys.clear();
+  (void)save();
+}
+
+std::set<std::string> ContactedLedger::snapshot() const { return keys; }
+
+void ContactedLedger::extend_and_save(std::vector<std::string> links) {
+  bool added = false;
+  for (const auto& link : links) added = keys.insert(normalize_key(link)).second || added;
+  if (added) (void)save();
+}
+
+}  // namespace ostrel::core
