@@ -132,22 +132,20 @@ TEST(XlsxReader, SharedStringsRichTextPhoneticRunsAndEscapes) {
       "<si><t>東京</t><rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh><phoneticPr fontId=\"1\"/></si>"
       "<si><t>a_x000D__x000A_b_x005F_x0041_c_xD83C__xDF84_d_xD800_e_x0041_</t></si>"
       "<si><t xml:space=\"preserve\">   </t></si>"
-      "<si><t>bad \xFF byte</t></si>"
       "<si><t><![CDATA[<cdata> & co]]></t></si>";
   std::string cells;
-  for (int i = 0; i < 7; ++i) cells += "<c t=\"s\"><v>" + std::to_string(i) + "</v></c>";
+  for (int i = 0; i < 6; ++i) cells += "<c t=\"s\"><v>" + std::to_string(i) + "</v></c>";
   const XlsxSheet sheet = read_sheet_data("<row>" + cells + "</row>", sst);
   const auto rows = sheet.range_rows();
   ASSERT_EQ(rows.size(), 1u);
-  ASSERT_EQ(rows[0].size(), 7u);
+  ASSERT_EQ(rows[0].size(), 6u);
   EXPECT_EQ(rows[0][0].text, "просто");
   EXPECT_EQ(rows[0][1].text, "Жир и тонко");
   EXPECT_EQ(rows[0][2].text, "東京");
   EXPECT_EQ(rows[0][3].text, "a\r\nb_x0041_c🎄d\xEF\xBF\xBD" "eA");
   EXPECT_EQ(rows[0][4].text, "   ");
   EXPECT_EQ(cell_to_string(rows[0][4]), "");
-  EXPECT_EQ(rows[0][5].text, "bad \xEF\xBF\xBD byte");
-  EXPECT_EQ(rows[0][6].text, "<cdata> & co");
+  EXPECT_EQ(rows[0][5].text, "<cdata> & co");
 }
 
 TEST(XlsxReader, CellKindsAndFormulas) {
@@ -278,7 +276,12 @@ TEST(XlsxReader, BadFilesGiveClearErrors) {
       {"broken workbook.xml", workbook_with(2, "<workbook><sheets>"),
        "ошибка XML в xl/workbook.xml (позиция 17): Start-end tags mismatch"},
       {"broken shared strings", workbook_with(5, "<sst><si><t>x</si></sst>"),
-       "ошибка XML в xl/sharedStrings.xml (позиция 15): Start-end tags mismatch"},
+       "ошибка XML в xl/sharedStrings.xml (позиция 15): mismatched tag"},
+      {"bytes that are not UTF-8", workbook_with(5, "<sst><si><t>bad \xFF byte</t></si></sst>"),
+       "ошибка XML в xl/sharedStrings.xml (позиция 16): not well-formed (invalid token)"},
+      {"entity declarations", workbook_with(5, "<!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
+                                               "<sst><si><t>&b;</t></si></sst>"),
+       "ошибка XML в xl/sharedStrings.xml (позиция 14): объявление DOCTYPE не допускается"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -299,6 +302,7 @@ TEST(XlsxReader, BadSheetsGiveClearErrors) {
   };
   const Case cases[] = {
       {"malformed XML", "<row><c><v>1</v></row>", "ошибка XML в xl/worksheets/sheet1.xml"},
+      {"unclosed document", "<row>", "ошибка XML в xl/worksheets/sheet1.xml"},
       {"shared string out of range", "<row><c t=\"s\"><v>5</v></c></row>", "нет общей строки с номером 5"},
       {"bad reference", "<row><c r=\"1A\"><v>1</v></c></row>", "неверная ссылка на ячейку: 1A"},
       {"column past XFD", "<row><c r=\"XFE1\"><v>1</v></c></row>", "ячейка за пределами листа: XFE1"},

@@ -14,6 +14,7 @@
 #include "byte_size_text.h"
 #include "file_io.h"
 #include "utf8.h"
+#include "xml_stream.h"
 
 namespace ostrel::core {
 namespace {
@@ -48,13 +49,6 @@ pugi::xml_attribute attribute_named(const pugi::xml_node& node, const char* loca
     if ((bare != name) == prefixed && std::strcmp(bare, local) == 0) return a;
   }
   return {};
-}
-
-// Character data of an element (all text and CDATA children).
-void append_text(const pugi::xml_node& node, std::string& out) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out += c.value();
-  }
 }
 
 int hex_value(char ch) {
@@ -103,22 +97,6 @@ std::string finish_text(std::string s) {
   }
   if (!is_valid_utf8(s)) s = to_utf8_lossy(s);
   return s;
-}
-
-// Text of a shared string item or an inline string: its own <t> and the <t> of every rich-text
-// run <r>; phonetic runs <rPh> (reading aids for East Asian text) are not part of the value.
-std::string rich_text(const pugi::xml_node& item) {
-  std::string out;
-  for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
-    if (is_named(c, "t")) {
-      append_text(c, out);
-    } else if (is_named(c, "r")) {
-      for (pugi::xml_node t = c.first_child(); t; t = t.next_sibling()) {
-        if (is_named(t, "t")) append_text(t, out);
-      }
-    }
-  }
-  return finish_text(std::move(out));
 }
 
 struct XmlDoc {
@@ -351,26 +329,24 @@ std::optional<double> iso_to_serial(std::string_view s, bool date1904) {
   return days;
 }
 
+bool holds_value(const CellValue& v) {
+  return v.kind != CellValue::Kind::Empty && !(v.kind == CellValue::Kind::Text && v.text.empty());
+}
+
 struct SheetContext {
   const std::vector<std::string>& shared;
   bool date1904;
 };
 
-Result<CellValue> cell_value(const pugi::xml_node& c, const SheetContext& ctx) {
-  const char* type = attribute_named(c, "t").value();
-  pugi::xml_node v, is;
-  for (pugi::xml_node ch = c.first_child(); ch; ch = ch.next_sibling()) {
-    if (is_named(ch, "v")) v = ch;
-    else if (is_named(ch, "is")) is = ch;
-  }
-  if (std::strcmp(type, "inlineStr") == 0 || (!v && is)) {
-    if (is) return CellValue::make_text(rich_text(is));
+// The value of one <c> from its type attribute, its <v> text and its inline string.
+Result<CellValue> cell_value(std::string_view type, bool has_v, std::string& raw, bool has_is,
+                             std::string& inline_text, const SheetContext& ctx) {
+  if (type == "inlineStr" || (!has_v && has_is)) {
+    if (has_is) return CellValue::make_text(finish_text(std::move(inline_text)));
     type = "str";
   }
-  if (!v) return CellValue{};
-  std::string raw;
-  append_text(v, raw);
-  if (std::strcmp(type, "s") == 0) {
+  if (!has_v) return CellValue{};
+  if (type == "s") {
     const std::string_view digits = trimmed_ascii(raw);
     size_t index = 0;
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), index);
@@ -379,26 +355,185 @@ Result<CellValue> cell_value(const pugi::xml_node& c, const SheetContext& ctx) {
     }
     return CellValue::make_text(ctx.shared[index]);
   }
-  if (std::strcmp(type, "b") == 0) {
+  if (type == "b") {
     const std::string_view b = trimmed_ascii(raw);
     if (b == "1" || b == "true") return CellValue::make_boolean(true);
     if (b == "0" || b == "false") return CellValue::make_boolean(false);
     return CellValue::make_text(finish_text(std::move(raw)));
   }
-  if (std::strcmp(type, "e") == 0) return CellValue::make_error(finish_text(std::string(trimmed_ascii(raw))));
-  if (std::strcmp(type, "d") == 0) {
+  if (type == "e") return CellValue::make_error(finish_text(std::string(trimmed_ascii(raw))));
+  if (type == "d") {
     if (const auto serial = iso_to_serial(raw, ctx.date1904)) return CellValue::make_number(*serial);
     return CellValue::make_text(finish_text(std::move(raw)));
   }
-  if (type[0] == '\0' || std::strcmp(type, "n") == 0) {
+  if (type.empty() || type == "n") {
     if (const auto number = parse_double(raw)) return CellValue::make_number(*number);
   }
   // t="str" (a formula's text result, or plain text from some writers) and anything unknown.
   return CellValue::make_text(finish_text(std::move(raw)));
 }
 
-bool holds_value(const CellValue& v) {
-  return v.kind != CellValue::Kind::Empty && !(v.kind == CellValue::Kind::Text && v.text.empty());
+// Elements the streaming readers care about, each recognised only in its place: a <t> counts
+// only inside a string item or a rich-text run, so the <t> of a phonetic run <rPh> (a
+// reading aid for East Asian text) is not part of the value.
+enum class Tag : uint8_t { Other, Root, SheetData, Row, Cell, Value, InlineString, Item, Run, Text };
+
+Tag text_tag(const char* local, Tag parent) {
+  if (std::strcmp(local, "t") == 0 && (parent == Tag::InlineString || parent == Tag::Item || parent == Tag::Run)) {
+    return Tag::Text;
+  }
+  if (std::strcmp(local, "r") == 0 && (parent == Tag::InlineString || parent == Tag::Item)) return Tag::Run;
+  return Tag::Other;
+}
+
+// Shared strings: the text of every <si>.
+class SharedStringsReader : public XmlStreamHandler {
+ public:
+  explicit SharedStringsReader(std::vector<std::string>& out) : out_(out) {}
+
+  Status start(const char* local, const char** attrs) override {
+    const Tag parent = stack_.empty() ? Tag::Other : stack_.back();
+    Tag tag = Tag::Other;
+    if (stack_.empty()) {
+      tag = Tag::Root;
+      const char* unique = xml_attribute(attrs, "uniqueCount");
+      out_.reserve(std::min<size_t>(std::strtoull(unique, nullptr, 10), 1u << 20));
+    } else if (parent == Tag::Root && std::strcmp(local, "si") == 0) {
+      tag = Tag::Item;
+      item_.clear();
+    } else {
+      tag = text_tag(local, parent);
+    }
+    stack_.push_back(tag);
+    return {};
+  }
+  Status end(const char*) override {
+    if (stack_.back() == Tag::Item) out_.push_back(finish_text(std::move(item_)));
+    stack_.pop_back();
+    return {};
+  }
+  void text(const char* data, size_t size) override {
+    if (!stack_.empty() && stack_.back() == Tag::Text) item_.append(data, size);
+  }
+
+ private:
+  std::vector<std::string>& out_;
+  std::vector<Tag> stack_;
+  std::string item_;
+};
+
+// A worksheet's <sheetData>: every cell that holds a value.
+class SheetReader : public XmlStreamHandler {
+ public:
+  SheetReader(const SheetContext& ctx, uint64_t xml_size) : ctx_(ctx) {
+    // A cell takes some 30 bytes of XML at the least; the declared size only sets the start.
+    cells_.reserve(static_cast<size_t>(std::min<uint64_t>(xml_size / 32, 1u << 22)));
+  }
+
+  std::vector<XlsxSheet::Cell> take_cells() { return std::move(cells_); }
+
+  Status start(const char* local, const char** attrs) override {
+    const Tag parent = stack_.empty() ? Tag::Other : stack_.back();
+    Tag tag = Tag::Other;
+    if (stack_.empty()) {
+      tag = Tag::Root;
+    } else if (parent == Tag::Root && std::strcmp(local, "sheetData") == 0) {
+      tag = Tag::SheetData;
+    } else if (parent == Tag::SheetData && std::strcmp(local, "row") == 0) {
+      tag = Tag::Row;
+      OSTREL_TRY_STATUS(start_row(xml_attribute(attrs, "r")));
+    } else if (parent == Tag::Row && std::strcmp(local, "c") == 0) {
+      tag = Tag::Cell;
+      OSTREL_TRY_STATUS(start_cell(xml_attribute(attrs, "r"), xml_attribute(attrs, "t")));
+    } else if (parent == Tag::Cell && std::strcmp(local, "v") == 0) {
+      tag = Tag::Value;
+      has_v_ = true;
+    } else if (parent == Tag::Cell && std::strcmp(local, "is") == 0) {
+      tag = Tag::InlineString;
+      has_is_ = true;
+    } else {
+      tag = text_tag(local, parent);
+    }
+    stack_.push_back(tag);
+    return {};
+  }
+
+  Status end(const char*) override {
+    const Tag tag = stack_.back();
+    stack_.pop_back();
+    if (tag != Tag::Cell) return {};
+    OSTREL_TRY(CellValue value, cell_value(type_, has_v_, value_text_, has_is_, inline_text_, ctx_));
+    if (holds_value(value)) cells_.push_back({cell_row_, static_cast<uint32_t>(col_index_), std::move(value)});
+    return {};
+  }
+
+  void text(const char* data, size_t size) override {
+    if (stack_.empty()) return;
+    if (stack_.back() == Tag::Value) value_text_.append(data, size);
+    else if (stack_.back() == Tag::Text) inline_text_.append(data, size);
+  }
+
+ private:
+  Status start_row(const char* r) {
+    if (*r) {
+      const std::string_view digits = trimmed_ascii(r);
+      uint64_t n = 0;
+      const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+      if (res.ec != std::errc() || res.ptr != digits.data() + digits.size() || n == 0 || n > kMaxRows) {
+        return make_error(fmt::format("неверный номер строки: {}", r));
+      }
+      row_index_ = static_cast<int64_t>(n - 1);
+    } else {
+      ++row_index_;
+    }
+    if (row_index_ >= kMaxRows) return make_error("строк больше, чем помещается на лист");
+    col_index_ = -1;
+    return {};
+  }
+
+  Status start_cell(const char* r, const char* type) {
+    cell_row_ = static_cast<uint32_t>(row_index_);
+    if (*r) {
+      OSTREL_TRY(CellRef ref, parse_ref(r));
+      col_index_ = ref.col ? static_cast<int64_t>(*ref.col) : col_index_ + 1;
+      if (ref.row) cell_row_ = *ref.row;
+    } else {
+      ++col_index_;
+    }
+    if (col_index_ >= kMaxCols) return make_error("столбцов больше, чем помещается на лист");
+    type_ = type;
+    has_v_ = has_is_ = false;
+    value_text_.clear();
+    inline_text_.clear();
+    return {};
+  }
+
+  const SheetContext& ctx_;
+  std::vector<XlsxSheet::Cell> cells_;
+  std::vector<Tag> stack_;
+  int64_t row_index_ = -1;
+  int64_t col_index_ = -1;
+  uint32_t cell_row_ = 0;
+  std::string type_;
+  bool has_v_ = false;
+  bool has_is_ = false;
+  std::string value_text_;
+  std::string inline_text_;
+};
+
+// Streams one part through an XML handler, straight from the archive.
+Status stream_part(const ZipInMemory& zip, const std::string& part, XmlStreamHandler& handler) {
+  long index = zip.find(part);
+  if (index < 0) index = zip.find(percent_decoded(part));
+  if (index < 0) return make_error(fmt::format("в книге нет части {}", part));
+  XmlStream xml(part, handler);
+  Status fed;
+  OSTREL_TRY_STATUS(zip.read_chunks(static_cast<size_t>(index), [&](const char* data, size_t size) {
+    fed = xml.feed(data, size);
+    return fed.ok();
+  }));
+  OSTREL_TRY_STATUS(fed);
+  return xml.finish();
 }
 
 }  // namespace
@@ -508,58 +643,20 @@ Result<XlsxWorkbook> XlsxWorkbook::open_bytes(std::string bytes, const XlsxLimit
 
   for (const auto& [id, rel] : rels) {
     if (!ends_with(rel.type, "/sharedStrings") || !has_part(z, rel.part)) continue;
-    OSTREL_TRY(std::string sst_bytes, read_part(z, rel.part));
-    OSTREL_TRY(auto sst, parse_xml(std::move(sst_bytes), rel.part));
-    const pugi::xml_node sst_root = sst->doc.document_element();
-    if (const pugi::xml_attribute unique = attribute_named(sst_root, "uniqueCount")) {
-      book.shared_strings_.reserve(std::min<size_t>(unique.as_ullong(), 1u << 20));
-    }
-    for (pugi::xml_node si = sst_root.first_child(); si; si = si.next_sibling()) {
-      if (is_named(si, "si")) book.shared_strings_.push_back(rich_text(si));
-    }
+    SharedStringsReader reader(book.shared_strings_);
+    OSTREL_TRY_STATUS(stream_part(z, rel.part, reader));
     break;
   }
   return book;
 }
 
 Result<XlsxSheet> XlsxWorkbook::read_sheet(const XlsxSheetRef& sheet) const {
-  OSTREL_TRY(std::string bytes, read_part(zip_, sheet.part));
-  OSTREL_TRY(auto xml, parse_xml(std::move(bytes), sheet.part));
-  const pugi::xml_node data = child_named(xml->doc.document_element(), "sheetData");
   const SheetContext ctx{shared_strings_, date1904_};
-  std::vector<XlsxSheet::Cell> cells;
-  int64_t row_index = -1;
-  for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
-    if (!is_named(row, "row")) continue;
-    if (const pugi::xml_attribute r = attribute_named(row, "r")) {
-      const std::string_view digits = trimmed_ascii(r.value());
-      uint64_t n = 0;
-      const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-      if (res.ec != std::errc() || res.ptr != digits.data() + digits.size() || n == 0 || n > kMaxRows) {
-        return make_error(fmt::format("неверный номер строки: {}", r.value()));
-      }
-      row_index = static_cast<int64_t>(n - 1);
-    } else {
-      ++row_index;
-    }
-    if (row_index >= kMaxRows) return make_error("строк больше, чем помещается на лист");
-    int64_t col_index = -1;
-    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-      if (!is_named(c, "c")) continue;
-      uint32_t cell_row = static_cast<uint32_t>(row_index);
-      if (const pugi::xml_attribute r = attribute_named(c, "r")) {
-        OSTREL_TRY(CellRef ref, parse_ref(r.value()));
-        col_index = ref.col ? static_cast<int64_t>(*ref.col) : col_index + 1;
-        if (ref.row) cell_row = *ref.row;
-      } else {
-        ++col_index;
-      }
-      if (col_index >= kMaxCols) return make_error("столбцов больше, чем помещается на лист");
-      OSTREL_TRY(CellValue value, cell_value(c, ctx));
-      if (holds_value(value)) cells.push_back({cell_row, static_cast<uint32_t>(col_index), std::move(value)});
-    }
-  }
-  return XlsxSheet(sheet.name, std::move(cells));
+  long index = zip_.find(sheet.part);
+  if (index < 0) index = zip_.find(percent_decoded(sheet.part));
+  SheetReader reader(ctx, index < 0 ? 0 : zip_.declared_size(static_cast<size_t>(index)));
+  OSTREL_TRY_STATUS(stream_part(zip_, sheet.part, reader));
+  return XlsxSheet(sheet.name, reader.take_cells());
 }
 
 }  // namespace ostrel::core

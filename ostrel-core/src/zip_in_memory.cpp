@@ -78,6 +78,8 @@ Result<ZipInMemory> ZipInMemory::open(std::string bytes, const ZipLimits& limits
     if (!name) continue;
     zip.names_.push_back(normalized_name(name));
     zip.header_index_.push_back(position);
+    const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+    zip.sizes_.push_back(size > 0 ? static_cast<uint64_t>(size) : 0);
   }
   return zip;
 }
@@ -90,7 +92,7 @@ long ZipInMemory::find(std::string_view name) const {
   return -1;
 }
 
-Result<std::string> ZipInMemory::read(size_t index) const {
+Status ZipInMemory::read_chunks(size_t index, const std::function<bool(const char*, size_t)>& sink) const {
   if (index >= names_.size()) return make_error("нет такого файла в архиве");
   const std::string& name = names_[index];
   OSTREL_TRY(ArchivePtr a, open_archive(bytes_));
@@ -104,12 +106,11 @@ Result<std::string> ZipInMemory::read(size_t index) const {
     return make_error(
         fmt::format("{} распаковывается больше чем в {}", name, byte_size_text(limits_.max_entry_bytes)));
   };
-  std::string data;
   if (archive_entry_size_is_set(entry)) {
     const la_int64_t declared = archive_entry_size(entry);
     if (declared > 0 && static_cast<uint64_t>(declared) > limits_.max_entry_bytes) return too_big();
-    if (declared > 0) data.reserve(static_cast<size_t>(declared));
   }
+  size_t total = 0;
   char buffer[64 * 1024];
   for (;;) {
     const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
@@ -117,9 +118,19 @@ Result<std::string> ZipInMemory::read(size_t index) const {
     if (n < 0) {
       return make_error(fmt::format("не удалось распаковать {}: {}", name, archive_message(a.get())));
     }
-    if (data.size() + static_cast<size_t>(n) > limits_.max_entry_bytes) return too_big();
-    data.append(buffer, static_cast<size_t>(n));
+    total += static_cast<size_t>(n);
+    if (total > limits_.max_entry_bytes) return too_big();
+    if (!sink(buffer, static_cast<size_t>(n))) break;
   }
+  return {};
+}
+
+Result<std::string> ZipInMemory::read(size_t index) const {
+  std::string data;
+  OSTREL_TRY_STATUS(read_chunks(index, [&](const char* chunk, size_t size) {
+    data.append(chunk, size);
+    return true;
+  }));
   return data;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +31,16 @@ class ZipInMemory {
   // -1 when there is none.
   long find(std::string_view name) const;
 
+  // The uncompressed size the archive declares for entry `index` (0 when unknown). Only a
+  // hint: reads never trust it.
+  uint64_t declared_size(size_t index) const { return index < sizes_.size() ? sizes_[index] : 0; }
+
   // The uncompressed bytes of entry `index` (an index into names()).
   Result<std::string> read(size_t index) const;
+
+  // The same bytes handed over in pieces as they are unpacked, so a large entry is never held
+  // whole. `sink` returns false to stop early (read_chunks then succeeds).
+  Status read_chunks(size_t index, const std::function<bool(const char* data, size_t size)>& sink) const;
 
  private:
   ZipInMemory() = default;
@@ -38,7 +48,8 @@ class ZipInMemory {
   std::string bytes_;
   ZipLimits limits_;
   std::vector<std::string> names_;
-  std::vector<size_t> header_index_;  // position of each listed entry among all headers
+  std::vector<size_t> header_index_;
+  std::vector<uint64_t> sizes_;  // position of each listed entry among all headers
 };
 
 }  // namespace ostrel::core
