@@ -231,6 +231,14 @@ TEST(XlsxReader, OutOfOrderAndRepeatedCellsKeepTheLastWritten) {
   EXPECT_EQ(texts_of(sheet), expected);
 }
 
+TEST(XlsxReader, PartNamesIgnoreCaseBackslashesAndPercentEscapes) {
+  auto parts = test::minimal_workbook("<row><c t=\"d\"><v>1904-01-02</v></c></row>");
+  parts[2].data.replace(parts[2].data.find("<sheets>"), 8, "<workbookPr date1904=\"1\"/><sheets>");
+  parts[3].data.replace(parts[3].data.find("worksheets/sheet1.xml"), 21, "worksheets/sheet%201.xml");
+  parts[4].name = "XL\\Worksheets\\Sheet 1.xml";
+  EXPECT_EQ(texts_of(read_parts(parts)), (std::vector<std::pair<uint32_t, std::vector<std::string>>>{{0, {"1"}}}));
+}
+
 TEST(XlsxReader, MissingRootRelationshipsFallBackToTheUsualPlace) {
   auto parts = test::minimal_workbook("<row><c><v>7</v></c></row>");
   parts.erase(parts.begin() + 1);  // _rels/.rels
