@@ -78,7 +78,9 @@ int main(int argc, char** argv) {
   }
   const std::string mode = env_or("OSTREL_FAKE_DRIVER_MODE", "");
   const std::string browser = env_or("OSTREL_FAKE_DRIVER_BROWSER", "156.0.8078.149");
-  std::printf("Starting fake WebDriver on port %d\n", port);
+  std::string joined;
+  for (int i = 1; i < argc; ++i) joined += std::string(i > 1 ? " " : "") + argv[i];
+  std::printf("Starting fake WebDriver on port %d (args: %s)\n", port, joined.c_str());
   std::fflush(stdout);
   std::fprintf(stderr, "fake WebDriver: stand-in for tests\n");
 
