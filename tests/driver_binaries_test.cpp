@@ -163,7 +163,7 @@ TEST(DriverBinaries, StableLookupErrors) {
     DriverFixture f;
     auto env = f.env();
     if (c.body) {
-      f.server.route("/chrome-for-testing/last-known-good-versions-with-downloads.json", {.status = 200, .body = *c.body});
+      f.server.route_text("/chrome-for-testing/last-known-good-versions-with-downloads.json", *c.body, 200);
     } else {
       env.hosts = DriverHosts::at_origin("https://127.0.0.1:" + std::to_string(test::free_port()), f.server.ca_file());
     }
@@ -209,7 +209,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
                            {{"Stable",
                              {{"version", kStable},
                               {"downloads", {{"chromedriver", {{{"platform", "linux64"}, {"url", replace(c.asset_url)}}}}}}}}}}};
-    f.server.route("/chrome-for-testing/last-known-good-versions-with-downloads.json", {.body = doc.dump()});
+    f.server.route_text("/chrome-for-testing/last-known-good-versions-with-downloads.json", doc.dump());
     test::FixtureRoute asset;
     asset.status = c.status;
     asset.body_file = f.server.dir().write("asset-body", c.body);
@@ -285,7 +285,7 @@ TEST(DriverBinaries, GeckodriverAssetChoiceAndReuse) {
             {"digest", "sha256:" + core::sha256_hex(tgz)}},
        }},
   };
-  f.server.route("/repos/mozilla/geckodriver/releases/latest", {.body = doc.dump()});
+  f.server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
   auto exe = ensure_geckodriver_binary(f.data.path(), f.client(), f.env().hosts);
   ASSERT_TRUE(exe.ok()) << exe.error().full();
   EXPECT_EQ(*exe, f.drivers() / "geckodriver");
@@ -306,7 +306,7 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
     nlohmann::json doc = {{"tag_name", "v1"},
                           {"assets", {{{"name", "geckodriver-v1-linux64.tar.gz"},
                                        {"browser_download_url", f.server.origin() + "/dl/a.tar.gz"}}}}};
-    f.server.route("/repos/mozilla/geckodriver/releases/latest", {.body = doc.dump()});
+    f.server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
     auto exe = ensure_geckodriver_binary(f.data.path(), f.client(), f.env().hosts);
     ASSERT_TRUE(exe.ok()) << exe.error().full();
     EXPECT_EQ(test::read_all(*exe), driver_bytes("z"));
@@ -343,9 +343,9 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
                             {"assets", {{{"name", "geckodriver-v2-linux64.tar.gz"},
                                          {"browser_download_url", f.server.origin() + asset_url},
                                          {"digest", "sha256:" + std::string(64, '0')}}}}};
-      f.server.route("/repos/mozilla/geckodriver/releases/latest", {.body = doc.dump()});
+      f.server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
     } else {
-      f.server.route("/repos/mozilla/geckodriver/releases/latest", {.status = c.status, .body = *c.body});
+      f.server.route_text("/repos/mozilla/geckodriver/releases/latest", *c.body, c.status);
     }
     auto exe = ensure_geckodriver_binary(f.data.path(), f.client(), env.hosts);
     ASSERT_FALSE(exe.ok());

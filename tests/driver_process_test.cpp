@@ -216,9 +216,9 @@ TEST(DriverProcess, StatusCheckTexts) {
   test::FixtureServer server(test::FixtureServer::Scheme::kHttp);
   std::string cyrillic;
   for (int i = 0; i < 1000; ++i) cyrillic += "ж";
-  server.route("/ok/status", {.body = cyrillic});
-  server.route("/short/status", {.body = R"({"value":{"ready":true}})"});
-  server.route("/status", {.status = 500, .body = "broken"});
+  server.route_text("/ok/status", cyrillic);
+  server.route_text("/short/status", R"({"value":{"ready":true}})");
+  server.route_text("/status", "broken", 500);
   const std::string base = server.origin();
 
   auto ok = check_webdriver_http_status(base + "/ok");

@@ -27,8 +27,8 @@ HttpClient client_for(const FixtureServer& server, std::string user_agent = "tes
 
 TEST(HttpClient, GetHeadStatusesAndHeaders) {
   FixtureServer server;
-  server.route("/a", {.body = "hello"});
-  server.route("/teapot", {.status = 418, .body = "short and stout"});
+  server.route_text("/a", "hello");
+  server.route_text("/teapot", "short and stout", 418);
   const auto client = client_for(server);
 
   auto got = client.get(server.origin() + "/a");
@@ -73,7 +73,7 @@ TEST(HttpClient, GetHeadStatusesAndHeaders) {
 
 TEST(HttpClient, CertificatesAreAlwaysVerified) {
   FixtureServer server;
-  server.route("/a", {.body = "hello"});
+  server.route_text("/a", "hello");
   HttpClientOptions o;
   o.timeout = 10s;
   auto untrusting = HttpClient::create(o);
@@ -91,11 +91,11 @@ TEST(HttpClient, RedirectsOnlyToHttpsAndAllowedOrigins) {
   FixtureServer server;
   const std::string origin = server.origin();
   const std::string port = std::to_string(server.port());
-  server.route("/a", {.body = "landed"});
-  server.route("/same", {.status = 302, .headers = {{"Location", "/a"}}});
-  server.route("/to-http", {.status = 301, .headers = {{"Location", "http://127.0.0.1:" + port + "/a"}}});
-  server.route("/elsewhere", {.status = 307, .headers = {{"Location", "https://localhost:" + port + "/a"}}});
-  server.route("/loop", {.status = 302, .headers = {{"Location", "/loop"}}});
+  server.route_text("/a", "landed");
+  server.route_redirect("/same", 302, "/a");
+  server.route_redirect("/to-http", 301, "http://127.0.0.1:" + port + "/a");
+  server.route_redirect("/elsewhere", 307, "https://localhost:" + port + "/a");
+  server.route_redirect("/loop", 302, "/loop");
   const auto client = client_for(server);
 
   HttpRequestOptions only_fixture;
@@ -129,8 +129,8 @@ TEST(HttpClient, RedirectsOnlyToHttpsAndAllowedOrigins) {
 
 TEST(HttpClient, PlainHttpRedirectToHttpIsRefused) {
   FixtureServer server(FixtureServer::Scheme::kHttp);
-  server.route("/a", {.body = "plain"});
-  server.route("/hop", {.status = 302, .headers = {{"Location", "/a"}}});
+  server.route_text("/a", "plain");
+  server.route_redirect("/hop", 302, "/a");
   const auto client = client_for(server);
   auto direct = client.get(server.origin() + "/a");
   ASSERT_TRUE(direct.ok());
@@ -142,8 +142,14 @@ TEST(HttpClient, PlainHttpRedirectToHttpIsRefused) {
 
 TEST(HttpClient, TimeoutsAndPartialBodies) {
   FixtureServer server;
-  server.route("/slow", {.body = "late", .delay_seconds = 3});
-  server.route("/cut", {.body = std::string(5000, 'x'), .truncate = 100});
+  FixtureRoute late;
+  late.body = "late";
+  late.delay_seconds = 3;
+  server.route("/slow", late);
+  FixtureRoute cut_short;
+  cut_short.body = std::string(5000, 'x');
+  cut_short.truncate = 100;
+  server.route("/cut", cut_short);
   const auto client = client_for(server);
 
   HttpRequestOptions quick;
@@ -175,7 +181,7 @@ TEST(HttpClient, BodyTextIsLossyUtf8) {
 
 TEST(HttpClient, LoopbackBypassesProxy) {
   FixtureServer server;
-  server.route("/a", {.body = "direct"});
+  server.route_text("/a", "direct");
   const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(test::free_port());
   for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
     setenv(name, dead_proxy.c_str(), 1);

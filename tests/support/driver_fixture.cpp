@@ -59,12 +59,12 @@ void DriverFixture::serve_stable(const std::string& version, const std::string& 
              {{{"platform", "win64"}, {"url", server.origin() + "/win64.zip"}},
               {{"platform", "linux64"}, {"url", server.origin() + zip_path}}}}}}}}}},
   };
-  server.route("/chrome-for-testing/last-known-good-versions-with-downloads.json", {.body = doc.dump()});
+  server.route_text("/chrome-for-testing/last-known-good-versions-with-downloads.json", doc.dump());
   server.route_bytes(zip_path, make_zip({file_item("chromedriver-linux64/chromedriver", exe_bytes)}));
 }
 
 void DriverFixture::serve_latest_release(const std::string& major, const std::string& body, int status) {
-  server.route("/chrome-for-testing/LATEST_RELEASE_" + major, {.status = status, .body = body});
+  server.route_text("/chrome-for-testing/LATEST_RELEASE_" + major, body, status);
 }
 
 void DriverFixture::serve_geckodriver_release(const std::string& tag, const std::string& exe_bytes) {
@@ -75,7 +75,7 @@ void DriverFixture::serve_geckodriver_release(const std::string& tag, const std:
       {"tag_name", tag},
       {"assets", {{{"name", name}, {"browser_download_url", server.origin() + path}}}},
   };
-  server.route("/repos/mozilla/geckodriver/releases/latest", {.body = doc.dump()});
+  server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
 }
 
 std::vector<std::string> DriverFixture::request_lines() const {

@@ -77,6 +77,20 @@ void FixtureServer::route(const std::string& path, FixtureRoute r) {
   write_routes();
 }
 
+void FixtureServer::route_text(const std::string& path, const std::string& body, int status) {
+  FixtureRoute r;
+  r.status = status;
+  r.body = body;
+  route(path, r);
+}
+
+void FixtureServer::route_redirect(const std::string& path, int status, const std::string& location) {
+  FixtureRoute r;
+  r.status = status;
+  r.headers = {{"Location", location}};
+  route(path, r);
+}
+
 void FixtureServer::remove_route(const std::string& path) {
   routes_.erase(path);
   write_routes();

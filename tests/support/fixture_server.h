@@ -46,6 +46,8 @@ class FixtureServer {
 
   // Sets the answer for an exact request path (query included); others get 404.
   void route(const std::string& path, FixtureRoute r);
+  void route_text(const std::string& path, const std::string& body, int status = 200);
+  void route_redirect(const std::string& path, int status, const std::string& location);
   void remove_route(const std::string& path);
   // Writes the bytes to a file in the server's folder and serves them at the path.
   void route_bytes(const std::string& path, const std::string& bytes, int status = 200);
