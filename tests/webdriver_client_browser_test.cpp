@@ -4,6 +4,7 @@
 #include "automation/webdriver_client.h"
 #include "automation/webdriver_keys.h"
 #include "support/browser_test.h"
+#include "support/free_port.h"
 #include "support/http_fetch.h"
 
 namespace ostrel::test {

@@ -3,7 +3,8 @@
 // Takes "--port=N" or "--port N" and listens on 127.0.0.1:N. GET /status answers ready,
 // GET /shutdown answers and exits, POST /session answers chromedriver's session-not-created
 // error for a browser version it does not support. OSTREL_FAKE_DRIVER_MODE may hold
-// "never-listen" (prints its lines, then waits without listening) and/or "ignore-shutdown".
+// "never-listen" (prints its lines, then waits without listening), "ignore-shutdown" and/or
+// "print-body" (prints the body of every request after its request line).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -38,7 +39,7 @@ void respond(int fd, int status, const char* reason, const std::string& body) {
 }
 
 // Reads one request; returns false when the peer went away first.
-bool read_request(int fd, std::string& method, std::string& path) {
+bool read_request(int fd, std::string& method, std::string& path, std::string& body) {
   std::string data;
   char buf[4096];
   size_t header_end = std::string::npos;
@@ -64,6 +65,7 @@ bool read_request(int fd, std::string& method, std::string& path) {
   if (sp1 == std::string::npos || sp2 == std::string::npos) return false;
   method = data.substr(0, sp1);
   path = data.substr(sp1 + 1, sp2 - sp1 - 1);
+  body = data.substr(header_end + 4);
   return true;
 }
 
@@ -100,15 +102,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool ignore_shutdown = mode.find("ignore-shutdown") != std::string::npos;
+  const bool print_body = mode.find("print-body") != std::string::npos;
   for (;;) {
     const int client = ::accept(server, nullptr, nullptr);
     if (client < 0) continue;
-    std::string method, path;
-    if (!read_request(client, method, path)) {
+    std::string method, path, body;
+    if (!read_request(client, method, path, body)) {
       ::close(client);
       continue;
     }
     std::printf("fake WebDriver: %s %s\n", method.c_str(), path.c_str());
+    if (print_body) std::printf("fake WebDriver: body %s\n", body.c_str());
     std::fflush(stdout);
     if (method == "GET" && path == "/status") {
       respond(client, 200, "OK", R"({"value":{"ready":true,"message":"fake WebDriver ready"}})");

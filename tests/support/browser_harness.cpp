@@ -1,8 +1,5 @@
 #include "support/browser_harness.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +11,7 @@
 
 #include "automation/webdriver_client.h"
 #include "support/child_group.h"
+#include "support/free_port.h"
 #include "support/http_fetch.h"
 
 namespace ostrel::test {
@@ -74,23 +72,6 @@ std::string start_xvfb(std::unique_ptr<ChildGroup>& xvfb) {
 
 gui::Json plain_chrome_capabilities() {
   return {{"browserName", "chrome"}, {"goog:chromeOptions", {{"args", gui::Json::array({"--start-maximized"})}}}};
-}
-
-std::uint16_t free_port() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  if (s < 0) throw std::runtime_error("socket failed");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    close(s);
-    throw std::runtime_error("bind failed");
-  }
-  close(s);
-  return ntohs(addr.sin_port);
 }
 
 bool wait_driver_ready(const std::string& url, std::chrono::milliseconds timeout) {
@@ -163,6 +144,15 @@ std::unique_ptr<ChildGroup> BrowserHarness::start_chromedriver(std::uint16_t por
                        "DBUS_SESSION_BUS_ADDRESS"};
   options.output = root_ / "chromedriver.log";
   return std::make_unique<ChildGroup>(options);
+}
+
+std::string BrowserHarness::chromedriver_launcher(std::size_t min_size) const {
+  std::string script = "#!/bin/sh\nunset XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME\nexec";
+  for (const auto& word : as_browser_user(home_, {"TMPDIR=/tmp", "/usr/bin/chromedriver"}))
+    script += " '" + word + "'";
+  script += " \"$@\"\n";
+  while (script.size() < min_size) script += "# " + std::string(78, '-') + "\n";
+  return script;
 }
 
 std::unique_ptr<gui::WebDriverSession> BrowserHarness::open_session(const gui::Json& capabilities) const {

@@ -47,6 +47,11 @@ class BrowserHarness {
   // Starts another chromedriver as the browser user on `port` (tests of driver replacement).
   std::unique_ptr<ChildGroup> start_chromedriver(std::uint16_t port) const;
 
+  // A shell script that runs Debian's chromedriver as the browser user with its arguments,
+  // padded to at least `min_size` bytes: what fake download services hand out as the
+  // chromedriver executable, so that the product's own driver start opens real sessions.
+  std::string chromedriver_launcher(std::size_t min_size) const;
+
   ~BrowserHarness();
 
  private:
@@ -65,9 +70,6 @@ class BrowserHarness {
 
 // The Chrome capability set with only "--start-maximized".
 gui::Json plain_chrome_capabilities();
-
-// A free TCP port on 127.0.0.1 (bound to port 0 and released).
-std::uint16_t free_port();
 
 // Polls GET <url>/status until the driver says it is ready; false after `timeout`.
 bool wait_driver_ready(const std::string& url, std::chrono::milliseconds timeout);

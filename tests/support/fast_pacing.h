@@ -18,7 +18,7 @@ class FastPacing final : public gui::Pacing {
   // Each wait sleeps for its length divided by `divisor` (0: not at all).
   explicit FastPacing(int divisor = 0) : divisor_(divisor) {}
 
-  void sleep(std::chrono::milliseconds d) override {
+  void sleep_for(std::chrono::milliseconds d) override {
     std::function<void(std::chrono::milliseconds)> hook;
     {
       std::lock_guard lock(mutex_);

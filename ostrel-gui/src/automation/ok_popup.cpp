@@ -31,7 +31,7 @@ bool click_ok_among(WebDriverSession& session, const char* selector) {
 bool detect_invalid_phone_ok_button(WebDriverSession& session, Pacing& pacing) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (click_ok_among(session, R"(div[role="button"])") || click_ok_among(session, "button")) return true;
-    pacing.sleep(kBetweenAttempts);
+    pacing.sleep_for(kBetweenAttempts);
   }
   return false;
 }

@@ -4,7 +4,7 @@
 
 namespace ostrel::gui {
 
-void SystemPacing::sleep(std::chrono::milliseconds duration) {
+void SystemPacing::sleep_for(std::chrono::milliseconds duration) {
   if (duration.count() > 0) std::this_thread::sleep_for(duration);
 }
 

@@ -3,15 +3,14 @@
 
 #include <chrono>
 
+#include "sleeper.h"
 #include "time_format.h"
 
 namespace ostrel::gui {
 
-class Pacing {
+// Waits (sleep_for, from core::Sleeper) and the clock.
+class Pacing : public core::Sleeper {
  public:
-  virtual ~Pacing() = default;
-  // Blocks the run's thread for the given time.
-  virtual void sleep(std::chrono::milliseconds duration) = 0;
   // The current moment.
   virtual core::SystemTime now() = 0;
   // The current local date and time.
@@ -23,7 +22,7 @@ class Pacing {
 // Real sleeps and the system clock.
 class SystemPacing final : public Pacing {
  public:
-  void sleep(std::chrono::milliseconds duration) override;
+  void sleep_for(std::chrono::milliseconds duration) override;
   core::SystemTime now() override;
   core::LocalTime local_now() override;
 };

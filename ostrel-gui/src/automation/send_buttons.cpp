@@ -32,7 +32,7 @@ core::Status click_max_send(WebDriverSession& session, Pacing& pacing) {
   };
   for (const Locator& locator : tries) {
     if (find_and_click(session, locator)) {
-      pacing.sleep(kAfterMaxSend);
+      pacing.sleep_for(kAfterMaxSend);
       return {};
     }
   }
@@ -48,7 +48,7 @@ core::Status click_send_button(WebDriverSession& session, Pacing& pacing) {
   tries.push_back(selectors->send_aria_ru);
   for (const std::string& selector : tries) {
     if (find_and_click(session, Locator::css(selector))) {
-      pacing.sleep(kAfterWhatsAppSend);
+      pacing.sleep_for(kAfterWhatsAppSend);
       return {};
     }
   }
@@ -62,14 +62,14 @@ core::Status click_send_button(WebDriverSession& session, Pacing& pacing) {
     if (!session.find_element_from(button, Locator::css(R"(span[data-icon="send"])")).ok()) continue;
     if (auto clicked = session.click(button); !clicked.ok())
       return core::make_error(fmt::format("click send: {}", clicked.error().display()));
-    pacing.sleep(kAfterWhatsAppSend);
+    pacing.sleep_for(kAfterWhatsAppSend);
     return {};
   }
 
   if (buttons->size() >= 5) {
     auto dispatched = session.execute_script(kSyntheticClickScript, Json::array({element_arg((*buttons)[4])}));
     if (!dispatched.ok()) return core::make_error(fmt::format("js click: {}", dispatched.error().display()));
-    pacing.sleep(kAfterWhatsAppSend);
+    pacing.sleep_for(kAfterWhatsAppSend);
     return {};
   }
   return core::make_error("Кнопка «Отправить» не найдена — обновите selectors.json");

@@ -3,17 +3,12 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include <mutex>
+#include "curl_global.h"
 
 namespace ostrel::gui {
 namespace {
 
 constexpr size_t kMaxAnswerBytes = 256u << 20;
-
-void global_init_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
   auto* out = static_cast<std::string*>(user);
@@ -26,7 +21,7 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 WebDriverConnection::WebDriverConnection() {
-  global_init_once();
+  if (!curl_ready().ok()) return;
   curl_ = curl_easy_init();
   headers_ = curl_slist_append(headers_, "Content-Type: application/json; charset=utf-8");
   headers_ = curl_slist_append(headers_, "Accept: application/json");
@@ -40,7 +35,11 @@ WebDriverConnection::~WebDriverConnection() {
 
 core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, const std::string& url,
                                                       std::string_view body, std::chrono::milliseconds timeout) {
-  if (!curl_ || !headers_) return core::make_error(fmt::format("WebDriver {} {}: libcurl unavailable", method, url));
+  if (!curl_ || !headers_) {
+    auto ready = curl_ready();
+    return core::make_error(fmt::format("WebDriver {} {}: {}", method, url,
+                                        ready.ok() ? std::string("libcurl unavailable") : ready.error().display()));
+  }
   HttpAnswer answer;
   char error_buffer[CURL_ERROR_SIZE] = {0};
   CURL* c = curl_;
@@ -79,7 +78,7 @@ core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, c
 }
 
 std::string escape_path_segment(std::string_view segment) {
-  global_init_once();
+  (void)curl_ready();
   std::string out;
   if (char* e = curl_easy_escape(nullptr, segment.data(), static_cast<int>(segment.size()))) {
     out = e;

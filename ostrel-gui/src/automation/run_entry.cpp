@@ -1,0 +1,39 @@
+#include "automation/run_entry.h"
+
+#include "automation/browser_session.h"
+
+namespace ostrel::gui {
+namespace {
+
+RunLoops& loops_of(const RunEnvironment& env) { return env.loops ? *env.loops : product_run_loops(); }
+
+}  // namespace
+
+BroadcastResult run_broadcast(JournalSink journal, const BroadcastParams& params, const std::atomic<bool>& stop,
+                              const std::atomic<bool>& pause, const std::filesystem::path& data_folder,
+                              const std::string& run_stamp, const RunEnvironment& env) {
+  auto session = build_webdriver(params.webdriver_url, params.use_firefox, params.profile_dir, params.proxy,
+                                 data_folder, journal, broadcast_session_texts(), env);
+  if (!session.ok()) return std::move(session).error();
+  journal("Сессия WebDriver создана, браузер под контролем.");
+  const RunContext run{stop, pause, journal, data_folder, run_stamp, env};
+  BroadcastResult result = loops_of(env).broadcast(params, **session, run);
+  (void)(*session)->quit();
+  return result;
+}
+
+AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std::atomic<bool>& stop,
+                      const std::atomic<bool>& pause, const std::filesystem::path& data_folder,
+                      const std::string& run_stamp, const RunEnvironment& env) {
+  journal("Создание сессии браузера — сейчас откроется Chrome/Firefox…");
+  auto session = build_webdriver(params.webdriver_url, params.use_firefox, params.profile_dir, params.proxy,
+                                 data_folder, journal, avito_session_texts(), env);
+  if (!session.ok()) return std::move(session).error();
+  journal("Сессия WebDriver создана.");
+  const RunContext run{stop, pause, journal, data_folder, run_stamp, env};
+  AvitoResult result = loops_of(env).avito(params, **session, run);
+  (void)(*session)->quit();
+  return result;
+}
+
+}  // namespace ostrel::gui

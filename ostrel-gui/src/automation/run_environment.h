@@ -1,0 +1,25 @@
+// What a browser run depends on beside its parameters. The defaults are the product's own;
+// tests replace the waits, the outside sites and services, the randomness and the loops.
+#pragma once
+
+#include "automation/messenger_sites.h"
+#include "automation/pacing.h"
+#include "driver_environment.h"
+#include "random_source.h"
+
+namespace ostrel::gui {
+
+class RunLoops;
+
+struct RunEnvironment {
+  Pacing* pacing = nullptr;            // none: real sleeps and the system clock
+  MessengerSites sites;                // the messenger web clients
+  DriverEnvironment driver;            // services of the chromedriver replacement
+  core::RandomSource* random = nullptr;  // none: the thread's generator
+  RunLoops* loops = nullptr;           // none: the product's loops
+
+  Pacing& pace() const { return pacing ? *pacing : system_pacing(); }
+  core::RandomSource& rng() const { return random ? *random : core::thread_random(); }
+};
+
+}  // namespace ostrel::gui

@@ -1,0 +1,54 @@
+// The loops that a run's entry point hands its open session to: the messenger broadcast and
+// the Avito outreach. Behind an interface so tests can put their own in.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "automation/run_environment.h"
+#include "automation/run_params.h"
+#include "automation/webdriver_session.h"
+#include "avito_report.h"
+#include "report.h"
+#include "result.h"
+
+namespace ostrel::gui {
+
+// The records of an Avito run and the links of the sellers written to in it.
+struct AvitoRunResult {
+  std::vector<core::AvitoRecord> records;
+  std::vector<std::string> new_keys;
+};
+
+using BroadcastResult = core::Result<std::vector<core::DeliveryRecord>>;
+using AvitoResult = core::Result<AvitoRunResult>;
+
+// Everything a loop gets from its entry point besides the parameters and the session.
+struct RunContext {
+  const std::atomic<bool>& stop;
+  const std::atomic<bool>& pause;
+  JournalSink& journal;
+  const std::filesystem::path& data_folder;
+  const std::string& run_stamp;
+  const RunEnvironment& env;
+};
+
+class RunLoops {
+ public:
+  virtual ~RunLoops() = default;
+  virtual BroadcastResult broadcast(const BroadcastParams& params, WebDriverSession& session, const RunContext& run) = 0;
+  virtual AvitoResult avito(const AvitoParams& params, WebDriverSession& session, const RunContext& run) = 0;
+};
+
+// The product's loops: broadcast_loop and avito_loop.
+RunLoops& product_run_loops();
+
+// The messenger broadcast over the open session.
+BroadcastResult broadcast_loop(const BroadcastParams& params, WebDriverSession& session, const RunContext& run);
+
+// The Avito outreach over the open session.
+AvitoResult avito_loop(const AvitoParams& params, WebDriverSession& session, const RunContext& run);
+
+}  // namespace ostrel::gui
