@@ -50,6 +50,13 @@ TEST(BrowserSessionBrowserTest, ChromeUsesTheProfileFolderItCreates) {
   ASSERT_TRUE(session.ok()) << session.error().full();
   EXPECT_EQ((*session)->capabilities()["chrome"]["userDataDir"], core::path_to_utf8(profile));
   EXPECT_EQ(journal.lines, std::vector<std::string>{*gui::broadcast_session_texts().before_open});
+  // Chrome's own page shows the command line it was started with.
+  ASSERT_TRUE((*session)->navigate("chrome://version").ok());
+  auto line = (*session)->find_element(gui::Locator::css("#command_line"));
+  ASSERT_TRUE(line.ok()) << line.error().full();
+  const std::string command_line = (*session)->element_text(*line).value_or("");
+  EXPECT_NE(command_line.find(" --start-maximized"), std::string::npos) << command_line;
+  EXPECT_NE(command_line.find(" --user-data-dir=" + core::path_to_utf8(profile)), std::string::npos) << command_line;
   ASSERT_TRUE((*session)->quit().ok());
   EXPECT_TRUE(fs::exists(profile / "Local State")) << "Chrome wrote its profile there";
 }

@@ -246,5 +246,26 @@ TEST(BrowserSessionTest, SecondAttemptFailureIsReportedWithItsOwnText) {
   EXPECT_EQ(sessions, 1u) << "one attempt on the replacement";
 }
 
+// A replacement that ends by an unhandled failure of its thread.
+class FailingSleeper final : public core::Sleeper {
+ public:
+  void sleep_for(std::chrono::milliseconds) override { throw std::runtime_error("сбой ожидания"); }
+};
+
+TEST(BrowserSessionTest, ReplacementThreadFailureDropsItsLines) {
+  DriverFixture fixture(0);
+  auto fake = start_fake_webdriver(fixture.data / "fake.log", "ignore-shutdown");
+  FailingSleeper failing;
+  gui::RunEnvironment env;
+  env.driver = fixture.env();
+  env.driver.sleeper = &failing;
+  RunJournal journal;
+  gui::JournalSink sink = journal.sink();
+  auto r = gui::new_chrome_session_with_autoupdate(fake.url, Json::object(), fixture.data.path(), sink, env);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "поток обновления драйвера: сбой ожидания");
+  EXPECT_EQ(journal.lines, std::vector<std::string>{kMismatchLine}) << "the collected lines are not shown";
+}
+
 }  // namespace
 }  // namespace ostrel::test
