@@ -126,7 +126,7 @@ class HttpWebDriverSession final : public WebDriverSession {
 
   Status navigate(std::string_view url) override {
     const Json body = {{"url", std::string(url)}};
-    return status_of(post("/url", body));
+    return status_of(send("POST", "/url", &body, timeouts_.page_load));
   }
 
   Result<std::string> current_url() override { return string_of(get("/url")); }
@@ -156,7 +156,8 @@ class HttpWebDriverSession final : public WebDriverSession {
   }
 
   Status click(const ElementRef& element) override {
-    return status_of(post(element_path(element, "/click"), Json::object()));
+    const Json body = Json::object();
+    return status_of(send("POST", element_path(element, "/click"), &body, timeouts_.page_load));
   }
 
   Status send_keys(const ElementRef& element, std::string_view text) override {
@@ -216,8 +217,12 @@ class HttpWebDriverSession final : public WebDriverSession {
   }
 
   Result<Json> send(std::string_view method, const std::string& path, const Json* body) {
+    return send(method, path, body, timeouts_.command);
+  }
+  Result<Json> send(std::string_view method, const std::string& path, const Json* body,
+                    std::chrono::milliseconds timeout) {
     if (ended_) return make_error("WebDriver: the session has ended");
-    return exchange(*conn_, method, prefix_ + path, body, timeouts_.command);
+    return exchange(*conn_, method, prefix_ + path, body, timeout);
   }
   Result<Json> get(const std::string& path) { return send("GET", path, nullptr); }
   Result<Json> post(const std::string& path, const Json& body) { return send("POST", path, &body); }

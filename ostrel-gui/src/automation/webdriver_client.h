@@ -14,6 +14,9 @@ struct WebDriverTimeouts {
   // New Session starts the browser.
   std::chrono::milliseconds new_session{120'000};
   std::chrono::milliseconds command{60'000};
+  // Navigate To and Element Click wait for the page to load, up to the driver's own
+  // page-load limit (300 s by default): longer, so that the driver's answer arrives.
+  std::chrono::milliseconds page_load{330'000};
 };
 
 // New Session at `base_url` (scheme, host, port and an optional path such as "/wd/hub")
