@@ -17,7 +17,7 @@ namespace ostrel::test {
 
 class SmtpServer {
  public:
-  // mode: plain, starttls, implicit, noauth, nostarttls, stall, silent, noop502.
+  // mode: plain, starttls, implicit, noauth, nostarttls, stall, silent, noop502, noquit.
   explicit SmtpServer(const std::string& mode, const std::string& user = "user",
                       const std::string& password = "secret");
 

@@ -13,12 +13,14 @@ Raw stubs:
   stall      greets, then never answers EHLO
   silent     accepts the connection and never greets
   noop502    logs in, answers NOOP with 502
+  noquit     logs in, accepts NOOP, closes on QUIT without a reply
 For the TLS modes DIR/cert.pem (SAN IP:127.0.0.1) and DIR/key.pem are made with openssl.
 Every received letter goes to DIR/mail/N.eml and DIR/mail/N.json (envelope and summary).
 RCPT to an address starting with "reject550" gets 550, with "temp451" 451.
 """
 import asyncio
 import json
+import logging
 import os
 import ssl
 import subprocess
@@ -28,6 +30,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from mail_summary import summarize  # noqa: E402
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword  # noqa: E402
+
+logging.getLogger("mail.log").setLevel(logging.ERROR)
 
 MODE = sys.argv[1]
 DIR = sys.argv[2]
@@ -72,7 +76,7 @@ class Handler:
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
             "authenticated": bool(session.authenticated),
-            "tls": session.ssl is not None,
+            "tls": server.transport.get_extra_info("ssl_object") is not None,
             "summary": summarize(raw),
         }
         with open(base + ".json.tmp", "w", encoding="utf-8") as f:
@@ -116,7 +120,10 @@ async def stub(reader, writer):
                     await line()
                 writer.write(b"235 2.7.0 Authentication successful\r\n")
             elif verb == "NOOP":
-                writer.write(b"502 5.5.1 Command not implemented\r\n")
+                writer.write(b"250 OK\r\n" if MODE == "noquit" else b"502 5.5.1 Command not implemented\r\n")
+            elif verb == "QUIT" and MODE == "noquit":
+                writer.close()
+                return
             elif verb == "QUIT":
                 writer.write(b"221 Bye\r\n")
                 await writer.drain()
@@ -135,7 +142,7 @@ async def main():
     loop = asyncio.get_running_loop()
     handler = Handler()
     ssl_ctx = None
-    if MODE in ("stall", "silent", "noop502"):
+    if MODE in ("stall", "silent", "noop502", "noquit"):
         server = await asyncio.start_server(stub, "127.0.0.1", 0)
     else:
         kw = dict(hostname="stub.test", decode_data=False)
