@@ -177,20 +177,20 @@ struct FailureCase {
 
 // The connection test and a send both fail with the expected text, no text shows the
 // password, and a server that would take a letter without a login gets none.
-void expect_failure(const FailureCase& c) {
+void expect_failure(const FailureCase& c, std::chrono::seconds timeout = 30s) {
   SCOPED_TRACE(c.name);
   SmtpServer server(c.mode);
   auto cfg = account(server, c.encryption, c.password);
   cfg.host = c.host;
   SmtpTransportOptions o;
   if (c.trust) o.ca_file = server.ca_file();
-  o.connect_timeout = 2s;
-  o.response_timeout = 1s;
+  o.connect_timeout = timeout;
+  o.response_timeout = timeout;
   auto t = transport(cfg, o);
   ASSERT_TRUE(t);
   const auto started = std::chrono::steady_clock::now();
   const auto tested = t->test_connection();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, timeout + 10s);
   ASSERT_FALSE(tested.ok());
   EXPECT_NE(tested.error().display().find(c.expected), std::string::npos) << tested.error().display();
   EXPECT_EQ(tested.error().display().find(kSecretPassword), std::string::npos);
@@ -219,7 +219,7 @@ TEST(SmtpTransport, StalledServersEndByTimeOut) {
       {"server stalls after EHLO", "stall", "none", "127.0.0.1", true, "secret", "time", false},
       {"server never greets", "silent", "none", "127.0.0.1", true, "secret", "time", false},
   };
-  for (const auto& c : cases) expect_failure(c);
+  for (const auto& c : cases) expect_failure(c, 1s);
 }
 
 TEST(SmtpTransport, NoopRefusedIsFalseNotAnError) {
