@@ -120,6 +120,28 @@ TEST(SmtpTransport, EachConnectionKindTestsAndSends) {
   }
 }
 
+// libcurl's verbose output carries the AUTH exchange: none of it may reach stderr.
+TEST(SmtpTransport, NothingOfTheLoginIsPrinted) {
+  SmtpServer server("plain");
+  const auto c = account(server, "none");
+  test::TempDir dir;
+  const auto captured = dir / "stderr.txt";
+  fflush(stderr);
+  const int saved = dup(2);
+  FILE* f = fopen(captured.c_str(), "w");
+  dup2(fileno(f), 2);
+  auto t = transport(c, trusting(server));
+  const bool tested = t && t->test_connection().ok();
+  const bool sent = t && t->send(letter(c, "a@example.org")).ok();
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  fclose(f);
+  EXPECT_TRUE(tested);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(test::read_all(captured), "");
+}
+
 TEST(SmtpTransport, LargeLetterOverStartTls) {
   SmtpServer server("starttls");
   const auto c = account(server, "starttls");

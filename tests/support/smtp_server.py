@@ -9,6 +9,7 @@ Modes (aiosmtpd):
   implicit   TLS from the first byte, AUTH offered
   noauth     plain, no AUTH offered, MAIL accepted without a login
   nostarttls AUTH offered, no STARTTLS
+  bench      as plain, but letters are only counted (DIR/count), not stored
 Raw stubs:
   stall      greets, then never answers EHLO
   silent     accepts the connection and never greets
@@ -68,6 +69,8 @@ class Handler:
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
+        if MODE == "bench":
+            return "250 Message accepted"
         raw = envelope.original_content
         base = os.path.join(MAIL_DIR, str(self.count))
         with open(base + ".eml.tmp", "wb") as f:
@@ -146,7 +149,7 @@ async def main():
         server = await asyncio.start_server(stub, "127.0.0.1", 0)
     else:
         kw = dict(hostname="stub.test", decode_data=False)
-        if MODE == "plain":
+        if MODE in ("plain", "bench"):
             kw.update(authenticator=authenticator, auth_require_tls=False)
         elif MODE == "nostarttls":
             kw.update(authenticator=authenticator, auth_require_tls=False)
@@ -174,6 +177,9 @@ async def main():
     loop.add_reader(sys.stdin.fileno(), on_stdin)
     await done
     server.close()
+    if MODE == "bench":
+        with open(os.path.join(DIR, "count"), "w") as f:
+            f.write(str(handler.count))
 
 
 asyncio.run(main())
