@@ -81,4 +81,4 @@ if __name__ == "__main__":
     for path in sys.argv[1:]:
         with open(path, "rb") as f:
             out.append(summarize(f.read()))
-    sys.stdout.write(json.dumps(out, ensure_ascii=False))
+    sys.stdout.buffer.write(json.dumps(out, ensure_ascii=False).encode("utf-8"))

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include <cctype>
 #include <cstring>
 #include <mutex>
 
@@ -27,18 +26,20 @@ void init_curl_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+bool ascii_alnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 bool valid_host(std::string_view host, bool& ipv6) {
   ipv6 = false;
   if (host.empty() || host.size() > 253 || !core::is_valid_utf8(host)) return false;
   if (host.find(':') != std::string_view::npos) {
     ipv6 = true;
     for (const char c : host)
-      if (!(std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.')) return false;
+      if (!(ascii_alnum(static_cast<unsigned char>(c)) || c == ':' || c == '.')) return false;
     return true;
   }
   for (const char ch : host) {
     const auto c = static_cast<unsigned char>(ch);
-    if (!(c >= 0x80 || std::isalnum(c) || c == '-' || c == '.')) return false;
+    if (!(c >= 0x80 || ascii_alnum(c) || c == '-' || c == '.')) return false;
   }
   return host.front() != '.' && host.front() != '-';
 }
