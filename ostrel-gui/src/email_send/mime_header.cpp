@@ -52,8 +52,8 @@ bool is_atext(char c) {
   return c != 0 && std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr;
 }
 
-// Splits UTF-8 text into pieces of at most `max` bytes without cutting a character. With
-// `after_blank`, a piece ends after a blank when one lies in its second half.
+// Splits UTF-8 text into chunks of at most `max` bytes without cutting a character. With
+// `after_blank`, a chunk ends after a blank when one lies in its second half.
 std::vector<std::string_view> utf8_chunks(std::string_view s, size_t max, bool after_blank) {
   std::vector<std::string_view> out;
   size_t start = 0;
