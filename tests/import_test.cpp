@@ -1,0 +1,90 @@
+#include "import.h"
+
+#include <gtest/gtest.h>
+
+#include "fs_path.h"
+#include "support/temp_dir.h"
+
+namespace ostrel::core {
+namespace {
+
+using Numbers = std::vector<std::string>;
+
+TEST(PhoneListTxt, EveryWrittenFormCrlfAndRepeats) {
+  test::TempDir dir;
+  const auto p = dir.write("phones.txt",
+                           "\xEF\xBB\xBF+7 (900) 123-45-67\r\n"
+                           "8-900-123-45-67\r\n"
+                           "9001234567\r\n"
+                           "89001234567\r\n"
+                           "  8 (926) 111 22 33  \r\n"
+                           "тел.: 916-000-11-22\r\n"
+                           "\r\n"
+                           "Телефон\r\n"
+                           "12345\r\n"
+                           "77777777777\r\n"
+                           "+7\u00a0916\u00a0000\u00a011\u00a022\r\n"
+                           "79260000001");
+  auto got = load_phone_list_txt(p, false);
+  ASSERT_TRUE(got.ok()) << got.error().full();
+  EXPECT_EQ(*got, (Numbers{"9001234567", "9160001122", "9260000001", "9261112233"}));
+}
+
+TEST(PhoneListTxt, FullNumberModeKeepsEveryDigitAndSortsAsText) {
+  test::TempDir dir;
+  const auto p = dir.write("phones.txt", "23\n+44 7911 123456\n12345\n+7 (900) 123-45-67\n1111\n5\n12345\n");
+  auto got = load_phone_list_txt(p, true);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, (Numbers{"12345", "23", "447911123456", "79001234567"}));
+}
+
+TEST(PhoneListTxt, SortedByteByByte) {
+  test::TempDir dir;
+  const auto p = dir.write("phones.txt", "9261234567\n9161234567\n9001234567\n9161234567\n");
+  EXPECT_EQ(*load_phone_list_txt(p, false), (Numbers{"9001234567", "9161234567", "9261234567"}));
+}
+
+TEST(PhoneListTxt, EmptyFileGivesEmptyList) {
+  test::TempDir dir;
+  EXPECT_TRUE(load_phone_list_txt(dir.write("empty.txt", ""), false)->empty());
+  EXPECT_TRUE(load_phone_list_txt(dir.write("words.txt", "Телефон\nнет\n"), false)->empty());
+}
+
+TEST(PhoneListTxt, Errors) {
+  test::TempDir dir;
+  const auto missing = dir / "нет такого.txt";
+  auto r = load_phone_list_txt(missing, false);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "открыть " + path_to_utf8(missing));
+  EXPECT_FALSE(r.error().cause().empty());
+  EXPECT_NE(r.error().cause(), r.error().display());
+
+  auto dir_r = load_phone_list_txt(dir.path(), false);
+  ASSERT_FALSE(dir_r.ok());
+  EXPECT_EQ(dir_r.error().display(), "открыть " + path_to_utf8(dir.path()));
+
+  // A cp1251 line ends the load with the read error itself; nothing partial comes back.
+  const auto cp1251 = dir.write("cp1251.txt", "9001234567\n9161234567\n\xD2\xE5\xEB: 9261234567\n");
+  auto bad = load_phone_list_txt(cp1251, false);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().display(), "строка 3: текст не в кодировке UTF-8");
+  EXPECT_EQ(bad.error().chain().size(), 1u);
+}
+
+TEST(ExclusionsFile, SameRulesAsPhoneList) {
+  test::TempDir dir;
+  const auto p = dir.write("отказ.txt", "+7 900 123-45-67\r\n89001234567\r\nнет\r\n8 916 000 11 22\r\n");
+  auto got = load_exclusions_file(p, false);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, (std::unordered_set<std::string>{"9001234567", "9160001122"}));
+  auto full = load_exclusions_file(p, true);
+  EXPECT_EQ(*full, (std::unordered_set<std::string>{"79001234567", "89001234567", "89160001122"}));
+
+  const auto missing = dir / "missing.txt";
+  auto r = load_exclusions_file(missing, false);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "открыть " + path_to_utf8(missing));
+}
+
+}  // namespace
+}  // namespace ostrel::core
