@@ -26,6 +26,12 @@ bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 bool has_white_space(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {  // ASCII white space: tab to carriage return, and the blank
+      if (c == ' ' || (c >= '\t' && c <= '\r')) return true;
+      ++i;
+      continue;
+    }
     if (is_unicode_white_space(decode_next(text, i))) return true;
   }
   return false;

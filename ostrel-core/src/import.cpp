@@ -26,8 +26,10 @@ Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path
   auto bytes = read_file_bytes(path);
   if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kOpen, path_display(path)));
 
+  const std::string_view text = strip_utf8_bom(*bytes);
   std::vector<std::string> numbers;
-  LineReader lines(strip_utf8_bom(*bytes));
+  numbers.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  LineReader lines(text);
   std::string_view line;
   while (lines.next(line)) {
     if (!is_valid_utf8(line)) return make_error(fmt::format("строка {}: {}", lines.line_number(), kNotUtf8));
