@@ -10,6 +10,7 @@
 
 #include "email_list.h"
 #include "import.h"
+#include "xlsx_writer.h"
 
 namespace {
 
@@ -33,6 +34,10 @@ class Inputs {
   const fs::path& emails_csv() {
     if (csv_.empty()) csv_ = write("emails.csv", make_csv());
     return csv_;
+  }
+  const fs::path& emails_xlsx() {
+    if (xlsx_.empty()) xlsx_ = make_xlsx(dir_ / "emails.xlsx");
+    return xlsx_;
   }
 
  private:
@@ -68,9 +73,27 @@ class Inputs {
     return out;
   }
 
+  // 100,000 rows of five columns under a bold header; the amount is stored as a number.
+  static fs::path make_xlsx(const fs::path& path) {
+    auto book = ostrel::core::XlsxTableWriter::create(path);
+    if (!book.ok()) return {};
+    auto& w = *book;
+    bool ok = w.write_header({"Имя", "Email", "Город", "Компания", "Сумма"}).ok();
+    for (uint32_t i = 0; i < 100'000 && ok; ++i) {
+      const uint32_t row = i + 1;
+      ok = w.write_text(row, 0, fmt::format("Пользователь {}", i)).ok() &&
+           w.write_text(row, 1, fmt::format("user{}@example.ru", i)).ok() && w.write_text(row, 2, "Москва").ok() &&
+           w.write_text(row, 3, fmt::format("ООО \"Ромашка {}\", филиал", i % 50)).ok() &&
+           w.write_number(row, 4, i + 0.5).ok();
+    }
+    if (!ok || !w.save().ok()) return {};
+    return path;
+  }
+
   fs::path dir_;
   fs::path phones_;
   fs::path csv_;
+  fs::path xlsx_;
 };
 
 Inputs& inputs() {
@@ -99,5 +122,20 @@ void BM_LoadEmailsCsv_100k(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(path)));
 }
 BENCHMARK(BM_LoadEmailsCsv_100k)->Unit(benchmark::kMillisecond);
+
+void BM_LoadEmailsXlsx_100k(benchmark::State& state) {
+  const auto& path = inputs().emails_xlsx();
+  if (path.empty()) {
+    state.SkipWithError("the workbook could not be written");
+    return;
+  }
+  for (auto _ : state) {
+    auto r = ostrel::core::load_emails_table(path);
+    if (!r.ok() || r->recipients.size() != 100'000) state.SkipWithError("unexpected result");
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(path)));
+}
+BENCHMARK(BM_LoadEmailsXlsx_100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "fs_path.h"
 #include "support/temp_dir.h"
+#include "support/zip_builder.h"
 
 namespace ostrel::core {
 
@@ -199,19 +200,67 @@ TEST(EmailsCsv, ExcelStyleWithByteOrderMarkAndCrlf) {
   EXPECT_EQ(got->skipped, 2u);  // the repeat of maria and not-an-address
 }
 
-TEST(EmailsCsv, LibreOfficeExport) {
-  auto got = load_emails_table(kData / "emails_libreoffice.csv");
+TEST(EmailsTable, LibreOfficeCsvXlsxAndXlsm) {
+  // One sheet saved by LibreOffice three ways; numbers stay numbers in the workbooks.
+  const std::vector<EmailRecipient> expected = {
+      rec("ivan@example.ru", {{"имя", "Иван"}, {"город", "Москва"}, {"заметка", "Звонить, после 18:00"},
+                              {"сумма", "1500"}, {"телефон", "79001234567"}}),
+      rec("OLGA@Example.RU", {{"имя", "Ольга"}, {"город", "Казань"}, {"заметка", "Сказала \"перезвоните\""},
+                              {"сумма", "2.5"}, {"телефон", "+7 900 765-43-21"}}),
+      rec("anna@example.com", {{"имя", "Анна"}, {"город", "Санкт-Петербург"}, {"заметка", "строка 1\nстрока 2"}}),
+      rec("Ёлка@example.org", {{"имя", "Ёлка"}}),
+  };
+  for (const char* file : {"emails_libreoffice.csv", "emails_libreoffice.xlsx", "emails_libreoffice.xlsm"}) {
+    SCOPED_TRACE(file);
+    auto got = load_emails_auto(kData / file);
+    ASSERT_TRUE(got.ok()) << got.error().full();
+    EXPECT_EQ(got->recipients, expected);
+    // petr@пример.рф is invalid; the second Ivan and the second Ёлка are repeats; the row without
+    // an address is not counted.
+    EXPECT_EQ(got->skipped, 3u);
+  }
+}
+
+TEST(EmailsXlsx, CellsOfEveryKindAsText) {
+  test::TempDir dir;
+  // No header: the first row holds an address. Numbers, booleans, errors and dates become text.
+  const std::string rows =
+      "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t> Oleg@Example.ru </t></is></c><c r=\"C3\"><v>79001234567</v></c>"
+      "<c r=\"D3\"><v>1.5</v></c><c r=\"E3\" t=\"b\"><v>1</v></c><c r=\"F3\" t=\"e\"><v>#N/A</v></c></row>"
+      "<row r=\"4\"><c r=\"B4\" t=\"inlineStr\"><is><t>anna@example.ru</t></is></c><c r=\"D4\"><v>45366</v></c>"
+      "<c r=\"G4\" t=\"inlineStr\"><is><t>   </t></is></c></row>"
+      "<row r=\"5\"><c r=\"B5\"><v>42</v></c></row>";
+  const auto p = dir.write("list.XLSX", test::make_zip(test::minimal_workbook(rows)));
+  auto got = load_emails_auto(p);
   ASSERT_TRUE(got.ok()) << got.error().full();
   EXPECT_EQ(got->recipients,
             (std::vector<EmailRecipient>{
-                rec("ivan@example.ru", {{"имя", "Иван"}, {"город", "Москва"}, {"заметка", "Звонить, после 18:00"}, {"сумма", "1500"}}),
-                rec("OLGA@Example.RU", {{"имя", "Ольга"}, {"город", "Казань"}, {"заметка", "Сказала \"перезвоните\""}, {"сумма", "2.5"}}),
-                rec("anna@example.com", {{"имя", "Анна"}, {"город", "Санкт-Петербург"}, {"заметка", "строка 1\nстрока 2"}}),
-                rec("Ёлка@example.org", {{"имя", "Ёлка"}}),
+                rec("Oleg@Example.ru", {{"col2", "79001234567"}, {"col3", "1.5"}, {"col4", "true"}, {"col5", "#N/A"}}),
+                rec("anna@example.ru", {{"col3", "45366"}}),
             }));
-  // petr@пример.рф is invalid; the second Ivan and the second Ёлка are repeats; the row without
-  // an address is not counted.
-  EXPECT_EQ(got->skipped, 3u);
+  EXPECT_EQ(got->skipped, 1u);  // 42 is no address
+}
+
+TEST(EmailsXlsx, Errors) {
+  test::TempDir dir;
+  auto no_sheets = test::minimal_workbook("");
+  no_sheets[2].data = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/></workbook>";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string display;  // empty: "xlsx " and the path
+  } cases[] = {
+      {"csv_inside.xlsx", "email\noleg@example.ru\n", ""},
+      {"no_sheets.xlsm", test::make_zip(no_sheets), "лист не найден"},
+      {"bad_sheet.xlsx", test::make_zip(test::minimal_workbook("<row>")), "диапазон"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto p = dir.write(c.name, c.bytes);
+    auto r = load_emails_table(p);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(), c.display.empty() ? "xlsx " + path_to_utf8(p) : c.display);
+  }
 }
 
 TEST(EmailsCsv, Errors) {

@@ -4,6 +4,7 @@
 
 #include "fs_path.h"
 #include "support/temp_dir.h"
+#include "support/zip_builder.h"
 
 namespace ostrel::core {
 namespace {
@@ -84,6 +85,69 @@ TEST(ExclusionsFile, SameRulesAsPhoneList) {
   auto r = load_exclusions_file(missing, false);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), "открыть " + path_to_utf8(missing));
+}
+
+std::filesystem::path xlsx_fixture(const std::string& name) {
+  return std::filesystem::path(OSTREL_TEST_DATA_DIR) / "xlsx" / name;
+}
+
+TEST(PhonesFromXlsx, WorkbooksFromOtherWriters) {
+  // Column A holds a header, numbers stored as numbers and as text, and words.
+  for (const char* file : {"exceljs_book.xlsx", "exceljs_stream.xlsx", "sheetjs_sst.xlsx", "sheetjs_plain.xlsx",
+                           "libreoffice.xlsx"}) {
+    SCOPED_TRACE(file);
+    auto normal = load_phones_from_xlsx(xlsx_fixture(file), false);
+    ASSERT_TRUE(normal.ok()) << normal.error().full();
+    EXPECT_EQ(*normal, (Numbers{"9001112233", "9001234567", "9007654321"}));
+    auto full = load_phones_from_xlsx(xlsx_fixture(file), true);
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(*full, (Numbers{"79001234567", "79007654321", "89001112233", "9001234567"}));
+  }
+}
+
+TEST(PhonesFromXlsx, FirstColumnOfTheUsedRange) {
+  test::TempDir dir;
+  const std::string rows =
+      "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>Телефон</t></is></c></row>"
+      "<row r=\"3\"><c r=\"B3\"><v>79261234567</v></c><c r=\"C3\"><v>9001234567</v></c></row>"
+      "<row r=\"4\"><c r=\"B4\" t=\"inlineStr\"><is><t> 8 (916) 000-11-22 </t></is></c></row>"
+      "<row r=\"5\"><c r=\"B5\"><v>79261234567</v></c></row>";
+  // Column A completely empty: the numbers of column B are read.
+  const auto only_b = dir.write("b.xlsx", test::make_zip(test::minimal_workbook(rows)));
+  EXPECT_EQ(*load_phones_from_xlsx(only_b, false), (Numbers{"9160001122", "9261234567"}));
+  // Anything in column A: only column A is read.
+  const auto with_a = dir.write(
+      "a.xlsx", test::make_zip(test::minimal_workbook(rows + "<row r=\"9\"><c r=\"A9\"><v>9031112233</v></c></row>")));
+  EXPECT_EQ(*load_phones_from_xlsx(with_a, false), (Numbers{"9031112233"}));
+  // An empty sheet gives an empty list.
+  EXPECT_TRUE(load_phones_from_xlsx(dir.write("e.xlsx", test::make_zip(test::minimal_workbook(""))), false)->empty());
+}
+
+TEST(PhonesFromXlsx, Errors) {
+  test::TempDir dir;
+  auto no_sheets = test::minimal_workbook("");
+  no_sheets[2].data = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/></workbook>";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string display;  // empty: "xlsx " and the path
+  } cases[] = {
+      {"text.xlsx", "79001234567\n", ""},
+      {"no_sheets.xlsx", test::make_zip(no_sheets), "лист не найден"},
+      {"bad_sheet.xlsx", test::make_zip(test::minimal_workbook("<row><c><v>1</v></row>")), "диапазон"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto p = dir.write(c.name, c.bytes);
+    auto r = load_phones_from_xlsx(p, false);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(), c.display.empty() ? "xlsx " + path_to_utf8(p) : c.display);
+    EXPECT_GE(r.error().chain().size(), c.display == "лист не найден" ? 1u : 2u);
+  }
+  const auto missing = dir / "нет.xlsx";
+  auto r = load_phones_from_xlsx(missing, false);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "xlsx " + path_to_utf8(missing));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "csv_reader.h"
 #include "file_io.h"
 #include "fs_path.h"
+#include "list_sheet.h"
 #include "text_lines.h"
 #include "unicode_text.h"
 #include "utf8.h"
@@ -116,6 +117,24 @@ Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
   return std::move(table).finish();
 }
 
+Result<LoadedEmails> load_emails_xlsx(const std::filesystem::path& path) {
+  OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
+  EmailTable table;
+  std::vector<std::string> texts;
+  sheet.for_each_row([&](uint32_t, const RowCells& cells) {
+    texts.clear();
+    for (const auto& cell : cells) texts.push_back(cell_to_string(cell));
+    table.add_row(texts);
+  });
+  return std::move(table).finish();
+}
+
+std::string lower_extension(const std::filesystem::path& path) {
+  std::string ext = path_to_utf8(path.extension());
+  if (!ext.empty()) ext.erase(0, 1);
+  return to_lower_unicode(ext);
+}
+
 }  // namespace
 
 EmailRecipient EmailRecipient::plain(std::string email) { return EmailRecipient{std::move(email), {}}; }
@@ -153,9 +172,7 @@ LoadedEmails dedup_and_count(std::vector<EmailRecipient> recipients, size_t look
 }
 
 Result<LoadedEmails> load_emails_auto(const std::filesystem::path& path) {
-  std::string ext = path_to_utf8(path.extension());
-  if (!ext.empty()) ext.erase(0, 1);
-  if (to_lower_unicode(ext) == "txt") return load_emails_txt(path);
+  if (lower_extension(path) == "txt") return load_emails_txt(path);
   return load_emails_table(path);
 }
 
@@ -179,6 +196,10 @@ Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path) {
   return dedup_and_count(std::move(list), looked_at);
 }
 
-Result<LoadedEmails> load_emails_table(const std::filesystem::path& path) { return load_emails_csv(path); }
+Result<LoadedEmails> load_emails_table(const std::filesystem::path& path) {
+  const std::string ext = lower_extension(path);
+  if (ext == "xlsx" || ext == "xlsm") return load_emails_xlsx(path);
+  return load_emails_csv(path);
+}
 
 }  // namespace ostrel::core

@@ -46,7 +46,8 @@ Result<LoadedEmails> load_emails_auto(const std::filesystem::path& path);
 // One address per line.
 Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path);
 
-// A CSV file; the first row is a header unless one of its cells is an address.
+// A workbook (".xlsx", ".xlsm": its first worksheet) or else a CSV file. The first row is a
+// header unless one of its cells is an address.
 Result<LoadedEmails> load_emails_table(const std::filesystem::path& path);
 
 }  // namespace ostrel::core

@@ -7,6 +7,7 @@
 #include "context_texts.h"
 #include "file_io.h"
 #include "fs_path.h"
+#include "list_sheet.h"
 #include "phone.h"
 #include "text_lines.h"
 #include "utf8.h"
@@ -44,6 +45,20 @@ Result<std::unordered_set<std::string>> load_exclusions_file(const std::filesyst
   OSTREL_TRY(auto numbers, load_phone_list_txt(path, full_number_mode));
   return std::unordered_set<std::string>(std::make_move_iterator(numbers.begin()),
                                          std::make_move_iterator(numbers.end()));
+}
+
+Result<std::vector<std::string>> load_phones_from_xlsx(const std::filesystem::path& path, bool full_number_mode) {
+  OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
+  std::vector<std::string> numbers;
+  numbers.reserve(sheet.value_row_count());
+  sheet.for_each_row([&](uint32_t, const RowCells& cells) {
+    if (cells.empty()) return;
+    if (auto number = normalize_phone(cell_to_string(cells.front()), full_number_mode)) {
+      numbers.push_back(std::move(*number));
+    }
+  });
+  sort_unique(numbers);
+  return numbers;
 }
 
 }  // namespace ostrel::core
