@@ -6,85 +6,16 @@
 #include <GLFW/glfw3.h>
 
 #include <atomic>
-#include <chrono>
-#include <limits>
-#include <mutex>
-#include <thread>
 
 #include "theme.h"
 #include "ui/fonts.h"
 #include "ui/glfw_errors.h"
 #include "ui/images.h"
+#include "ui/repaint_requests.h"
 #include "ui/render_backend.h"
 
 namespace ostrel::gui::ui {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();
-
-int64_t now_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-// Repaint requests of the application and its workers. Requests from other threads wake the
-// event loop with an empty event; the UI thread's own requests only shorten the next wait.
-class RepaintRequests final : public RepaintTarget {
- public:
-  RepaintRequests() : ui_thread_(std::this_thread::get_id()) {}
-
-  void request_repaint() override {
-    pending_ = true;
-    wake();
-  }
-
-  void request_repaint_after(std::chrono::milliseconds delay) override {
-    const int64_t at = now_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(delay).count();
-    int64_t current = deadline_.load();
-    while (at < current && !deadline_.compare_exchange_weak(current, at)) {
-    }
-    if (at < current) wake();
-  }
-
-  // After the window is gone requests go nowhere.
-  void detach() {
-    std::lock_guard lock(mutex_);
-    alive_ = false;
-  }
-
-  // Whether a frame is due now; clears what it consumes.
-  bool take_due() {
-    bool due = pending_.exchange(false);
-    int64_t deadline = deadline_.load();
-    if (deadline != kNoDeadline && now_ns() >= deadline) {
-      deadline_.compare_exchange_strong(deadline, kNoDeadline);  // a newer, earlier request stays
-      due = true;
-    }
-    return due;
-  }
-
-  // Seconds until the next requested frame; negative when none is requested.
-  double seconds_to_deadline() const {
-    if (pending_) return 0.0;
-    const int64_t deadline = deadline_.load();
-    if (deadline == kNoDeadline) return -1.0;
-    return std::max<int64_t>(0, deadline - now_ns()) / 1e9;
-  }
-
- private:
-  void wake() {
-    if (std::this_thread::get_id() == ui_thread_) return;
-    std::lock_guard lock(mutex_);
-    if (alive_) glfwPostEmptyEvent();
-  }
-
-  const std::thread::id ui_thread_;
-  std::atomic<bool> pending_{false};
-  std::atomic<int64_t> deadline_{kNoDeadline};
-  std::mutex mutex_;
-  bool alive_ = true;
-};
 
 // Input and window events need a second frame: the toolkit lays out popups and freshly
 // opened windows one frame late.
