@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fetches the Dear ImGui sources from Debian's source package and unpacks them into .deps/.
-# The system's apt configuration stays untouched: a private sources list and private
-# package lists live under .deps/apt. apt checks the package's hashes against the signed
+# The system's apt configuration stays untouched: a private sources list, package lists and
+# cache live under .deps/apt. apt checks the package's hashes against the signed
 # index; the tarball's SHA-256 is checked once more here. Safe to run again.
 set -euo pipefail
 
@@ -33,7 +33,7 @@ case "$mirror" in
 esac
 
 apt_dir="$deps/apt"
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/download"
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/download"
 cat > "$apt_dir/sources.list.d/imgui-src.sources" <<EOF
 Types: deb-src
 URIs: $mirror
@@ -46,6 +46,7 @@ apt_opts=(
   -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
   -o "Dir::Etc::SourceList=/dev/null"
   -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
 )
 if [ "$(id -u)" -eq 0 ]; then
   apt_opts+=(-o "APT::Sandbox::User=root")
@@ -63,5 +64,5 @@ trap 'rm -rf "$tmp"' EXIT
 tar -xJf "$tarball" -C "$tmp"
 rm -rf "$dest"
 mv "$tmp/imgui-$VERSION" "$dest"
-rm -rf "$apt_dir/lists" "$apt_dir/download"
+rm -rf "$apt_dir/lists" "$apt_dir/cache" "$apt_dir/download"
 echo "Dear ImGui sources in $dest"

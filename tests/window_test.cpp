@@ -61,6 +61,8 @@ class Window : public ::testing::Test {
     Environment e = base_environment();
     e["DISPLAY"] = display_.name();
     e["HOME"] = (dir_ / "home").string();
+    // Under AddressSanitizer the graphics drivers' own leftovers at exit are not ours to judge.
+    e["ASAN_OPTIONS"] = "detect_leaks=0";
     for (const auto& [k, v] : extra) e[k] = v;
     return e;
   }

@@ -60,7 +60,7 @@ class VulkanBackend final : public RenderBackend {
 
     uint32_t glfw_count = 0;
     const char** glfw_extensions = glfwGetRequiredInstanceExtensions(&glfw_count);
-    if (glfw_extensions == nullptr) return core::make_error(with_glfw_error("Vulkan: нет расширений для окна"));
+    if (glfw_extensions == nullptr) return core::make_error(with_glfw_error("Vulkan: драйвер не умеет выводить в окно"));
     std::vector<const char*> extensions(glfw_extensions, glfw_extensions + glfw_count);
 
     uint32_t count = 0;
