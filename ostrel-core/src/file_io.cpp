@@ -20,14 +20,14 @@ namespace {
 
 std::string errno_text() { return std::strerror(errno); }
 
-std::filesystem::path temp_sibling(const std::filesystem::path& path) {
+}  // namespace
+
+std::filesystem::path temp_path_beside(const std::filesystem::path& path) {
   static std::atomic<uint64_t> counter{0};
   std::filesystem::path tmp = path;
   tmp += ".tmp" + std::to_string(thread_random().below(1u << 30)) + "_" + std::to_string(counter++);
   return tmp;
 }
-
-}  // namespace
 
 Result<std::string> read_file_bytes(const std::filesystem::path& path) {
   std::error_code ec;
@@ -52,7 +52,7 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
 }
 
 Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path tmp = temp_sibling(path);
+  const std::filesystem::path tmp = temp_path_beside(path);
 #ifndef _WIN32
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return make_error(errno_text());

@@ -16,6 +16,9 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path);
 // so a crash mid-write never leaves a truncated file. The folder must exist.
 Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
+// A fresh temporary name in the folder of `path`, for writers that write whole and rename.
+std::filesystem::path temp_path_beside(const std::filesystem::path& path);
+
 // Appends the bytes to the file, creating it when missing (binary mode: no line-end translation).
 Status append_file(const std::filesystem::path& path, std::string_view bytes);
 

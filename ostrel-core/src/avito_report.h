@@ -1,0 +1,31 @@
+// Records of Avito runs, and the files written from them at the end of a run.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "result.h"
+
+namespace ostrel::core {
+
+// The outcome of one Avito listing.
+struct AvitoRecord {
+  std::string listing;  // link of the listing
+  std::string seller;   // link of the seller's profile; empty when the card shows none
+  std::string comment;  // "Отправлено", "Пропущен — уже писали" or an error text
+  std::string time;     // local time as "%H:%M:%S", or empty
+  bool sent = false;
+
+  bool operator==(const AvitoRecord&) const = default;
+};
+
+// A workbook with the header "Продавец", "Объявление", "Отправлено", "Время", "Комментарий"
+// (bold) and one row of text cells per record; an empty time is filled with the time of writing.
+Status write_avito_report_xlsx(const std::filesystem::path& path, const std::vector<AvitoRecord>& records);
+
+// One line "{listing}\t{comment}\n" per record not sent, in list order (UTF-8, no BOM, LF line
+// ends). The file is created even when there is nothing to list.
+Status write_avito_reject_list(const std::filesystem::path& path, const std::vector<AvitoRecord>& records);
+
+}  // namespace ostrel::core

@@ -1,0 +1,32 @@
+// Records of messenger and e-mail runs, and the files written from them at the end of a run:
+// the .xlsx report and the plain-text reject list.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "result.h"
+
+namespace ostrel::core {
+
+// The outcome of one messenger or e-mail send.
+struct DeliveryRecord {
+  std::string phone;    // the phone number, Telegram user name or e-mail address as the run used it
+  std::string comment;  // empty when the message simply went out, otherwise the reason or remark
+  std::string time;     // local time of the attempt as "%H:%M:%S", or empty
+  bool sent = false;    // counts as delivered (also for a chat only opened in check-only mode)
+
+  bool operator==(const DeliveryRecord&) const = default;
+};
+
+// A workbook with the header "Номер", "Отправлено", "Время", "Комментарий" (bold) and one row
+// of text cells per record; an empty time is filled with the time of writing. Replaces the
+// file at `path`; the folder must exist.
+Status write_report_xlsx(const std::filesystem::path& path, const std::vector<DeliveryRecord>& records);
+
+// One line "{phone}\n" per record not sent, in list order (UTF-8, no BOM, LF line ends). The file
+// is created even when there is nothing to list.
+Status write_reject_list(const std::filesystem::path& path, const std::vector<DeliveryRecord>& records);
+
+}  // namespace ostrel::core

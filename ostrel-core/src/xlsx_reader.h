@@ -1,0 +1,127 @@
+// Reader of .xlsx workbooks (Office Open XML, transitional and strict): the sheets of a
+// workbook and the typed cells of one worksheet. The file is read into memory and unpacked
+// part by part with capped sizes; nothing is written to disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "result.h"
+#include "zip_in_memory.h"
+
+namespace ostrel::core {
+
+struct XlsxLimits {
+  size_t max_file_bytes = size_t{1} << 30;     // the workbook file itself
+  size_t max_part_bytes = size_t{256} << 20;   // uncompressed size of one part
+  size_t max_entries = 10000;                  // entries of the zip archive
+};
+
+// One cell's value. Dates and times are numbers (their serial number), as spreadsheets keep them.
+struct CellValue {
+  enum class Kind : uint8_t { Empty, Number, Text, Boolean, Error };
+
+  Kind kind = Kind::Empty;
+  double number = 0;  // Number; 1 or 0 for Boolean
+  std::string text;   // Text; the code of an Error, e.g. "#DIV/0!"
+
+  static CellValue make_number(double value) { return {Kind::Number, value, {}}; }
+  static CellValue make_text(std::string value) { return {Kind::Text, 0, std::move(value)}; }
+  static CellValue make_boolean(bool value) { return {Kind::Boolean, value ? 1.0 : 0.0, {}}; }
+  static CellValue make_error(std::string code) { return {Kind::Error, 0, std::move(code)}; }
+
+  bool operator==(const CellValue&) const = default;
+};
+
+// The cells of one row of a used range, counted from the range's first column.
+using RowCells = std::vector<CellValue>;
+
+// A number in its shortest decimal form, without exponent and without a fraction of zero:
+// 79001234567 -> "79001234567", 5 -> "5", 1.5 -> "1.5", 1e-7 -> "0.0000001".
+std::string format_cell_number(double value);
+
+// A cell as text, trimmed of white space at both ends: text as it is, a number by
+// format_cell_number, a boolean as "true" or "false", an error by its code, empty as "".
+std::string cell_to_string(const CellValue& cell);
+
+// A rectangle of cells, 0-based and inclusive.
+struct CellRange {
+  uint32_t first_row = 0;
+  uint32_t first_col = 0;
+  uint32_t last_row = 0;
+  uint32_t last_col = 0;
+
+  bool operator==(const CellRange&) const = default;
+};
+
+// One worksheet, kept sparse: only the cells that hold a value.
+class XlsxSheet {
+ public:
+  struct Cell {
+    uint32_t row = 0;  // 0-based
+    uint32_t col = 0;  // 0-based
+    CellValue value;
+  };
+
+  XlsxSheet() = default;
+  XlsxSheet(std::string name, std::vector<Cell> cells);
+
+  const std::string& name() const { return name_; }
+  // The cells holding a value, by row and then column.
+  const std::vector<Cell>& cells() const { return cells_; }
+  // From the first to the last row and column that hold a value; none for an empty sheet.
+  const std::optional<CellRange>& used_range() const { return range_; }
+  // Number of rows that hold a value.
+  size_t value_row_count() const { return row_starts_.size(); }
+
+  // Calls `fn` for every row of the used range that holds a value, top to bottom, with the
+  // row's offset from the range's first row and its cells from the range's first column up
+  // to its last value (missing cells are Empty). Rows without values give nothing, so a
+  // stray far-away cell costs one short list, not a rectangle.
+  void for_each_row(const std::function<void(uint32_t offset, const RowCells& cells)>& fn) const;
+
+  // Every row of the used range that holds a value, as for_each_row gives them.
+  std::vector<RowCells> range_rows() const;
+
+ private:
+  std::string name_;
+  std::vector<Cell> cells_;
+  std::vector<size_t> row_starts_;  // index into cells_ of each row's first cell
+  std::optional<CellRange> range_;
+};
+
+struct XlsxSheetRef {
+  std::string name;
+  std::string part;  // zip entry of the sheet's XML, e.g. "xl/worksheets/sheet1.xml"
+};
+
+class XlsxWorkbook {
+ public:
+  // Reads the file and the workbook's structure. The file name's extension is not looked at.
+  static Result<XlsxWorkbook> open(const std::filesystem::path& path, const XlsxLimits& limits = {});
+  static Result<XlsxWorkbook> open_bytes(std::string bytes, const XlsxLimits& limits = {});
+
+  // The worksheets in workbook order (chart sheets and other kinds left out).
+  const std::vector<XlsxSheetRef>& worksheets() const { return worksheets_; }
+  const XlsxSheetRef* first_worksheet() const {
+    return worksheets_.empty() ? nullptr : &worksheets_.front();
+  }
+
+  // Reads the cells of one worksheet.
+  Result<XlsxSheet> read_sheet(const XlsxSheetRef& sheet) const;
+
+ private:
+  XlsxWorkbook(ZipInMemory zip) : zip_(std::move(zip)) {}
+
+  ZipInMemory zip_;
+  std::vector<XlsxSheetRef> worksheets_;
+  std::vector<std::string> shared_strings_;
+  bool date1904_ = false;
+};
+
+}  // namespace ostrel::core

@@ -1,0 +1,46 @@
+// Streaming XML reading (expat) for large parts that should never be held whole: the text
+// arrives in pieces and is handed to a handler element by element. Names are local names
+// (any namespace prefix removed). Documents with a DOCTYPE are refused, so no entity
+// declarations are ever expanded.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "result.h"
+
+namespace ostrel::core {
+
+class XmlStreamHandler {
+ public:
+  virtual ~XmlStreamHandler() = default;
+  // `attrs` holds name/value pairs ending with a null name, as expat gives them (names as written).
+  virtual Status start(const char* local, const char** attrs) = 0;
+  virtual Status end(const char* local) = 0;
+  virtual void text(const char* data, size_t size) = 0;
+};
+
+// Local part of a name: "x:c" -> "c".
+const char* xml_local_name(const char* qualified);
+// Value of the attribute with this local name and no prefix, or "".
+const char* xml_attribute(const char** attrs, const char* local);
+
+class XmlStream {
+ public:
+  // `part` names the document in error texts.
+  XmlStream(std::string part, XmlStreamHandler& handler);
+  ~XmlStream();
+  XmlStream(const XmlStream&) = delete;
+  XmlStream& operator=(const XmlStream&) = delete;
+
+  // Parses the next piece. The first error (malformed XML or a handler's) ends the stream.
+  Status feed(const char* data, size_t size);
+  // Checks that the document ended properly.
+  Status finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ostrel::core

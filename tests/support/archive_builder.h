@@ -1,0 +1,25 @@
+// ZIP and gzip-compressed tar archives built in memory (libarchive), for driver downloads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ostrel::test {
+
+struct ArchiveItem {
+  enum class Kind { kFile, kDirectory, kSymlink, kHardlink };
+  Kind kind = Kind::kFile;
+  std::string name;
+  std::string content;  // files
+  std::string link;     // the target of a symbolic or hard link
+};
+
+inline ArchiveItem file_item(std::string name, std::string content) {
+  return {ArchiveItem::Kind::kFile, std::move(name), std::move(content), {}};
+}
+
+// Entries are stored uncompressed (quick for large executables).
+std::string make_zip(const std::vector<ArchiveItem>& items);
+std::string make_tar_gz(const std::vector<ArchiveItem>& items);
+
+}  // namespace ostrel::test

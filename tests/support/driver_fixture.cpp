@@ -1,0 +1,87 @@
+#include "support/driver_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include "driver_binaries.h"
+#include "support/archive_builder.h"
+
+namespace ostrel::test {
+
+std::string real_chromedriver_bytes() { return read_all("/usr/lib/chromium/chromedriver"); }
+
+std::string fake_driver_bytes() {
+  std::string bytes = read_all(OSTREL_FAKE_WEBDRIVER);
+  // Bytes after the ELF image change nothing when it runs.
+  if (bytes.size() < gui::kMinDriverSize) bytes.resize(gui::kMinDriverSize + 1, '\0');
+  return bytes;
+}
+
+DriverFixture::DriverFixture(int sleep_divisor) : sleeper(sleep_divisor) {}
+
+gui::DriverEnvironment DriverFixture::env() {
+  gui::DriverEnvironment e;
+  e.hosts = gui::DriverHosts::at_origin(server.origin(), server.ca_file());
+  e.chrome = &chrome;
+  e.sleeper = &sleeper;
+  return e;
+}
+
+gui::HttpClient DriverFixture::client() {
+  gui::HttpClientOptions o;
+  o.timeout = std::chrono::seconds(300);
+  o.user_agent = gui::kDriverUserAgent;
+  o.ca_file = server.ca_file();
+  return std::move(gui::HttpClient::create(o)).value();
+}
+
+std::string DriverFixture::build_path(const std::string& version) {
+  return "/chrome-for-testing-public/" + version + "/linux64/chromedriver-linux64.zip";
+}
+
+void DriverFixture::serve_chromedriver_build(const std::string& version, const std::string& exe_bytes) {
+  server.route_bytes(build_path(version), make_zip({file_item("chromedriver-linux64/LICENSE.chromedriver", "license"),
+                                                    file_item("chromedriver-linux64/chromedriver", exe_bytes)}));
+}
+
+void DriverFixture::serve_stable(const std::string& version, const std::string& zip_path,
+                                 const std::string& exe_bytes) {
+  nlohmann::json doc = {
+      {"timestamp", "2024-01-01T00:00:00.000Z"},
+      {"channels",
+       {{"Beta", {{"channel", "Beta"}, {"version", "999.0.0.0"}, {"downloads", nlohmann::json::object()}}},
+        {"Stable",
+         {{"channel", "Stable"},
+          {"version", version},
+          {"revision", "1"},
+          {"downloads",
+           {{"chrome", {{{"platform", "linux64"}, {"url", server.origin() + "/chrome.zip"}}}},
+            {"chromedriver",
+             {{{"platform", "win64"}, {"url", server.origin() + "/win64.zip"}},
+              {{"platform", "linux64"}, {"url", server.origin() + zip_path}}}}}}}}}},
+  };
+  server.route_text("/chrome-for-testing/last-known-good-versions-with-downloads.json", doc.dump());
+  server.route_bytes(zip_path, make_zip({file_item("chromedriver-linux64/chromedriver", exe_bytes)}));
+}
+
+void DriverFixture::serve_latest_release(const std::string& major, const std::string& body, int status) {
+  server.route_text("/chrome-for-testing/LATEST_RELEASE_" + major, body, status);
+}
+
+void DriverFixture::serve_geckodriver_release(const std::string& tag, const std::string& exe_bytes) {
+  const std::string name = "geckodriver-" + tag + "-linux64.tar.gz";
+  const std::string path = "/download/" + tag + "/" + name;
+  server.route_bytes(path, make_tar_gz({file_item("geckodriver", exe_bytes)}));
+  nlohmann::json doc = {
+      {"tag_name", tag},
+      {"assets", {{{"name", name}, {"browser_download_url", server.origin() + path}}}},
+  };
+  server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
+}
+
+std::vector<std::string> DriverFixture::request_lines() const {
+  std::vector<std::string> out;
+  for (const auto& r : server.requests()) out.push_back(r.method + " " + r.path);
+  return out;
+}
+
+}  // namespace ostrel::test

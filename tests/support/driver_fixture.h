@@ -1,0 +1,55 @@
+// A local stand-in for the driver download services (Chrome for Testing and the GitHub
+// releases API) over HTTPS, with a data folder and a scripted installed Chrome.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "driver_environment.h"
+#include "http_client.h"
+#include "platform/installed_chrome.h"
+#include "support/fixture_server.h"
+#include "support/scaled_sleeper.h"
+#include "support/temp_dir.h"
+
+namespace ostrel::test {
+
+class ScriptedChrome final : public gui::platform::ChromeVersionSource {
+ public:
+  std::optional<std::string> installed_version() override { return version; }
+  std::optional<std::string> version;
+};
+
+// The executables that the fake services hand out.
+std::string real_chromedriver_bytes();  // Debian's chromedriver
+std::string fake_driver_bytes();        // our stand-in, padded past the damaged-size limit
+
+class DriverFixture {
+ public:
+  // `sleep_divisor` scales the product's pauses (0: no sleeping at all).
+  explicit DriverFixture(int sleep_divisor = 10);
+
+  FixtureServer server;
+  TempDir data;
+  ScriptedChrome chrome;
+  ScaledSleeper sleeper;
+
+  gui::DriverEnvironment env();
+  gui::HttpClient client();
+  std::filesystem::path drivers() const { return data / "drivers"; }
+
+  static std::string build_path(const std::string& version);
+  // The exact build of a version: answers HEAD and GET with a ZIP holding the executable.
+  void serve_chromedriver_build(const std::string& version, const std::string& exe_bytes);
+  // The Stable channel JSON naming `version`, its linux64 asset at `zip_path` (absolute path on
+  // this server) serving a ZIP with the executable.
+  void serve_stable(const std::string& version, const std::string& zip_path, const std::string& exe_bytes);
+  void serve_latest_release(const std::string& major, const std::string& body, int status = 200);
+  // The latest geckodriver release with one linux64 .tar.gz asset holding the executable.
+  void serve_geckodriver_release(const std::string& tag, const std::string& exe_bytes);
+
+  // Requests the services received, as "METHOD path".
+  std::vector<std::string> request_lines() const;
+};
+
+}  // namespace ostrel::test

@@ -1,0 +1,27 @@
+// Builds .zip archives in memory for tests (hand-made workbooks, broken and hostile files).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ostrel::test {
+
+struct ZipEntry {
+  std::string name;
+  std::string data;
+};
+
+// An archive with the entries in order, deflate-compressed.
+std::string make_zip(const std::vector<ZipEntry>& entries);
+
+// An archive with the entries and then one entry of `size` zero bytes, produced in pieces
+// (a "zip bomb": a few hundred kilobytes that unpack to `size`).
+std::string make_zip_with_zeros(const std::vector<ZipEntry>& entries, const std::string& name, size_t size);
+
+// The parts of a minimal workbook with one worksheet holding `sheet_data` (the inside of
+// <sheetData>) and the shared strings `sst_items` (the inside of <sst>, empty: no part).
+std::vector<ZipEntry> minimal_workbook(const std::string& sheet_data, const std::string& sst_items = {});
+
+}  // namespace ostrel::test
