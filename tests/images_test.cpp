@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "ui/embedded_assets.h"
 
 namespace ostrel::gui::ui {
 namespace {
@@ -55,6 +58,23 @@ TEST(Images, PicturesAreDecodedAndUploadedOnceByTheirUri) {
   uninstall_image_loaders();
   EXPECT_EQ(uploader.released.size(), 2u);
   EXPECT_FALSE(image("bytes://../../assets/qx-icon.png").has_value());
+}
+
+TEST(Images, EveryEmojiPictureIsA72PixelSquareWithAPicture) {
+  int pictures = 0;
+  for (const EmbeddedAsset& asset : embedded_asset_table()) {
+    if (!asset.name.starts_with("emoji/")) continue;
+    ++pictures;
+    const auto pic = decode_embedded_image(std::string(kAssetUriPrefix) + std::string(asset.name));
+    ASSERT_TRUE(pic.has_value()) << asset.name;
+    EXPECT_EQ(pic->width, 72) << asset.name;
+    EXPECT_EQ(pic->height, 72) << asset.name;
+    int opaque = 0;
+    for (size_t i = 3; i < pic->rgba.size(); i += 4) opaque += pic->rgba[i] > 200 ? 1 : 0;
+    EXPECT_GT(opaque, 72 * 72 / 10) << asset.name;   // something is drawn
+    EXPECT_EQ(pic->rgba[3], 0) << asset.name;        // the corner is see-through
+  }
+  EXPECT_GE(pictures, 31);
 }
 
 TEST(Images, EmbeddedPicturesDecodeToTheirSizes) {

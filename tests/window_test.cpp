@@ -73,8 +73,8 @@ class Window : public ::testing::Test {
     return run_process(argv, env({}));
   }
 
-  // The window's pixels once the page has been drawn.
-  Pixels screenshot() const {
+  // The window's pixels once the page has been drawn at that size.
+  Pixels screenshot(int width = 1060, int height = 820) const {
     const fs::path png = dir_ / "shot.png";
     Pixels px;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -85,12 +85,23 @@ class Window : public ::testing::Test {
           px.rgb.assign(data, data + static_cast<size_t>(px.width) * px.height * 3);
           stbi_image_free(data);
           const int page = px.count([](const unsigned char* p) { return near(p, 0xF4, 0xF6, 0xFA, 2); });
-          if (page > px.width * px.height / 2) return px;
+          if (px.width == width && px.height == height && page > px.width * px.height / 2) return px;
         }
       }
       std::this_thread::sleep_for(100ms);
     }
     return px;
+  }
+
+  // The logo picture, the dark product name, the grey Cyrillic line and the colour emoji.
+  static void expect_page(const Pixels& px, int width, int height) {
+    ASSERT_EQ(px.width, width);
+    ASSERT_EQ(px.height, height);
+    EXPECT_GT(px.count([](const unsigned char* p) { return p[2] > 200 && p[0] < 90 && p[1] > 60 && p[1] < 140; }),
+              400);
+    EXPECT_GT(px.count([](const unsigned char* p) { return near(p, 0x16, 0x23, 0x3A, 30); }), 50);
+    EXPECT_GT(px.count([](const unsigned char* p) { return near(p, 0x5B, 0x66, 0x75, 24); }), 100);
+    EXPECT_GT(px.count([](const unsigned char* p) { return p[0] > 180 && p[1] < 120 && p[2] < 120; }), 3);
   }
 
   // Starts the program, checks the open window and closes it as a window manager would.
@@ -105,15 +116,10 @@ class Window : public ::testing::Test {
     EXPECT_NE(info.out.find("min_size=900x640\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("icon=128x128\n"), std::string::npos) << info.out;
 
-    const Pixels px = screenshot();
-    ASSERT_EQ(px.width, 1060);
-    ASSERT_EQ(px.height, 820);
-    // The logo picture, the dark product name, the grey Cyrillic line and the colour emoji.
-    EXPECT_GT(px.count([](const unsigned char* p) { return p[2] > 200 && p[0] < 90 && p[1] > 60 && p[1] < 140; }),
-              400);
-    EXPECT_GT(px.count([](const unsigned char* p) { return near(p, 0x16, 0x23, 0x3A, 30); }), 50);
-    EXPECT_GT(px.count([](const unsigned char* p) { return near(p, 0x5B, 0x66, 0x75, 24); }), 100);
-    EXPECT_GT(px.count([](const unsigned char* p) { return p[0] > 180 && p[1] < 120 && p[2] < 120; }), 3);
+    expect_page(screenshot(), 1060, 820);
+    // A resized window is drawn again at its new size (Vulkan rebuilds its swapchain).
+    ASSERT_EQ(probe({"resize", kTitle, "980", "700"}).status, 0);
+    expect_page(screenshot(980, 700), 980, 700);
 
     EXPECT_EQ(probe({"close", kTitle}).status, 0);
     EXPECT_EQ(wait_process(pid, 30s), 0);

@@ -4,6 +4,7 @@
 //   window_probe wait TITLE TIMEOUT_MS    exit 0 once the window is mapped
 //   window_probe info TITLE               prints title, size, minimum size and icon size
 //   window_probe shot TITLE OUT.png       saves the window's pixels as a PNG
+//   window_probe resize TITLE W H         resizes the window
 //   window_probe close TITLE              sends WM_DELETE_WINDOW
 //   window_probe gone TITLE TIMEOUT_MS    exit 0 once no such window exists
 #include <X11/Xatom.h>
@@ -154,7 +155,7 @@ int close_window(Display* dpy, Window w) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: window_probe wait|info|shot|close|gone TITLE [ARG]\n");
+    std::fprintf(stderr, "usage: window_probe wait|info|shot|resize|close|gone TITLE [ARG...]\n");
     return 2;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -171,6 +172,11 @@ int main(int argc, char** argv) {
     if (cmd == "info") rc = info(dpy, *w);
     else if (cmd == "shot" && argc > 3) rc = shot(dpy, *w, argv[3]);
     else if (cmd == "close") rc = close_window(dpy, *w);
+    else if (cmd == "resize" && argc > 4) {
+      XResizeWindow(dpy, *w, static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
+      XSync(dpy, False);
+      rc = 0;
+    }
     else rc = 2;
   } else {
     std::fprintf(stderr, "window_probe: no window titled %s\n", title.c_str());
