@@ -93,13 +93,20 @@ TEST(FileLogger, GlogWritesToLogsInTheDataFolder) {
   EXPECT_NE(text.find("] строка " + token + "\n"), std::string::npos);
 }
 
-TEST(FileLogger, ThePathIsFixedOnFirstUse) {
-  const fs::path first = gui_log_path();
-  const fs::path cwd = fs::current_path();
-  TempDir dir;
-  fs::current_path(dir.path());  // nothing about the process's folders is looked at again
-  EXPECT_EQ(gui_log_path(), first);
-  fs::current_path(cwd);
+TEST(FileLogger, ThePathIsFixedOnceWhenManyThreadsLogFirst) {
+  // Run alone (as ctest does), this is the process's first use of the path.
+  std::vector<const fs::path*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  const std::string token = unique_token();
+  for (size_t t = 0; t < seen.size(); ++t)
+    threads.emplace_back([&, t] {
+      seen[t] = &gui_log_path();
+      glog(fmt::format("{} {}", token, t));
+    });
+  for (auto& th : threads) th.join();
+  for (const fs::path* p : seen) EXPECT_EQ(p, seen[0]);
+  const std::string text = read_all(*seen[0]);
+  for (size_t t = 0; t < seen.size(); ++t) EXPECT_NE(text.find(fmt::format("] {} {}\n", token, t)), std::string::npos);
 }
 
 TEST(FileLogger, RecordsBecomeLevelTargetAndMessage) {

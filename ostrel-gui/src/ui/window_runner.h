@@ -1,6 +1,12 @@
 // The native window runner: one GLFW window drawn by Dear ImGui through OpenGL 3 or Vulkan.
 // It builds the application with a factory once the window exists, calls its update once
 // per frame and returns when the window closes (or could not be opened).
+//
+// A frame runs when input arrives, when a repaint is requested (UiContext, from any thread)
+// or when a requested delay runs out; the application asks for its own regular frames
+// (request_repaint_after every frame). In update() the application draws with the toolkit:
+// fonts through ui::font(), pictures through ui::image("bytes://../../assets/…") once the
+// factory has called install_image_loaders(creation.textures).
 #pragma once
 
 #include <functional>
