@@ -11,6 +11,8 @@ PACKAGES=(
   python3 python3-aiosmtpd python3-openpyxl openssl
   chromium chromium-driver xvfb xauth util-linux
   g++-mingw-w64-x86-64-posix
+  libglfw3-dev libvulkan-dev mesa-vulkan-drivers libgl-dev libgl1-mesa-dri libx11-dev
+  libfreetype-dev libstb-dev fonts-dejavu-core fonts-noto-color-emoji x11-utils
 )
 
 missing=()
@@ -18,13 +20,14 @@ for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Sources built in-tree (git-ignored .deps/).
+"$(dirname "$0")/fetch_imgui.sh"

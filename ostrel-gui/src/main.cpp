@@ -1,7 +1,53 @@
-#include <cstdio>
+// The program's entry: the file logger, the start-up lines, the renderer choice and the window.
+#include <cstdlib>
+#include <optional>
+#include <string>
 
-// The window comes with the application core; until then the program says what it would start.
+#include "file_logger.h"
+#include "platform/exe_path.h"
+#include "renderer_choice.h"
+#include "startup_lines.h"
+#include "ui/embedded_assets.h"
+#include "ui/images.h"
+#include "ui/placeholder_app.h"
+#include "ui/window_runner.h"
+#include "version.h"
+
+namespace ostrel::gui {
+namespace {
+
+constexpr int kIconSide = 128;
+
+core::Status run_with_renderer(Renderer renderer) {
+  ui::WindowOptions options;
+  options.inner_width = 1060;
+  options.inner_height = 820;
+  options.min_inner_width = 900;
+  options.min_inner_height = 640;
+  if (const auto icon = ui::find_embedded_asset("qx-icon-128.rgba"))
+    options.icon = ui::WindowIcon{kIconSide, kIconSide, *icon};
+  options.persist_window = false;
+  options.renderer = renderer;
+  return ui::run_native(kAppName, options, [](const ui::CreationContext& creation) {
+    ui::install_image_loaders(creation.textures);
+    return ui::make_placeholder_app();
+  });
+}
+
+std::optional<std::string> env_text(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+}  // namespace ostrel::gui
+
 int main() {
-  std::printf("Velisto: the application window is not built yet.\n");
-  return 0;
+  using namespace ostrel::gui;
+  install_file_logger();
+  for (const std::string& line : start_lines(ostrel::core::platform::executable_path())) glog(line);
+  const ostrel::core::Status status =
+      run_with_fallback(env_text("QX_RENDERER"), run_with_renderer, [](std::string_view line) { glog(line); });
+  return status.ok() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,0 +1,53 @@
+// E-mail recipients: the address check and the lists read from text files, CSV files and workbooks.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "result.h"
+
+namespace ostrel::core {
+
+struct EmailRecipient {
+  // The address as read, trimmed, in the letter case of its source.
+  std::string email;
+  // The other columns of the recipient's row: lower-case header (or "colN", N from 1, for a column
+  // without a header) to trimmed cell text; never an empty value.
+  std::map<std::string, std::string> fields;
+
+  // A recipient without columns (typed addresses, text lists, retries).
+  static EmailRecipient plain(std::string email);
+
+  bool operator==(const EmailRecipient&) const = default;
+};
+
+// Recipients in file order, and how many of the entries looked at were dropped
+// (invalid addresses and repeats).
+struct LoadedEmails {
+  std::vector<EmailRecipient> recipients;
+  size_t skipped = 0;
+};
+
+// A plain check of an address's shape: one "@", no white space, a dotted domain ending in a
+// label of two or more ASCII letters.
+bool is_valid_email(std::string_view text);
+
+// Keeps the first recipient of each address, compared without letter case; the skipped count is
+// `looked_at` minus the number kept (0 when that would be negative).
+LoadedEmails dedup_and_count(std::vector<EmailRecipient> recipients, size_t looked_at);
+
+// A text list (".txt", any letter case) or else a table.
+Result<LoadedEmails> load_emails_auto(const std::filesystem::path& path);
+
+// One address per line.
+Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path);
+
+// A workbook (".xlsx", ".xlsm": its first worksheet) or else a CSV file. The first row is a
+// header unless one of its cells is an address.
+Result<LoadedEmails> load_emails_table(const std::filesystem::path& path);
+
+}  // namespace ostrel::core

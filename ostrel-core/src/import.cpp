@@ -1,0 +1,64 @@
+#include "import.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "context_texts.h"
+#include "file_io.h"
+#include "fs_path.h"
+#include "list_sheet.h"
+#include "phone.h"
+#include "text_lines.h"
+#include "utf8.h"
+
+namespace ostrel::core {
+namespace {
+
+// Sorts in byte order and drops repeats.
+void sort_unique(std::vector<std::string>& numbers) {
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode) {
+  auto bytes = read_file_bytes(path);
+  if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kOpen, path_display(path)));
+
+  const std::string_view text = strip_utf8_bom(*bytes);
+  std::vector<std::string> numbers;
+  numbers.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  LineReader lines(text);
+  std::string_view line;
+  while (lines.next(line)) {
+    if (!is_valid_utf8(line)) return make_error(fmt::format("строка {}: {}", lines.line_number(), kNotUtf8));
+    if (auto number = normalize_phone(line, full_number_mode)) numbers.push_back(std::move(*number));
+  }
+  sort_unique(numbers);
+  return numbers;
+}
+
+Result<std::unordered_set<std::string>> load_exclusions_file(const std::filesystem::path& path,
+                                                             bool full_number_mode) {
+  OSTREL_TRY(auto numbers, load_phone_list_txt(path, full_number_mode));
+  return std::unordered_set<std::string>(std::make_move_iterator(numbers.begin()),
+                                         std::make_move_iterator(numbers.end()));
+}
+
+Result<std::vector<std::string>> load_phones_from_xlsx(const std::filesystem::path& path, bool full_number_mode) {
+  OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
+  std::vector<std::string> numbers;
+  numbers.reserve(sheet.value_row_count());
+  sheet.for_each_row([&](uint32_t, const RowCells& cells) {
+    if (cells.empty()) return;
+    if (auto number = normalize_phone(cell_to_string(cells.front()), full_number_mode)) {
+      numbers.push_back(std::move(*number));
+    }
+  });
+  sort_unique(numbers);
+  return numbers;
+}
+
+}  // namespace ostrel::core

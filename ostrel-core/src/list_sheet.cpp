@@ -1,0 +1,20 @@
+#include "list_sheet.h"
+
+#include <fmt/format.h>
+
+#include "context_texts.h"
+#include "fs_path.h"
+
+namespace ostrel::core {
+
+Result<XlsxSheet> open_list_sheet(const std::filesystem::path& path) {
+  auto book = XlsxWorkbook::open(path);
+  if (!book.ok()) return std::move(book).error().context(fmt::format(ctx::kXlsx, path_display(path)));
+  const XlsxSheetRef* first = book->first_worksheet();
+  if (!first) return make_error("лист не найден");
+  auto sheet = book->read_sheet(*first);
+  if (!sheet.ok()) return std::move(sheet).error().context("диапазон");
+  return sheet;
+}
+
+}  // namespace ostrel::core

@@ -1,0 +1,15 @@
+// The first worksheet of a recipient-list workbook, with the list loaders' error texts.
+#pragma once
+
+#include <filesystem>
+
+#include "result.h"
+#include "xlsx_reader.h"
+
+namespace ostrel::core {
+
+// Errors: "xlsx {path}" over the reader's error, "лист не найден" when the workbook has no
+// worksheet, "диапазон" over the reader's error when the sheet cannot be read.
+Result<XlsxSheet> open_list_sheet(const std::filesystem::path& path);
+
+}  // namespace ostrel::core

@@ -1,0 +1,33 @@
+// Waits and clock readings of a run behind one interface, so tests can run its timing instantly.
+#pragma once
+
+#include <chrono>
+
+#include "sleeper.h"
+#include "time_format.h"
+
+namespace ostrel::core {
+
+class Pacer : public Sleeper {
+ public:
+  // The current moment.
+  virtual SystemTime now() = 0;
+  // The current local date and time.
+  virtual LocalTime local_now() = 0;
+
+  // The current local hour, 0 to 23.
+  int local_hour() { return local_now().hour; }
+};
+
+// Real sleeps and the system clock.
+class SystemPacer final : public Pacer {
+ public:
+  void sleep_for(std::chrono::milliseconds duration) override;
+  SystemTime now() override;
+  LocalTime local_now() override;
+};
+
+// One process-wide SystemPacer.
+Pacer& system_pacer();
+
+}  // namespace ostrel::core

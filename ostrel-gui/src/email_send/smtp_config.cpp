@@ -1,0 +1,11 @@
+#include "email_send/smtp_config.h"
+
+#include "unicode_text.h"
+
+namespace ostrel::gui {
+
+bool SmtpConfig::is_ready() const {
+  return !core::is_blank_unicode(host) && !core::is_blank_unicode(username) && !core::is_blank_unicode(from_email);
+}
+
+}  // namespace ostrel::gui

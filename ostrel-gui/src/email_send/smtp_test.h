@@ -1,0 +1,18 @@
+// The test letter of the SMTP settings window.
+#pragma once
+
+#include <string_view>
+
+#include "email_send/smtp_config.h"
+#include "email_send/smtp_transport.h"
+#include "result.h"
+
+namespace ostrel::gui {
+
+// Builds the transport and sends one letter, with no connection test first, no files, no
+// events. A send error's text is the client's alone.
+core::Status smtp_test(const SmtpConfig& config, std::string_view to, std::string_view subject, std::string_view html);
+core::Status smtp_test(const SmtpConfig& config, std::string_view to, std::string_view subject, std::string_view html,
+                       const SmtpTransportOptions& options);
+
+}  // namespace ostrel::gui

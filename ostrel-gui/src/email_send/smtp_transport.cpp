@@ -1,0 +1,252 @@
+#include "email_send/smtp_transport.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "email_send/mime_header.h"
+#include "fs_path.h"
+#include "utf8.h"
+
+namespace ostrel::gui {
+namespace {
+
+// The EHLO name: libcurl would send the machine's name, which may not be ASCII.
+constexpr const char* kEhloName = "localhost";
+
+constexpr const char* kNoAuthOffered = "сервер не предлагает вход (AUTH): без входа письма не отправляются";
+constexpr const char* kLoginNotConfirmed = "сервер не подтвердил вход (нет ответа 235)";
+constexpr const char* kQuitFailed = "сервер не ответил на QUIT";
+constexpr const char* kBadHost = "некорректное имя SMTP-сервера: «{}»";
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool ascii_alnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool valid_host(std::string_view host, bool& ipv6) {
+  ipv6 = false;
+  if (host.empty() || host.size() > 253 || !core::is_valid_utf8(host)) return false;
+  if (host.find(':') != std::string_view::npos) {
+    ipv6 = true;
+    for (const char c : host)
+      if (!(ascii_alnum(static_cast<unsigned char>(c)) || c == ':' || c == '.')) return false;
+    return true;
+  }
+  for (const char ch : host) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!(c >= 0x80 || ascii_alnum(c) || c == '-' || c == '.')) return false;
+  }
+  return host.front() != '.' && host.front() != '-';
+}
+
+bool starts_with_auth(std::string_view text) {
+  static constexpr char kWord[] = "AUTH";
+  for (size_t i = 0; i < 4; ++i) {
+    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+    if (c != kWord[i]) return false;
+  }
+  return true;
+}
+
+// What one SMTP exchange saw of the server. Only the server's lines are read: the client's
+// carry the credentials and are never looked at or kept.
+struct Exchange {
+  std::string partial;
+  std::string refusal;       // the server's last 4xx or 5xx reply line
+  bool refused_after_login = false;
+  bool auth_offered = false;
+  bool logged_in = false;
+  bool quit_confirmed = false;
+  bool gate_closed = false;
+  std::string_view upload;
+  size_t uploaded = 0;
+
+  void server_line(std::string_view line) {
+    if (line.size() < 3) return;
+    int code = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      if (line[i] < '0' || line[i] > '9') return;
+      code = code * 10 + (line[i] - '0');
+    }
+    std::string_view text = line.substr(3);
+    if (!text.empty() && (text[0] == '-' || text[0] == ' ')) text.remove_prefix(1);
+    if (code == 250 && text.size() >= 4 && starts_with_auth(text) &&
+        (text.size() == 4 || text[4] == ' ' || text[4] == '='))
+      auth_offered = true;
+    if (code == 235) logged_in = true;
+    if (code == 221) quit_confirmed = true;
+    if (code >= 400) {
+      refusal = mime::header_safe_text(line);
+      refused_after_login = logged_in;
+    }
+  }
+};
+
+int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  if (type != CURLINFO_HEADER_IN) return 0;
+  auto* ex = static_cast<Exchange*>(user);
+  ex->partial.append(data, size);
+  size_t start = 0;
+  while (true) {
+    const size_t nl = ex->partial.find('\n', start);
+    if (nl == std::string::npos) break;
+    std::string_view line(ex->partial.data() + start, nl - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ex->server_line(line);
+    start = nl + 1;
+  }
+  ex->partial.erase(0, start);
+  if (ex->partial.size() > 4096) ex->partial.clear();
+  return 0;
+}
+
+size_t on_read(char* buffer, size_t size, size_t count, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  // No letter leaves without a confirmed login, even when the server would take it.
+  if (!ex->auth_offered || !ex->logged_in) {
+    ex->gate_closed = true;
+    return CURL_READFUNC_ABORT;
+  }
+  const size_t n = std::min(size * count, ex->upload.size() - ex->uploaded);
+  std::memcpy(buffer, ex->upload.data() + ex->uploaded, n);
+  ex->uploaded += n;
+  return n;
+}
+
+class CurlSmtpTransport final : public SmtpTransport {
+ public:
+  CurlSmtpTransport(std::string url, SmtpSecurity security, std::string username, std::string password,
+                    SmtpTransportOptions options)
+      : url_(std::move(url)),
+        security_(security),
+        username_(std::move(username)),
+        password_(std::move(password)),
+        options_(std::move(options)) {}
+
+  core::Result<bool> test_connection() override {
+    Exchange ex;
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    CURL* h = prepare(ex, errbuf);
+    if (!h) return core::make_error("curl_easy_init");
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    const CURLcode rc = curl_easy_perform(h);
+    const std::string text = error_text(rc, errbuf, ex);
+    // After the login the only command is NOOP: a refusal then is NOOP's.
+    const bool noop_refused = rc == CURLE_WEIRD_SERVER_REPLY && ex.refused_after_login;
+    curl_easy_cleanup(h);  // sends QUIT
+    if (rc != CURLE_OK && !noop_refused) return core::make_error(text);
+    if (!ex.auth_offered) return core::make_error(kNoAuthOffered);
+    if (!ex.logged_in) return core::make_error(kLoginNotConfirmed);
+    if (!ex.quit_confirmed) return core::make_error(kQuitFailed);
+    return rc == CURLE_OK;
+  }
+
+  SmtpSendResult send(const MailMessage& message) override {
+    Exchange ex;
+    ex.upload = message.data;
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    CURL* h = prepare(ex, errbuf);
+    if (!h) return SmtpSendResult::failure("curl_easy_init", false);
+    const std::string from = "<" + message.envelope_from + ">";
+    const std::string to = "<" + message.envelope_to + ">";
+    curl_slist* rcpt = curl_slist_append(nullptr, to.c_str());
+    curl_easy_setopt(h, CURLOPT_MAIL_FROM, from.c_str());
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt);
+    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, on_read);
+    curl_easy_setopt(h, CURLOPT_READDATA, &ex);
+    curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.data.size()));
+    const CURLcode rc = curl_easy_perform(h);
+    long code = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+    const std::string text = error_text(rc, errbuf, ex);
+    curl_easy_cleanup(h);
+    curl_slist_free_all(rcpt);
+    if (ex.gate_closed) return SmtpSendResult::failure(ex.auth_offered ? kLoginNotConfirmed : kNoAuthOffered, true);
+    if (rc != CURLE_OK) return SmtpSendResult::failure(text, code >= 500 && code <= 599);
+    return SmtpSendResult::success();
+  }
+
+ private:
+  CURL* prepare(Exchange& ex, char* errbuf) const {
+    CURL* h = curl_easy_init();
+    if (!h) return nullptr;
+    curl_easy_setopt(h, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(h, CURLOPT_USERNAME, username_.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, password_.c_str());
+    curl_easy_setopt(h, CURLOPT_USE_SSL, security_ == SmtpSecurity::starttls ? CURLUSESSL_ALL : CURLUSESSL_NONE);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options_.ca_file.empty()) {
+      curl_easy_setopt(h, CURLOPT_CAINFO, core::path_to_utf8(options_.ca_file).c_str());
+    } else {
+#ifdef _WIN32
+      curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+    }
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(options_.response_timeout.count()));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.response_timeout.count()));
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_PROXY, "");
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // feeds on_debug only
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, on_debug);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &ex);
+    return h;
+  }
+
+  // libcurl's message, with the server's refusal when there was one.
+  static std::string error_text(CURLcode rc, const char* errbuf, const Exchange& ex) {
+    if (rc == CURLE_OK) return {};
+    std::string text = core::to_utf8_lossy(errbuf[0] ? errbuf : curl_easy_strerror(rc));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    text = mime::header_safe_text(text);
+    if (!ex.refusal.empty()) text += fmt::format(" ({})", ex.refusal);
+    return text;
+  }
+
+  std::string url_;
+  SmtpSecurity security_;
+  std::string username_;
+  std::string password_;
+  SmtpTransportOptions options_;
+};
+
+}  // namespace
+
+SmtpSecurity smtp_security(std::string_view encryption) {
+  if (encryption == "none") return SmtpSecurity::plain;
+  if (encryption == "ssl") return SmtpSecurity::implicit_tls;
+  return SmtpSecurity::starttls;
+}
+
+core::Result<std::unique_ptr<SmtpTransport>> build_transport(const SmtpConfig& config) {
+  return build_transport(config, SmtpTransportOptions{});
+}
+
+core::Result<std::unique_ptr<SmtpTransport>> build_transport(const SmtpConfig& config,
+                                                             const SmtpTransportOptions& options) {
+  init_curl_once();
+  const SmtpSecurity security = smtp_security(config.encryption);
+  bool ipv6 = false;
+  std::string host = config.host;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (!valid_host(host, ipv6))
+    return core::make_error(fmt::format(kBadHost, mime::header_safe_text(config.host)));
+  const std::string url = fmt::format("{}://{}:{}/{}", security == SmtpSecurity::implicit_tls ? "smtps" : "smtp",
+                                      ipv6 ? "[" + host + "]" : host, config.port, kEhloName);
+  return std::unique_ptr<SmtpTransport>(
+      std::make_unique<CurlSmtpTransport>(url, security, config.username, config.password, options));
+}
+
+}  // namespace ostrel::gui

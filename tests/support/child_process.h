@@ -1,0 +1,34 @@
+// Child processes for tests: a long-running helper (a local server) and one-shot commands.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace ostrel::test {
+
+// A started program with a pipe on its stdin and its stdout. The destructor closes stdin
+// (helpers exit on that), waits a moment and kills the child if it is still there.
+class ChildProcess {
+ public:
+  explicit ChildProcess(const std::vector<std::string>& argv);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // The next line of its stdout, without the line feed; throws after the time-out or at EOF.
+  std::string read_line(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+ private:
+  pid_t pid_ = -1;
+  int stdin_fd_ = -1;
+  int stdout_fd_ = -1;
+  std::string buffered_;
+};
+
+// Runs a program to its end and returns its stdout; throws when it fails.
+std::string run_and_capture(const std::vector<std::string>& argv);
+
+}  // namespace ostrel::test
