@@ -1,4 +1,4 @@
-// A Pacing for tests: records every wait, sleeps only a fraction of it, and can show a
+// A core::Pacer for tests: records every wait, sleeps only a fraction of it, and can show a
 // chosen local time.
 #pragma once
 
@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "automation/pacing.h"
+#include "pacer.h"
 
 namespace ostrel::test {
 
-class FastPacing final : public gui::Pacing {
+class FastPacing final : public core::Pacer {
  public:
   // Each wait sleeps for its length divided by `divisor` (0: not at all).
   explicit FastPacing(int divisor = 0) : divisor_(divisor) {}

@@ -28,7 +28,7 @@ bool click_ok_among(WebDriverSession& session, const char* selector) {
 
 }  // namespace
 
-bool detect_invalid_phone_ok_button(WebDriverSession& session, Pacing& pacing) {
+bool detect_invalid_phone_ok_button(WebDriverSession& session, core::Pacer& pacing) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (click_ok_among(session, R"(div[role="button"])") || click_ok_among(session, "button")) return true;
     pacing.sleep_for(kBetweenAttempts);

@@ -1,5 +1,5 @@
 // Small operations on the open page that the broadcast and Avito loops share.
-// They keep no state, never read the stop or pause flags, and wait only through Pacing.
+// They keep no state, never read the stop or pause flags, and wait only through core::Pacer.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/pacing.h"
+#include "pacer.h"
 #include "automation/selectors.h"
 #include "automation/webdriver_session.h"
 #include "result.h"
@@ -34,14 +34,14 @@ core::Status insert_text_js(WebDriverSession& session, const ElementRef& element
 core::Status type_max_message(WebDriverSession& session, std::string_view text);
 
 // Presses the Max Web send button: the icon button, then the aria-label buttons.
-core::Status click_max_send(WebDriverSession& session, Pacing& pacing);
+core::Status click_max_send(WebDriverSession& session, core::Pacer& pacing);
 
 // Presses the WhatsApp Web send button, from the selectors file down to the footer's buttons.
-core::Status click_send_button(WebDriverSession& session, Pacing& pacing);
+core::Status click_send_button(WebDriverSession& session, core::Pacer& pacing);
 
 // Looks for the "OK" button of the messenger's popup for a number that cannot be used,
 // up to 16 times 400 ms apart, and clicks it. Never fails.
-bool detect_invalid_phone_ok_button(WebDriverSession& session, Pacing& pacing);
+bool detect_invalid_phone_ok_button(WebDriverSession& session, core::Pacer& pacing);
 
 // Scrolls the element to the centre of the view and moves the pointer onto it.
 core::Status hover_element(WebDriverSession& session, const ElementRef& element);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "automation/messenger_sites.h"
-#include "automation/pacing.h"
+#include "pacer.h"
 #include "driver_environment.h"
 #include "random_source.h"
 
@@ -12,13 +12,13 @@ namespace ostrel::gui {
 class RunLoops;
 
 struct RunEnvironment {
-  Pacing* pacing = nullptr;            // none: real sleeps and the system clock
+  core::Pacer* pacing = nullptr;            // none: real sleeps and the system clock
   MessengerSites sites;                // the messenger web clients
   DriverEnvironment driver;            // services of the chromedriver replacement
   core::RandomSource* random = nullptr;  // none: the thread's generator
   RunLoops* loops = nullptr;           // none: the product's loops
 
-  Pacing& pace() const { return pacing ? *pacing : system_pacing(); }
+  core::Pacer& pace() const { return pacing ? *pacing : core::system_pacer(); }
   core::RandomSource& rng() const { return random ? *random : core::thread_random(); }
 };
 

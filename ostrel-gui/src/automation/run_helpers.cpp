@@ -28,11 +28,11 @@ bool hour_in_send_window(int hour, std::uint32_t from, std::uint32_t to) {
   return h >= from || h < to;
 }
 
-bool in_send_window(Pacing& pacing, std::uint32_t from, std::uint32_t to) {
+bool in_send_window(core::Pacer& pacing, std::uint32_t from, std::uint32_t to) {
   return hour_in_send_window(pacing.local_hour(), from, to);
 }
 
-std::string now_hms(Pacing& pacing) {
+std::string now_hms(core::Pacer& pacing) {
   const core::LocalTime t = pacing.local_now();
   return fmt::format("{:02}:{:02}:{:02}", t.hour, t.minute, t.second);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "automation/pacing.h"
+#include "pacer.h"
 #include "result.h"
 
 namespace ostrel::gui {
@@ -20,10 +20,10 @@ bool is_username(std::string_view recipient);
 
 // Whether the local hour lies in the daily window [from, to); equal bounds mean always,
 // from above to runs over midnight.
-bool in_send_window(Pacing& pacing, std::uint32_t from, std::uint32_t to);
+bool in_send_window(core::Pacer& pacing, std::uint32_t from, std::uint32_t to);
 bool hour_in_send_window(int hour, std::uint32_t from, std::uint32_t to);
 
 // The local time as "%H:%M:%S".
-std::string now_hms(Pacing& pacing);
+std::string now_hms(core::Pacer& pacing);
 
 }  // namespace ostrel::gui

@@ -24,7 +24,7 @@ constexpr std::string_view kSyntheticClickScript =
 
 }  // namespace
 
-core::Status click_max_send(WebDriverSession& session, Pacing& pacing) {
+core::Status click_max_send(WebDriverSession& session, core::Pacer& pacing) {
   const Locator tries[] = {
       Locator::xpath("//button[.//use[@href='#icon_send']]"),
       Locator::css(R"(button[aria-label*="Отправить"])"),
@@ -39,7 +39,7 @@ core::Status click_max_send(WebDriverSession& session, Pacing& pacing) {
   return core::make_error("Max: кнопка отправки не найдена (ожидался use#icon_send или aria-label «Отправить»)");
 }
 
-core::Status click_send_button(WebDriverSession& session, Pacing& pacing) {
+core::Status click_send_button(WebDriverSession& session, core::Pacer& pacing) {
   auto selectors = load_selectors();
   if (!selectors.ok()) return std::move(selectors).error();
 
