@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "context_texts.h"
+#include "decimal_text.h"
 #include "file_io.h"
 #include "fs_path.h"
 #include "phone.h"
@@ -17,17 +18,7 @@ namespace ostrel::core {
 namespace {
 
 // Digits with one optional leading "+", as an unsigned 64-bit number.
-std::optional<uint64_t> parse_unsigned(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-  }
-  uint64_t value = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
-}
+std::optional<uint64_t> parse_unsigned(std::string_view text) { return parse_unsigned_decimal<uint64_t>(text); }
 
 std::string replace_all(const std::string& text, std::string_view what, const std::string& with) {
   std::string out;

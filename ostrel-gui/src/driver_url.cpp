@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "decimal_text.h"
 #include "unicode_text.h"
 
 namespace ostrel::gui {
@@ -30,13 +31,9 @@ bool all_ascii_digits(std::string_view s) {
 
 // Reads a decimal unsigned 16-bit number; an optional leading "+" is accepted.
 bool read_u16(std::string_view s, uint16_t& out) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty() || !all_ascii_digits(s)) return false;
-  uint16_t value = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || ptr != s.data() + s.size()) return false;
-  out = value;
-  return true;
+  const auto value = core::parse_unsigned_decimal<uint16_t>(s);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 // The host part of an authority: the text after its last "@".

@@ -1,4 +1,5 @@
 // The program's entry: the file logger, the start-up lines, the renderer choice and the window.
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -9,7 +10,7 @@
 #include "startup_lines.h"
 #include "ui/embedded_assets.h"
 #include "ui/images.h"
-#include "ui/placeholder_app.h"
+#include "ui/ostrel_window_app.h"
 #include "ui/window_runner.h"
 #include "version.h"
 
@@ -30,7 +31,7 @@ core::Status run_with_renderer(Renderer renderer) {
   options.renderer = renderer;
   return ui::run_native(kAppName, options, [](const ui::CreationContext& creation) {
     ui::install_image_loaders(creation.textures);
-    return ui::make_placeholder_app();
+    return ui::make_ostrel_app(creation);
   });
 }
 
@@ -49,5 +50,8 @@ int main() {
   for (const std::string& line : start_lines(ostrel::core::platform::executable_path())) glog(line);
   const ostrel::core::Status status =
       run_with_fallback(env_text("QX_RENDERER"), run_with_renderer, [](std::string_view line) { glog(line); });
-  return status.ok() ? EXIT_SUCCESS : EXIT_FAILURE;
+  // Worker threads are detached and may still run: end the process without static
+  // destructors. Every log line is already on disk (glog closes the file per line).
+  std::fflush(nullptr);
+  std::quick_exit(status.ok() ? EXIT_SUCCESS : EXIT_FAILURE);
 }

@@ -1,0 +1,21 @@
+#include "app/app_services.h"
+
+namespace ostrel::gui {
+
+AppServices AppServices::system(UiContext ui) {
+  AppServices services;
+  services.ui = std::move(ui);
+  return std::move(services).completed();
+}
+
+AppServices AppServices::completed() && {
+  if (!clock) clock = std::make_shared<SystemClock>();
+  if (!threads) threads = std::make_shared<SystemThreadSpawner>();
+  if (!shell) shell = std::make_shared<SystemShell>(threads);
+  if (!environment) environment = std::make_shared<SystemEnvironment>();
+  if (!jobs) jobs = make_background_jobs(threads);
+  if (!launchers) launchers = make_run_launchers(threads);
+  return std::move(*this);
+}
+
+}  // namespace ostrel::gui

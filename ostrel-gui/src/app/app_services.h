@@ -1,0 +1,35 @@
+// Everything OstrelApp takes from outside: where its files go, the clock, threads, the
+// desktop, the environment, the background jobs and the run launchers. Tests hand in their
+// own; the program uses system().
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/background_jobs.h"
+#include "app/clock.h"
+#include "app/environment.h"
+#include "app/run_launchers.h"
+#include "app/shell.h"
+#include "app/thread_spawner.h"
+#include "ui_context.h"
+
+namespace ostrel::gui {
+
+struct AppServices {
+  UiContext ui;                    // repaint requests of the window
+  std::filesystem::path data_dir;  // empty: the folder of the executable (app_data_dir)
+  std::shared_ptr<Clock> clock;
+  std::shared_ptr<ThreadSpawner> threads;
+  std::shared_ptr<DesktopShell> shell;
+  std::shared_ptr<Environment> environment;
+  std::shared_ptr<BackgroundJobs> jobs;
+  std::shared_ptr<RunLaunchers> launchers;
+
+  // The program's services for the window's UI context.
+  static AppServices system(UiContext ui);
+  // This set with every missing service replaced by the program's own.
+  AppServices completed() &&;
+};
+
+}  // namespace ostrel::gui

@@ -1,0 +1,122 @@
+// What the worker and background threads send to the UI thread. Errors cross as display
+// texts, never as error objects.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/choices.h"
+#include "automation/run_loops.h"
+#include "avito_report.h"
+#include "platform/child_process.h"
+#include "report.h"
+#include "result.h"
+
+namespace ostrel::gui {
+
+// From the messenger and Avito workers.
+struct UiMsg {
+  // One journal line.
+  struct Log {
+    std::string text;
+  };
+  // A broadcast has ended: the records it brings and, when it broke off, the error's text.
+  // A run may end with an error and still bring the records collected before it.
+  struct Finished {
+    std::vector<core::DeliveryRecord> records;
+    std::optional<std::string> error;
+
+    static Finished failed(std::string text) { return {{}, std::move(text)}; }
+    static Finished of(core::Result<std::vector<core::DeliveryRecord>> result) {
+      if (!result.ok()) return failed(result.error().display());
+      return {std::move(result).value(), std::nullopt};
+    }
+  };
+  // An Avito run has ended: its records, the seller keys written to in this run, and the
+  // error's text when it broke off.
+  struct AvitoFinished {
+    std::vector<core::AvitoRecord> records;
+    std::vector<std::string> keys;
+    std::optional<std::string> error;
+
+    static AvitoFinished failed(std::string text) { return {{}, {}, std::move(text)}; }
+    static AvitoFinished of(core::Result<AvitoRunResult> result) {
+      if (!result.ok()) return failed(result.error().display());
+      AvitoRunResult run = std::move(result).value();
+      return {std::move(run.records), std::move(run.new_keys), std::nullopt};
+    }
+  };
+
+  std::variant<Log, Finished, AvitoFinished> value;
+};
+
+// Success, or the display text of a failure.
+struct Outcome {
+  std::optional<std::string> error;
+
+  bool ok() const { return !error.has_value(); }
+  static Outcome success() { return {}; }
+  static Outcome failure(std::string text) { return {std::move(text)}; }
+  bool operator==(const Outcome&) const = default;
+};
+
+// From the e-mail campaign worker, its event sink and the SMTP test worker.
+struct EmailMsg {
+  // A letter is being sent (InProgress), was sent (Sent) or failed (Failed).
+  struct Status {
+    size_t index = 0;
+    RecipientStatus status = RecipientStatus::Pending;
+  };
+  struct Log {
+    std::string text;
+  };
+  // The campaign has ended: records (the address in the phone field, the error in the
+  // comment) and, when it broke off, the error's text.
+  struct Finished {
+    std::vector<core::DeliveryRecord> records;
+    std::optional<std::string> error;
+
+    static Finished failed(std::string text) { return {{}, std::move(text)}; }
+    static Finished of(core::Result<std::vector<core::DeliveryRecord>> result) {
+      if (!result.ok()) return failed(result.error().display());
+      return {std::move(result).value(), std::nullopt};
+    }
+  };
+  struct SmtpTestResult {
+    Outcome outcome;
+  };
+
+  std::variant<Status, Log, Finished, SmtpTestResult> value;
+};
+
+// From the start-up driver bootstrap: any number of Log lines, then one Ready or Failed.
+struct DriverSetupMsg {
+  // The driver is available; the process when the bootstrap started it itself.
+  struct Ready {
+    std::optional<platform::ChildProcess> process;
+  };
+  struct Failed {
+    std::string text;
+  };
+  struct Log {
+    std::string text;
+  };
+
+  std::variant<Ready, Failed, Log> value;
+};
+
+// A newer version found by the update check.
+struct AvailableUpdate {
+  std::string version;
+  std::string url;  // the download link
+  bool operator==(const AvailableUpdate&) const = default;
+};
+
+// What the update check sends once: a newer version, or none.
+using UpdateCheckResult = std::optional<AvailableUpdate>;
+
+}  // namespace ostrel::gui

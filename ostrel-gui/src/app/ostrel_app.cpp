@@ -1,0 +1,81 @@
+#include "app/ostrel_app.h"
+
+#include <system_error>
+
+#include "app/email_templates.h"
+#include "app/presentation_switches.h"
+#include "avito.h"
+#include "paths.h"
+
+namespace ostrel::gui {
+namespace {
+
+// Whether something stands at the path (its metadata can be read).
+bool exists_at(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  return !ec && status.type() != std::filesystem::file_type::not_found;
+}
+
+core::AppConfig load_or_create_config(const std::filesystem::path& path) {
+  if (exists_at(path)) {
+    // An unreadable or broken file is left as it is until the user saves the settings.
+    auto loaded = core::AppConfig::load_from_file(path);
+    return loaded.ok() ? std::move(loaded).value() : core::AppConfig::defaults();
+  }
+  core::AppConfig config = core::AppConfig::defaults();
+  (void)config.save_to_file(path);
+  return config;
+}
+
+}  // namespace
+
+OstrelApp::OstrelApp(AppServices services) : services_(std::move(services)) {}
+
+std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
+  services = std::move(services).completed();
+  std::unique_ptr<OstrelApp> app(new OstrelApp(std::move(services)));
+  const AppServices& s = app->services_;
+
+  app->data_dir = s.data_dir.empty() ? core::app_data_dir() : s.data_dir;
+  (void)core::ensure_standard_dirs(app->data_dir);
+
+  app->config_path = app->data_dir / "config.toml";
+  app->config = load_or_create_config(app->config_path);
+
+  auto [ui_tx, ui_rx] = core::make_channel<UiMsg>();
+  app->ui_tx = std::move(ui_tx);
+  app->ui_rx = std::move(ui_rx);
+  auto [email_tx, email_rx] = core::make_channel<EmailMsg>();
+  app->email_tx = std::move(email_tx);
+  app->email_rx = std::move(email_rx);
+
+  app->email_template_names = list_email_templates(app->data_dir);
+
+  if (app->config.update_selectors) s.jobs->start_selectors_update(app->config.server_url, app->data_dir);
+
+  app->avito_contacted_count = core::ContactedLedger::load(app->data_dir / "Avito" / "contacted.json").keys.size();
+
+  app->avito_limit = app->config.avito_msg_limit != 0 ? app->config.avito_msg_limit : 50;
+  app->avito_limit_enabled = app->config.avito_msg_limit != 0;
+  app->avito_dedup = app->config.avito_dedup;
+
+  apply_presentation_switches(*app, *s.environment);
+  return app;
+}
+
+OstrelApp::~OstrelApp() {
+  // Only the bootstrap's driver is ours to stop; nothing waits for it to end.
+  if (driver_child) (void)driver_child->kill();
+}
+
+void OstrelApp::save_config() {
+  if (const core::Status st = config.save_to_file(config_path); !st.ok())
+    last_error = "config.toml: " + st.error().display();
+}
+
+void OstrelApp::start_broadcast(const UiContext& ui) { services_.launchers->start_broadcast(*this, ui); }
+
+void OstrelApp::start_email_campaign(const UiContext& ui) { services_.launchers->start_email_campaign(*this, ui); }
+
+}  // namespace ostrel::gui
