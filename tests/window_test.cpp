@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "config.h"
 #include "support/gui_process.h"
 #include "support/temp_dir.h"
 
@@ -195,6 +196,28 @@ TEST_F(Window, FailuresEndTheProgramWithTheirLines) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), start_of_log());
     for (size_t i = 0; i < c.tail.size(); ++i)
       EXPECT_TRUE(lines[2 + i].starts_with(c.tail[i])) << lines[2 + i];
+  }
+}
+
+TEST_F(Window, TheFirstStartPreparesTheDataFolderAndABrokenConfigStaysAsItIs) {
+  const fs::path config = dir_ / "config.toml";
+  for (const bool broken : {false, true}) {
+    SCOPED_TRACE(broken ? "broken config.toml" : "no config.toml");
+    if (broken) write_file(config, "country_code = = 7\n");
+    const pid_t pid = spawn_process({exe_.string()}, env({}), dir_.path());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(probe({"wait", kTitle, "30000"}).status, 0) << "no window";
+    for (const char* sub : {"Reports", "Reject", "Logs", "Templates", "Avito"})
+      EXPECT_TRUE(fs::is_directory(dir_ / sub)) << sub;
+    if (broken) {
+      EXPECT_EQ(read_all(config), "country_code = = 7\n");
+    } else {
+      auto written = core::AppConfig::load_from_file(config);
+      ASSERT_TRUE(written.ok());
+      EXPECT_EQ(*written, core::AppConfig::defaults());
+    }
+    EXPECT_EQ(probe({"close", kTitle}).status, 0);
+    EXPECT_EQ(wait_process(pid, 30s), 0);
   }
 }
 

@@ -23,7 +23,10 @@ TempDir::~TempDir() {
 std::filesystem::path TempDir::operator/(std::string_view name) const { return path_ / core::path_from_utf8(name); }
 
 std::filesystem::path TempDir::write(std::string_view name, std::string_view bytes) const {
-  const auto p = *this / name;
+  return write_file(*this / name, bytes);
+}
+
+std::filesystem::path write_file(const std::filesystem::path& p, std::string_view bytes) {
   std::filesystem::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -24,6 +24,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Writes a file (parents created) and returns its path.
+std::filesystem::path write_file(const std::filesystem::path& p, std::string_view bytes);
+
 // Reads a whole file; empty when missing.
 std::string read_all(const std::filesystem::path& p);
 

@@ -1,0 +1,152 @@
+// Journal lines: what they say about recipients and progress, the cap in memory and the
+// day's journal file.
+#include <gtest/gtest.h>
+
+#include "app/journal.h"
+#include "support/app_fakes.h"
+#include "support/temp_dir.h"
+
+namespace ostrel::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using R = RecipientStatus;
+
+TEST(JournalLine, RecipientAndStatus) {
+  struct Case {
+    const char* line;
+    std::optional<JournalRecipient> expected;
+  };
+  const Case cases[] = {
+      {"Отправлено: +7(912)345-67-89", JournalRecipient{"+7(912)345-67-89", R::Sent}},
+      {"Отправлено: повтор: 9123456789 ", JournalRecipient{"9123456789", R::Sent}},
+      {"Отправлено 9123456789", JournalRecipient{"9123456789", R::Sent}},
+      {"Отправлено:", JournalRecipient{":", R::Sent}},
+      {"Проверка OK (без отправки): 9123456789", JournalRecipient{"9123456789", R::Sent}},
+      {"Отказ 9123456789: нет кнопки: ждали 30 с", JournalRecipient{"9123456789", R::Failed}},
+      {"Отказ @durov", JournalRecipient{"@durov", R::Failed}},
+      {"Отказ : причина", std::nullopt},
+      {"Отказы собраны", std::nullopt},
+      {"[3/10] 9123456789", JournalRecipient{"9123456789", R::InProgress}},
+      {"[драйвер] Запуск: x", JournalRecipient{"Запуск: x", R::InProgress}},
+      {"[3/10]", std::nullopt},
+      {"[3/10]  ", std::nullopt},
+      {"отправлено: 9123456789", std::nullopt},
+      {" Отправлено: 9123456789", std::nullopt},
+      {"▶ Запуск рассылки…", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(journal_recipient(c.line), c.expected) << c.line;
+}
+
+TEST(JournalLine, Progress) {
+  struct Case {
+    const char* line;
+    std::optional<JournalProgress> expected;
+  };
+  const Case cases[] = {
+      {"[3/10] 9123456789", JournalProgress{3, 10}},
+      {"[3/10]", JournalProgress{3, 10}},
+      {"[+3/+10] x", JournalProgress{3, 10}},
+      {"[0/0]", JournalProgress{0, 0}},
+      {"[18446744073709551615/1]", JournalProgress{18446744073709551615u, 1}},
+      {"[18446744073709551616/1]", std::nullopt},
+      {"[/10] x", std::nullopt},
+      {"[3/] x", std::nullopt},
+      {"[3 /10] x", std::nullopt},
+      {"[-3/10] x", std::nullopt},
+      {"[3/10/12] x", std::nullopt},
+      {"[a/b] x", std::nullopt},
+      {"[3/10", std::nullopt},
+      {"[драйвер] x", std::nullopt},
+      {"Отправлено: [3/10]", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(journal_progress(c.line), c.expected) << c.line;
+}
+
+class Journal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::write_config(dir_ / "data", test::quiet_config());
+    app_ = fakes_.create();
+  }
+  fs::path today_file() const { return journal_file_path(dir_ / "data", fakes_.clock->now()); }
+
+  test::TempDir dir_;
+  test::AppFakes fakes_{dir_ / "data"};
+  std::unique_ptr<OstrelApp> app_;
+};
+
+TEST_F(Journal, LinesSetTheFirstEqualRecipientAndTheProgress) {
+  app_->phones = {"9123456789", "+7(925)125-42-07", "9123456789", "@durov"};
+  app_->phone_status.assign(4, R::Pending);
+  struct Step {
+    const char* line;
+    std::vector<R> statuses;
+    uint64_t current, total;
+  };
+  const Step steps[] = {
+      {"[1/4] 9123456789", {R::InProgress, R::Pending, R::Pending, R::Pending}, 1, 4},
+      {"Отправлено: 9123456789", {R::Sent, R::Pending, R::Pending, R::Pending}, 1, 4},
+      {"[3/10]", {R::Sent, R::Pending, R::Pending, R::Pending}, 3, 10},
+      {"Проверка OK (без отправки): +7(925)125-42-07", {R::Sent, R::Sent, R::Pending, R::Pending}, 3, 10},
+      {"Отказ @durov: чат не найден: 404", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10},
+      {"Отправлено: 9999999999", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10},
+      {"Отправлено: 9123456789 ", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10},
+      {"[x/4] 9123456789", {R::InProgress, R::Sent, R::Pending, R::Failed}, 3, 10},
+      {"[2/] @durov", {R::InProgress, R::Sent, R::Pending, R::InProgress}, 3, 10},
+  };
+  size_t lines = 0;
+  for (const Step& s : steps) {
+    app_->append_log(s.line);
+    ++lines;
+    EXPECT_EQ(app_->phone_status, s.statuses) << s.line;
+    EXPECT_EQ(app_->progress_current, s.current) << s.line;
+    EXPECT_EQ(app_->progress_total, s.total) << s.line;
+    ASSERT_EQ(app_->journal.size(), lines);
+    EXPECT_EQ(app_->journal.back(), s.line);
+  }
+}
+
+TEST_F(Journal, AStatusListShorterThanThePhonesIsNotWrittenPast) {
+  app_->phones = {"1", "2"};
+  app_->phone_status = {R::Pending};
+  app_->append_log("Отправлено: 2");
+  EXPECT_EQ(app_->phone_status, std::vector<R>{R::Pending});
+  app_->append_log("Отправлено: 1");
+  EXPECT_EQ(app_->phone_status, std::vector<R>{R::Sent});
+}
+
+TEST_F(Journal, TheEightHundredAndFirstLineDropsTheOldestTwoHundred) {
+  for (int i = 0; i < 800; ++i) app_->append_log("строка " + std::to_string(i));
+  EXPECT_EQ(app_->journal.size(), 800u);
+  app_->append_log("строка 800");
+  ASSERT_EQ(app_->journal.size(), 601u);
+  EXPECT_EQ(app_->journal.front(), "строка 200");
+  EXPECT_EQ(app_->journal.back(), "строка 800");
+  for (int i = 801; i < 1000; ++i) app_->append_log("строка " + std::to_string(i));
+  EXPECT_EQ(app_->journal.size(), 800u);
+  // The file keeps every line.
+  const std::string file = test::read_all(today_file());
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 1000);
+}
+
+TEST_F(Journal, EveryLineGoesToTheFileOfItsDay) {
+  fakes_.clock->set(test::local_moment(2025, 6, 14, 23, 59, 58));
+  app_->append_log("до полуночи");
+  fakes_.clock->set(test::local_moment(2025, 6, 15, 0, 0, 3));
+  app_->append_log("после полуночи");
+  const fs::path logs = dir_ / "data" / "Logs";
+  EXPECT_EQ(test::read_all(logs / "LOG_06-14-25.txt"), "23:59:58 : до полуночи\n");
+  EXPECT_EQ(test::read_all(logs / "LOG_06-15-25.txt"), "00:00:03 : после полуночи\n");
+}
+
+TEST_F(Journal, ALineThatCannotBeFiledIsStillKeptInMemory) {
+  fs::remove_all(dir_ / "data" / "Logs");
+  app_->append_log("без файла");
+  EXPECT_EQ(app_->journal, std::vector<std::string>{"без файла"});
+  EXPECT_FALSE(fs::exists(dir_ / "data" / "Logs"));
+  EXPECT_FALSE(app_->last_error);
+}
+
+}  // namespace
+}  // namespace ostrel::gui
