@@ -14,6 +14,7 @@
 #include "context_texts.h"
 #include "file_io.h"
 #include "fs_path.h"
+#include "overloaded.h"
 #include "toml_text.h"
 #include "utf8.h"
 
@@ -78,13 +79,6 @@ constexpr std::string_view kProtectedPrefix = "protected:";
 
 constexpr const char* kParseContext = "разбор config.toml";
 constexpr const char* kSerializeContext = "сериализация config";
-
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
 
 Result<toml::table> parse_toml(std::string_view text) {
   try {

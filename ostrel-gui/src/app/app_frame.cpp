@@ -5,16 +5,12 @@
 #include "app/journal.h"
 #include "app/ostrel_app.h"
 #include "file_io.h"
+#include "overloaded.h"
 
 namespace ostrel::gui {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using core::Overloaded;
 
 constexpr std::chrono::milliseconds kFrameInterval{250};
 
