@@ -137,6 +137,9 @@ TEST_F(AvitoLoopBrowserTest, DefaultCategoryThenASecondRunFromTheLedger) {
                                   progress(6), progress(7), progress(8), progress(9),
                                   "Страница 4: объявления не найдены — рассылка завершена.",
                                   "Готово. Отправлено сообщений: 9."}));
+  size_t escaped = 0;
+  for (const auto& e : site().site_events("dialog_close")) escaped += e["reason"] == "escape";
+  EXPECT_EQ(escaped, 9u) << "every written card's window is closed by Escape";
   EXPECT_EQ(read_all(reject_file()), "09:05:07 , /moskva/divany/item_2_3 , " + kNoButton +
                                          "\n09:05:07 , /moskva/divany/item_2_4 , " + kNoBox + "\n");
 
@@ -182,6 +185,23 @@ TEST_F(AvitoLoopBrowserTest, CheckPageOtherMarkupAndTheMessageLimit) {
   EXPECT_EQ(result.new_keys, (Lines{"/user/seller_1_1", "/user/seller_2_1", "/user/seller_3_1"}));
   EXPECT_FALSE(std::filesystem::exists(reject_file()));
   EXPECT_EQ(site().site_events("firewall_cleared").size(), 1u);
+}
+
+TEST_F(AvitoLoopBrowserTest, LateButtonAndLateBoxAreWaitedFor) {
+  gui::AvitoParams params;
+  params.category_url =
+      site().url("/catalog?login_delay_ms=300&layout=slowbtn:x,slowbox:y,ok:x&btn_delay_ms=150&box_delay_ms=300");
+  params.message = "Добрый день";
+  params.dedup = true;
+  ScriptedRandom random;
+
+  auto result = run(params, random);
+  ASSERT_TRUE(result.ok()) << result.error().full();
+  EXPECT_EQ(sent(), (std::vector<Lines>{{"/moskva/divany/item_1_1", "/user/x", "Добрый день", "button"},
+                                        {"/moskva/divany/item_1_2", "/user/y", "Добрый день", "button"}}));
+  EXPECT_EQ(result.new_keys, (Lines{"/user/x", "/user/y"}));
+  ASSERT_EQ(result.records.size(), 3u);
+  EXPECT_EQ(result.records[2], record("/moskva/divany/item_1_3", "/user/x", "Пропущен — уже писали"));
 }
 
 }  // namespace
