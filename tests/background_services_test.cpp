@@ -322,5 +322,48 @@ TEST(DriverBootstrap, RemoteAddressStartsNothingAndFailuresAreErrors) {
   EXPECT_FALSE(e.error().display().empty());
 }
 
+TEST(DriverBootstrap, JobReportsExactlyOnce) {
+  test::DriverFixture f;
+  struct Seen {
+    std::vector<std::string> log;
+    int ready = 0;
+    std::vector<std::string> failed;
+    bool driver = false;
+  };
+  auto report_into = [](Seen& seen) {
+    DriverBootstrapReport r;
+    r.log = [&seen](std::string line) { seen.log.push_back(std::move(line)); };
+    r.ready = [&seen](std::optional<platform::ChildProcess> d) {
+      ++seen.ready;
+      seen.driver = d.has_value();
+    };
+    r.failed = [&seen](std::string e) { seen.failed.push_back(std::move(e)); };
+    return r;
+  };
+
+  Seen remote;
+  driver_bootstrap_job("http://192.168.1.20:4444", f.data.path(), true, report_into(remote), f.env());
+  EXPECT_EQ(remote.log, std::vector<std::string>{"WebDriver не localhost — авто-загрузка отключена."});
+  EXPECT_EQ(remote.ready, 1);
+  EXPECT_FALSE(remote.driver);
+  EXPECT_TRUE(remote.failed.empty());
+
+  f.chrome.version = std::nullopt;
+  Seen failed;
+  driver_bootstrap_job("http://127.0.0.1:" + std::to_string(test::free_port()), f.data.path(), true,
+                       report_into(failed), f.env());
+  EXPECT_EQ(failed.ready, 0);
+  ASSERT_EQ(failed.failed.size(), 1u);
+  EXPECT_FALSE(failed.failed[0].empty());
+
+  // A log consumer that throws ends the job with one failure.
+  Seen thrown;
+  DriverBootstrapReport r = report_into(thrown);
+  r.log = [](std::string) { throw std::runtime_error("sink gone"); };
+  driver_bootstrap_job("http://192.168.1.20:4444", f.data.path(), true, r, f.env());
+  EXPECT_EQ(thrown.ready, 0);
+  EXPECT_EQ(thrown.failed, std::vector<std::string>{"sink gone"});
+}
+
 }  // namespace
 }  // namespace ostrel::gui

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "driver_environment.h"
@@ -21,5 +23,18 @@ core::Result<std::optional<platform::ChildProcess>> run_driver_bootstrap(std::st
                                                                          const std::filesystem::path& data_dir,
                                                                          bool use_chrome, const DriverLogSink& sink,
                                                                          const DriverEnvironment& env = {});
+
+// What the bootstrap thread reports: any number of log lines, then exactly one of ready or
+// failed. Each callback is called on the bootstrap's own thread.
+struct DriverBootstrapReport {
+  std::function<void(std::string line)> log;
+  std::function<void(std::optional<platform::ChildProcess> driver)> ready;
+  std::function<void(std::string error_text)> failed;
+};
+
+// The thread body: run_driver_bootstrap with the report's log as its sink, then ready or
+// failed exactly once, also when something inside throws.
+void driver_bootstrap_job(std::string webdriver_url, std::filesystem::path data_dir, bool use_chrome,
+                          const DriverBootstrapReport& report, const DriverEnvironment& env = {});
 
 }  // namespace ostrel::gui

@@ -19,8 +19,10 @@ std::filesystem::path selectors_file_path(const std::filesystem::path& data_dir)
   return data_dir / "selectors.json";
 }
 
-SelectorsDownloadOutcome download_selectors(std::string_view server_url, const std::filesystem::path& data_dir,
-                                            const ServiceHttpOptions& http) {
+namespace {
+
+SelectorsDownloadOutcome download_once(std::string_view server_url, const std::filesystem::path& data_dir,
+                                       const ServiceHttpOptions& http) {
   HttpClientOptions options;
   options.timeout = http.timeout;
   options.ca_file = http.ca_file;
@@ -41,6 +43,17 @@ SelectorsDownloadOutcome download_selectors(std::string_view server_url, const s
   auto written = core::write_file_atomic(selectors_file_path(data_dir), *text);
   if (!written) return kept(written.error().full());
   return {true, {}};
+}
+
+}  // namespace
+
+SelectorsDownloadOutcome download_selectors(std::string_view server_url, const std::filesystem::path& data_dir,
+                                            const ServiceHttpOptions& http) {
+  try {
+    return download_once(server_url, data_dir, http);
+  } catch (const std::exception& e) {
+    return kept(e.what());
+  }
 }
 
 }  // namespace ostrel::gui

@@ -86,7 +86,9 @@ std::optional<UpdateInfo> read_version_document(std::string_view json_text) {
   return UpdateInfo{shown_version(v), link};
 }
 
-std::optional<UpdateInfo> check_blocking(std::string_view server_url, const ServiceHttpOptions& http) {
+namespace {
+
+std::optional<UpdateInfo> check_once(std::string_view server_url, const ServiceHttpOptions& http) {
   HttpClientOptions options;
   options.timeout = http.timeout;
   options.user_agent = kUserAgent;
@@ -98,6 +100,16 @@ std::optional<UpdateInfo> check_blocking(std::string_view server_url, const Serv
   auto response = client->get(version_document_url(server_url), request);
   if (!response || !response->is_success() || response->body_error) return std::nullopt;
   return read_version_document(response->body);
+}
+
+}  // namespace
+
+std::optional<UpdateInfo> check_blocking(std::string_view server_url, const ServiceHttpOptions& http) {
+  try {
+    return check_once(server_url, http);
+  } catch (const std::exception&) {
+    return std::nullopt;  // the check is silent whatever fails
+  }
 }
 
 }  // namespace ostrel::gui::update
