@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <future>
 #include <thread>
 
 #include "support/app_fakes.h"
@@ -110,10 +111,10 @@ TEST_F(Frame, UpdateCheckStartsOnceAndItsAnswerIsTakenOnce) {
   EXPECT_TRUE(app_->update_rx);  // no answer yet
 
   auto& tx = fakes_.jobs->update_checks[0].tx;
-  EXPECT_TRUE(tx.send(AvailableUpdate{"0.2.0", "https://example.com/dl"}));
+  EXPECT_TRUE(tx.send(update::UpdateInfo{"0.2.0", "https://example.com/dl"}));
   EXPECT_TRUE(tx.send(std::nullopt));
   frame();
-  EXPECT_EQ(app_->update_available, (AvailableUpdate{"0.2.0", "https://example.com/dl"}));
+  EXPECT_EQ(app_->update_available, (update::UpdateInfo{"0.2.0", "https://example.com/dl"}));
   EXPECT_FALSE(app_->update_rx);  // only the first answer counts
   EXPECT_FALSE(tx.send(std::nullopt));
 }
@@ -303,6 +304,14 @@ TEST_F(Delayed, ARefusedStartLeavesNoScheduleAndShowsTheLaunchersError) {
   EXPECT_EQ(app_->last_error, "Введите текст сообщения.");
   frame();
   EXPECT_EQ(fakes_.launchers->broadcasts, 1);
+}
+
+TEST(ThreadSpawner, RunsTheJobDetached) {
+  std::promise<std::thread::id> ran;
+  auto id = ran.get_future();
+  SystemThreadSpawner().spawn([&ran] { ran.set_value(std::this_thread::get_id()); });
+  ASSERT_EQ(id.wait_for(10s), std::future_status::ready);
+  EXPECT_NE(id.get(), std::this_thread::get_id());
 }
 
 TEST_F(Frame, SaveConfigWritesTheSettingsAndReportsAFailure) {

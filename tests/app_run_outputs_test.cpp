@@ -2,7 +2,7 @@
 // lists, retry lists, history entries, journal lines, the opened report and the notification.
 #include <gtest/gtest.h>
 
-#include "app/history_file.h"
+#include "app_files/history.h"
 #include "avito.h"
 #include "daily.h"
 #include "fs_path.h"
@@ -92,8 +92,9 @@ TEST_F(RunEnd, ABroadcastWritesEveryOutput) {
   EXPECT_FALSE(fs::exists(data() / "email_history.json"));
   EXPECT_EQ(app_->journal.back(), "Сохранено: " + u8(report) + " и " + u8(reject));
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
+  fakes_.threads->run();
   EXPECT_EQ(fakes_.shell->notifications,
-            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 2", "Velisto"}}));
+            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 2"}}));
 }
 
 TEST_F(RunEnd, RunsEndingInTheSameMinuteKeepEachOthersFiles) {
@@ -133,6 +134,7 @@ TEST_F(RunEnd, AnErrorWithoutRecordsWritesNothing) {
   EXPECT_FALSE(fs::exists(data() / "history.json"));
   EXPECT_FALSE(app_->last_report_path);
   EXPECT_TRUE(fakes_.shell->opened.empty());
+  fakes_.threads->run();
   EXPECT_TRUE(fakes_.shell->notifications.empty());
   EXPECT_TRUE(app_->journal.empty());
 }
@@ -144,6 +146,7 @@ TEST_F(RunEnd, AnErrorThatBringsRecordsStillGetsItsOutputs) {
   EXPECT_TRUE(fs::exists(at(std::string("Reports/Рассылка_") + kStamp + ".xlsx")));
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});
   EXPECT_EQ(load_history_file(data() / "history.json").size(), 1u);
+  fakes_.threads->run();
   EXPECT_EQ(fakes_.shell->notifications.size(), 1u);
 }
 
@@ -165,10 +168,12 @@ TEST_F(RunEnd, OutputsThatCannotBeWrittenAreReportedAndTheRestStillHappens) {
 
 TEST_F(RunEnd, NotificationFollowsTheSettingAndLeavesOutZeroErrors) {
   deliver(UiMsg{UiMsg::Finished{{kBroadcast[0], kBroadcast[3]}, std::nullopt}});
-  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2", "Velisto"}}));
+  fakes_.threads->run();
+  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2"}}));
   app_->config.notify_on_finish = false;
   fakes_.shell->fail_open = true;  // a report that cannot be opened is ignored
   deliver(UiMsg{UiMsg::Finished{kBroadcast, std::nullopt}});
+  fakes_.threads->run();
   EXPECT_EQ(fakes_.shell->notifications.size(), 1u);
   EXPECT_EQ(fakes_.shell->opened.size(), 2u);
   EXPECT_FALSE(app_->last_error);
@@ -206,8 +211,9 @@ TEST_F(RunEnd, AnAvitoRunExtendsTheLedgerAndWritesItsOwnFiles) {
   EXPECT_EQ(app_->journal.back(), "Авито: отправлено 2. Отчёт: " + u8(report));
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"from a broadcast"});
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
+  fakes_.threads->run();
   EXPECT_EQ(fakes_.shell->notifications,
-            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1", "Velisto"}}));
+            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1"}}));
 }
 
 TEST_F(RunEnd, AvitoEndings) {
@@ -261,8 +267,9 @@ TEST_F(RunEnd, AnEmailCampaignWritesItsOwnFilesAndHistory) {
   EXPECT_FALSE(fs::exists(data() / "history.json"));
   EXPECT_EQ(app_->journal.back(), "Сохранено: " + u8(report));
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
+  fakes_.threads->run();
   EXPECT_EQ(fakes_.shell->notifications,
-            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1", "Velisto"}}));
+            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1"}}));
   EXPECT_EQ(fakes_.repaints->now, 0);  // e-mail messages ask for no repaint of their own
 }
 
@@ -296,8 +303,15 @@ TEST_F(RunEnd, ResultsFromTheEnginesResultType) {
   auto email = EmailMsg::Finished::of(core::Result<std::vector<DeliveryRecord>>(kCampaign));
   EXPECT_EQ(email.records, kCampaign);
   EXPECT_FALSE(email.error);
-  auto avito = UiMsg::AvitoFinished::of(core::Result<AvitoRunResult>(AvitoRunResult{{}, {"k"}}));
-  EXPECT_EQ(avito.keys, std::vector<std::string>{"k"});
+  AvitoRunResult broken_off;
+  broken_off.records = {{"https://l/1", "https://s/1", "Отправлено", "", true}};
+  broken_off.new_keys = {"https://s/1"};
+  broken_off.failure = core::make_error("страница").context("страница не загрузилась");
+  auto avito = UiMsg::AvitoFinished::of(std::move(broken_off));
+  EXPECT_EQ(avito.records.size(), 1u);
+  EXPECT_EQ(avito.keys, std::vector<std::string>{"https://s/1"});
+  EXPECT_EQ(avito.error, "страница не загрузилась");
+  EXPECT_FALSE(UiMsg::AvitoFinished::of(AvitoRunResult{}).error);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(BrowserSessionBrowserTest, AvitoReturnsTheLoopsRecordsAfterTheQuit) {
   RunJournal journal;
   ScriptedLoops loops;
   loops.avito_result = gui::AvitoRunResult{{core::AvitoRecord{"https://avito.test/1", "/user/a/", "Отправлено", "09:05:07", true}},
-                                           {"/user/a/"}};
+                                           {"/user/a/"}, std::nullopt};
   gui::RunEnvironment env;
   env.loops = &loops;
   gui::AvitoParams params;
@@ -157,9 +157,9 @@ TEST(BrowserSessionBrowserTest, AvitoReturnsTheLoopsRecordsAfterTheQuit) {
 
   auto result = gui::run_avito(journal.sink(), params, stop, pause, data.path(), "stamp_", env);
   ASSERT_TRUE(result.ok()) << result.error().full();
-  ASSERT_EQ(result->records.size(), 1u);
-  EXPECT_EQ(result->records[0].comment, "Отправлено");
-  EXPECT_EQ(result->new_keys, std::vector<std::string>{"/user/a/"});
+  ASSERT_EQ(result.records.size(), 1u);
+  EXPECT_EQ(result.records[0].comment, "Отправлено");
+  EXPECT_EQ(result.new_keys, std::vector<std::string>{"/user/a/"});
   EXPECT_EQ(loops.seen_items, 3u);
   EXPECT_EQ(driver_session_count(), before);
   EXPECT_EQ(journal.lines, (std::vector<std::string>{

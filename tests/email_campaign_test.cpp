@@ -9,6 +9,7 @@
 
 #include "email_send/smtp_test.h"
 #include "fs_path.h"
+#include "send_window.h"
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
@@ -351,7 +352,7 @@ TEST(EmailCampaign, SendWindowHours) {
       {9, 21, 9, true},  {9, 21, 20, true}, {9, 21, 21, false}, {9, 21, 3, false}, {7, 7, 3, true},
       {0, 0, 23, true},  {0, 23, 23, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(hour_in_send_window(c.from, c.to, c.hour), c.in) << c.from << "-" << c.to << " " << c.hour;
+  for (const auto& c : cases) EXPECT_EQ(core::hour_in_send_window(static_cast<int>(c.hour), c.from, c.to), c.in) << c.from << "-" << c.to << " " << c.hour;
 }
 
 TEST(EmailCampaign, WaitsForTheSendWindow) {

@@ -179,6 +179,31 @@ TEST(HttpClient, BodyTextIsLossyUtf8) {
   EXPECT_EQ(got->text(), "ok \uFFFD\uFFFD Привет");
 }
 
+TEST(HttpClient, ContentTypeAndBodyLimit) {
+  FixtureServer server;
+  FixtureRoute typed;
+  typed.body = "12345678";
+  typed.headers = {{"Content-Type", "application/json; charset=windows-1251"}};
+  server.route("/typed", typed);
+  const auto client = client_for(server);
+
+  auto plain = client.get(server.origin() + "/typed");
+  ASSERT_TRUE(plain.ok()) << plain.error().full();
+  EXPECT_EQ(plain->content_type, "application/json; charset=windows-1251");
+
+  HttpRequestOptions exact;
+  exact.max_body_bytes = 8;
+  auto fits = client.get(server.origin() + "/typed", exact);
+  ASSERT_TRUE(fits.ok()) << fits.error().full();
+  EXPECT_EQ(fits->body, "12345678");
+
+  HttpRequestOptions small;
+  small.max_body_bytes = 7;
+  auto over = client.get(server.origin() + "/typed", small);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error().display(), "answer larger than 7 bytes");
+}
+
 TEST(HttpClient, LoopbackBypassesProxy) {
   FixtureServer server;
   server.route_text("/a", "direct");

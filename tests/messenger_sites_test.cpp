@@ -6,15 +6,11 @@
 namespace ostrel::test {
 namespace {
 
-TEST(MessengerSitesTest, ProductRootsAndLocalOrigin) {
+TEST(MessengerSitesTest, ProductRoots) {
   const gui::MessengerSites real;
   EXPECT_EQ(real.whatsapp, "https://web.whatsapp.com");
   EXPECT_EQ(real.max, "https://web.max.ru");
   EXPECT_EQ(real.telegram, "https://web.telegram.org");
-  const auto local = gui::MessengerSites::at_origin("http://127.0.0.1:8123");
-  EXPECT_EQ(local.whatsapp, "http://127.0.0.1:8123/whatsapp");
-  EXPECT_EQ(local.max, "http://127.0.0.1:8123/max");
-  EXPECT_EQ(local.telegram, "http://127.0.0.1:8123/telegram");
 }
 
 TEST(MessengerSitesTest, HostOfAnAddress) {

@@ -105,6 +105,12 @@ Status append_file(const std::filesystem::path& path, std::string_view bytes) {
   return {};
 }
 
+Status append_line(const std::filesystem::path& path, std::string_view line) {
+  std::string bytes(line);
+  bytes += '\n';
+  return append_file(path, bytes);
+}
+
 Status make_directories(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

@@ -22,6 +22,9 @@ std::filesystem::path temp_path_beside(const std::filesystem::path& path);
 // Appends the bytes to the file, creating it when missing (binary mode: no line-end translation).
 Status append_file(const std::filesystem::path& path, std::string_view bytes);
 
+// Appends the line and "\n" to the file, creating the file (not its folder).
+Status append_line(const std::filesystem::path& path, std::string_view line);
+
 // Creates the folder and its missing ancestors (an existing folder is no failure).
 Status make_directories(const std::filesystem::path& dir);
 

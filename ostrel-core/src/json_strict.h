@@ -1,19 +1,21 @@
-// JSON reading that refuses what nlohmann would silently accept: an object with the same
-// key twice (nlohmann keeps the last one).
+// JSON files the program writes and reads back: a reader that refuses a key given twice in
+// any object, and the two-space pretty writer that keeps keys in insertion order.
 #pragma once
 
-#include <nlohmann/json.hpp>
-#include <optional>
+#include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "result.h"
 
 namespace ostrel::core {
 
-// The parsed document (keys in file order), or none when the text is not JSON, is not
-// valid UTF-8 or repeats a key inside one object.
-std::optional<nlohmann::ordered_json> parse_json_strict(std::string_view text);
+// Parses the text; fails on text that is not JSON and on an object that holds a key twice.
+Result<nlohmann::ordered_json> parse_json_unique_keys(std::string_view text);
 
-// Pretty text: two-space indentation, keys in record order, non-ASCII characters as they
-// are (bytes that are not UTF-8 become U+FFFD).
-std::string dump_json_pretty(const nlohmann::ordered_json& document);
+// Two-space indentation, one key per line, non-ASCII characters written as they are
+// (ill-formed UTF-8 inside strings becomes U+FFFD), ending with a line break.
+std::string dump_json_pretty(const nlohmann::ordered_json& value);
 
 }  // namespace ostrel::core

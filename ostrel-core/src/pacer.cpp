@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include <fmt/format.h>
+
 namespace ostrel::core {
 
 void SystemPacer::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
@@ -13,6 +15,11 @@ LocalTime SystemPacer::local_now() { return to_local_time(now()); }
 Pacer& system_pacer() {
   static SystemPacer pacer;
   return pacer;
+}
+
+std::string now_hms(Pacer& pacer) {
+  const LocalTime t = pacer.local_now();
+  return fmt::format("{:02}:{:02}:{:02}", t.hour, t.minute, t.second);
 }
 
 }  // namespace ostrel::core

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "sleeper.h"
 #include "time_format.h"
@@ -29,5 +30,8 @@ class SystemPacer final : public Pacer {
 
 // One process-wide SystemPacer.
 Pacer& system_pacer();
+
+// The pacer's local time as "%H:%M:%S".
+std::string now_hms(Pacer& pacer);
 
 }  // namespace ostrel::core

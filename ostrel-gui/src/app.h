@@ -3,7 +3,6 @@
 
 #include "app/app_services.h"
 #include "app/choices.h"
-#include "app/history_file.h"
 #include "app/journal.h"
 #include "app/messages.h"
 #include "app/ostrel_app.h"

@@ -32,9 +32,21 @@ struct UrlDeleter {
   void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
 
+struct BodySink {
+  std::string* body;
+  std::optional<size_t> limit;
+  bool over_limit = false;
+};
+
 size_t append_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t n = size * count;
+  if (sink->limit && sink->body->size() + n > *sink->limit) {
+    sink->over_limit = true;
+    return 0;  // curl stops with a write error
+  }
+  sink->body->append(data, n);
+  return n;
 }
 
 std::string no_proxy_list() {
@@ -207,11 +219,19 @@ Result<HttpResponse> HttpClient::perform(bool head, std::string_view url, const 
       curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_timeout.count()));
     }
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &append_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+    BodySink sink{&response.body, request.max_body_bytes};
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
 
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     response.url = current;
+    char* content_type = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &content_type) == CURLE_OK && content_type != nullptr) {
+      response.content_type = content_type;
+    }
+    if (sink.over_limit) {
+      return make_error(fmt::format("answer larger than {} bytes", *request.max_body_bytes));
+    }
     if (rc != CURLE_OK) {
       if (response.status == 0 || is_redirect(response.status)) return make_error(curl_failure_text(rc, errbuf));
       response.body_error = curl_failure_text(rc, errbuf);

@@ -34,12 +34,15 @@ struct HttpRequestOptions {
   // ("https://host" or "https://host:port"); anything else is refused before it is asked.
   std::vector<std::string> allowed_origins;
   int max_redirects = 10;
+  // When set, a body longer than this many bytes ends the request with an error.
+  std::optional<size_t> max_body_bytes;
 };
 
 struct HttpResponse {
   long status = 0;
   std::string body;  // raw bytes as received
   std::string url;   // the address that gave this answer, after redirects
+  std::string content_type;  // the Content-Type header as received; empty when absent
   // Set when the connection failed after the status line arrived: `body` is then partial.
   std::optional<std::string> body_error;
 

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Self-check of the fake sites: serves each site with serve.py, drives
+"""Self-check of the fake sites: serves each site with the page server
+of the browser tests (tests/support/page_server.py), drives
 Chromium through chromedriver with the same steps and default selectors the
 engine uses, and checks the events every page posts. Not part of ctest.
 
@@ -88,17 +89,13 @@ def http(method, url, body=None):
 class SiteServer:
     def __init__(self, name, workdir):
         self.name = name
-        port_file = os.path.join(workdir, "port." + name)
         self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(HERE, "serve.py"), "--root", os.path.join(HERE, name),
-             "--port", "0", "--port-file", port_file],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while not os.path.exists(port_file):
-            if time.time() > deadline:
-                raise RuntimeError("server of %s did not start" % name)
-            time.sleep(0.05)
-        self.port = int(open(port_file).read().strip())
+            ["/usr/bin/python3", "-u", os.path.join(HERE, "..", "support", "page_server.py"), os.path.join(HERE, name)],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        line = self.proc.stdout.readline()
+        if not line.strip():
+            raise RuntimeError("server of %s did not start" % name)
+        self.port = int(line.strip())
         self.base = "http://127.0.0.1:%d" % self.port
 
     def events(self, kind=None):

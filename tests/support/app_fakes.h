@@ -45,19 +45,19 @@ class RecordedThreads final : public gui::ThreadSpawner {
 };
 
 struct Notification {
-  std::string summary, body, app_name;
+  std::string title, body;
   bool operator==(const Notification&) const = default;
 };
 
-class RecordingShell final : public gui::DesktopShell {
+class RecordingShell final : public gui::platform::Shell {
  public:
-  core::Status open(const std::string& target) override {
-    opened.push_back(target);
+  core::Status open(std::string_view target) override {
+    opened.emplace_back(target);
     if (fail_open) return core::make_error("no handler");
     return {};
   }
-  void notify(const std::string& summary, const std::string& body, const std::string& app_name) override {
-    notifications.push_back({summary, body, app_name});
+  void notify(std::string_view title, std::string_view body) override {
+    notifications.push_back({std::string(title), std::string(body)});
   }
   std::vector<std::string> opened;
   std::vector<Notification> notifications;

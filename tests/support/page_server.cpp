@@ -20,6 +20,8 @@ std::vector<gui::Json> fetch_list(const std::string& url) {
 
 std::filesystem::path test_sites_dir() { return std::filesystem::path(OSTREL_SOURCE_DIR) / "tests" / "sites"; }
 
+std::filesystem::path test_site_dir(std::string_view site) { return test_sites_dir() / std::string(site); }
+
 PageServer::PageServer(const std::filesystem::path& root) {
   ChildOptions options;
   options.argv = {"/usr/bin/python3", "-u", (std::filesystem::path(OSTREL_SOURCE_DIR) / "tests/support/page_server.py").string(),
@@ -50,9 +52,34 @@ std::vector<gui::Json> PageServer::events() const { return fetch_list(url("/__ev
 std::vector<gui::Json> PageServer::events_named(std::string_view name) const {
   std::vector<gui::Json> out;
   for (const auto& e : events())
-    if (e["name"] == name) out.push_back(e["data"]);
+    if (e.is_object() && e.contains("data") && e.value("name", std::string()) == name) out.push_back(e["data"]);
   return out;
 }
+
+std::vector<gui::Json> PageServer::site_events(std::string_view kind) const {
+  std::vector<gui::Json> out;
+  for (const auto& e : events())
+    if (e.is_object() && e.contains("kind") && (kind.empty() || e.value("kind", std::string()) == kind))
+      out.push_back(e);
+  return out;
+}
+
+std::vector<gui::Json> PageServer::wait_site_events(std::string_view kind, size_t count,
+                                                    std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    auto found = site_events(kind);
+    if (found.size() >= count || std::chrono::steady_clock::now() >= deadline) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
+
+void PageServer::set_config(const gui::Json& values) const {
+  const HttpReply r = http_fetch("POST", url("/__config"), values.dump());
+  if (r.status != 200) throw std::runtime_error("page server: POST /__config failed: " + r.error);
+}
+
+void PageServer::clear_config() const { (void)http_fetch("DELETE", url("/__config")); }
 
 std::vector<gui::Json> PageServer::wait_events(std::string_view name, size_t count,
                                                std::chrono::milliseconds timeout) const {

@@ -18,6 +18,9 @@ class ChildGroup;
 
 // The sites of the tests: tests/sites in the source tree.
 std::filesystem::path test_sites_dir();
+// One fake site's folder ("whatsapp", "max", "telegram", "avito"); each is served at the root
+// of its own PageServer.
+std::filesystem::path test_site_dir(std::string_view site);
 
 class PageServer {
  public:
@@ -39,6 +42,15 @@ class PageServer {
   // Polls until at least `count` events carry `name`; returns them (maybe fewer on time-out).
   std::vector<gui::Json> wait_events(std::string_view name, size_t count,
                                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+  // Objects the pages posted to /__events whose "kind" is `kind` (every object for "").
+  std::vector<gui::Json> site_events(std::string_view kind = "") const;
+  // Polls until at least `count` such objects are there; returns them (maybe fewer on time-out).
+  std::vector<gui::Json> wait_site_events(std::string_view kind, size_t count,
+                                          std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+  // Merges `values` into the settings the pages read from /__config (null removes a key).
+  void set_config(const gui::Json& values) const;
+  // Forgets every setting.
+  void clear_config() const;
   // Requests that reached the server as a proxy: {"method", "target", "host"}.
   std::vector<gui::Json> proxied() const;
   // Forgets the events and proxy requests.

@@ -3,8 +3,12 @@
 Serves the static test sites under ROOT on 127.0.0.1 (a free port, printed as the first line
 of stdout). Paths map to files as given, then with ".html", then to "index.html" inside a
 folder, so "/send?phone=1" serves send.html. Pages post events to "/__event" or
-"/__event/<name>"; "GET /__events" lists them and "DELETE /__events" clears them. Requests
-in proxy form (absolute URL, or CONNECT) are recorded and listed by "GET /__proxied".
+"/__event/<name>" (stored as {"name", "data"}) or post JSON objects (one, or an array of
+them) to "/__events" (stored as they are); "GET /__events" lists everything in arrival
+order and "DELETE /__events" clears it. "/__config" holds settings for the pages: GET the
+object, POST merges an object into it (a null value removes a key), DELETE clears it.
+Requests in proxy form (absolute URL, or CONNECT) are recorded and listed by
+"GET /__proxied".
 """
 
 import json
@@ -19,6 +23,7 @@ ROOT = os.path.realpath(sys.argv[1])
 LOCK = threading.Lock()
 EVENTS = []
 PROXIED = []
+CONFIG = {}
 
 
 def resolve(path):
@@ -78,6 +83,9 @@ class Handler(BaseHTTPRequestHandler):
         if path == "/__proxied":
             with LOCK:
                 return self.reply_json(PROXIED)
+        if path == "/__config":
+            with LOCK:
+                return self.reply_json(CONFIG)
         file = resolve(path)
         if file is None:
             return self.reply(404, "not found")
@@ -105,6 +113,28 @@ class Handler(BaseHTTPRequestHandler):
             with LOCK:
                 EVENTS.append({"name": name, "data": data})
             return self.reply(200, "ok")
+        if path in ("/__events", "/__config"):
+            try:
+                value = json.loads(raw.decode("utf-8")) if raw.strip() else None
+            except (UnicodeDecodeError, ValueError):
+                return self.reply(400, "body is not JSON")
+            if path == "/__events":
+                items = value if isinstance(value, list) else [value]
+                if not all(isinstance(item, dict) for item in items):
+                    return self.reply(400, "an event is a JSON object")
+                with LOCK:
+                    EVENTS.extend(items)
+                    count = len(EVENTS)
+                return self.reply_json({"count": count})
+            if not isinstance(value, dict):
+                return self.reply(400, "config is a JSON object")
+            with LOCK:
+                for key, item in value.items():
+                    if item is None:
+                        CONFIG.pop(key, None)
+                    else:
+                        CONFIG[key] = item
+                return self.reply_json(CONFIG)
         self.reply(404, "not found")
 
     def do_DELETE(self):
@@ -114,6 +144,10 @@ class Handler(BaseHTTPRequestHandler):
                 EVENTS.clear()
                 PROXIED.clear()
             return self.reply(200, "ok")
+        if path == "/__config":
+            with LOCK:
+                CONFIG.clear()
+            return self.reply_json({})
         self.reply(404, "not found")
 
 

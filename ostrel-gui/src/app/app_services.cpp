@@ -11,7 +11,7 @@ AppServices AppServices::system(UiContext ui) {
 AppServices AppServices::completed() && {
   if (!clock) clock = std::make_shared<SystemClock>();
   if (!threads) threads = std::make_shared<SystemThreadSpawner>();
-  if (!shell) shell = std::make_shared<SystemShell>(threads);
+  if (!shell) shell = std::make_shared<platform::SystemShell>();
   if (!environment) environment = std::make_shared<SystemEnvironment>();
   if (!jobs) jobs = make_background_jobs(threads);
   if (!launchers) launchers = make_run_launchers(threads);

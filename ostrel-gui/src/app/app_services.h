@@ -10,8 +10,8 @@
 #include "app/clock.h"
 #include "app/environment.h"
 #include "app/run_launchers.h"
-#include "app/shell.h"
 #include "app/thread_spawner.h"
+#include "platform/shell.h"
 #include "ui_context.h"
 
 namespace ostrel::gui {
@@ -21,7 +21,7 @@ struct AppServices {
   std::filesystem::path data_dir;  // empty: the folder of the executable (app_data_dir)
   std::shared_ptr<Clock> clock;
   std::shared_ptr<ThreadSpawner> threads;
-  std::shared_ptr<DesktopShell> shell;
+  std::shared_ptr<platform::Shell> shell;
   std::shared_ptr<Environment> environment;
   std::shared_ptr<BackgroundJobs> jobs;
   std::shared_ptr<RunLaunchers> launchers;

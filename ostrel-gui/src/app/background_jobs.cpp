@@ -1,17 +1,48 @@
 #include "app/background_jobs.h"
 
+#include "services/driver_bootstrap.h"
+#include "services/selectors_download.h"
+#include "services/update_check.h"
+
 namespace ostrel::gui {
 namespace {
 
-// No job is wired in yet: the bootstrap and the update check never answer, so the driver
-// status keeps its "checking" text and no banner appears.
-class QuietBackgroundJobs final : public BackgroundJobs {
+class ProductBackgroundJobs final : public BackgroundJobs {
  public:
-  explicit QuietBackgroundJobs(std::shared_ptr<ThreadSpawner> threads) : threads_(std::move(threads)) {}
-  void start_selectors_update(std::string, std::filesystem::path) override {}
-  void start_driver_bootstrap(core::Sender<DriverSetupMsg>, std::filesystem::path, std::string, bool,
-                              UiContext) override {}
-  void start_update_check(core::Sender<UpdateCheckResult>, std::string, UiContext) override {}
+  explicit ProductBackgroundJobs(std::shared_ptr<ThreadSpawner> threads) : threads_(std::move(threads)) {}
+
+  void start_selectors_update(std::string server_url, std::filesystem::path data_dir) override {
+    threads_->spawn([server_url = std::move(server_url), data_dir = std::move(data_dir)] {
+      (void)download_selectors(server_url, data_dir);
+    });
+  }
+
+  void start_driver_bootstrap(core::Sender<DriverSetupMsg> tx, std::filesystem::path data_dir,
+                              std::string webdriver_url, bool use_chrome, UiContext ui) override {
+    threads_->spawn([tx = std::move(tx), data_dir = std::move(data_dir), url = std::move(webdriver_url), use_chrome,
+                     ui = std::move(ui)] {
+      // A send the UI no longer takes is dropped and the bootstrap goes on.
+      const DriverBootstrapReport report{
+          [&](std::string line) {
+            tx.send(DriverSetupMsg{DriverSetupMsg::Log{std::move(line)}});
+            ui.request_repaint();
+          },
+          [&](std::optional<platform::ChildProcess> driver) {
+            tx.send(DriverSetupMsg{DriverSetupMsg::Ready{std::move(driver)}});
+          },
+          [&](std::string error_text) { tx.send(DriverSetupMsg{DriverSetupMsg::Failed{std::move(error_text)}}); },
+      };
+      driver_bootstrap_job(url, data_dir, use_chrome, report);
+      ui.request_repaint();
+    });
+  }
+
+  void start_update_check(core::Sender<UpdateCheckResult> tx, std::string server_url, UiContext ui) override {
+    threads_->spawn([tx = std::move(tx), server_url = std::move(server_url), ui = std::move(ui)] {
+      tx.send(update::check_blocking(server_url));
+      ui.request_repaint();
+    });
+  }
 
  private:
   std::shared_ptr<ThreadSpawner> threads_;
@@ -20,7 +51,7 @@ class QuietBackgroundJobs final : public BackgroundJobs {
 }  // namespace
 
 std::shared_ptr<BackgroundJobs> make_background_jobs(std::shared_ptr<ThreadSpawner> threads) {
-  return std::make_shared<QuietBackgroundJobs>(std::move(threads));
+  return std::make_shared<ProductBackgroundJobs>(std::move(threads));
 }
 
 }  // namespace ostrel::gui

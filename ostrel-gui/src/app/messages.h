@@ -15,6 +15,7 @@
 #include "platform/child_process.h"
 #include "report.h"
 #include "result.h"
+#include "services/update_check.h"
 
 namespace ostrel::gui {
 
@@ -44,10 +45,10 @@ struct UiMsg {
     std::optional<std::string> error;
 
     static AvitoFinished failed(std::string text) { return {{}, {}, std::move(text)}; }
-    static AvitoFinished of(core::Result<AvitoRunResult> result) {
-      if (!result.ok()) return failed(result.error().display());
-      AvitoRunResult run = std::move(result).value();
-      return {std::move(run.records), std::move(run.new_keys), std::nullopt};
+    static AvitoFinished of(AvitoRunResult run) {
+      std::optional<std::string> error;
+      if (run.failure) error = run.failure->display();
+      return {std::move(run.records), std::move(run.new_keys), std::move(error)};
     }
   };
 
@@ -109,14 +110,7 @@ struct DriverSetupMsg {
   std::variant<Ready, Failed, Log> value;
 };
 
-// A newer version found by the update check.
-struct AvailableUpdate {
-  std::string version;
-  std::string url;  // the download link
-  bool operator==(const AvailableUpdate&) const = default;
-};
-
-// What the update check sends once: a newer version, or none.
-using UpdateCheckResult = std::optional<AvailableUpdate>;
+// What the update check sends once: a newer version and its download link, or none.
+using UpdateCheckResult = std::optional<update::UpdateInfo>;
 
 }  // namespace ostrel::gui

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "app/email_templates.h"
 #include "app/presentation_switches.h"
+#include "app_files/email_templates.h"
 #include "avito.h"
 #include "paths.h"
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/history_file.h"
 #include "app/ostrel_app.h"
 #include "app/run_output_paths.h"
+#include "app_files/history.h"
 #include "avito.h"
 #include "avito_report.h"
 #include "daily.h"
@@ -124,9 +124,8 @@ void OstrelApp::finish_email(EmailMsg::Finished finished) {
   for (const core::DeliveryRecord& r : records)
     if (!r.sent) failed_emails.push_back(r.phone);
 
-  push_history_entry(data_dir / "email_history.json",
-                     HistoryEntry{core::format_local_time(at, "%d.%m.%Y %H:%M"), "Email", records.size(), sent,
-                                  not_sent, core::path_to_utf8(paths.report)});
+  (void)push_history_entry(email_history_path(data_dir),
+                           make_history_entry(at, kEmailHistoryLabel, records.size(), sent, not_sent, paths.report));
   append_log(fmt::format("Сохранено: {}", core::path_display(paths.report)));
   open_report(paths.report);
   if (config.notify_on_finish) notify_finished(sent, not_sent);
@@ -134,15 +133,17 @@ void OstrelApp::finish_email(EmailMsg::Finished finished) {
 
 void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent,
                              uint64_t failed) {
-  push_history_entry(data_dir / "history.json",
-                     HistoryEntry{core::format_local_time(now(), "%d.%m.%Y %H:%M"), std::string(messenger_label(messenger)),
-                                  total, sent, failed, core::path_to_utf8(report_path)});
+  (void)push_history_entry(history_path(data_dir),
+                           make_history_entry(now(), messenger_label(messenger), total, sent, failed, report_path));
 }
 
 void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {
   const std::string body =
       not_sent == 0 ? fmt::format("Доставлено: {}", sent) : fmt::format("Доставлено: {} · ошибок: {}", sent, not_sent);
-  services_.shell->notify(fmt::format("{} — рассылка завершена", kAppName), body, kAppName);
+  // The notification service may take its time: never on the UI thread.
+  services_.threads->spawn([shell = services_.shell, title = fmt::format("{} — рассылка завершена", kAppName), body] {
+    shell->notify(title, body);
+  });
 }
 
 }  // namespace ostrel::gui

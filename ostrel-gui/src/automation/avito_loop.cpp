@@ -1,11 +1,181 @@
-// The Avito outreach loop. Until it is built, an Avito run ends with an error once its
-// session is open.
+// The Avito outreach loop: logs in, walks the category page by page and writes to each seller.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "automation/avito_steps.h"
+#include "automation/run_helpers.h"
 #include "automation/run_loops.h"
+#include "avito.h"
+#include "file_io.h"
+#include "fs_path.h"
+#include "spintax.h"
+#include "utf8.h"
 
 namespace ostrel::gui {
+namespace {
 
-AvitoResult avito_loop(const AvitoParams&, WebDriverSession&, const RunContext&) {
-  return core::make_error("Рассылка по Авито пока недоступна в этой сборке");
+using std::chrono::milliseconds;
+
+// The "href" of an element; none when it has none or it cannot be read.
+std::optional<std::string> href_of(WebDriverSession& session, const ElementRef& element) {
+  auto href = session.element_attribute(element, "href");
+  if (!href.ok()) return std::nullopt;
+  return *href;
+}
+
+struct CardLinks {
+  std::optional<std::string> seller;
+  std::string listing;
+  std::string key_source;
+  std::string key;
+};
+
+CardLinks read_links(WebDriverSession& session, const ElementRef& card, const SelectorFile& selectors) {
+  CardLinks links;
+  if (auto seller = find_within_any(session, card, selectors.avito_seller_key)) links.seller = href_of(session, *seller);
+  if (auto listing = session.find_element_from(card, Locator::css("a[href]")); listing.ok())
+    links.listing = href_of(session, *listing).value_or("");
+  links.key_source = links.seller && !links.seller->empty() ? *links.seller : links.listing;
+  links.key = core::normalize_key(links.key_source);
+  return links;
+}
+
+class AvitoRun {
+ public:
+  AvitoRun(const AvitoParams& params, WebDriverSession& session, const RunContext& run, SelectorFile selectors)
+      : params_(params), session_(session), run_(run), pacing_(run.env.pace()), selectors_(std::move(selectors)) {
+    const auto reject_folder = run.data_folder / "Reject";
+    (void)core::make_directories(reject_folder);
+    reject_file_ = reject_folder / core::path_from_utf8(fmt::format("Отказы_avito_{}.txt", run.run_stamp));
+  }
+
+  AvitoRunResult work() {
+    for (std::uint32_t page = 1;; ++page) {
+      if (page > 1) {
+        if (!session_.navigate(avito_page_url(params_.category_url, page)).ok()) break;
+        pacing_.sleep_for(milliseconds(1500));
+      }
+      if (!work_page(page)) break;
+    }
+    run_.journal(fmt::format("Готово. Отправлено сообщений: {}.", written_));
+    return std::move(result_);
+  }
+
+ private:
+  // Works the cards of the page shown; false when the run is to finish.
+  bool work_page(std::uint32_t page) {
+    if (run_.stop.load()) {
+      run_.journal("Остановлено пользователем.");
+      return false;
+    }
+    if (any_element_exists(session_, selectors_.avito_captcha)) {
+      run_.journal("Похоже, Авито показал проверку — подтвердите её вручную в браузере. Ждём 20 с…");
+      pacing_.sleep_for(std::chrono::seconds(20));
+    }
+    const std::vector<ElementRef> cards = find_all_any(session_, selectors_.avito_listing_card);
+    if (cards.empty()) {
+      run_.journal(fmt::format("Страница {}: объявления не найдены — рассылка завершена.", page));
+      return false;
+    }
+    run_.journal(fmt::format("Страница {}: найдено объявлений — {}", page, cards.size()));
+    for (const ElementRef& card : cards)
+      if (!work_card(card)) return false;
+    return true;
+  }
+
+  // One card; false when the run is to finish before it.
+  bool work_card(const ElementRef& card) {
+    if (run_.stop.load()) return false;
+    wait_while_paused();
+    if (run_.stop.load()) return false;
+    if (params_.msg_limit != 0 && written_ >= params_.msg_limit) {
+      run_.journal(fmt::format("Достигнут лимит сообщений ({}) — стоп.", params_.msg_limit));
+      return false;
+    }
+    if (params_.daily_limit != 0 && std::uint64_t{written_} + params_.sent_today >= params_.daily_limit) {
+      run_.journal(fmt::format("Достигнут дневной лимит ({}) — остальное завтра.", params_.daily_limit));
+      return false;
+    }
+
+    const CardLinks links = read_links(session_, card, selectors_);
+    if (params_.dedup && !links.key.empty() && already_written(links.key)) {
+      add_record(links, "Пропущен — уже писали", false);
+      return true;
+    }
+
+    const std::uint32_t shown_total = params_.msg_limit != 0 ? params_.msg_limit : written_ + 1;
+    run_.journal(fmt::format("[{}/{}] пишем продавцу…", written_ + 1, shown_total));
+    const std::string text = core::expand_at(core::decode_utf8(params_.message), 0, run_.env.rng()).text;
+    if (auto wrote = write_to_card(session_, card, selectors_, text, pacing_); wrote.ok()) {
+      ++written_;
+      if (!links.key.empty()) result_.new_keys.push_back(links.key_source);
+      add_record(links, "Отправлено", true);
+    } else {
+      const std::string& reason = wrote.error().display();
+      (void)append_line(reject_file_, fmt::format("{} , {} , {}", now_hms(pacing_), links.listing, reason));
+      add_record(links, reason, false);
+    }
+    random_pause();
+    return true;
+  }
+
+  void wait_while_paused() {
+    while (run_.pause.load() && !run_.stop.load()) {
+      if (!pause_announced_) {
+        run_.journal("⏸ Пауза…");
+        pause_announced_ = true;
+      }
+      pacing_.sleep_for(milliseconds(500));
+    }
+    if (pause_announced_) {
+      run_.journal("▶ Продолжаем.");
+      pause_announced_ = false;
+    }
+  }
+
+  bool already_written(const std::string& key) const {
+    if (params_.contacted.count(key) != 0) return true;
+    return std::any_of(result_.new_keys.begin(), result_.new_keys.end(),
+                       [&](const std::string& link) { return core::normalize_key(link) == key; });
+  }
+
+  void add_record(const CardLinks& links, std::string comment, bool sent) {
+    result_.records.push_back(
+        core::AvitoRecord{links.listing, links.seller.value_or(""), std::move(comment), now_hms(pacing_), sent});
+  }
+
+  void random_pause() {
+    if (!params_.random_pause) return;
+    const std::uint64_t lo = std::min(params_.pause_min_secs, params_.pause_max_secs);
+    const std::uint64_t hi = std::max(params_.pause_min_secs, params_.pause_max_secs);
+    if (hi == 0) return;
+    const std::uint64_t secs = core::random_in_range(run_.env.rng(), lo, hi);
+    if (secs == 0) return;
+    run_.journal(fmt::format("Пауза {} с…", secs));
+    pacing_.sleep_for(std::chrono::seconds(secs));
+  }
+
+  const AvitoParams& params_;
+  WebDriverSession& session_;
+  const RunContext& run_;
+  core::Pacer& pacing_;
+  const SelectorFile selectors_;
+  std::filesystem::path reject_file_;
+  AvitoRunResult result_;
+  std::uint32_t written_ = 0;
+  bool pause_announced_ = false;
+};
+
+}  // namespace
+
+AvitoResult avito_loop(const AvitoParams& params, WebDriverSession& session, const RunContext& run) {
+  auto selectors = load_selectors();
+  if (!selectors.ok()) return AvitoRunResult::failed(std::move(selectors).error());
+  if (auto ready = wait_avito_ready(session, *selectors, params.category_url, run.stop, run.journal, run.env.pace());
+      !ready.ok())
+    return AvitoRunResult::failed(std::move(ready).error());
+  return AvitoRun(params, session, run, std::move(selectors).value()).work();
 }
 
 }  // namespace ostrel::gui

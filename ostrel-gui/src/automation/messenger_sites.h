@@ -11,12 +11,6 @@ struct MessengerSites {
   std::string whatsapp = "https://web.whatsapp.com";  // site root; chats at "/send?phone=…"
   std::string max = "https://web.max.ru";             // site root
   std::string telegram = "https://web.telegram.org";  // site root; the client lives under "/k/"
-
-  // Every site under one origin, each in its own folder ("/whatsapp", "/max", "/telegram").
-  static MessengerSites at_origin(std::string_view origin) {
-    const std::string o(origin);
-    return MessengerSites{o + "/whatsapp", o + "/max", o + "/telegram"};
-  }
 };
 
 // The host of an address ("web.whatsapp.com" of "https://web.whatsapp.com/send?…").

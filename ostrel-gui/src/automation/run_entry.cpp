@@ -28,7 +28,7 @@ AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std:
   journal("Создание сессии браузера — сейчас откроется Chrome/Firefox…");
   auto session = build_webdriver(params.webdriver_url, params.use_firefox, params.profile_dir, params.proxy,
                                  data_folder, journal, avito_session_texts(), env);
-  if (!session.ok()) return std::move(session).error();
+  if (!session.ok()) return AvitoRunResult::failed(std::move(session).error());
   journal("Сессия WebDriver создана.");
   const RunContext run{stop, pause, journal, data_folder, run_stamp, env};
   AvitoResult result = loops_of(env).avito(params, **session, run);

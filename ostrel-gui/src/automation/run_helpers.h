@@ -1,4 +1,5 @@
-// Plain helpers of the browser runs: file lines, recipient kinds, the send window, clock text.
+// Plain helpers of the browser runs: recipient kinds, and the shared file-line, send-window and
+// clock helpers under the names the runs use.
 #pragma once
 
 #include <cstdint>
@@ -6,24 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "file_io.h"
 #include "pacer.h"
 #include "result.h"
+#include "send_window.h"
 
 namespace ostrel::gui {
-
-// Appends `line` and "\n" to the file, creating the file (not its folder). Errors hold the
-// system's own text.
-core::Status append_line(const std::filesystem::path& file, std::string_view line);
 
 // A Telegram user name: after trimming it begins with "@" or holds an ASCII Latin letter.
 bool is_username(std::string_view recipient);
 
-// Whether the local hour lies in the daily window [from, to); equal bounds mean always,
-// from above to runs over midnight.
-bool in_send_window(core::Pacer& pacing, std::uint32_t from, std::uint32_t to);
-bool hour_in_send_window(int hour, std::uint32_t from, std::uint32_t to);
-
-// The local time as "%H:%M:%S".
-std::string now_hms(core::Pacer& pacing);
+using core::append_line;
+using core::hour_in_send_window;
+using core::in_send_window;
+using core::now_hms;
 
 }  // namespace ostrel::gui

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,20 @@
 
 namespace ostrel::gui {
 
-// The records of an Avito run and the links of the sellers written to in it.
+// The records of an Avito run and the links of the sellers written to in it. A run that ends
+// on an error keeps what it did before, so the sellers already written to still reach the ledger.
 struct AvitoRunResult {
   std::vector<core::AvitoRecord> records;
   std::vector<std::string> new_keys;
+  std::optional<core::Error> failure;  // the error the run ended on
+
+  static AvitoRunResult failed(core::Error error) { return {{}, {}, std::move(error)}; }
+  bool ok() const { return !failure.has_value(); }
+  const core::Error& error() const { return *failure; }
 };
 
 using BroadcastResult = core::Result<std::vector<core::DeliveryRecord>>;
-using AvitoResult = core::Result<AvitoRunResult>;
+using AvitoResult = AvitoRunResult;
 
 // Everything a loop gets from its entry point besides the parameters and the session.
 struct RunContext {

@@ -7,6 +7,7 @@
 #include "email_send/letter.h"
 #include "file_io.h"
 #include "fs_path.h"
+#include "send_window.h"
 #include "time_format.h"
 #include "unicode_text.h"
 
@@ -57,24 +58,6 @@ void interruptible_sleep(const std::atomic<bool>& stop, uint64_t seconds, core::
     if (stop.load()) return;
     pacer.sleep_for(std::chrono::seconds(1));
   }
-}
-
-bool hour_in_send_window(uint32_t from, uint32_t to, uint32_t hour) {
-  if (from == to) return true;
-  if (from < to) return from <= hour && hour < to;
-  return hour >= from || hour < to;
-}
-
-bool in_send_window(uint32_t from, uint32_t to) {
-  return hour_in_send_window(from, to, static_cast<uint32_t>(core::system_pacer().local_hour()));
-}
-
-std::string now_hms() { return core::format_local_now("%H:%M:%S"); }
-
-core::Status append_line(const std::filesystem::path& path, std::string_view text) {
-  std::string line(text);
-  line += '\n';
-  return core::append_file(path, line);
 }
 
 core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEventSink& sink, const EmailParams& params,
@@ -129,7 +112,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEv
     if (params.window_enabled) {
       bool window_told = false;
       while (!stop.load() &&
-             !hour_in_send_window(params.window_from, params.window_to, static_cast<uint32_t>(pacer.local_hour()))) {
+             !core::in_send_window(pacer, params.window_from, params.window_to)) {
         if (!window_told) log(fmt::format(kOutsideWindow, params.window_from, params.window_to));
         window_told = true;
         // The window is looked at every 30 s, the stop flag every second.
@@ -166,12 +149,12 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEv
 
     if (ok) {
       ++sent;
-      (void)append_line(success_file, item.to);
-      records.push_back(core::DeliveryRecord{item.to, "", now_hms(), true});
+      (void)core::append_line(success_file, item.to);
+      records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacer), true});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});
     } else {
-      (void)append_line(reject_file, fmt::format(kRejectLine, item.to, failure));
-      records.push_back(core::DeliveryRecord{item.to, failure, now_hms(), false});
+      (void)core::append_line(reject_file, fmt::format(kRejectLine, item.to, failure));
+      records.push_back(core::DeliveryRecord{item.to, failure, core::now_hms(pacer), false});
       sink(fmt::format(kFailed, item.to, failure), EmailStatusEvent{i, kEmailFailed});
     }
 

@@ -1,0 +1,28 @@
+#include "app_files/avito_ledger_reset.h"
+
+#include <fmt/format.h>
+
+#include "app_files/app_file_texts.h"
+#include "avito.h"
+#include "file_io.h"
+
+namespace ostrel::gui {
+
+std::filesystem::path avito_ledger_path(const std::filesystem::path& data_dir) {
+  return data_dir / "Avito" / "contacted.json";
+}
+
+core::Status clear_avito_ledger(const std::filesystem::path& data_dir) {
+  const auto path = avito_ledger_path(data_dir);
+  (void)core::make_directories(path.parent_path());
+  auto ledger = core::ContactedLedger::load(path);
+  ledger.keys.clear();
+  auto saved = ledger.save();
+  if (!saved) {
+    const std::string cause = saved.error().display();
+    return std::move(saved).error().context(fmt::format(fmt::runtime(kAvitoLedgerClearFailed), cause));
+  }
+  return core::ok_status();
+}
+
+}  // namespace ostrel::gui

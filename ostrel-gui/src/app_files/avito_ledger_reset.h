@@ -1,0 +1,18 @@
+// Emptying the Avito ledger of sellers already written to.
+#pragma once
+
+#include <filesystem>
+
+#include "result.h"
+
+namespace ostrel::gui {
+
+// data folder/Avito/contacted.json
+std::filesystem::path avito_ledger_path(const std::filesystem::path& data_dir);
+
+// Empties the ledger and writes it back (creating the Avito folder when missing). A failed
+// write is an error whose display text is kAvitoLedgerClearFailed with the cause; the file
+// on disk then stays as it was.
+core::Status clear_avito_ledger(const std::filesystem::path& data_dir);
+
+}  // namespace ostrel::gui

@@ -1,0 +1,55 @@
+// The run history: history.json (messenger and Avito runs) and email_history.json, each a
+// JSON array of entries, newest first, at most 100.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/run_params.h"
+#include "result.h"
+
+namespace ostrel::gui {
+
+inline constexpr size_t kHistoryLimit = 100;
+
+struct HistoryEntry {
+  std::string date;       // local time, "%d.%m.%Y %H:%M"
+  std::string messenger;  // "WhatsApp", "Telegram", "Max"; "Email" in email_history.json
+  uint64_t total = 0;
+  uint64_t sent = 0;
+  uint64_t failed = 0;
+  std::string report_path;
+
+  bool operator==(const HistoryEntry&) const = default;
+};
+
+// data folder/history.json and data folder/email_history.json.
+std::filesystem::path history_path(const std::filesystem::path& data_dir);
+std::filesystem::path email_history_path(const std::filesystem::path& data_dir);
+
+// "WhatsApp", "Telegram", "Max".
+std::string_view history_channel_label(MessengerKind messenger);
+inline constexpr const char* kEmailHistoryLabel = "Email";
+
+// An entry dated by the local clock at `when`.
+HistoryEntry make_history_entry(std::chrono::system_clock::time_point when, std::string_view channel_label,
+                                uint64_t total, uint64_t sent, uint64_t failed,
+                                const std::filesystem::path& report_path);
+
+// A JSON array of entries, each with all six keys of the right type; anything else fails.
+core::Result<std::vector<HistoryEntry>> parse_history(std::string_view json_text);
+std::string history_to_json(const std::vector<HistoryEntry>& entries);
+
+// The entries of the file; empty on any failure.
+std::vector<HistoryEntry> load_history_file(const std::filesystem::path& path);
+
+// Inserts the entry at the front of the file's list (at most kHistoryLimit kept) and writes
+// the file through a temporary file and a rename. A file that exists but cannot be parsed is
+// first kept beside it as <name>.bak. The error is the write's; callers may ignore it.
+core::Status push_history_entry(const std::filesystem::path& path, HistoryEntry entry);
+
+}  // namespace ostrel::gui

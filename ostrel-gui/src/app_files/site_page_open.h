@@ -1,0 +1,16 @@
+// Opening pages of the product site with the system's default handler.
+#pragma once
+
+#include <string_view>
+
+#include "platform/shell.h"
+#include "result.h"
+
+namespace ostrel::gui {
+
+// Open the help and recommendations pages of the site; the error's display text is
+// kHelpOpenFailed or kRecommendationsOpenFailed with the cause.
+core::Status open_help_site(std::string_view server_url, platform::Shell& shell);
+core::Status open_recommendations(std::string_view server_url, platform::Shell& shell);
+
+}  // namespace ostrel::gui
