@@ -283,3 +283,21 @@ TEST(SystemEnvironment, InvalidTextCountsAsUnset) {
 
 }  // namespace
 }  // namespace ostrel::gui
+
+namespace ostrel::gui {
+namespace {
+
+TEST(Messengers, TheEnginesNumbersAndBack) {
+  const std::pair<Messenger, MessengerKind> pairs[] = {{Messenger::WhatsApp, MessengerKind::WhatsApp},
+                                                       {Messenger::Telegram, MessengerKind::Telegram},
+                                                       {Messenger::Max, MessengerKind::Max}};
+  for (const auto& [app, engine] : pairs) {
+    EXPECT_EQ(messenger_kind(app), engine);
+    EXPECT_EQ(messenger_of_kind(engine), app);
+  }
+  EXPECT_EQ(static_cast<int>(messenger_kind(Messenger::Telegram)), 2);
+  EXPECT_EQ(static_cast<int>(messenger_kind(Messenger::Max)), 1);
+}
+
+}  // namespace
+}  // namespace ostrel::gui

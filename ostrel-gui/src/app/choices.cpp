@@ -2,28 +2,28 @@
 
 namespace ostrel::gui {
 
-std::string_view messenger_label(Messenger messenger) {
+MessengerKind messenger_kind(Messenger messenger) {
   switch (messenger) {
     case Messenger::Telegram:
-      return "Telegram";
+      return MessengerKind::Telegram;
     case Messenger::Max:
-      return "Max";
+      return MessengerKind::Max;
     case Messenger::WhatsApp:
       break;
   }
-  return "WhatsApp";
+  return MessengerKind::WhatsApp;
 }
 
-std::string_view messenger_file_value(Messenger messenger) {
-  switch (messenger) {
-    case Messenger::Telegram:
-      return "telegram";
-    case Messenger::Max:
-      return "max";
-    case Messenger::WhatsApp:
+Messenger messenger_of_kind(MessengerKind kind) {
+  switch (kind) {
+    case MessengerKind::Telegram:
+      return Messenger::Telegram;
+    case MessengerKind::Max:
+      return Messenger::Max;
+    case MessengerKind::WhatsApp:
       break;
   }
-  return "wa";
+  return Messenger::WhatsApp;
 }
 
 }  // namespace ostrel::gui

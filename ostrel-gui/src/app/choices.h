@@ -3,17 +3,17 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+
+#include "automation/run_params.h"
 
 namespace ostrel::gui {
 
 // The messenger chosen on the messengers screen.
 enum class Messenger : uint8_t { WhatsApp = 0, Telegram = 1, Max = 2 };
 
-// "WhatsApp", "Telegram", "Max": the label of history entries.
-std::string_view messenger_label(Messenger messenger);
-// "wa", "telegram", "max": the value in campaign files.
-std::string_view messenger_file_value(Messenger messenger);
+// The engine numbers the messengers differently: WhatsApp 0, Max 1, Telegram 2.
+MessengerKind messenger_kind(Messenger messenger);
+Messenger messenger_of_kind(MessengerKind kind);
 
 // The state of one recipient in phone_status and email_status.
 enum class RecipientStatus : uint8_t { Pending = 0, InProgress = 1, Sent = 2, Failed = 3 };

@@ -134,7 +134,7 @@ void OstrelApp::finish_email(EmailMsg::Finished finished) {
 void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent,
                              uint64_t failed) {
   (void)push_history_entry(history_path(data_dir),
-                           make_history_entry(now(), messenger_label(messenger), total, sent, failed, report_path));
+                           make_history_entry(now(), history_channel_label(messenger_kind(messenger)), total, sent, failed, report_path));
 }
 
 void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {
