@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,21 @@ struct AvitoRunResult {
   std::vector<std::string> new_keys;
 };
 
-using BroadcastResult = core::Result<std::vector<core::DeliveryRecord>>;
+// The records of a broadcast in processing order and, when the run ended on an error, that
+// error: the records made before it are kept, so the caller can still count and report them.
+struct BroadcastResult {
+  std::vector<core::DeliveryRecord> records;
+  std::optional<core::Error> failure;
+
+  BroadcastResult() = default;
+  BroadcastResult(std::vector<core::DeliveryRecord> done) : records(std::move(done)) {}
+  BroadcastResult(core::Error error) : failure(std::move(error)) {}
+  BroadcastResult(core::Error error, std::vector<core::DeliveryRecord> done)
+      : records(std::move(done)), failure(std::move(error)) {}
+
+  bool ok() const { return !failure.has_value(); }
+  const core::Error& error() const { return *failure; }
+};
 using AvitoResult = core::Result<AvitoRunResult>;
 
 // Everything a loop gets from its entry point besides the parameters and the session.
