@@ -31,11 +31,11 @@ class BroadcastBrowserTest : public BrowserTest {
     Lines journal;
   };
 
-  // One run of the real loop in the shared session; the engine's waits take a tenth of
+  // One run of the real loop in the shared session; the engine's waits take a twentieth of
   // their time, so the pages' own delays (real time) fall inside the engine's waits.
   static Outcome run(const gui::BroadcastParams& params, std::atomic<bool>* stop_flag = nullptr) {
     TempDir data;
-    FastPacing pacing(10);
+    FastPacing pacing(20);
     gui::RunEnvironment env;
     env.pacing = &pacing;
     env.sites = gui::MessengerSites{site("whatsapp").url(""), site("max").url(""), site("telegram").url("")};
