@@ -53,8 +53,9 @@ TEST_F(PageHelpersTest, InsertTextReplacesTheFieldsText) {
   const ElementRef editor = find("#editor");
   ASSERT_TRUE(gui::insert_text_js(session(), editor, "Новый текст 🎉 \"кавычки\" ' и \\").ok());
   EXPECT_EQ(text_of(editor), "Новый текст 🎉 \"кавычки\" ' и \\");
-  auto steps = pages().wait_events("edit", 3);
-  ASSERT_GE(steps.size(), 3u);
+  // select-all, delete, the deletion's input event, then the insertion's
+  auto steps = pages().wait_events("edit", 4);
+  ASSERT_GE(steps.size(), 4u);
   EXPECT_EQ(steps[0]["step"], "select-all");
   EXPECT_EQ(steps[1]["step"], "delete");
   EXPECT_EQ(steps.back()["step"], "insertText");

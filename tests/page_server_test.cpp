@@ -10,12 +10,13 @@ namespace {
 
 TEST(PageServerTest, ServesASiteAtItsRoot) {
   const PageServer server(test_site_dir("whatsapp"));
-  for (const char* path : {"/", "/send?phone=79000000001&text=x", "/kit.js", "/setup"}) {
+  for (const char* path : {"/", "/send?phone=79000000001&text=x", "/__common/kit.js", "/setup"}) {
     const HttpReply r = http_fetch("GET", server.url(path));
     EXPECT_EQ(r.status, 200) << path;
   }
   EXPECT_NE(http_fetch("GET", server.url("/send?phone=1")).body.find("WA.send()"), std::string::npos);
   EXPECT_EQ(http_fetch("GET", server.url("/../page_server_test.cpp")).status, 404);
+  EXPECT_EQ(http_fetch("GET", server.url("/__common/../whatsapp/index.html")).status, 404);
   const PageServer telegram(test_site_dir("telegram"));
   EXPECT_EQ(http_fetch("GET", telegram.url("/k/")).status, 200);
 }

@@ -1005,15 +1005,9 @@ def check_avito(br, srv, rep):
         s.quit()
 
 
-def check_kit_copies(rep):
-    copies = [open(os.path.join(HERE, site, "kit.js"), "rb").read() for site in SITES]
-    rep.check("kit.js identical in every site", all(c == copies[0] for c in copies))
-
-
 def main(argv):
     chosen = argv[1:] or SITES
     rep = Report()
-    check_kit_copies(rep)
     workdir = tempfile.mkdtemp(prefix="sites-selfcheck-")
     os.chmod(workdir, 0o755)
     servers = {}

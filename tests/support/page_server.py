@@ -2,7 +2,8 @@
 
 Serves the static test sites under ROOT on 127.0.0.1 (a free port, printed as the first line
 of stdout). Paths map to files as given, then with ".html", then to "index.html" inside a
-folder, so "/send?phone=1" serves send.html. Pages post events to "/__event" or
+folder, so "/send?phone=1" serves send.html; "/__common/<file>" serves the scripts that every
+site shares, from tests/sites/common. Pages post events to "/__event" or
 "/__event/<name>" (stored as {"name", "data"}) or post JSON objects (one, or an array of
 them) to "/__events" (stored as they are); "GET /__events" lists everything in arrival
 order and "DELETE /__events" clears it. "/__config" holds settings for the pages: GET the
@@ -24,12 +25,16 @@ LOCK = threading.Lock()
 EVENTS = []
 PROXIED = []
 CONFIG = {}
+COMMON = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sites", "common"))
 
 
 def resolve(path):
     rel = unquote(path).lstrip("/")
-    base = os.path.realpath(os.path.join(ROOT, rel))
-    if base != ROOT and not base.startswith(ROOT + os.sep):
+    root = ROOT
+    if rel.startswith("__common/"):
+        root, rel = COMMON, rel[len("__common/"):]
+    base = os.path.realpath(os.path.join(root, rel))
+    if base != root and not base.startswith(root + os.sep):
         return None
     for candidate in (base, base + ".html", os.path.join(base, "index.html")):
         if os.path.isfile(candidate):

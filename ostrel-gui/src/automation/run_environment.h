@@ -10,6 +10,7 @@
 namespace ostrel::gui {
 
 class RunLoops;
+class MessengerDialogues;
 
 struct RunEnvironment {
   core::Pacer* pacing = nullptr;            // none: real sleeps and the system clock
@@ -17,6 +18,7 @@ struct RunEnvironment {
   DriverEnvironment driver;            // services of the chromedriver replacement
   core::RandomSource* random = nullptr;  // none: the thread's generator
   RunLoops* loops = nullptr;           // none: the product's loops
+  MessengerDialogues* dialogues = nullptr;  // none: the product's messenger page dialogues
 
   core::Pacer& pace() const { return pacing ? *pacing : core::system_pacer(); }
   core::RandomSource& rng() const { return random ? *random : core::thread_random(); }

@@ -29,7 +29,21 @@ struct AvitoRunResult {
   const core::Error& error() const { return *failure; }
 };
 
-using BroadcastResult = core::Result<std::vector<core::DeliveryRecord>>;
+// The records of a broadcast in processing order and, when the run ended on an error, that
+// error: the records made before it are kept, so the caller can still count and report them.
+struct BroadcastResult {
+  std::vector<core::DeliveryRecord> records;
+  std::optional<core::Error> failure;
+
+  BroadcastResult() = default;
+  BroadcastResult(std::vector<core::DeliveryRecord> done) : records(std::move(done)) {}
+  BroadcastResult(core::Error error) : failure(std::move(error)) {}
+  BroadcastResult(core::Error error, std::vector<core::DeliveryRecord> done)
+      : records(std::move(done)), failure(std::move(error)) {}
+
+  bool ok() const { return !failure.has_value(); }
+  const core::Error& error() const { return *failure; }
+};
 using AvitoResult = AvitoRunResult;
 
 // Everything a loop gets from its entry point besides the parameters and the session.

@@ -1,0 +1,25 @@
+// The login waits of a broadcast: open the messenger's web client and wait until the user
+// has scanned the QR code (600 checks a second apart).
+#pragma once
+
+#include <atomic>
+
+#include "automation/run_environment.h"
+#include "automation/run_params.h"
+#include "automation/webdriver_session.h"
+#include "result.h"
+
+namespace ostrel::gui {
+
+core::Status wait_whatsapp_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
+                                 const RunEnvironment& env);
+core::Status wait_max_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
+                            const RunEnvironment& env);
+core::Status wait_telegram_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
+                                 const RunEnvironment& env);
+
+// The wait of the run's messenger.
+core::Status wait_messenger_ready(MessengerKind messenger, WebDriverSession& session, const std::atomic<bool>& stop,
+                                  const JournalSink& journal, const RunEnvironment& env);
+
+}  // namespace ostrel::gui

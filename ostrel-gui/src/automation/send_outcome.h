@@ -1,0 +1,21 @@
+// The result of one attempt to deliver a message to one recipient in a messenger page.
+#pragma once
+
+#include <string>
+
+namespace ostrel::gui {
+
+struct SendOutcome {
+  enum class Kind { Sent, CheckOnly, Invalid, Temporary };
+  Kind kind = Kind::Sent;
+  std::string text;  // CheckOnly: the note; Invalid, Temporary: the reason
+
+  static SendOutcome sent() { return {Kind::Sent, {}}; }
+  static SendOutcome check_only(std::string note) { return {Kind::CheckOnly, std::move(note)}; }
+  static SendOutcome invalid(std::string reason) { return {Kind::Invalid, std::move(reason)}; }
+  static SendOutcome temporary(std::string reason) { return {Kind::Temporary, std::move(reason)}; }
+
+  bool operator==(const SendOutcome&) const = default;
+};
+
+}  // namespace ostrel::gui
