@@ -8,7 +8,7 @@
 #include "fs_path.h"
 #include "support/app_fakes.h"
 #include "support/temp_dir.h"
-#include "support/xlsx_inspect.h"
+#include "support/xlsx_readback.h"
 
 namespace ostrel::gui {
 namespace {

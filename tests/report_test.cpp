@@ -6,7 +6,7 @@
 
 #include "avito_report.h"
 #include "support/temp_dir.h"
-#include "support/xlsx_inspect.h"
+#include "support/xlsx_readback.h"
 #include "xlsx_reader.h"
 
 namespace ostrel::core {

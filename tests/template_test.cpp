@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "support/temp_dir.h"
-#include "support/xlsx_inspect.h"
+#include "support/xlsx_readback.h"
 #include "support/zip_builder.h"
 #include "xlsx_writer.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
-#include "support/xlsx_inspect.h"
+#include "support/xlsx_readback.h"
 #include "xlsx_reader.h"
 
 namespace ostrel::core {

@@ -39,6 +39,15 @@ void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
     if (s == RecipientStatus::InProgress) s = RecipientStatus::Pending;
 }
 
+// The report workbook and the reject list of a messenger or e-mail run; failures become the last
+// error and a journal line.
+static void write_delivery_outputs(OstrelApp& app, const RunOutputPaths& paths, const std::vector<core::DeliveryRecord>& records) {
+  if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
+    app.last_error = "Отчёт XLSX: " + st.error().display();
+  if (const core::Status st = core::write_reject_list(paths.reject, records); !st.ok())
+    app.append_log("Файл отказов: " + st.error().display());
+}
+
 void OstrelApp::open_report(const std::filesystem::path& report_path) {
   (void)services_.shell->open(core::path_to_utf8(report_path));
 }
@@ -58,10 +67,7 @@ void OstrelApp::finish_broadcast(UiMsg::Finished finished) {
 
   const RunOutputPaths paths = end_of_run_paths(data_dir, "Рассылка_", "Отказы_Рассылка_", end_of_run_stamp(at));
   last_report_path = paths.report;
-  if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
-    last_error = "Отчёт XLSX: " + st.error().display();
-  if (const core::Status st = core::write_reject_list(paths.reject, records); !st.ok())
-    append_log("Файл отказов: " + st.error().display());
+  write_delivery_outputs(*this, paths, records);
 
   // Recipients skipped by the exclusion file are not retried.
   failed_phones.clear();
@@ -115,10 +121,7 @@ void OstrelApp::finish_email(EmailMsg::Finished finished) {
 
   const RunOutputPaths paths = end_of_run_paths(data_dir, "Email_", "Отказы_Email_", end_of_run_stamp(at));
   last_report_path = paths.report;
-  if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
-    last_error = "Отчёт XLSX: " + st.error().display();
-  if (const core::Status st = core::write_reject_list(paths.reject, records); !st.ok())
-    append_log("Файл отказов: " + st.error().display());
+  write_delivery_outputs(*this, paths, records);
 
   failed_emails.clear();
   for (const core::DeliveryRecord& r : records)

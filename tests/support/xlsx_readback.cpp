@@ -1,4 +1,4 @@
-#include "support/xlsx_inspect.h"
+#include "support/xlsx_readback.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 namespace ostrel::test {
 
 nlohmann::json inspect_xlsx(const std::filesystem::path& workbook) {
-  const std::string script = std::string(OSTREL_SOURCE_DIR) + "/tests/support/xlsx_inspect.py";
+  const std::string script = std::string(OSTREL_SOURCE_DIR) + "/tests/support/xlsx_readback.py";
   int out[2];
   if (pipe(out) != 0) {
     ADD_FAILURE() << "pipe failed";
