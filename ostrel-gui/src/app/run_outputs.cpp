@@ -39,13 +39,19 @@ void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
     if (s == RecipientStatus::InProgress) s = RecipientStatus::Pending;
 }
 
-// The report workbook and the reject list of a messenger or e-mail run; failures become the last
-// error and a journal line.
-static void write_delivery_outputs(OstrelApp& app, const RunOutputPaths& paths, const std::vector<core::DeliveryRecord>& records) {
+// The counter, report workbook and reject list of a messenger or e-mail run, named with `at`;
+// write failures become the last error and a journal line.
+static RunOutputPaths write_delivery_outputs(OstrelApp& app, const std::vector<core::DeliveryRecord>& records,
+                                             uint64_t sent, core::SystemTime at, std::string_view counter_file,
+                                             std::string_view report_prefix, std::string_view reject_prefix) {
+  core::DailyCounter::add(app.data_dir / counter_file, counter_increment(sent), today_of(at));
+  const RunOutputPaths paths = end_of_run_paths(app.data_dir, report_prefix, reject_prefix, end_of_run_stamp(at));
+  app.last_report_path = paths.report;
   if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
     app.last_error = "Отчёт XLSX: " + st.error().display();
   if (const core::Status st = core::write_reject_list(paths.reject, records); !st.ok())
     app.append_log("Файл отказов: " + st.error().display());
+  return paths;
 }
 
 void OstrelApp::open_report(const std::filesystem::path& report_path) {
@@ -63,11 +69,7 @@ void OstrelApp::finish_broadcast(UiMsg::Finished finished) {
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
   const core::SystemTime at = now();
-  core::DailyCounter::add(data_dir / "daily.toml", counter_increment(sent), today_of(at));
-
-  const RunOutputPaths paths = end_of_run_paths(data_dir, "Рассылка_", "Отказы_Рассылка_", end_of_run_stamp(at));
-  last_report_path = paths.report;
-  write_delivery_outputs(*this, paths, records);
+  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, "daily.toml", "Рассылка_", "Отказы_Рассылка_");
 
   // Recipients skipped by the exclusion file are not retried.
   failed_phones.clear();
@@ -117,11 +119,7 @@ void OstrelApp::finish_email(EmailMsg::Finished finished) {
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
   const core::SystemTime at = now();
-  core::DailyCounter::add(data_dir / "daily_email.toml", counter_increment(sent), today_of(at));
-
-  const RunOutputPaths paths = end_of_run_paths(data_dir, "Email_", "Отказы_Email_", end_of_run_stamp(at));
-  last_report_path = paths.report;
-  write_delivery_outputs(*this, paths, records);
+  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, "daily_email.toml", "Email_", "Отказы_Email_");
 
   failed_emails.clear();
   for (const core::DeliveryRecord& r : records)
