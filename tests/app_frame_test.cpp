@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "app/journal.h"
 #include "support/app_fakes.h"
 #include "support/temp_dir.h"
 
@@ -231,36 +232,60 @@ TEST_F(Frame, ASendAfterTheStateIsGoneFailsQuietly) {
 
 class Delayed : public Frame {
  protected:
+  void SetUp() override {
+    config_.smtp_host = "smtp.example.com";
+    config_.smtp_username = "user";
+    config_.smtp_from_email = "from@example.com";
+    Frame::SetUp();
+    app_->message = "Привет";
+    app_->set_phones({"+79001234567"});
+    app_->email_subject = "Тема";
+    app_->email_html = "<p>Письмо</p>";
+    app_->set_emails({core::EmailRecipient::plain("a@example.com")});
+  }
+  // A frame, then whatever workers it started.
+  void frame_and_workers() {
+    frame();
+    fakes_.threads->run();
+  }
+  size_t broadcasts() const { return fakes_.engines->broadcasts.size(); }
+  size_t campaigns() const { return fakes_.engines->campaigns.size(); }
+
   core::SystemTime at_ = test::local_moment(2025, 6, 14, 11, 0, 0);
 };
 
 TEST_F(Delayed, MessengerStartFiresOnceWhenItsTimeComes) {
   app_->scheduled_start = at_;
   fakes_.clock->set(at_ - 1s);
-  frame();
-  EXPECT_EQ(fakes_.launchers->broadcasts, 0);
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 0u);
   EXPECT_TRUE(app_->scheduled_start);
 
   fakes_.clock->set(at_);  // equal counts as reached
-  fakes_.launchers->on_broadcast = [](OstrelApp& app) { EXPECT_FALSE(app.scheduled_start); };
-  frame();
-  EXPECT_EQ(fakes_.launchers->broadcasts, 1);
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 1u);
   EXPECT_FALSE(app_->scheduled_start);
-  EXPECT_EQ(app_->journal, std::vector<std::string>{"⏰ Отложенный старт — запуск рассылки."});
-  frame();
-  EXPECT_EQ(fakes_.launchers->broadcasts, 1);
-  EXPECT_EQ(fakes_.launchers->email_campaigns, 0);
+  // The start empties the journal, so only the run's own start line is left of that frame.
+  ASSERT_FALSE(app_->journal.empty());
+  EXPECT_EQ(app_->journal.front(), "▶ Запуск рассылки…");
+  const std::string file = test::read_all(journal_file_path(data(), fakes_.clock->now()));
+  EXPECT_NE(file.find("⏰ Отложенный старт — запуск рассылки."), std::string::npos);
+  frame_and_workers();
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 1u);
+  EXPECT_EQ(campaigns(), 0u);
 }
 
 TEST_F(Delayed, EmailStartFiresOnceWhenItsTimeComes) {
   app_->scheduled_email_start = at_;
   fakes_.clock->set(at_ + 5min);
-  frame();
-  frame();
-  EXPECT_EQ(fakes_.launchers->email_campaigns, 1);
-  EXPECT_EQ(fakes_.launchers->broadcasts, 0);
+  frame_and_workers();
+  frame_and_workers();
+  EXPECT_EQ(campaigns(), 1u);
+  EXPECT_EQ(broadcasts(), 0u);
   EXPECT_FALSE(app_->scheduled_email_start);
-  EXPECT_EQ(app_->journal, std::vector<std::string>{"⏰ Отложенный старт email — запуск рассылки."});
+  const std::string file = test::read_all(journal_file_path(data(), fakes_.clock->now()));
+  EXPECT_NE(file.find("⏰ Отложенный старт email — запуск рассылки."), std::string::npos);
 }
 
 TEST_F(Delayed, EachWaitsOnlyForARunOfItsOwnKind) {
@@ -269,47 +294,48 @@ TEST_F(Delayed, EachWaitsOnlyForARunOfItsOwnKind) {
   fakes_.clock->set(at_ + 1min);
   app_->running = true;  // an Avito run, say
   app_->email_running = true;
-  frame();
-  EXPECT_EQ(fakes_.launchers->broadcasts, 0);
-  EXPECT_EQ(fakes_.launchers->email_campaigns, 0);
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 0u);
+  EXPECT_EQ(campaigns(), 0u);
 
   app_->running = false;
-  frame();
-  EXPECT_EQ(fakes_.launchers->broadcasts, 1);
-  EXPECT_EQ(fakes_.launchers->email_campaigns, 0);
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 1u);
+  EXPECT_EQ(campaigns(), 0u);
   EXPECT_TRUE(app_->scheduled_email_start);
 
   app_->email_running = false;
-  frame();
-  EXPECT_EQ(fakes_.launchers->email_campaigns, 1);
+  frame_and_workers();
+  EXPECT_EQ(campaigns(), 1u);
 }
 
 TEST_F(Delayed, AMessengerStartWaitingForAnAvitoRunFiresInTheFrameItsEndArrives) {
   app_->scheduled_start = at_;
   fakes_.clock->set(at_ + 10min);
   app_->running = true;
-  frame();
-  EXPECT_EQ(fakes_.launchers->broadcasts, 0);
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 0u);
   app_->ui_tx.send(UiMsg{UiMsg::AvitoFinished::failed("Не удалось открыть страницу")});
-  frame();
-  EXPECT_EQ(fakes_.launchers->broadcasts, 1);
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 1u);
 }
 
 TEST_F(Delayed, ARefusedStartLeavesNoScheduleAndShowsTheLaunchersError) {
   app_->scheduled_start = at_;
   fakes_.clock->set(at_);
-  fakes_.launchers->on_broadcast = [](OstrelApp& app) { app.last_error = "Введите текст сообщения."; };
-  frame();
+  app_->message = "   ";
+  frame_and_workers();
   EXPECT_FALSE(app_->scheduled_start);
   EXPECT_EQ(app_->last_error, "Введите текст сообщения.");
-  frame();
-  EXPECT_EQ(fakes_.launchers->broadcasts, 1);
+  EXPECT_FALSE(app_->running);
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 0u);
 }
 
 TEST(ThreadSpawner, RunsTheJobDetached) {
   std::promise<std::thread::id> ran;
   auto id = ran.get_future();
-  SystemThreadSpawner().spawn([&ran] { ran.set_value(std::this_thread::get_id()); });
+  ASSERT_TRUE(SystemThreadSpawner().spawn([&ran] { ran.set_value(std::this_thread::get_id()); }).ok());
   ASSERT_EQ(id.wait_for(10s), std::future_status::ready);
   EXPECT_NE(id.get(), std::this_thread::get_id());
 }

@@ -297,7 +297,7 @@ TEST_F(RunEnd, EmailEndings) {
 }
 
 TEST_F(RunEnd, ResultsFromTheEnginesResultType) {
-  auto broadcast = UiMsg::Finished::of(core::Result<std::vector<DeliveryRecord>>(core::make_error("x").context("y")));
+  auto broadcast = UiMsg::Finished::of(BroadcastResult(core::make_error("x").context("y")));
   EXPECT_TRUE(broadcast.records.empty());
   EXPECT_EQ(broadcast.error, "y");
   auto email = EmailMsg::Finished::of(core::Result<std::vector<DeliveryRecord>>(kCampaign));

@@ -131,4 +131,10 @@ size_t utf8_length(std::string_view text) {
   return n;
 }
 
+std::string first_chars(std::string_view text, size_t count) {
+  size_t i = 0;
+  for (size_t n = 0; n < count && i < text.size(); ++n) decode_next(text, i);
+  return std::string(text.substr(0, i));
+}
+
 }  // namespace ostrel::core

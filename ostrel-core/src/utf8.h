@@ -26,4 +26,7 @@ char32_t decode_next(std::string_view bytes, size_t& i);
 // Number of scalar values in well-formed UTF-8.
 size_t utf8_length(std::string_view text);
 
+// The first `count` characters of UTF-8 text (never cut inside a character).
+std::string first_chars(std::string_view text, size_t count);
+
 }  // namespace ostrel::core

@@ -32,13 +32,6 @@ constexpr int kStartAttempts = 40;
 constexpr int kStopAttempts = 20;
 constexpr size_t kStatusChars = 400;
 
-// The first `count` characters of UTF-8 text (never cut inside a character).
-std::string first_chars(const std::string& text, size_t count) {
-  size_t i = 0;
-  for (size_t n = 0; n < count && i < text.size(); ++n) core::decode_next(text, i);
-  return text.substr(0, i);
-}
-
 std::string without_trailing_slashes(std::string s) {
   while (!s.empty() && s.back() == '/') s.pop_back();
   return s;
@@ -148,7 +141,7 @@ Result<std::string> check_webdriver_http_status(std::string_view url) {
         response.error().display()));
   }
   // A body that cannot be read whole counts as empty.
-  const std::string text = response->body_error ? std::string() : first_chars(response->text(), kStatusChars);
+  const std::string text = response->body_error ? std::string() : core::first_chars(response->text(), kStatusChars);
   if (response->is_success()) return text;
   return make_error(fmt::format("HTTP {} от {}, ответ: {}", http_status_text(response->status),
                                 mask_url_password(status_url), text));

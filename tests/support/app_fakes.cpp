@@ -1,6 +1,7 @@
 #include "support/app_fakes.h"
 
 #include <ctime>
+#include <stdexcept>
 
 namespace ostrel::test {
 
@@ -28,7 +29,19 @@ gui::AppServices AppFakes::services() {
   s.shell = shell;
   s.environment = environment;
   s.jobs = jobs;
-  s.launchers = launchers;
+  s.engines = engines;
+  if (random) {
+    // Every launch draws from the test's one source, so scripted draws run on across launches.
+    s.make_random = [random = random]() -> std::unique_ptr<core::RandomSource> {
+      struct Borrowed final : core::RandomSource {
+        std::shared_ptr<core::RandomSource> source;
+        uint64_t below(uint64_t n) override { return source->below(n); }
+      };
+      auto b = std::make_unique<Borrowed>();
+      b->source = random;
+      return b;
+    };
+  }
   return s;
 }
 
@@ -45,6 +58,62 @@ core::AppConfig quiet_config() {
   c.check_updates = false;
   c.update_selectors = false;
   return c;
+}
+
+void FakeEngines::note(std::string call, const std::string& stamp) {
+  calls.push_back(std::move(call));
+  stamps.push_back(stamp);
+  if (throw_in_engine) throw std::runtime_error("сбой движка");
+}
+
+gui::BroadcastResult FakeEngines::run_broadcast(gui::JournalSink journal, const gui::BroadcastParams& params,
+                                                const std::atomic<bool>&, const std::atomic<bool>&,
+                                                const std::filesystem::path&, const std::string& run_stamp) {
+  broadcasts.push_back(params);
+  note("broadcast", run_stamp);
+  for (const std::string& line : journal_lines) journal(line);
+  return broadcast_result;
+}
+
+gui::AvitoResult FakeEngines::run_avito(gui::JournalSink journal, const gui::AvitoParams& params,
+                                        const std::atomic<bool>&, const std::atomic<bool>&,
+                                        const std::filesystem::path&, const std::string& run_stamp) {
+  avito_runs.push_back(params);
+  note("avito", run_stamp);
+  for (const std::string& line : journal_lines) journal(line);
+  return avito_result;
+}
+
+core::Result<std::vector<core::DeliveryRecord>> FakeEngines::run_email_campaign(
+    const gui::EmailEventSink& sink, const gui::EmailParams& params, const std::atomic<bool>&,
+    const std::atomic<bool>&, const std::filesystem::path&, const std::string& run_stamp) {
+  campaigns.push_back(params);
+  note("email", run_stamp);
+  for (size_t i = 0; i < journal_lines.size(); ++i) sink(journal_lines[i], gui::EmailStatusEvent{i, gui::kEmailSent});
+  return email_result;
+}
+
+core::Status FakeEngines::smtp_test(const gui::SmtpConfig& account, std::string_view to, std::string_view subject,
+                                    std::string_view html) {
+  tests.push_back({account, std::string(to), std::string(subject), std::string(html)});
+  note("smtp test", "");
+  return test_result;
+}
+
+core::Result<std::optional<gui::platform::ChildProcess>> FakeEngines::ensure_driver(const std::filesystem::path&,
+                                                                                    std::string_view url, bool firefox,
+                                                                                    const gui::DriverLogSink& sink) {
+  driver_urls.emplace_back(url);
+  driver_firefox.push_back(firefox);
+  calls.emplace_back("driver");
+  for (const std::string& line : driver_lines) sink(line);
+  if (driver_error) return core::make_error(*driver_error);
+  return std::optional<gui::platform::ChildProcess>{};
+}
+
+core::Result<std::string> FakeEngines::driver_status(std::string_view) {
+  calls.emplace_back("status");
+  return status_result;
 }
 
 }  // namespace ostrel::test

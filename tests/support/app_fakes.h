@@ -15,6 +15,7 @@
 
 #include "app/app_services.h"
 #include "app/ostrel_app.h"
+#include "support/fast_pacing.h"
 
 namespace ostrel::test {
 
@@ -32,10 +33,16 @@ class FakeClock final : public gui::Clock {
   core::SystemTime now_;
 };
 
-// Keeps the jobs instead of starting threads; run() runs them on the calling thread.
+// Keeps the jobs instead of starting threads; run() runs them on the calling thread. With
+// `refuse` set, every spawn fails as a system without threads would.
 class RecordedThreads final : public gui::ThreadSpawner {
  public:
-  void spawn(std::function<void()> job) override { jobs.push_back(std::move(job)); }
+  core::Status spawn(std::function<void()> job) override {
+    if (refuse) return core::make_error("не удалось создать поток: Resource temporarily unavailable");
+    jobs.push_back(std::move(job));
+    return core::ok_status();
+  }
+  bool refuse = false;
   void run() {
     auto pending = std::move(jobs);
     jobs.clear();
@@ -106,21 +113,64 @@ class RecordingJobs final : public gui::BackgroundJobs {
   std::vector<UpdateCheck> update_checks;
 };
 
-// Records the starts; each may run a test's own action on the state (a refusal, say).
-class RecordingLaunchers final : public gui::RunLaunchers {
+// Engines that record what the workers hand them and answer as the test sets. Every call is
+// also noted in `calls`, in order ("driver", "sleep 800", "status", "broadcast", ...).
+class FakeEngines final : public gui::RunEngines {
  public:
-  void start_broadcast(gui::OstrelApp& app, const gui::UiContext&) override {
-    ++broadcasts;
-    if (on_broadcast) on_broadcast(app);
+  FakeEngines() {
+    pacer.on_sleep = [this](std::chrono::milliseconds d) { calls.push_back("sleep " + std::to_string(d.count())); };
   }
-  void start_email_campaign(gui::OstrelApp& app, const gui::UiContext&) override {
-    ++email_campaigns;
-    if (on_email) on_email(app);
-  }
-  int broadcasts = 0;
-  int email_campaigns = 0;
-  std::function<void(gui::OstrelApp&)> on_broadcast;
-  std::function<void(gui::OstrelApp&)> on_email;
+  FakeEngines(const FakeEngines&) = delete;
+  FakeEngines& operator=(const FakeEngines&) = delete;
+
+  gui::BroadcastResult run_broadcast(gui::JournalSink journal, const gui::BroadcastParams& params,
+                                     const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                     const std::filesystem::path& data_dir, const std::string& run_stamp) override;
+  gui::AvitoResult run_avito(gui::JournalSink journal, const gui::AvitoParams& params, const std::atomic<bool>& stop,
+                             const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
+                             const std::string& run_stamp) override;
+  core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const gui::EmailEventSink& sink,
+                                                                     const gui::EmailParams& params,
+                                                                     const std::atomic<bool>& stop,
+                                                                     const std::atomic<bool>& pause,
+                                                                     const std::filesystem::path& data_dir,
+                                                                     const std::string& run_stamp) override;
+  core::Status smtp_test(const gui::SmtpConfig& account, std::string_view to, std::string_view subject,
+                         std::string_view html) override;
+  core::Result<std::optional<gui::platform::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
+                                                                         std::string_view url, bool firefox,
+                                                                         const gui::DriverLogSink& sink) override;
+  core::Result<std::string> driver_status(std::string_view url) override;
+  core::Pacer& pacing() override { return pacer; }
+
+  // What the calls saw.
+  std::vector<std::string> calls;
+  std::vector<gui::BroadcastParams> broadcasts;
+  std::vector<gui::AvitoParams> avito_runs;
+  std::vector<gui::EmailParams> campaigns;
+  struct Test {
+    gui::SmtpConfig account;
+    std::string to, subject, html;
+  };
+  std::vector<Test> tests;
+  std::vector<std::string> stamps;  // run stamps in call order
+  std::vector<std::string> driver_urls;
+  std::vector<bool> driver_firefox;
+
+  // What they answer. Lines are handed to the journal, driver or event sink before answering.
+  std::vector<std::string> journal_lines;
+  std::vector<std::string> driver_lines;
+  gui::BroadcastResult broadcast_result = std::vector<core::DeliveryRecord>{};
+  gui::AvitoResult avito_result;
+  core::Result<std::vector<core::DeliveryRecord>> email_result = std::vector<core::DeliveryRecord>{};
+  core::Status test_result = core::ok_status();
+  std::optional<std::string> driver_error;  // ensure_driver fails with this text
+  core::Result<std::string> status_result = std::string("{\"value\":{\"ready\":true}}");
+  bool throw_in_engine = false;  // the engines throw std::runtime_error("сбой движка")
+  FastPacing pacer;
+
+ private:
+  void note(std::string call, const std::string& stamp);
 };
 
 class CountingRepaints final : public gui::RepaintTarget {
@@ -145,7 +195,8 @@ struct AppFakes {
   std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
   std::shared_ptr<MapEnvironment> environment = std::make_shared<MapEnvironment>();
   std::shared_ptr<RecordingJobs> jobs = std::make_shared<RecordingJobs>();
-  std::shared_ptr<RecordingLaunchers> launchers = std::make_shared<RecordingLaunchers>();
+  std::shared_ptr<FakeEngines> engines = std::make_shared<FakeEngines>();
+  std::shared_ptr<core::RandomSource> random;  // none: the system's; shared by every launch
   std::shared_ptr<CountingRepaints> repaints = std::make_shared<CountingRepaints>();
   gui::UiContext ui{repaints};
 };

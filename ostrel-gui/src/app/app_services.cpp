@@ -14,7 +14,8 @@ AppServices AppServices::completed() && {
   if (!shell) shell = std::make_shared<platform::SystemShell>();
   if (!environment) environment = std::make_shared<SystemEnvironment>();
   if (!jobs) jobs = make_background_jobs(threads);
-  if (!launchers) launchers = make_run_launchers(threads);
+  if (!engines) engines = make_product_run_engines();
+  if (!make_random) make_random = [] { return std::make_unique<core::SystemRandom>(); };
   return std::move(*this);
 }
 

@@ -1,17 +1,19 @@
 // Everything OstrelApp takes from outside: where its files go, the clock, threads, the
-// desktop, the environment, the background jobs and the run launchers. Tests hand in their
-// own; the program uses system().
+// desktop, the environment, the background jobs, the run engines and the randomness of
+// message variants. Tests hand in their own; the program uses system().
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/background_jobs.h"
 #include "app/clock.h"
 #include "app/environment.h"
-#include "app/run_launchers.h"
+#include "app/run_engines.h"
 #include "app/thread_spawner.h"
 #include "platform/shell.h"
+#include "random_source.h"
 #include "ui_context.h"
 
 namespace ostrel::gui {
@@ -24,7 +26,9 @@ struct AppServices {
   std::shared_ptr<platform::Shell> shell;
   std::shared_ptr<Environment> environment;
   std::shared_ptr<BackgroundJobs> jobs;
-  std::shared_ptr<RunLaunchers> launchers;
+  std::shared_ptr<RunEngines> engines;
+  // A fresh source for each launch; every recipient of that launch draws from it.
+  std::function<std::unique_ptr<core::RandomSource>()> make_random;
 
   // The program's services for the window's UI context.
   static AppServices system(UiContext ui);

@@ -32,9 +32,10 @@ struct UiMsg {
     std::optional<std::string> error;
 
     static Finished failed(std::string text) { return {{}, std::move(text)}; }
-    static Finished of(core::Result<std::vector<core::DeliveryRecord>> result) {
-      if (!result.ok()) return failed(result.error().display());
-      return {std::move(result).value(), std::nullopt};
+    static Finished of(BroadcastResult run) {
+      std::optional<std::string> error;
+      if (run.failure) error = run.failure->display();
+      return {std::move(run.records), std::move(error)};
     }
   };
   // An Avito run has ended: its records, the seller keys written to in this run, and the

@@ -74,8 +74,4 @@ void OstrelApp::save_config() {
     last_error = "config.toml: " + st.error().display();
 }
 
-void OstrelApp::start_broadcast(const UiContext& ui) { services_.launchers->start_broadcast(*this, ui); }
-
-void OstrelApp::start_email_campaign(const UiContext& ui) { services_.launchers->start_email_campaign(*this, ui); }
-
 }  // namespace ostrel::gui

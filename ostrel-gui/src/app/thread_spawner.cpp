@@ -1,20 +1,18 @@
 #include "app/thread_spawner.h"
 
-#include <cstdlib>
+#include <string>
 #include <system_error>
 #include <thread>
 
-#include "file_logger.h"
-
 namespace ostrel::gui {
 
-void SystemThreadSpawner::spawn(std::function<void()> job) {
+core::Status SystemThreadSpawner::spawn(std::function<void()> job) {
   try {
     std::thread(std::move(job)).detach();
   } catch (const std::system_error& e) {
-    glog(std::string("не удалось создать поток: ") + e.what());
-    std::abort();
+    return core::make_error(std::string("не удалось создать поток: ") + e.what());
   }
+  return {};
 }
 
 }  // namespace ostrel::gui

@@ -3,18 +3,22 @@
 
 #include <functional>
 
+#include "result.h"
+
 namespace ostrel::gui {
 
 class ThreadSpawner {
  public:
   virtual ~ThreadSpawner() = default;
-  virtual void spawn(std::function<void()> job) = 0;
+  // Starts the job on a thread of its own; an error when the system refuses a new thread
+  // (the job is then never run).
+  virtual core::Status spawn(std::function<void()> job) = 0;
 };
 
-// A new detached std::thread per job. A thread the system refuses ends the program.
+// A new detached std::thread per job.
 class SystemThreadSpawner final : public ThreadSpawner {
  public:
-  void spawn(std::function<void()> job) override;
+  core::Status spawn(std::function<void()> job) override;
 };
 
 }  // namespace ostrel::gui

@@ -1,0 +1,53 @@
+#include "app/run_engines.h"
+
+#include "automation/run_entry.h"
+#include "email_send/smtp_test.h"
+
+namespace ostrel::gui {
+namespace {
+
+class ProductRunEngines final : public RunEngines {
+ public:
+  explicit ProductRunEngines(ProductEngineSettings settings) : settings_(std::move(settings)) {}
+
+  BroadcastResult run_broadcast(JournalSink journal, const BroadcastParams& params, const std::atomic<bool>& stop,
+                                const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
+                                const std::string& run_stamp) override {
+    return gui::run_broadcast(std::move(journal), params, stop, pause, data_dir, run_stamp, settings_.browser);
+  }
+  AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std::atomic<bool>& stop,
+                        const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
+                        const std::string& run_stamp) override {
+    return gui::run_avito(std::move(journal), params, stop, pause, data_dir, run_stamp, settings_.browser);
+  }
+  core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEventSink& sink,
+                                                                     const EmailParams& params,
+                                                                     const std::atomic<bool>& stop,
+                                                                     const std::atomic<bool>& pause,
+                                                                     const std::filesystem::path& data_dir,
+                                                                     const std::string& run_stamp) override {
+    return gui::run_email_campaign(sink, params, stop, pause, data_dir, run_stamp, settings_.email);
+  }
+  core::Status smtp_test(const SmtpConfig& account, std::string_view to, std::string_view subject,
+                         std::string_view html) override {
+    return gui::smtp_test(account, to, subject, html, settings_.smtp);
+  }
+  core::Result<std::optional<platform::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
+                                                                    std::string_view url, bool firefox,
+                                                                    const DriverLogSink& sink) override {
+    return ensure_and_spawn(data_dir, url, firefox, std::nullopt, sink, settings_.driver);
+  }
+  core::Result<std::string> driver_status(std::string_view url) override { return check_webdriver_http_status(url); }
+  core::Pacer& pacing() override { return settings_.browser.pace(); }
+
+ private:
+  ProductEngineSettings settings_;
+};
+
+}  // namespace
+
+std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineSettings settings) {
+  return std::make_shared<ProductRunEngines>(std::move(settings));
+}
+
+}  // namespace ostrel::gui

@@ -1,0 +1,64 @@
+// What the run workers call outside themselves: the browser and e-mail engines, driver
+// provisioning, the driver's /status and the pause after a driver start. Tests put their own
+// in; the program uses the product's.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/run_environment.h"
+#include "automation/run_loops.h"
+#include "automation/run_params.h"
+#include "driver_environment.h"
+#include "driver_process.h"
+#include "email_send/campaign.h"
+#include "email_send/email_params.h"
+#include "email_send/smtp_transport.h"
+#include "pacer.h"
+#include "platform/child_process.h"
+#include "report.h"
+#include "result.h"
+
+namespace ostrel::gui {
+
+class RunEngines {
+ public:
+  virtual ~RunEngines() = default;
+
+  virtual BroadcastResult run_broadcast(JournalSink journal, const BroadcastParams& params,
+                                        const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                        const std::filesystem::path& data_dir, const std::string& run_stamp) = 0;
+  virtual AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std::atomic<bool>& stop,
+                                const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
+                                const std::string& run_stamp) = 0;
+  virtual core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
+      const EmailEventSink& sink, const EmailParams& params, const std::atomic<bool>& stop,
+      const std::atomic<bool>& pause, const std::filesystem::path& data_dir, const std::string& run_stamp) = 0;
+  virtual core::Status smtp_test(const SmtpConfig& account, std::string_view to, std::string_view subject,
+                                 std::string_view html) = 0;
+
+  // Makes sure a driver listens on a local URL's port; the process when one was started.
+  virtual core::Result<std::optional<platform::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
+                                                                            std::string_view url, bool firefox,
+                                                                            const DriverLogSink& sink) = 0;
+  virtual core::Result<std::string> driver_status(std::string_view url) = 0;
+  // The waits of the workers themselves.
+  virtual core::Pacer& pacing() = 0;
+};
+
+// Where the product's engines reach out: the defaults are the real sites, services and waits.
+struct ProductEngineSettings {
+  RunEnvironment browser;      // messenger and Avito runs
+  DriverEnvironment driver;    // provisioning before a run
+  EmailRunServices email;      // campaigns
+  SmtpTransportOptions smtp;   // the SMTP test letter
+};
+
+std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineSettings settings = {});
+
+}  // namespace ostrel::gui

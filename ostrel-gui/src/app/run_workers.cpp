@@ -1,0 +1,129 @@
+#include "app/run_workers.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+
+#include "app/worker_sinks.h"
+#include "driver_url.h"
+#include "utf8.h"
+
+namespace ostrel::gui {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kAfterDriverStart = 800ms;
+constexpr size_t kStatusShown = 120;
+
+constexpr const char* kBroadcastDriverFailed =
+    "Не удалось запустить WebDriver: {}\n\nОткройте «Дополнительные настройки» и убедитесь, что Chrome установлен, "
+    "или снимите галочку «Авто-запуск драйвера» и запустите chromedriver вручную.";
+constexpr const char* kAvitoDriverFailed = "Не удалось запустить WebDriver: {}";
+
+// The text of something thrown inside a worker.
+std::string thrown_text() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return fmt::format("Внутренняя ошибка: {}", e.what());
+  } catch (...) {
+    return "Внутренняя ошибка";
+  }
+}
+
+// Runs the body and sends its final message, or the failure made from what it threw.
+template <class Msg, class Final, class Body, class Failed>
+void with_one_final(const core::Sender<Msg>& tx, const UiContext& ui, Body&& body, Failed&& failed) {
+  std::optional<Final> final;
+  try {
+    final.emplace(body());
+  } catch (...) {
+    final.emplace(failed(thrown_text()));
+  }
+  (void)tx.send(Msg{std::move(*final)});
+  ui.request_repaint();
+}
+
+// Provisioning before a browser run on a local address. The process a run starts is let go
+// without stopping it: the next run finds its port open. An error's text on failure.
+std::optional<std::string> provision_driver(const BrowserRunJob& job, std::string_view url, bool firefox,
+                                            std::string prefix, RunEngines& engines) {
+  const DriverLogSink sink = make_driver_log_sink(job.tx, job.ui, std::move(prefix));
+  auto started = engines.ensure_driver(job.data_dir, url, firefox, sink);
+  if (!started.ok()) return started.error().display();
+  engines.pacing().sleep_for(kAfterDriverStart);
+  return std::nullopt;
+}
+
+void log_line(const BrowserRunJob& job, std::string line) {
+  (void)job.tx.send(UiMsg{UiMsg::Log{std::move(line)}});
+  job.ui.request_repaint();
+}
+
+}  // namespace
+
+void run_broadcast_worker(BrowserRunJob job, BroadcastParams params, RunEngines& engines) {
+  with_one_final<UiMsg, UiMsg::Finished>(
+      job.tx, job.ui,
+      [&]() -> UiMsg::Finished {
+        const bool local = is_local_url(params.webdriver_url);
+        if (job.auto_manage_webdriver && local) {
+          if (auto failure = provision_driver(job, params.webdriver_url, params.use_firefox, "[перед рассылкой] ", engines))
+            return UiMsg::Finished::failed(fmt::format(fmt::runtime(kBroadcastDriverFailed), *failure));
+        }
+        if (local) {
+          log_line(job, "Проверка WebDriver (/status)…");
+          auto status = engines.driver_status(params.webdriver_url);
+          log_line(job, status.ok() ? fmt::format("WebDriver готов: {}", core::first_chars(*status, kStatusShown))
+                                    : fmt::format("Предупреждение /status: {}", status.error().display()));
+        }
+        BroadcastResult result = engines.run_broadcast(make_journal_sink(job.tx, job.ui), params, *job.stop,
+                                                       *job.pause, job.data_dir, job.run_stamp);
+        return UiMsg::Finished::of(std::move(result));
+      },
+      UiMsg::Finished::failed);
+}
+
+void run_avito_worker(BrowserRunJob job, AvitoParams params, RunEngines& engines) {
+  with_one_final<UiMsg, UiMsg::AvitoFinished>(
+      job.tx, job.ui,
+      [&]() -> UiMsg::AvitoFinished {
+        const bool local = is_local_url(params.webdriver_url);
+        if (job.auto_manage_webdriver && local) {
+          if (auto failure = provision_driver(job, params.webdriver_url, params.use_firefox, "[драйвер] ", engines))
+            return UiMsg::AvitoFinished::failed(fmt::format(fmt::runtime(kAvitoDriverFailed), *failure));
+        }
+        // Asked only to wake the driver; its answer is not reported.
+        if (local) (void)engines.driver_status(params.webdriver_url);
+        AvitoResult result = engines.run_avito(make_journal_sink(job.tx, job.ui), params, *job.stop, *job.pause,
+                                               job.data_dir, job.run_stamp);
+        return UiMsg::AvitoFinished::of(std::move(result));
+      },
+      UiMsg::AvitoFinished::failed);
+}
+
+void run_email_worker(EmailRunJob job, RunEngines& engines) {
+  with_one_final<EmailMsg, EmailMsg::Finished>(
+      job.tx, job.ui,
+      [&]() -> EmailMsg::Finished {
+        const EmailEventSink sink = make_email_event_sink(job.tx, job.ui);
+        return EmailMsg::Finished::of(
+            engines.run_email_campaign(sink, job.params, *job.stop, *job.pause, job.data_dir, job.run_stamp));
+      },
+      EmailMsg::Finished::failed);
+}
+
+void run_smtp_test_worker(SmtpTestJob job, RunEngines& engines) {
+  with_one_final<EmailMsg, EmailMsg::SmtpTestResult>(
+      job.tx, job.ui,
+      [&]() -> EmailMsg::SmtpTestResult {
+        const core::Status sent = engines.smtp_test(job.account, job.to, job.subject, job.html);
+        return {sent.ok() ? Outcome::success() : Outcome::failure(sent.error().display())};
+      },
+      [](std::string text) { return EmailMsg::SmtpTestResult{Outcome::failure(std::move(text))}; });
+}
+
+}  // namespace ostrel::gui

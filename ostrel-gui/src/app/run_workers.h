@@ -1,0 +1,60 @@
+// The bodies of the run worker threads. Each owns everything it uses (moved in at launch),
+// talks to the UI only through its channel and repaint requests, and ends after exactly one
+// final message, also when something inside throws.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/messages.h"
+#include "app/run_engines.h"
+#include "app/shared_flag.h"
+#include "automation/run_params.h"
+#include "channel.h"
+#include "email_send/email_params.h"
+#include "email_send/smtp_config.h"
+#include "ui_context.h"
+
+namespace ostrel::gui {
+
+// What a messenger or Avito worker owns besides its parameters.
+struct BrowserRunJob {
+  core::Sender<UiMsg> tx;
+  UiContext ui;
+  bool auto_manage_webdriver = false;
+  std::filesystem::path data_dir;
+  SharedFlag stop;
+  SharedFlag pause;
+  std::string run_stamp;
+};
+
+struct EmailRunJob {
+  core::Sender<EmailMsg> tx;
+  UiContext ui;
+  EmailParams params;
+  std::filesystem::path data_dir;
+  SharedFlag stop;
+  SharedFlag pause;
+  std::string run_stamp;
+};
+
+struct SmtpTestJob {
+  core::Sender<EmailMsg> tx;
+  UiContext ui;
+  SmtpConfig account;
+  std::string to;
+  std::string subject;
+  std::string html;
+};
+
+// Provisioning and /status on local URLs, then the engine; one UiMsg::Finished.
+void run_broadcast_worker(BrowserRunJob job, BroadcastParams params, RunEngines& engines);
+// As the broadcast worker with its own driver prefix and a silent /status; one UiMsg::AvitoFinished.
+void run_avito_worker(BrowserRunJob job, AvitoParams params, RunEngines& engines);
+// The campaign; one EmailMsg::Finished.
+void run_email_worker(EmailRunJob job, RunEngines& engines);
+// The test letter; one EmailMsg::SmtpTestResult.
+void run_smtp_test_worker(SmtpTestJob job, RunEngines& engines);
+
+}  // namespace ostrel::gui
