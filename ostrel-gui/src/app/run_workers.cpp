@@ -47,20 +47,33 @@ void with_one_final(const core::Sender<Msg>& tx, const UiContext& ui, Body&& bod
   ui.request_repaint();
 }
 
-// Provisioning before a browser run on a local address. The process a run starts is let go
-// without stopping it: the next run finds its port open. An error's text on failure.
-std::optional<std::string> provision_driver(const BrowserRunJob& job, std::string_view url, bool firefox,
-                                            std::string prefix, RunEngines& engines) {
-  const DriverLogSink sink = make_driver_log_sink(job.tx, job.ui, std::move(prefix));
-  auto started = engines.ensure_driver(job.data_dir, url, firefox, sink);
-  if (!started.ok()) return started.error().display();
-  engines.pacing().sleep_for(kAfterDriverStart);
-  return std::nullopt;
-}
-
 void log_line(const BrowserRunJob& job, std::string line) {
   (void)job.tx.send(UiMsg{UiMsg::Log{std::move(line)}});
   job.ui.request_repaint();
+}
+
+// Before a browser run on a local address: provisioning when it is on (then 800 ms for the
+// driver to settle) and the driver's /status, reported in the journal only when asked. The
+// process a run starts is let go without stopping it: the next run finds its port open.
+// The provisioning error's text on failure.
+std::optional<std::string> prepare_local_driver(const BrowserRunJob& job, std::string_view url, bool firefox,
+                                                std::string prefix, bool report_status, RunEngines& engines) {
+  if (!is_local_url(url)) return std::nullopt;
+  if (job.auto_manage_webdriver) {
+    const DriverLogSink sink = make_driver_log_sink(job.tx, job.ui, std::move(prefix));
+    auto started = engines.ensure_driver(job.data_dir, url, firefox, sink);
+    if (!started.ok()) return started.error().display();
+    engines.pacing().sleep_for(kAfterDriverStart);
+  }
+  if (!report_status) {
+    (void)engines.driver_status(url);
+    return std::nullopt;
+  }
+  log_line(job, "Проверка WebDriver (/status)…");
+  auto status = engines.driver_status(url);
+  log_line(job, status.ok() ? fmt::format("WebDriver готов: {}", core::first_chars(*status, kStatusShown))
+                            : fmt::format("Предупреждение /status: {}", status.error().display()));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -69,17 +82,9 @@ void run_broadcast_worker(BrowserRunJob job, BroadcastParams params, RunEngines&
   with_one_final<UiMsg, UiMsg::Finished>(
       job.tx, job.ui,
       [&]() -> UiMsg::Finished {
-        const bool local = is_local_url(params.webdriver_url);
-        if (job.auto_manage_webdriver && local) {
-          if (auto failure = provision_driver(job, params.webdriver_url, params.use_firefox, "[перед рассылкой] ", engines))
-            return UiMsg::Finished::failed(fmt::format(fmt::runtime(kBroadcastDriverFailed), *failure));
-        }
-        if (local) {
-          log_line(job, "Проверка WebDriver (/status)…");
-          auto status = engines.driver_status(params.webdriver_url);
-          log_line(job, status.ok() ? fmt::format("WebDriver готов: {}", core::first_chars(*status, kStatusShown))
-                                    : fmt::format("Предупреждение /status: {}", status.error().display()));
-        }
+        if (auto failure = prepare_local_driver(job, params.webdriver_url, params.use_firefox, "[перед рассылкой] ",
+                                                true, engines))
+          return UiMsg::Finished::failed(fmt::format(fmt::runtime(kBroadcastDriverFailed), *failure));
         BroadcastResult result = engines.run_broadcast(make_journal_sink(job.tx, job.ui), params, *job.stop,
                                                        *job.pause, job.data_dir, job.run_stamp);
         return UiMsg::Finished::of(std::move(result));
@@ -91,13 +96,10 @@ void run_avito_worker(BrowserRunJob job, AvitoParams params, RunEngines& engines
   with_one_final<UiMsg, UiMsg::AvitoFinished>(
       job.tx, job.ui,
       [&]() -> UiMsg::AvitoFinished {
-        const bool local = is_local_url(params.webdriver_url);
-        if (job.auto_manage_webdriver && local) {
-          if (auto failure = provision_driver(job, params.webdriver_url, params.use_firefox, "[драйвер] ", engines))
-            return UiMsg::AvitoFinished::failed(fmt::format(fmt::runtime(kAvitoDriverFailed), *failure));
-        }
-        // Asked only to wake the driver; its answer is not reported.
-        if (local) (void)engines.driver_status(params.webdriver_url);
+        // The Avito run asks /status only to wake the driver; its answer is not reported.
+        if (auto failure =
+                prepare_local_driver(job, params.webdriver_url, params.use_firefox, "[драйвер] ", false, engines))
+          return UiMsg::AvitoFinished::failed(fmt::format(fmt::runtime(kAvitoDriverFailed), *failure));
         AvitoResult result = engines.run_avito(make_journal_sink(job.tx, job.ui), params, *job.stop, *job.pause,
                                                job.data_dir, job.run_stamp);
         return UiMsg::AvitoFinished::of(std::move(result));
