@@ -66,19 +66,28 @@ void FakeEngines::note(std::string call, const std::string& stamp) {
   if (throw_in_engine) throw std::runtime_error("сбой движка");
 }
 
+void FakeEngines::saw(const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                      const std::filesystem::path& data_dir) {
+  stop_seen.push_back(stop.load());
+  pause_seen.push_back(pause.load());
+  data_dirs.push_back(data_dir);
+}
+
 gui::BroadcastResult FakeEngines::run_broadcast(gui::JournalSink journal, const gui::BroadcastParams& params,
-                                                const std::atomic<bool>&, const std::atomic<bool>&,
-                                                const std::filesystem::path&, const std::string& run_stamp) {
+                                                const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                                const std::filesystem::path& data_dir, const std::string& run_stamp) {
   broadcasts.push_back(params);
+  saw(stop, pause, data_dir);
   note("broadcast", run_stamp);
   for (const std::string& line : journal_lines) journal(line);
   return broadcast_result;
 }
 
 gui::AvitoResult FakeEngines::run_avito(gui::JournalSink journal, const gui::AvitoParams& params,
-                                        const std::atomic<bool>&, const std::atomic<bool>&,
-                                        const std::filesystem::path&, const std::string& run_stamp) {
+                                        const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                        const std::filesystem::path& data_dir, const std::string& run_stamp) {
   avito_runs.push_back(params);
+  saw(stop, pause, data_dir);
   note("avito", run_stamp);
   for (const std::string& line : journal_lines) journal(line);
   return avito_result;

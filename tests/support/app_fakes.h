@@ -156,6 +156,9 @@ class FakeEngines final : public gui::RunEngines {
   std::vector<std::string> stamps;  // run stamps in call order
   std::vector<std::string> driver_urls;
   std::vector<bool> driver_firefox;
+  // What the browser runs saw of the shared flags when called, and their data folders.
+  std::vector<bool> stop_seen, pause_seen;
+  std::vector<std::filesystem::path> data_dirs;
 
   // What they answer. Lines are handed to the journal, driver or event sink before answering.
   std::vector<std::string> journal_lines;
@@ -171,6 +174,7 @@ class FakeEngines final : public gui::RunEngines {
 
  private:
   void note(std::string call, const std::string& stamp);
+  void saw(const std::atomic<bool>& stop, const std::atomic<bool>& pause, const std::filesystem::path& data_dir);
 };
 
 class CountingRepaints final : public gui::RepaintTarget {

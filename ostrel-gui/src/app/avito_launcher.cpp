@@ -40,7 +40,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
   params.pause_max_secs = config.avito_pause_max;
   params.msg_limit = avito_limit_enabled ? avito_limit : 0;
   params.daily_limit = config.avito_daily_limit;
-  params.sent_today = core::DailyCounter::today_count(data_dir / "daily_avito.toml");
+  params.sent_today = core::DailyCounter::today_count(data_dir / "daily_avito.toml", counter_day(now()));
   params.use_firefox = !use_chrome;
   params.random_pause = avito_random_pause;
   params.dedup = avito_dedup;

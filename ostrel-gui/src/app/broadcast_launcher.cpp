@@ -170,7 +170,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   params.batch_size = config.batch_size;
   params.window_from = config.window_from;
   params.window_to = config.window_to;
-  params.sent_today = core::DailyCounter::today_count(data_dir / "daily.toml");
+  params.sent_today = core::DailyCounter::today_count(data_dir / "daily.toml", counter_day(now()));
   params.use_firefox = !use_chrome;
   params.vip_full_number_mode = config.vip_full_number_mode;
   params.window_enabled = config.window_enabled;

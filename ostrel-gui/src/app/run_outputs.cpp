@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/ostrel_app.h"
+#include "app/run_inputs.h"
 #include "app/run_output_paths.h"
 #include "app_files/history.h"
 #include "avito.h"
@@ -30,8 +31,6 @@ uint64_t sent_count(const std::vector<Record>& records) {
   return static_cast<uint64_t>(std::count_if(records.begin(), records.end(), [](const Record& r) { return r.sent; }));
 }
 
-std::string today_of(core::SystemTime time) { return core::format_local_time(time, "%Y-%m-%d"); }
-
 }  // namespace
 
 void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
@@ -44,7 +43,7 @@ void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
 static RunOutputPaths write_delivery_outputs(OstrelApp& app, const std::vector<core::DeliveryRecord>& records,
                                              uint64_t sent, core::SystemTime at, std::string_view counter_file,
                                              std::string_view report_prefix, std::string_view reject_prefix) {
-  core::DailyCounter::add(app.data_dir / counter_file, counter_increment(sent), today_of(at));
+  core::DailyCounter::add(app.data_dir / counter_file, counter_increment(sent), counter_day(at));
   const RunOutputPaths paths = end_of_run_paths(app.data_dir, report_prefix, reject_prefix, end_of_run_stamp(at));
   app.last_report_path = paths.report;
   if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
@@ -101,7 +100,7 @@ void OstrelApp::finish_avito(UiMsg::AvitoFinished finished) {
   if (const core::Status st = core::write_avito_report_xlsx(paths.report, records); !st.ok())
     last_error = "Отчёт XLSX: " + st.error().display();
   (void)core::write_avito_reject_list(paths.reject, records);
-  core::DailyCounter::add(data_dir / "daily_avito.toml", counter_increment(sent), today_of(at));
+  core::DailyCounter::add(data_dir / "daily_avito.toml", counter_increment(sent), counter_day(at));
 
   push_history(paths.report, records.size(), sent, not_sent);
   append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(paths.report)));
