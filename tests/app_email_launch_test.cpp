@@ -21,6 +21,7 @@
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
+#include "time_format.h"
 
 namespace ostrel::gui {
 namespace {
@@ -305,7 +306,7 @@ TEST_F(EmailLaunch, ParametersFromTheSettings) {
     bool unsubscribe_on;
     const char* unsubscribe_text;
     std::optional<std::string> unsubscribe;
-    std::optional<std::string> counter_day;  // none: no counter file; "today": the local date
+    std::optional<std::string> counter_day;  // none: no counter file; "today": the state's clock's day
     uint32_t counter;
     uint32_t sent_today;
   };
@@ -335,7 +336,7 @@ TEST_F(EmailLaunch, ParametersFromTheSettings) {
     if (c.counter_day) {
       const fs::path counter = data() / "daily_email.toml";
       if (*c.counter_day == "today")
-        core::DailyCounter::add(counter, c.counter);
+        core::DailyCounter::add(counter, c.counter, core::format_local_time(fakes_.clock->now(), "%Y-%m-%d"));
       else
         core::DailyCounter::add(counter, c.counter, *c.counter_day);
     }

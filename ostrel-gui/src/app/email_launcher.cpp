@@ -87,7 +87,7 @@ void OstrelApp::start_email_campaign(const UiContext& ui) {
   params.batch_pause_secs = config.email_batch_pause_secs;
   params.batch_size = config.email_batch_size;
   params.daily_limit = config.email_daily_limit;
-  params.sent_today = core::DailyCounter::today_count(data_dir / "daily_email.toml");
+  params.sent_today = core::DailyCounter::today_count(data_dir / "daily_email.toml", counter_day(now()));
   params.window_from = config.window_from;
   params.window_to = config.window_to;
   params.window_enabled = config.window_enabled;
