@@ -13,9 +13,9 @@
 #include "support/app_fakes.h"
 #include "support/scripted_random.h"
 #include "support/temp_dir.h"
+#include "support/workbook_writer.h"
 #include "support/ui_messages.h"
 #include "template.h"
-#include "xlsx_writer.h"
 
 namespace ostrel::gui {
 namespace {
@@ -37,26 +37,7 @@ constexpr const char* kStatusCheck = "Проверка WebDriver (/status)…";
 constexpr const char* kStatusReady = "WebDriver готов: {\"value\":{\"ready\":true}}";
 constexpr const char* kThreadRefused = "не удалось создать поток: Resource temporarily unavailable";
 
-// A workbook cell: text, a number, or nothing.
-using Cell = std::variant<std::monostate, std::string, double>;
-
-fs::path write_book(const fs::path& path, const std::vector<std::vector<Cell>>& rows) {
-  auto book = core::XlsxTableWriter::create(path);
-  EXPECT_TRUE(book.ok());
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (size_t c = 0; c < rows[r].size(); ++c) {
-      const auto row = static_cast<uint32_t>(r);
-      const auto col = static_cast<uint16_t>(c);
-      if (const auto* s = std::get_if<std::string>(&rows[r][c])) {
-        EXPECT_TRUE(book->write_text(row, col, *s).ok());
-      } else if (const auto* d = std::get_if<double>(&rows[r][c])) {
-        EXPECT_TRUE(book->write_number(row, col, *d).ok());
-      }
-    }
-  }
-  EXPECT_TRUE(book->save().ok());
-  return path;
-}
+using test::write_book;
 
 // One item as the engine gets it, comparable and printable.
 struct Item {

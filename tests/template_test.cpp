@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "support/temp_dir.h"
+#include "support/workbook_writer.h"
 #include "support/xlsx_readback.h"
 #include "support/zip_builder.h"
 #include "xlsx_writer.h"
@@ -19,27 +20,11 @@ std::filesystem::path fixture(const std::string& name) {
   return std::filesystem::path(OSTREL_TEST_DATA_DIR) / "xlsx" / name;
 }
 
-// A workbook cell for the tests: text, a number, or nothing.
-using Cell = std::variant<std::monostate, std::string, double>;
+using Cell = test::BookCell;
 
 std::filesystem::path write_book(const test::TempDir& dir, const std::string& name,
                                  const std::vector<std::vector<Cell>>& rows) {
-  const auto path = dir / name;
-  auto book = XlsxTableWriter::create(path);
-  EXPECT_TRUE(book.ok());
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (size_t c = 0; c < rows[r].size(); ++c) {
-      const auto row = static_cast<uint32_t>(r);
-      const auto col = static_cast<uint16_t>(c);
-      if (const auto* s = std::get_if<std::string>(&rows[r][c])) {
-        EXPECT_TRUE(book->write_text(row, col, *s).ok());
-      } else if (const auto* d = std::get_if<double>(&rows[r][c])) {
-        EXPECT_TRUE(book->write_number(row, col, *d).ok());
-      }
-    }
-  }
-  EXPECT_TRUE(book->save().ok());
-  return path;
+  return test::write_book(dir / name, rows);
 }
 
 RowCells row_of(const std::vector<std::string>& texts) {
