@@ -336,7 +336,7 @@ TEST_F(EmailLaunch, ParametersFromTheSettings) {
     if (c.counter_day) {
       const fs::path counter = data() / "daily_email.toml";
       if (*c.counter_day == "today")
-        core::DailyCounter::add(counter, c.counter, core::format_local_time(fakes_.clock->now(), "%Y-%m-%d"));
+        core::DailyCounter::add(counter, c.counter, core::date_text(fakes_.clock->now()));
       else
         core::DailyCounter::add(counter, c.counter, *c.counter_day);
     }

@@ -125,8 +125,7 @@ TEST(PhonesFromXlsx, FirstColumnOfTheUsedRange) {
 
 TEST(PhonesFromXlsx, Errors) {
   test::TempDir dir;
-  auto no_sheets = test::minimal_workbook("");
-  no_sheets[2].data = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/></workbook>";
+  const auto no_sheets = test::workbook_without_sheets();
   const struct {
     const char* name;
     std::string bytes;

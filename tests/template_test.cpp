@@ -174,8 +174,7 @@ TEST(TemplateLoaders, ErrorsNameTheFileTheSheetOrTheRange) {
   test::TempDir dir;
   const auto missing = dir / "нет.xlsx";
   const auto not_zip = dir.write("шаблон.xlsx", "Телефон\n79001234567\n");
-  auto no_sheets = test::minimal_workbook("");
-  no_sheets[2].data = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/></workbook>";
+  const auto no_sheets = test::workbook_without_sheets();
   const auto empty_book = dir.write("без листов.xlsx", test::make_zip(no_sheets));
   const auto broken = dir.write("сломан.xlsx", test::make_zip(test::minimal_workbook("<row><c><v>1</row>")));
   struct Case {

@@ -246,8 +246,7 @@ TEST(XlsxReader, MissingRootRelationshipsFallBackToTheUsualPlace) {
 }
 
 TEST(XlsxReader, WorkbookWithoutWorksheets) {
-  auto parts = test::minimal_workbook("");
-  parts[2].data = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/></workbook>";
+  const auto parts = test::workbook_without_sheets();
   auto book = XlsxWorkbook::open_bytes(test::make_zip(parts));
   ASSERT_TRUE(book.ok()) << book.error().full();
   EXPECT_EQ(book->first_worksheet(), nullptr);

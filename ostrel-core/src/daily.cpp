@@ -37,7 +37,9 @@ bool plain_basic_string(std::string_view s) {
 
 }  // namespace
 
-std::string today_date_text() { return format_local_now("%Y-%m-%d"); }
+std::string date_text(SystemTime at) { return format_local_time(at, "%Y-%m-%d"); }
+
+std::string today_date_text() { return date_text(std::chrono::system_clock::now()); }
 
 DailyCounter DailyCounter::load(const std::filesystem::path& path) { return load(path, today_date_text()); }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "time_format.h"
+
 namespace ostrel::core {
 
 // The count of one kind of send on one local day. Every read failure counts as 0 for
@@ -38,5 +40,7 @@ struct DailyCounter {
 
 // Today's local date as the counters write it ("%Y-%m-%d").
 std::string today_date_text();
+// The local date of a moment, in the same form.
+std::string date_text(SystemTime at);
 
 }  // namespace ostrel::core

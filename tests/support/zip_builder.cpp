@@ -89,4 +89,10 @@ std::vector<ZipEntry> minimal_workbook(const std::string& sheet_data, const std:
   return parts;
 }
 
+std::vector<ZipEntry> workbook_without_sheets() {
+  auto parts = minimal_workbook("");
+  parts[2].data = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/></workbook>";
+  return parts;
+}
+
 }  // namespace ostrel::test

@@ -23,5 +23,7 @@ std::string make_zip_with_zeros(const std::vector<ZipEntry>& entries, const std:
 // The parts of a minimal workbook with one worksheet holding `sheet_data` (the inside of
 // <sheetData>) and the shared strings `sst_items` (the inside of <sst>, empty: no part).
 std::vector<ZipEntry> minimal_workbook(const std::string& sheet_data, const std::string& sst_items = {});
+// The same parts with a workbook that lists no worksheet.
+std::vector<ZipEntry> workbook_without_sheets();
 
 }  // namespace ostrel::test

@@ -13,6 +13,12 @@
 
 namespace ostrel::gui {
 
+bool OstrelApp::keep_failure(const core::Status& status) {
+  if (status.ok()) return true;
+  last_error = status.error().display();
+  return false;
+}
+
 void OstrelApp::load_campaign(const std::filesystem::path& path) {
   auto loaded = load_campaign_file(path);
   if (!loaded.ok()) {
@@ -39,10 +45,7 @@ void OstrelApp::save_campaign(const std::filesystem::path& path) {
   c.use_template = use_template;
   c.template_path = template_path;
   c.wait_for_reply = wait_for_reply;
-  if (const core::Status saved = save_campaign_file(path, c); !saved.ok()) {
-    last_error = saved.error().display();
-    return;
-  }
+  if (!keep_failure(save_campaign_file(path, c))) return;
   append_log(fmt::format(fmt::runtime(kCampaignSaved), core::path_display(path)));
 }
 
@@ -62,32 +65,22 @@ void OstrelApp::save_email_template(std::string_view name) {
   email_template_names = list_email_templates(data_dir);
 }
 
-void OstrelApp::open_help_site() {
-  if (const core::Status st = gui::open_help_site(config.server_url, *services_.shell); !st.ok())
-    last_error = st.error().display();
-}
+void OstrelApp::open_help_site() { keep_failure(gui::open_help_site(config.server_url, *services_.shell)); }
 
 void OstrelApp::open_recommendations() {
-  if (const core::Status st = gui::open_recommendations(config.server_url, *services_.shell); !st.ok())
-    last_error = st.error().display();
+  keep_failure(gui::open_recommendations(config.server_url, *services_.shell));
 }
 
 void OstrelApp::open_example_template() {
-  if (const core::Status st = open_example_workbook(data_dir, ExampleWorkbook::Broadcast, *services_.shell); !st.ok())
-    last_error = st.error().display();
+  keep_failure(open_example_workbook(data_dir, ExampleWorkbook::Broadcast, *services_.shell));
 }
 
 void OstrelApp::open_example_wait_template() {
-  if (const core::Status st = open_example_workbook(data_dir, ExampleWorkbook::WaitForReply, *services_.shell);
-      !st.ok())
-    last_error = st.error().display();
+  keep_failure(open_example_workbook(data_dir, ExampleWorkbook::WaitForReply, *services_.shell));
 }
 
 void OstrelApp::clear_avito_ledger() {
-  if (const core::Status st = gui::clear_avito_ledger(data_dir); !st.ok()) {
-    last_error = st.error().display();
-    return;
-  }
+  if (!keep_failure(gui::clear_avito_ledger(data_dir))) return;
   avito_contacted_count = 0;
   append_log(kAvitoLedgerCleared);
 }

@@ -3,6 +3,7 @@
 #include "app/ostrel_app.h"
 #include "app/run_inputs.h"
 #include "app/run_workers.h"
+#include "app_files/avito_ledger_reset.h"
 #include "avito.h"
 #include "daily.h"
 #include "driver_url.h"
@@ -26,7 +27,7 @@ void OstrelApp::request_start_avito(const UiContext& ui) {
 
 void OstrelApp::start_avito(const UiContext& ui) {
   last_error.reset();
-  const core::ContactedLedger ledger = core::ContactedLedger::load(data_dir / "Avito" / "contacted.json");
+  const core::ContactedLedger ledger = core::ContactedLedger::load(avito_ledger_path(data_dir));
   avito_contacted_count = ledger.keys.size();
 
   AvitoParams params;
@@ -40,7 +41,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
   params.pause_max_secs = config.avito_pause_max;
   params.msg_limit = avito_limit_enabled ? avito_limit : 0;
   params.daily_limit = config.avito_daily_limit;
-  params.sent_today = core::DailyCounter::today_count(data_dir / "daily_avito.toml", counter_day(now()));
+  params.sent_today = core::DailyCounter::today_count(data_dir / "daily_avito.toml", core::date_text(now()));
   params.use_firefox = !use_chrome;
   params.random_pause = avito_random_pause;
   params.dedup = avito_dedup;

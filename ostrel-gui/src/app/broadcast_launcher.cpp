@@ -42,13 +42,6 @@ const std::vector<std::string>* OstrelApp::retry_filter() const {
   return retry_phones && *retry_phones == phones ? &*retry_phones : nullptr;
 }
 
-void OstrelApp::start_worker(std::function<void()> job, const std::function<void(std::string)>& refused,
-                             const UiContext& ui) {
-  if (const core::Status started = services_.threads->spawn(std::move(job)); !started.ok())
-    refused(started.error().display());
-  ui.request_repaint();
-}
-
 void OstrelApp::request_start_broadcast(const UiContext& ui) {
   if (config.ban_warning_dismissed) return start_broadcast(ui);
   size_t count = 0;
@@ -147,10 +140,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   journal.clear();
   progress_current = 0;
   progress_total = items.size();
-  if (!use_template) {
-    for (size_t i = 0; i < phone_status.size(); ++i)
-      phone_status[i] = i < items.size() ? RecipientStatus::InProgress : RecipientStatus::Pending;
-  }
+  if (!use_template) mark_in_progress(phone_status, items.size());
   show_journal = true;
   append_log("▶ Запуск рассылки…");
   if (profile) append_log("Постоянный профиль браузера включён — вход по QR запоминается между сессиями.");
@@ -170,7 +160,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   params.batch_size = config.batch_size;
   params.window_from = config.window_from;
   params.window_to = config.window_to;
-  params.sent_today = core::DailyCounter::today_count(data_dir / "daily.toml", counter_day(now()));
+  params.sent_today = core::DailyCounter::today_count(data_dir / "daily.toml", core::date_text(now()));
   params.use_firefox = !use_chrome;
   params.vip_full_number_mode = config.vip_full_number_mode;
   params.window_enabled = config.window_enabled;

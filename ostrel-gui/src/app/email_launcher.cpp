@@ -63,8 +63,7 @@ void OstrelApp::start_email_campaign(const UiContext& ui) {
     items.push_back({r.email, std::move(subject), std::move(html), 0});
   }
 
-  for (size_t i = 0; i < email_status.size(); ++i)
-    email_status[i] = i < items.size() ? RecipientStatus::InProgress : RecipientStatus::Pending;
+  mark_in_progress(email_status, items.size());
   email_running = true;
   email_stop_flag->store(false);
   email_pause_flag->store(false);
@@ -87,7 +86,7 @@ void OstrelApp::start_email_campaign(const UiContext& ui) {
   params.batch_pause_secs = config.email_batch_pause_secs;
   params.batch_size = config.email_batch_size;
   params.daily_limit = config.email_daily_limit;
-  params.sent_today = core::DailyCounter::today_count(data_dir / "daily_email.toml", counter_day(now()));
+  params.sent_today = core::DailyCounter::today_count(data_dir / "daily_email.toml", core::date_text(now()));
   params.window_from = config.window_from;
   params.window_to = config.window_to;
   params.window_enabled = config.window_enabled;

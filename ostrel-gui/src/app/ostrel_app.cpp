@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/presentation_switches.h"
+#include "app_files/avito_ledger_reset.h"
 #include "app_files/email_templates.h"
 #include "avito.h"
 #include "paths.h"
@@ -54,7 +55,7 @@ std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
 
   if (app->config.update_selectors) s.jobs->start_selectors_update(app->config.server_url, app->data_dir);
 
-  app->avito_contacted_count = core::ContactedLedger::load(app->data_dir / "Avito" / "contacted.json").keys.size();
+  app->avito_contacted_count = core::ContactedLedger::load(avito_ledger_path(app->data_dir)).keys.size();
 
   app->avito_limit = app->config.avito_msg_limit != 0 ? app->config.avito_msg_limit : 50;
   app->avito_limit_enabled = app->config.avito_msg_limit != 0;
@@ -67,6 +68,18 @@ std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
 OstrelApp::~OstrelApp() {
   // Only the bootstrap's driver is ours to stop; nothing waits for it to end.
   if (driver_child) (void)driver_child->kill();
+}
+
+void OstrelApp::start_worker(std::function<void()> job, const std::function<void(std::string)>& refused,
+                             const UiContext& ui) {
+  if (const core::Status started = services_.threads->spawn(std::move(job)); !started.ok())
+    refused(started.error().display());
+  ui.request_repaint();
+}
+
+void OstrelApp::mark_in_progress(std::vector<RecipientStatus>& statuses, size_t count) {
+  for (size_t i = 0; i < statuses.size(); ++i)
+    statuses[i] = i < count ? RecipientStatus::InProgress : RecipientStatus::Pending;
 }
 
 void OstrelApp::save_config() {

@@ -6,8 +6,6 @@ namespace ostrel::gui {
 
 std::string run_stamp(core::SystemTime at) { return core::format_local_time(at, "%d_%m_%Y_%H_%M_"); }
 
-std::string counter_day(core::SystemTime at) { return core::format_local_time(at, "%Y-%m-%d"); }
-
 std::optional<std::string> run_proxy(bool enabled, const std::string& text) {
   if (!enabled) return std::nullopt;
   std::string trimmed = core::trim_unicode(text);

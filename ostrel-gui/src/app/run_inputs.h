@@ -13,9 +13,6 @@ namespace ostrel::gui {
 // The stamp in the names of the files an engine writes during a run: "%d_%m_%Y_%H_%M_".
 std::string run_stamp(core::SystemTime at);
 
-// The day of the per-day counters ("%Y-%m-%d") at that moment.
-std::string counter_day(core::SystemTime at);
-
 // The proxy text trimmed, when the switch is on and something is left.
 std::optional<std::string> run_proxy(bool enabled, const std::string& text);
 

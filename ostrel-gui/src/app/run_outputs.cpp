@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "app/ostrel_app.h"
-#include "app/run_inputs.h"
 #include "app/run_output_paths.h"
+#include "app_files/avito_ledger_reset.h"
 #include "app_files/history.h"
 #include "avito.h"
 #include "avito_report.h"
@@ -43,7 +43,7 @@ void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
 static RunOutputPaths write_delivery_outputs(OstrelApp& app, const std::vector<core::DeliveryRecord>& records,
                                              uint64_t sent, core::SystemTime at, std::string_view counter_file,
                                              std::string_view report_prefix, std::string_view reject_prefix) {
-  core::DailyCounter::add(app.data_dir / counter_file, counter_increment(sent), counter_day(at));
+  core::DailyCounter::add(app.data_dir / counter_file, counter_increment(sent), core::date_text(at));
   const RunOutputPaths paths = end_of_run_paths(app.data_dir, report_prefix, reject_prefix, end_of_run_stamp(at));
   app.last_report_path = paths.report;
   if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
@@ -90,7 +90,7 @@ void OstrelApp::finish_avito(UiMsg::AvitoFinished finished) {
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
 
-  core::ContactedLedger ledger = core::ContactedLedger::load(data_dir / "Avito" / "contacted.json");
+  core::ContactedLedger ledger = core::ContactedLedger::load(avito_ledger_path(data_dir));
   ledger.extend_and_save(std::move(finished.keys));
   avito_contacted_count = ledger.keys.size();
 
@@ -100,7 +100,7 @@ void OstrelApp::finish_avito(UiMsg::AvitoFinished finished) {
   if (const core::Status st = core::write_avito_report_xlsx(paths.report, records); !st.ok())
     last_error = "Отчёт XLSX: " + st.error().display();
   (void)core::write_avito_reject_list(paths.reject, records);
-  core::DailyCounter::add(data_dir / "daily_avito.toml", counter_increment(sent), counter_day(at));
+  core::DailyCounter::add(data_dir / "daily_avito.toml", counter_increment(sent), core::date_text(at));
 
   push_history(paths.report, records.size(), sent, not_sent);
   append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(paths.report)));
