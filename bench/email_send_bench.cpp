@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "email_send.h"
+#include "email_send/campaign.h"
+#include "email_send/html_to_text.h"
+#include "email_send/letter.h"
 
 #ifdef OSTREL_HAVE_TEST_SUPPORT
 #include "support/smtp_server.h"

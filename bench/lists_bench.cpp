@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "email_list.h"
-#include "import.h"
-#include "xlsx_writer.h"
+#include "core/email_list.h"
+#include "core/import.h"
+#include "core/xlsx_writer.h"
 
 namespace {
 

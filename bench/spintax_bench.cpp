@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "random_source.h"
-#include "spintax.h"
+#include "core/random_source.h"
+#include "core/spintax.h"
 
 namespace {
 

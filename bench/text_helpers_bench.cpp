@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "unicode_text.h"
-#include "utf8.h"
+#include "core/unicode_text.h"
+#include "core/utf8.h"
 
 static void BM_TrimCyrillicLine(benchmark::State& state) {
   const std::string line = "  \xC2\xA0 Иванов Иван Иванович, +7 (900) 123-45-67 \t ";

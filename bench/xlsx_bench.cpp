@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "report.h"
-#include "template.h"
-#include "xlsx_reader.h"
+#include "core/report.h"
+#include "core/template.h"
+#include "core/xlsx_reader.h"
 #include "xlsx_sample.h"
 
 namespace {

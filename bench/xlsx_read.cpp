@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "fs_path.h"
-#include "xlsx_reader.h"
+#include "core/fs_path.h"
+#include "core/xlsx_reader.h"
 #include "xlsx_sample.h"
 
 using namespace ostrel;

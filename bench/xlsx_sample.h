@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "xlsx_writer.h"
+#include "core/xlsx_writer.h"
 
 namespace ostrel::bench {
 

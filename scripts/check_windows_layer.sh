@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Compiles every Windows implementation file with mingw-w64 (syntax and types only).
+# Compiles every Windows implementation file (the win/ folders) with mingw-w64: syntax and
+# types only.
 set -euo pipefail
 cxx="$1"
 root="$(cd "$(dirname "$0")/.." && pwd)"
+inc_root="$(mktemp -d)"
+trap 'rm -rf "$inc_root"' EXIT
+ln -s "$root/ostrel-core/src" "$inc_root/core"
 status=0
+count=0
 while IFS= read -r -d '' f; do
-  dir="$(dirname "$f")"
-  inc=(-I"$root/ostrel-core/src" -I"$root/ostrel-gui/src" -I"$dir")
-  if ! "$cxx" -std=c++20 -fsyntax-only -DUNICODE -D_UNICODE -Wall -Wextra "${inc[@]}" "$f"; then
+  count=$((count + 1))
+  if ! "$cxx" -std=c++20 -fsyntax-only -DUNICODE -D_UNICODE -Wall -Wextra \
+      -I"$inc_root" -I"$root/ostrel-gui/src" "$f"; then
     echo "FAILED: $f"; status=1
   fi
-done < <(find "$root/ostrel-core/src" "$root/ostrel-gui/src" -name '*_win.cpp' -print0)
+done < <(find "$root/ostrel-core/src" "$root/ostrel-gui/src" -path '*/win/*.cpp' -print0)
+echo "$count Windows files checked"
+[ "$count" -gt 0 ] || status=1
 exit $status

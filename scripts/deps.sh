@@ -13,6 +13,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix
   libglfw3-dev libvulkan-dev mesa-vulkan-drivers libgl-dev libgl1-mesa-dri libx11-dev
   libfreetype-dev libstb-dev fonts-dejavu-core fonts-noto-color-emoji x11-utils
+  libgtk-3-dev xdotool
 )
 
 missing=()

@@ -1,10 +1,10 @@
-#include "avito.h"
+#include "core/avito.h"
 
 #include <nlohmann/json.hpp>
 
-#include "file_io.h"
-#include "unicode_text.h"
-#include "utf8.h"
+#include "core/file_io.h"
+#include "core/unicode_text.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {

@@ -1,8 +1,8 @@
-#include "avito_report.h"
+#include "core/avito_report.h"
 
-#include "buffered_file_writer.h"
-#include "time_format.h"
-#include "xlsx_writer.h"
+#include "core/buffered_file_writer.h"
+#include "core/time_format.h"
+#include "core/xlsx_writer.h"
 
 namespace ostrel::core {
 

@@ -1,4 +1,4 @@
-#include "buffered_file_writer.h"
+#include "core/buffered_file_writer.h"
 
 #include <cerrno>
 #include <cstring>

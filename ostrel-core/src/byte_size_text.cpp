@@ -1,4 +1,4 @@
-#include "byte_size_text.h"
+#include "core/byte_size_text.h"
 
 #include <fmt/format.h>
 

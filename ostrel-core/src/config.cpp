@@ -1,4 +1,4 @@
-#include "config.h"
+#include "core/config.h"
 
 #include <algorithm>
 #include <array>
@@ -10,13 +10,13 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
-#include "base64.h"
-#include "context_texts.h"
-#include "file_io.h"
-#include "fs_path.h"
-#include "overloaded.h"
-#include "toml_text.h"
-#include "utf8.h"
+#include "core/base64.h"
+#include "core/context_texts.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/overloaded.h"
+#include "core/toml_text.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/secret_protector.h"
-#include "result.h"
+#include "core/platform/secret_protector.h"
+#include "core/result.h"
 
 namespace ostrel::core {
 

@@ -1,4 +1,4 @@
-#include "csv_reader.h"
+#include "core/csv_reader.h"
 
 #include <csv.h>
 
@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "text_lines.h"
-#include "utf8.h"
+#include "core/text_lines.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {

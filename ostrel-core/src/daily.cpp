@@ -1,11 +1,11 @@
-#include "daily.h"
+#include "core/daily.h"
 
 #include <limits>
 
 #include <toml++/toml.h>
 
-#include "file_io.h"
-#include "time_format.h"
+#include "core/file_io.h"
+#include "core/time_format.h"
 
 namespace ostrel::core {
 namespace {
@@ -39,9 +39,7 @@ bool plain_basic_string(std::string_view s) {
 
 std::string date_text(SystemTime at) { return format_local_time(at, "%Y-%m-%d"); }
 
-std::string today_date_text() { return date_text(std::chrono::system_clock::now()); }
 
-DailyCounter DailyCounter::load(const std::filesystem::path& path) { return load(path, today_date_text()); }
 
 DailyCounter DailyCounter::load(const std::filesystem::path& path, std::string_view today) {
   DailyCounter fresh{std::string(today), 0};
@@ -52,13 +50,11 @@ DailyCounter DailyCounter::load(const std::filesystem::path& path, std::string_v
   return *stored;
 }
 
-uint32_t DailyCounter::today_count(const std::filesystem::path& path) { return load(path).count; }
 
 uint32_t DailyCounter::today_count(const std::filesystem::path& path, std::string_view today) {
   return load(path, today).count;
 }
 
-void DailyCounter::add(const std::filesystem::path& path, uint32_t n) { add(path, n, today_date_text()); }
 
 void DailyCounter::add(const std::filesystem::path& path, uint32_t n, std::string_view today) {
   DailyCounter counter = load(path, today);

@@ -7,30 +7,25 @@
 #include <string>
 #include <string_view>
 
-#include "time_format.h"
+#include "core/time_format.h"
 
 namespace ostrel::core {
 
 // The count of one kind of send on one local day. Every read failure counts as 0 for
 // today and every write failure is ignored: a counter never stops a run.
-//
-// The overloads taking `today` ("%Y-%m-%d" text) exist so callers and tests can fix the
-// day; the plain ones use the current local date.
+// `today` is the caller's local date ("%Y-%m-%d", see date_text), read from its clock.
 struct DailyCounter {
   std::string date;  // "%Y-%m-%d"
   uint32_t count = 0;
 
   // Today's counter from the file, or today with 0 when the file is missing, invalid
   // or of another day.
-  static DailyCounter load(const std::filesystem::path& path);
   static DailyCounter load(const std::filesystem::path& path, std::string_view today);
 
-  static uint32_t today_count(const std::filesystem::path& path);
   static uint32_t today_count(const std::filesystem::path& path, std::string_view today);
 
   // Adds n to today's count (saturating at the largest 32-bit value) and writes the file
   // whole through a temporary file, also when n is 0.
-  static void add(const std::filesystem::path& path, uint32_t n);
   static void add(const std::filesystem::path& path, uint32_t n, std::string_view today);
 
   // The file's text: `date = "..."` and `count = N`, one line each. Empty when the date
@@ -38,9 +33,7 @@ struct DailyCounter {
   std::optional<std::string> to_toml() const;
 };
 
-// Today's local date as the counters write it ("%Y-%m-%d").
-std::string today_date_text();
-// The local date of a moment, in the same form.
+// The local date of a moment as the counters write it ("%Y-%m-%d").
 std::string date_text(SystemTime at);
 
 }  // namespace ostrel::core

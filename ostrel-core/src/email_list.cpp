@@ -1,18 +1,18 @@
-#include "email_list.h"
+#include "core/email_list.h"
 
 #include <array>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
-#include "context_texts.h"
-#include "csv_reader.h"
-#include "file_io.h"
-#include "fs_path.h"
-#include "list_sheet.h"
-#include "text_lines.h"
-#include "unicode_text.h"
-#include "utf8.h"
+#include "core/context_texts.h"
+#include "core/csv_reader.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/list_sheet.h"
+#include "core/text_lines.h"
+#include "core/unicode_text.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "file_io.h"
+#include "core/file_io.h"
 
 #include <atomic>
 #include <cerrno>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/replace_file.h"
-#include "random_source.h"
+#include "core/platform/replace_file.h"
+#include "core/random_source.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "fs_path.h"
+#include "core/fs_path.h"
 
 namespace ostrel::core {
 

@@ -1,16 +1,16 @@
-#include "import.h"
+#include "core/import.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "context_texts.h"
-#include "file_io.h"
-#include "fs_path.h"
-#include "list_sheet.h"
-#include "phone.h"
-#include "text_lines.h"
-#include "utf8.h"
+#include "core/context_texts.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/list_sheet.h"
+#include "core/phone.h"
+#include "core/text_lines.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "result.h"
+#include "core/result.h"
 
 namespace ostrel::core {
 

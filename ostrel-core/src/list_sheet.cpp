@@ -1,9 +1,9 @@
-#include "list_sheet.h"
+#include "core/list_sheet.h"
 
 #include <fmt/format.h>
 
-#include "context_texts.h"
-#include "fs_path.h"
+#include "core/context_texts.h"
+#include "core/fs_path.h"
 
 namespace ostrel::core {
 

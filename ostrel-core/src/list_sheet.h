@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "result.h"
-#include "xlsx_reader.h"
+#include "core/result.h"
+#include "core/xlsx_reader.h"
 
 namespace ostrel::core {
 

@@ -1,4 +1,4 @@
-#include "pacer.h"
+#include "core/pacer.h"
 
 #include <thread>
 

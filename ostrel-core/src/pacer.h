@@ -4,8 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include "sleeper.h"
-#include "time_format.h"
+#include "core/sleeper.h"
+#include "core/time_format.h"
 
 namespace ostrel::core {
 

@@ -1,10 +1,10 @@
-#include "paths.h"
+#include "core/paths.h"
 
 #include <system_error>
 
-#include "file_io.h"
-#include "fs_path.h"
-#include "platform/exe_path.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/platform/exe_path.h"
 
 namespace ostrel::core {
 

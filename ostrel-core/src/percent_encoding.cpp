@@ -1,4 +1,4 @@
-#include "percent_encoding.h"
+#include "core/percent_encoding.h"
 
 namespace ostrel::core {
 

@@ -1,9 +1,9 @@
-#include "phone.h"
+#include "core/phone.h"
 
 #include <fmt/format.h>
 
-#include "unicode_text.h"
-#include "utf8.h"
+#include "core/unicode_text.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {

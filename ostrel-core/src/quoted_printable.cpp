@@ -1,4 +1,4 @@
-#include "quoted_printable.h"
+#include "core/quoted_printable.h"
 
 namespace ostrel::core {
 namespace {

@@ -1,8 +1,8 @@
-#include "report.h"
+#include "core/report.h"
 
-#include "buffered_file_writer.h"
-#include "time_format.h"
-#include "xlsx_writer.h"
+#include "core/buffered_file_writer.h"
+#include "core/time_format.h"
+#include "core/xlsx_writer.h"
 
 namespace ostrel::core {
 

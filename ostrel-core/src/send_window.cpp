@@ -1,4 +1,4 @@
-#include "send_window.h"
+#include "core/send_window.h"
 
 namespace ostrel::core {
 

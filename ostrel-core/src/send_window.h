@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "pacer.h"
+#include "core/pacer.h"
 
 namespace ostrel::core {
 

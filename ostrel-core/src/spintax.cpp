@@ -1,6 +1,6 @@
-#include "spintax.h"
+#include "core/spintax.h"
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "random_source.h"
+#include "core/random_source.h"
 
 namespace ostrel::core {
 

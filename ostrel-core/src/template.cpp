@@ -1,4 +1,4 @@
-#include "template.h"
+#include "core/template.h"
 
 #include <fmt/format.h>
 
@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
-#include "context_texts.h"
-#include "decimal_text.h"
-#include "file_io.h"
-#include "fs_path.h"
-#include "phone.h"
-#include "unicode_text.h"
-#include "xlsx_writer.h"
+#include "core/context_texts.h"
+#include "core/decimal_text.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/phone.h"
+#include "core/unicode_text.h"
+#include "core/xlsx_writer.h"
 
 namespace ostrel::core {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "result.h"
-#include "xlsx_reader.h"
+#include "core/result.h"
+#include "core/xlsx_reader.h"
 
 namespace ostrel::core {
 

@@ -1,4 +1,6 @@
-#include "text_charset.h"
+#include "core/text_charset.h"
+
+#include "core/ascii.h"
 
 #include <unicode/ucnv.h>
 
@@ -6,18 +8,10 @@
 
 #include <fmt/format.h>
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {
-
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower_ascii(c);
-  return out;
-}
 
 std::string_view trim_spaces(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -38,10 +32,10 @@ std::string charset_of_content_type(std::string_view content_type) {
     const size_t next = rest.find(';');
     std::string_view param = trim_spaces(rest.substr(0, next));
     const size_t eq = param.find('=');
-    if (eq != std::string_view::npos && lower(trim_spaces(param.substr(0, eq))) == "charset") {
+    if (eq != std::string_view::npos && ascii_lower(trim_spaces(param.substr(0, eq))) == "charset") {
       std::string_view value = trim_spaces(param.substr(eq + 1));
       if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-      return lower(value);
+      return ascii_lower(value);
     }
     pos = next == std::string_view::npos ? std::string_view::npos : pos + 1 + next;
   }
@@ -49,7 +43,7 @@ std::string charset_of_content_type(std::string_view content_type) {
 }
 
 Result<std::string> decode_to_utf8(std::string_view bytes, std::string_view charset) {
-  const std::string name = lower(charset);
+  const std::string name = ascii_lower(charset);
   if (name.empty() || name == "utf-8" || name == "utf8") return to_utf8_lossy(bytes);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UConverter, ConverterCloser> conv(ucnv_open(name.c_str(), &status));

@@ -1,8 +1,8 @@
-#include "toml_text.h"
+#include "core/toml_text.h"
 
 #include <fmt/format.h>
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 

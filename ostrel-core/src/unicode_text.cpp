@@ -1,10 +1,10 @@
-#include "unicode_text.h"
+#include "core/unicode_text.h"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {

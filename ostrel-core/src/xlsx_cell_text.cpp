@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "unicode_text.h"
-#include "xlsx_reader.h"
+#include "core/unicode_text.h"
+#include "core/xlsx_reader.h"
 
 namespace ostrel::core {
 

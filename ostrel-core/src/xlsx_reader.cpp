@@ -1,4 +1,4 @@
-#include "xlsx_reader.h"
+#include "core/xlsx_reader.h"
 
 #include <fmt/format.h>
 
@@ -11,10 +11,10 @@
 #include <pugixml.hpp>
 #include <system_error>
 
-#include "byte_size_text.h"
-#include "file_io.h"
-#include "utf8.h"
-#include "xml_stream.h"
+#include "core/byte_size_text.h"
+#include "core/file_io.h"
+#include "core/utf8.h"
+#include "core/xml_stream.h"
 
 namespace ostrel::core {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "result.h"
-#include "zip_in_memory.h"
+#include "core/result.h"
+#include "core/zip_in_memory.h"
 
 namespace ostrel::core {
 

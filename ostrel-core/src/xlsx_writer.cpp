@@ -1,13 +1,13 @@
-#include "xlsx_writer.h"
+#include "core/xlsx_writer.h"
 
 #include <xlsxwriter.h>
 
 #include <system_error>
 
-#include "file_io.h"
-#include "fs_path.h"
-#include "platform/replace_file.h"
-#include "utf8.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/platform/replace_file.h"
+#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {

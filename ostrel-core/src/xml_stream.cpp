@@ -1,4 +1,4 @@
-#include "xml_stream.h"
+#include "core/xml_stream.h"
 
 #include <expat.h>
 #include <fmt/format.h>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "result.h"
+#include "core/result.h"
 
 namespace ostrel::core {
 

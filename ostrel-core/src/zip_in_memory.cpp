@@ -1,6 +1,6 @@
-#include "zip_in_memory.h"
+#include "core/zip_in_memory.h"
 
-#include "byte_size_text.h"
+#include "core/byte_size_text.h"
 
 #include <archive.h>
 #include <archive_entry.h>

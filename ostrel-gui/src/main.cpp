@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "file_logger.h"
-#include "platform/exe_path.h"
-#include "renderer_choice.h"
-#include "startup_lines.h"
-#include "ui/embedded_assets.h"
-#include "ui/images.h"
-#include "ui/ostrel_window_app.h"
-#include "ui/window_runner.h"
-#include "version.h"
+#include "startup/file_logger.h"
+#include "core/platform/exe_path.h"
+#include "startup/renderer_choice.h"
+#include "startup/startup_lines.h"
+#include "ui/assets/embedded_assets.h"
+#include "ui/assets/images.h"
+#include "ui/runner/ostrel_window_app.h"
+#include "ui/runner/window_runner.h"
+#include "startup/version.h"
 
 namespace ostrel::gui {
 namespace {

@@ -17,6 +17,33 @@ core::SystemTime local_moment(int year, int month, int day, int hour, int minute
   return std::chrono::system_clock::from_time_t(std::mktime(&tm));
 }
 
+std::vector<std::filesystem::path> ScriptedFileDialogs::next_answer() {
+  if (answers.empty()) return {};
+  auto a = std::move(answers.front());
+  answers.pop_front();
+  return a;
+}
+
+std::optional<std::filesystem::path> ScriptedFileDialogs::open_file(const std::vector<gui::os::FileFilter>& filters) {
+  calls.push_back({Kind::OpenFile, filters, {}});
+  auto a = next_answer();
+  if (a.empty()) return std::nullopt;
+  return a.front();
+}
+
+std::vector<std::filesystem::path> ScriptedFileDialogs::open_files(const std::vector<gui::os::FileFilter>& filters) {
+  calls.push_back({Kind::OpenFiles, filters, {}});
+  return next_answer();
+}
+
+std::optional<std::filesystem::path> ScriptedFileDialogs::save_file(std::string_view suggested_name,
+                                                                    const std::vector<gui::os::FileFilter>& filters) {
+  calls.push_back({Kind::SaveFile, filters, std::string(suggested_name)});
+  auto a = next_answer();
+  if (a.empty()) return std::nullopt;
+  return a.front();
+}
+
 AppFakes::AppFakes(std::filesystem::path dir)
     : data_dir(std::move(dir)), clock(std::make_shared<FakeClock>(local_moment(2025, 6, 14, 10, 30, 15))) {}
 
@@ -27,6 +54,7 @@ gui::AppServices AppFakes::services() {
   s.clock = clock;
   s.threads = threads;
   s.shell = shell;
+  s.dialogs = dialogs;
   s.environment = environment;
   s.jobs = jobs;
   s.engines = engines;
@@ -109,7 +137,7 @@ core::Status FakeEngines::smtp_test(const gui::SmtpConfig& account, std::string_
   return test_result;
 }
 
-core::Result<std::optional<gui::platform::ChildProcess>> FakeEngines::ensure_driver(const std::filesystem::path&,
+core::Result<std::optional<gui::os::ChildProcess>> FakeEngines::ensure_driver(const std::filesystem::path&,
                                                                                     std::string_view url, bool firefox,
                                                                                     const gui::DriverLogSink& sink) {
   driver_urls.emplace_back(url);
@@ -117,7 +145,7 @@ core::Result<std::optional<gui::platform::ChildProcess>> FakeEngines::ensure_dri
   calls.emplace_back("driver");
   for (const std::string& line : driver_lines) sink(line);
   if (driver_error) return core::make_error(*driver_error);
-  return std::optional<gui::platform::ChildProcess>{};
+  return std::optional<gui::os::ChildProcess>{};
 }
 
 core::Result<std::string> FakeEngines::driver_status(std::string_view) {

@@ -13,8 +13,17 @@
 #include <string>
 #include <vector>
 
+#include <deque>
+
 #include "app/app_services.h"
+#include "app/background_jobs.h"
+#include "app/environment.h"
 #include "app/ostrel_app.h"
+#include "app/run_engines.h"
+#include "app/thread_spawner.h"
+#include "core/random_source.h"
+#include "os/file_dialogs.h"
+#include "os/shell.h"
 #include "support/fast_pacing.h"
 
 namespace ostrel::test {
@@ -56,7 +65,7 @@ struct Notification {
   bool operator==(const Notification&) const = default;
 };
 
-class RecordingShell final : public gui::platform::Shell {
+class RecordingShell final : public gui::os::Shell {
  public:
   core::Status open(std::string_view target) override {
     opened.emplace_back(target);
@@ -137,7 +146,7 @@ class FakeEngines final : public gui::RunEngines {
                                                                      const std::string& run_stamp) override;
   core::Status smtp_test(const gui::SmtpConfig& account, std::string_view to, std::string_view subject,
                          std::string_view html) override;
-  core::Result<std::optional<gui::platform::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
+  core::Result<std::optional<gui::os::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
                                                                          std::string_view url, bool firefox,
                                                                          const gui::DriverLogSink& sink) override;
   core::Result<std::string> driver_status(std::string_view url) override;
@@ -185,6 +194,30 @@ class CountingRepaints final : public gui::RepaintTarget {
   std::vector<std::chrono::milliseconds> delays;
 };
 
+// File dialogs that answer from a script, in order; an empty script cancels. Each call is
+// recorded with its filters and suggested name.
+class ScriptedFileDialogs final : public gui::os::FileDialogs {
+ public:
+  enum class Kind { OpenFile, OpenFiles, SaveFile };
+  struct Call {
+    Kind kind;
+    std::vector<gui::os::FileFilter> filters;
+    std::string suggested_name;
+  };
+
+  std::optional<std::filesystem::path> open_file(const std::vector<gui::os::FileFilter>& filters) override;
+  std::vector<std::filesystem::path> open_files(const std::vector<gui::os::FileFilter>& filters) override;
+  std::optional<std::filesystem::path> save_file(std::string_view suggested_name,
+                                                 const std::vector<gui::os::FileFilter>& filters) override;
+
+  // The answers of the next calls: one list of paths per call (empty: cancelled).
+  std::deque<std::vector<std::filesystem::path>> answers;
+  std::vector<Call> calls;
+
+ private:
+  std::vector<std::filesystem::path> next_answer();
+};
+
 // One set of fakes and the data folder they point the state at.
 struct AppFakes {
   explicit AppFakes(std::filesystem::path data_dir);
@@ -197,6 +230,7 @@ struct AppFakes {
   std::shared_ptr<FakeClock> clock;
   std::shared_ptr<RecordedThreads> threads = std::make_shared<RecordedThreads>();
   std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+  std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
   std::shared_ptr<MapEnvironment> environment = std::make_shared<MapEnvironment>();
   std::shared_ptr<RecordingJobs> jobs = std::make_shared<RecordingJobs>();
   std::shared_ptr<FakeEngines> engines = std::make_shared<FakeEngines>();

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "automation/webdriver_client.h"
+#include "automation/webdriver/client.h"
 #include "support/child_group.h"
 #include "support/free_port.h"
 #include "support/http_fetch.h"

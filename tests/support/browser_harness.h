@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "automation/webdriver_session.h"
+#include "automation/webdriver/session.h"
 
 namespace ostrel::test {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver_binaries.h"
+#include "driver_manager/binaries.h"
 #include "support/archive_builder.h"
 
 namespace ostrel::test {
@@ -18,8 +18,8 @@ std::string fake_driver_bytes() {
 
 DriverFixture::DriverFixture(int sleep_divisor) : sleeper(sleep_divisor) {}
 
-gui::DriverEnvironment DriverFixture::env() {
-  gui::DriverEnvironment e;
+gui::DriverDependencies DriverFixture::env() {
+  gui::DriverDependencies e;
   e.hosts = gui::DriverHosts::at_origin(server.origin(), server.ca_file());
   e.chrome = &chrome;
   e.sleeper = &sleeper;

@@ -5,16 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "driver_environment.h"
-#include "http_client.h"
-#include "platform/installed_chrome.h"
+#include "driver_manager/dependencies.h"
+#include "net/http_client.h"
+#include "os/installed_chrome.h"
 #include "support/fixture_server.h"
 #include "support/scaled_sleeper.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {
 
-class ScriptedChrome final : public gui::platform::ChromeVersionSource {
+class ScriptedChrome final : public gui::os::ChromeVersionSource {
  public:
   std::optional<std::string> installed_version() override { return version; }
   std::optional<std::string> version;
@@ -34,7 +34,7 @@ class DriverFixture {
   ScriptedChrome chrome;
   ScaledSleeper sleeper;
 
-  gui::DriverEnvironment env();
+  gui::DriverDependencies env();
   gui::HttpClient client();
   std::filesystem::path drivers() const { return data / "drivers"; }
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "pacer.h"
+#include "core/pacer.h"
 
 namespace ostrel::test {
 

@@ -44,9 +44,9 @@ FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
     ca_file_ = dir_ / "cert.pem";
     args.insert(args.end(), {"--cert", ca_file_.string(), "--key", (dir_ / "key.pem").string()});
   }
-  auto out = gui::platform::OutputFile::open_append(dir_ / "server.log");
+  auto out = gui::os::OutputFile::open_append(dir_ / "server.log");
   auto err = out->duplicate();
-  auto child = gui::platform::ChildProcess::spawn(kPython, args, *out, *err);
+  auto child = gui::os::ChildProcess::spawn(kPython, args, *out, *err);
   if (!child.ok()) throw std::runtime_error("cannot start the fixture server: " + child.error().display());
   process_.emplace(std::move(*child));
   for (int i = 0; i < 1000; ++i) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_process.h"
+#include "os/child_process.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {
@@ -62,7 +62,7 @@ class FixtureServer {
   Scheme scheme_;
   std::filesystem::path ca_file_;
   std::map<std::string, FixtureRoute> routes_;
-  std::optional<gui::platform::ChildProcess> process_;
+  std::optional<gui::os::ChildProcess> process_;
   uint16_t port_ = 0;
   int files_ = 0;
 };

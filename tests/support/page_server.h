@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/webdriver_session.h"
+#include "automation/webdriver/session.h"
 
 namespace ostrel::test {
 

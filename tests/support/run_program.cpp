@@ -2,17 +2,17 @@
 
 #include <stdexcept>
 
-#include "platform/child_process.h"
+#include "os/child_process.h"
 
 namespace ostrel::test {
 
 int run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                 const std::filesystem::path& log) {
-  auto out = gui::platform::OutputFile::open_append(log);
+  auto out = gui::os::OutputFile::open_append(log);
   if (!out.ok()) throw std::runtime_error("cannot open " + log.string());
   auto err = out->duplicate();
   if (!err.ok()) throw std::runtime_error("cannot duplicate " + log.string());
-  auto child = gui::platform::ChildProcess::spawn(program, args, *out, *err);
+  auto child = gui::os::ChildProcess::spawn(program, args, *out, *err);
   if (!child.ok()) throw std::runtime_error("cannot start " + program.string() + ": " + child.error().display());
   auto code = child->wait();
   if (!code.ok()) throw std::runtime_error("cannot wait for " + program.string());

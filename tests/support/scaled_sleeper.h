@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "sleeper.h"
+#include "core/sleeper.h"
 
 namespace ostrel::test {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "random_source.h"
+#include "core/random_source.h"
 
 namespace ostrel::test {
 

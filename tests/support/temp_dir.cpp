@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "fs_path.h"
+#include "core/fs_path.h"
 
 namespace ostrel::test {
 

@@ -1,6 +1,6 @@
 #include "support/ui_messages.h"
 
-#include "overloaded.h"
+#include "core/overloaded.h"
 
 namespace ostrel::test {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "channel.h"
+#include "core/channel.h"
 
 namespace ostrel::test {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "xlsx_writer.h"
+#include "core/xlsx_writer.h"
 
 namespace ostrel::test {
 

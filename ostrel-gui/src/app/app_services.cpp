@@ -1,5 +1,13 @@
 #include "app/app_services.h"
 
+#include "app/background_jobs.h"
+#include "app/environment.h"
+#include "app/run_engines.h"
+#include "app/thread_spawner.h"
+#include "core/random_source.h"
+#include "os/file_dialogs.h"
+#include "os/shell.h"
+
 namespace ostrel::gui {
 
 AppServices AppServices::system(UiContext ui) {
@@ -11,7 +19,8 @@ AppServices AppServices::system(UiContext ui) {
 AppServices AppServices::completed() && {
   if (!clock) clock = std::make_shared<SystemClock>();
   if (!threads) threads = std::make_shared<SystemThreadSpawner>();
-  if (!shell) shell = std::make_shared<platform::SystemShell>();
+  if (!shell) shell = std::make_shared<os::SystemShell>();
+  if (!dialogs) dialogs = os::make_system_file_dialogs();
   if (!environment) environment = std::make_shared<SystemEnvironment>();
   if (!jobs) jobs = make_background_jobs(threads);
   if (!engines) engines = make_product_run_engines();

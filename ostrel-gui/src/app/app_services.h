@@ -1,5 +1,5 @@
 // Everything OstrelApp takes from outside: where its files go, the clock, threads, the
-// desktop, the environment, the background jobs, the run engines and the randomness of
+// desktop and its file dialogs, the environment, the background jobs, the run engines and the randomness of
 // message variants. Tests hand in their own; the program uses system().
 #pragma once
 
@@ -7,23 +7,31 @@
 #include <functional>
 #include <memory>
 
-#include "app/background_jobs.h"
 #include "app/clock.h"
-#include "app/environment.h"
-#include "app/run_engines.h"
-#include "app/thread_spawner.h"
-#include "platform/shell.h"
-#include "random_source.h"
-#include "ui_context.h"
+#include "app/ui_context.h"
+
+namespace ostrel::core {
+class RandomSource;
+}
+namespace ostrel::gui::os {
+class Shell;
+class FileDialogs;
+}  // namespace ostrel::gui::os
 
 namespace ostrel::gui {
+
+class BackgroundJobs;
+class Environment;
+class RunEngines;
+class ThreadSpawner;
 
 struct AppServices {
   UiContext ui;                    // repaint requests of the window
   std::filesystem::path data_dir;  // empty: the folder of the executable (app_data_dir)
   std::shared_ptr<Clock> clock;
   std::shared_ptr<ThreadSpawner> threads;
-  std::shared_ptr<platform::Shell> shell;
+  std::shared_ptr<os::Shell> shell;
+  std::shared_ptr<os::FileDialogs> dialogs;
   std::shared_ptr<Environment> environment;
   std::shared_ptr<BackgroundJobs> jobs;
   std::shared_ptr<RunEngines> engines;

@@ -1,8 +1,8 @@
 #include "app/background_jobs.h"
 
-#include "services/driver_bootstrap.h"
-#include "services/selectors_download.h"
-#include "services/update_check.h"
+#include "background/driver_bootstrap.h"
+#include "background/selectors_download.h"
+#include "background/update_check.h"
 
 namespace ostrel::gui {
 namespace {
@@ -28,7 +28,7 @@ class ProductBackgroundJobs final : public BackgroundJobs {
             tx.send(DriverSetupMsg{DriverSetupMsg::Log{std::move(line)}});
             ui.request_repaint();
           },
-          [&](std::optional<platform::ChildProcess> driver) {
+          [&](std::optional<os::ChildProcess> driver) {
             tx.send(DriverSetupMsg{DriverSetupMsg::Ready{std::move(driver)}});
           },
           [&](std::string error_text) { tx.send(DriverSetupMsg{DriverSetupMsg::Failed{std::move(error_text)}}); },

@@ -1,7 +1,7 @@
 // The application's clock, so tests can set the time.
 #pragma once
 
-#include "time_format.h"
+#include "core/time_format.h"
 
 namespace ostrel::gui {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui {
 

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "decimal_text.h"
-#include "unicode_text.h"
+#include "core/decimal_text.h"
+#include "core/unicode_text.h"
 
 namespace ostrel::gui {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/choices.h"
-#include "time_format.h"
+#include "core/time_format.h"
 
 namespace ostrel::gui {
 

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "app/choices.h"
-#include "automation/run_loops.h"
-#include "avito_report.h"
-#include "platform/child_process.h"
-#include "report.h"
-#include "result.h"
-#include "services/update_check.h"
+#include "core/avito_report.h"
+#include "os/child_process.h"
+#include "core/report.h"
+#include "core/result.h"
+#include "background/update_check.h"
 
 namespace ostrel::gui {
 
@@ -32,11 +31,6 @@ struct UiMsg {
     std::optional<std::string> error;
 
     static Finished failed(std::string text) { return {{}, std::move(text)}; }
-    static Finished of(BroadcastResult run) {
-      std::optional<std::string> error;
-      if (run.failure) error = run.failure->display();
-      return {std::move(run.records), std::move(error)};
-    }
   };
   // An Avito run has ended: its records, the seller keys written to in this run, and the
   // error's text when it broke off.
@@ -46,11 +40,6 @@ struct UiMsg {
     std::optional<std::string> error;
 
     static AvitoFinished failed(std::string text) { return {{}, {}, std::move(text)}; }
-    static AvitoFinished of(AvitoRunResult run) {
-      std::optional<std::string> error;
-      if (run.failure) error = run.failure->display();
-      return {std::move(run.records), std::move(run.new_keys), std::move(error)};
-    }
   };
 
   std::variant<Log, Finished, AvitoFinished> value;
@@ -99,7 +88,7 @@ struct EmailMsg {
 struct DriverSetupMsg {
   // The driver is available; the process when the bootstrap started it itself.
   struct Ready {
-    std::optional<platform::ChildProcess> process;
+    std::optional<os::ChildProcess> process;
   };
   struct Failed {
     std::string text;

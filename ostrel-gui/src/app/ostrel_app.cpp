@@ -1,12 +1,15 @@
 #include "app/ostrel_app.h"
 
+#include "app/background_jobs.h"
+#include "app/thread_spawner.h"
+
 #include <system_error>
 
 #include "app/presentation_switches.h"
 #include "app_files/avito_ledger_reset.h"
 #include "app_files/email_templates.h"
-#include "avito.h"
-#include "paths.h"
+#include "core/avito.h"
+#include "core/paths.h"
 
 namespace ostrel::gui {
 namespace {

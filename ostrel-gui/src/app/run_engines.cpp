@@ -32,7 +32,7 @@ class ProductRunEngines final : public RunEngines {
                          std::string_view html) override {
     return gui::smtp_test(account, to, subject, html, settings_.smtp);
   }
-  core::Result<std::optional<platform::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
+  core::Result<std::optional<os::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
                                                                     std::string_view url, bool firefox,
                                                                     const DriverLogSink& sink) override {
     return ensure_and_spawn(data_dir, url, firefox, std::nullopt, sink, settings_.driver);

@@ -11,18 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/run_environment.h"
+#include "automation/run_dependencies.h"
 #include "automation/run_loops.h"
 #include "automation/run_params.h"
-#include "driver_environment.h"
-#include "driver_process.h"
+#include "driver_manager/dependencies.h"
+#include "driver_manager/process.h"
 #include "email_send/campaign.h"
 #include "email_send/email_params.h"
 #include "email_send/smtp_transport.h"
-#include "pacer.h"
-#include "platform/child_process.h"
-#include "report.h"
-#include "result.h"
+#include "core/pacer.h"
+#include "os/child_process.h"
+#include "core/report.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 
@@ -43,7 +43,7 @@ class RunEngines {
                                  std::string_view html) = 0;
 
   // Makes sure a driver listens on a local URL's port; the process when one was started.
-  virtual core::Result<std::optional<platform::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
+  virtual core::Result<std::optional<os::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
                                                                             std::string_view url, bool firefox,
                                                                             const DriverLogSink& sink) = 0;
   virtual core::Result<std::string> driver_status(std::string_view url) = 0;
@@ -53,8 +53,8 @@ class RunEngines {
 
 // Where the product's engines reach out: the defaults are the real sites, services and waits.
 struct ProductEngineSettings {
-  RunEnvironment browser;      // messenger and Avito runs
-  DriverEnvironment driver;    // provisioning before a run
+  RunDependencies browser;      // messenger and Avito runs
+  DriverDependencies driver;    // provisioning before a run
   EmailRunServices email;      // campaigns
   SmtpTransportOptions smtp;   // the SMTP test letter
 };

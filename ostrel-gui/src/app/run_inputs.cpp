@@ -1,6 +1,6 @@
 #include "app/run_inputs.h"
 
-#include "unicode_text.h"
+#include "core/unicode_text.h"
 
 namespace ostrel::gui {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "config.h"
-#include "time_format.h"
+#include "core/config.h"
+#include "core/time_format.h"
 
 namespace ostrel::gui {
 

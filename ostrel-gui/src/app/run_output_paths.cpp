@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "fs_path.h"
+#include "core/fs_path.h"
 
 namespace ostrel::gui {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "time_format.h"
+#include "core/time_format.h"
 
 namespace ostrel::gui {
 

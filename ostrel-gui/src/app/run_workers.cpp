@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "app/worker_sinks.h"
-#include "driver_url.h"
-#include "utf8.h"
+#include "driver_manager/address_rules.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui {
 namespace {
@@ -78,6 +78,18 @@ std::optional<std::string> prepare_local_driver(const BrowserRunJob& job, std::s
 
 }  // namespace
 
+UiMsg::Finished finished_message(BroadcastResult run) {
+  std::optional<std::string> error;
+  if (run.failure) error = run.failure->display();
+  return {std::move(run.records), std::move(error)};
+}
+
+UiMsg::AvitoFinished finished_message(AvitoRunResult run) {
+  std::optional<std::string> error;
+  if (run.failure) error = run.failure->display();
+  return {std::move(run.records), std::move(run.new_keys), std::move(error)};
+}
+
 void run_broadcast_worker(BrowserRunJob job, BroadcastParams params, RunEngines& engines) {
   with_one_final<UiMsg, UiMsg::Finished>(
       job.tx, job.ui,
@@ -87,7 +99,7 @@ void run_broadcast_worker(BrowserRunJob job, BroadcastParams params, RunEngines&
           return UiMsg::Finished::failed(fmt::format(fmt::runtime(kBroadcastDriverFailed), *failure));
         BroadcastResult result = engines.run_broadcast(make_journal_sink(job.tx, job.ui), params, *job.stop,
                                                        *job.pause, job.data_dir, job.run_stamp);
-        return UiMsg::Finished::of(std::move(result));
+        return finished_message(std::move(result));
       },
       UiMsg::Finished::failed);
 }
@@ -102,7 +114,7 @@ void run_avito_worker(BrowserRunJob job, AvitoParams params, RunEngines& engines
           return UiMsg::AvitoFinished::failed(fmt::format(fmt::runtime(kAvitoDriverFailed), *failure));
         AvitoResult result = engines.run_avito(make_journal_sink(job.tx, job.ui), params, *job.stop, *job.pause,
                                                job.data_dir, job.run_stamp);
-        return UiMsg::AvitoFinished::of(std::move(result));
+        return finished_message(std::move(result));
       },
       UiMsg::AvitoFinished::failed);
 }

@@ -10,11 +10,12 @@
 #include "app/messages.h"
 #include "app/run_engines.h"
 #include "app/shared_flag.h"
+#include "automation/run_loops.h"
 #include "automation/run_params.h"
-#include "channel.h"
+#include "core/channel.h"
 #include "email_send/email_params.h"
 #include "email_send/smtp_config.h"
-#include "ui_context.h"
+#include "app/ui_context.h"
 
 namespace ostrel::gui {
 
@@ -47,6 +48,11 @@ struct SmtpTestJob {
   std::string subject;
   std::string html;
 };
+
+// An engine's result as the final message of its worker: the records it brings and, when
+// the run broke off, the error's display text.
+UiMsg::Finished finished_message(BroadcastResult run);
+UiMsg::AvitoFinished finished_message(AvitoRunResult run);
 
 // Provisioning and /status on local URLs, then the engine; one UiMsg::Finished.
 void run_broadcast_worker(BrowserRunJob job, BroadcastParams params, RunEngines& engines);

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "result.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 

@@ -8,10 +8,10 @@
 
 #include "app/messages.h"
 #include "automation/run_params.h"
-#include "channel.h"
-#include "driver_process.h"
+#include "core/channel.h"
+#include "driver_manager/process.h"
 #include "email_send/campaign.h"
-#include "ui_context.h"
+#include "app/ui_context.h"
 
 namespace ostrel::gui {
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "app_files/app_file_texts.h"
-#include "avito.h"
-#include "file_io.h"
+#include "core/avito.h"
+#include "core/file_io.h"
 
 namespace ostrel::gui {
 

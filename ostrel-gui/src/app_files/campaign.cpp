@@ -4,8 +4,8 @@
 
 #include "app_files/app_file_texts.h"
 #include "app_files/json_fields.h"
-#include "file_io.h"
-#include "json_strict.h"
+#include "core/file_io.h"
+#include "core/json_strict.h"
 
 namespace ostrel::gui {
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "app_files/app_file_texts.h"
-#include "fs_path.h"
-#include "template.h"
+#include "core/fs_path.h"
+#include "core/template.h"
 
 namespace ostrel::gui {
 namespace {
@@ -31,7 +31,7 @@ core::Result<std::filesystem::path> write_example_workbook(const std::filesystem
 }
 
 core::Status open_example_workbook(const std::filesystem::path& data_dir, ExampleWorkbook kind,
-                                   platform::Shell& shell) {
+                                   os::Shell& shell) {
   OSTREL_TRY(const auto path, write_example_workbook(data_dir, kind));
   auto opened = shell.open(core::path_to_utf8(path));
   if (!opened) return with_text(std::move(opened).error(), kExampleOpenFailed);

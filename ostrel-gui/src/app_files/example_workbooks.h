@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/shell.h"
-#include "result.h"
+#include "os/shell.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 
@@ -21,6 +21,6 @@ core::Result<std::filesystem::path> write_example_workbook(const std::filesystem
 // Writes the workbook and opens it with the default handler; the error's display text is
 // kExampleCreateFailed or kExampleOpenFailed with the cause.
 core::Status open_example_workbook(const std::filesystem::path& data_dir, ExampleWorkbook kind,
-                                   platform::Shell& shell);
+                                   os::Shell& shell);
 
 }  // namespace ostrel::gui

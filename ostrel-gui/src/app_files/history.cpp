@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include "app_files/json_fields.h"
-#include "file_io.h"
-#include "fs_path.h"
-#include "json_strict.h"
-#include "time_format.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/json_strict.h"
+#include "core/time_format.h"
 
 namespace ostrel::gui {
 namespace {

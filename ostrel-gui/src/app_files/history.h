@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "automation/run_params.h"
-#include "result.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 

@@ -16,11 +16,11 @@ core::Status opened_or(core::Status opened, const char* pattern) {
 
 }  // namespace
 
-core::Status open_help_site(std::string_view server_url, platform::Shell& shell) {
+core::Status open_help_site(std::string_view server_url, os::Shell& shell) {
   return opened_or(shell.open(help_page_url(server_url)), kHelpOpenFailed);
 }
 
-core::Status open_recommendations(std::string_view server_url, platform::Shell& shell) {
+core::Status open_recommendations(std::string_view server_url, os::Shell& shell) {
   return opened_or(shell.open(recommendations_page_url(server_url)), kRecommendationsOpenFailed);
 }
 

@@ -3,14 +3,14 @@
 
 #include <string_view>
 
-#include "platform/shell.h"
-#include "result.h"
+#include "os/shell.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 
 // Open the help and recommendations pages of the site; the error's display text is
 // kHelpOpenFailed or kRecommendationsOpenFailed with the cause.
-core::Status open_help_site(std::string_view server_url, platform::Shell& shell);
-core::Status open_recommendations(std::string_view server_url, platform::Shell& shell);
+core::Status open_help_site(std::string_view server_url, os::Shell& shell);
+core::Status open_recommendations(std::string_view server_url, os::Shell& shell);
 
 }  // namespace ostrel::gui

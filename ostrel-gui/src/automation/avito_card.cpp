@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include "automation/avito_steps.h"
-#include "automation/webdriver_keys.h"
+#include "automation/webdriver/keys.h"
 
 namespace ostrel::gui {
 namespace {

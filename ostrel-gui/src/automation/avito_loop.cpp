@@ -6,11 +6,11 @@
 #include "automation/avito_steps.h"
 #include "automation/run_helpers.h"
 #include "automation/run_loops.h"
-#include "avito.h"
-#include "file_io.h"
-#include "fs_path.h"
-#include "spintax.h"
-#include "utf8.h"
+#include "core/avito.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/spintax.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui {
 namespace {

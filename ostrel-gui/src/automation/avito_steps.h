@@ -10,9 +10,9 @@
 #include "automation/page_helpers.h"
 #include "automation/run_params.h"
 #include "automation/selectors.h"
-#include "automation/webdriver_session.h"
-#include "pacer.h"
-#include "result.h"
+#include "automation/webdriver/session.h"
+#include "core/pacer.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 

@@ -10,9 +10,9 @@
 #include "automation/messenger_login.h"
 #include "automation/run_helpers.h"
 #include "automation/run_loops.h"
-#include "file_io.h"
-#include "fs_path.h"
-#include "phone.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/phone.h"
 
 namespace ostrel::gui {
 namespace {

@@ -5,13 +5,13 @@
 #include <future>
 #include <vector>
 
-#include "automation/capabilities.h"
-#include "automation/webdriver_client.h"
-#include "driver_process.h"
-#include "driver_url.h"
-#include "fs_path.h"
-#include "unicode_text.h"
-#include "utf8.h"
+#include "automation/webdriver/capabilities.h"
+#include "automation/webdriver/client.h"
+#include "driver_manager/process.h"
+#include "driver_manager/address_rules.h"
+#include "core/fs_path.h"
+#include "core/unicode_text.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui {
 namespace {
@@ -71,7 +71,7 @@ std::optional<std::string> browser_version_from_error(std::string_view e) {
 
 Result<SessionPtr> new_chrome_session_with_autoupdate(const std::string& webdriver_url, const Json& chrome_capabilities,
                                                       const std::filesystem::path& data_folder, JournalSink& journal,
-                                                      const RunEnvironment& env) {
+                                                      const RunDependencies& env) {
   auto first = new_webdriver_session(webdriver_url, chrome_capabilities);
   if (first.ok()) return std::move(first).value();
   const std::string original = first.error().display();
@@ -83,11 +83,11 @@ Result<SessionPtr> new_chrome_session_with_autoupdate(const std::string& webdriv
   // The replacement blocks for a while (download, driver start): it runs on a thread of its
   // own and reports into a list that is journalled once it has ended.
   std::vector<std::string> lines;
-  std::optional<Result<std::optional<platform::ChildProcess>>> update;
+  std::optional<Result<std::optional<os::ChildProcess>>> update;
   try {
     auto task = std::async(std::launch::async, [&data_folder, &webdriver_url, &version, &lines, &env] {
       const DriverLogSink sink = [&lines](std::string_view line) { lines.emplace_back(line); };
-      DriverEnvironment driver = env.driver;
+      DriverDependencies driver = env.driver;
       if (!driver.sleeper && env.pacing) driver.sleeper = env.pacing;
       return restart_chromedriver_with_update(data_folder, webdriver_url, version, sink, driver);
     });
@@ -111,7 +111,7 @@ Result<SessionPtr> new_chrome_session_with_autoupdate(const std::string& webdriv
 Result<SessionPtr> build_webdriver(const std::string& webdriver_url, bool use_firefox,
                                    const std::optional<std::filesystem::path>& profile_dir,
                                    const std::optional<std::string>& proxy, const std::filesystem::path& data_folder,
-                                   JournalSink& journal, const SessionTexts& texts, const RunEnvironment& env) {
+                                   JournalSink& journal, const SessionTexts& texts, const RunDependencies& env) {
   auto caps = use_firefox ? firefox_capabilities(profile_dir, proxy) : chrome_capabilities(profile_dir, proxy);
   if (!caps.ok()) return std::move(caps).error();
   const std::string log_path = core::path_display(webdriver_driver_log_path(data_folder));

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "automation/run_environment.h"
+#include "automation/run_dependencies.h"
 #include "automation/run_params.h"
-#include "automation/webdriver_session.h"
-#include "result.h"
+#include "automation/webdriver/session.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 
@@ -34,14 +34,14 @@ core::Result<SessionPtr> build_webdriver(const std::string& webdriver_url, bool 
                                          const std::optional<std::filesystem::path>& profile_dir,
                                          const std::optional<std::string>& proxy,
                                          const std::filesystem::path& data_folder, JournalSink& journal,
-                                         const SessionTexts& texts, const RunEnvironment& env = {});
+                                         const SessionTexts& texts, const RunDependencies& env = {});
 
 // Opens a Chrome session; on a version mismatch with a local driver replaces chromedriver
 // and tries once more. The error text is the details of the Chrome failure text.
 core::Result<SessionPtr> new_chrome_session_with_autoupdate(const std::string& webdriver_url,
                                                             const Json& chrome_capabilities,
                                                             const std::filesystem::path& data_folder,
-                                                            JournalSink& journal, const RunEnvironment& env = {});
+                                                            JournalSink& journal, const RunDependencies& env = {});
 
 // Whether a failed Chrome session's error text tells of a chromedriver that does not match
 // the browser (the address must also be local for a replacement).

@@ -4,8 +4,8 @@
 #include "automation/messenger_dialogues.h"
 #include "automation/messenger_sites.h"
 #include "automation/page_helpers.h"
-#include "automation/webdriver_keys.h"
-#include "phone.h"
+#include "automation/webdriver/keys.h"
+#include "core/phone.h"
 
 namespace ostrel::gui {
 namespace {
@@ -53,7 +53,7 @@ core::Status wait_max_compose_ready(WebDriverSession& session, core::Pacer& paci
 }
 
 core::Result<SendOutcome> send_one_max(WebDriverSession& session, const BroadcastParams& params,
-                                       const BroadcastItem& item, const RunEnvironment& env) {
+                                       const BroadcastItem& item, const RunDependencies& env) {
   core::Pacer& pacing = env.pace();
   const auto number = core::normalize_phone(item.phone, params.vip_full_number_mode);
   if (!number) return SendOutcome::invalid("Некорректный номер");

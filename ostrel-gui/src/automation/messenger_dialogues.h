@@ -10,23 +10,23 @@
 #include <string>
 #include <string_view>
 
-#include "automation/run_environment.h"
+#include "automation/run_dependencies.h"
 #include "automation/run_params.h"
 #include "automation/selectors.h"
 #include "automation/send_outcome.h"
-#include "automation/webdriver_session.h"
-#include "result.h"
+#include "automation/webdriver/session.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 
 // One attempt for one recipient. An error (the chat page could not be opened, and for
 // Telegram the selectors could not be read) ends the run.
 core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const BroadcastParams& params,
-                                            const BroadcastItem& item, const RunEnvironment& env);
+                                            const BroadcastItem& item, const RunDependencies& env);
 core::Result<SendOutcome> send_one_max(WebDriverSession& session, const BroadcastParams& params,
-                                       const BroadcastItem& item, const RunEnvironment& env);
+                                       const BroadcastItem& item, const RunDependencies& env);
 core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const BroadcastParams& params,
-                                            const BroadcastItem& item, const RunEnvironment& env);
+                                            const BroadcastItem& item, const RunDependencies& env);
 
 // WhatsApp: waits until the chat shows a compose box or footer.
 core::Status wait_compose_ready(WebDriverSession& session, core::Pacer& pacing);
@@ -62,10 +62,10 @@ class MessengerDialogues {
  public:
   virtual ~MessengerDialogues() = default;
   virtual core::Result<SendOutcome> send_one(WebDriverSession& session, const BroadcastParams& params,
-                                             const BroadcastItem& item, const RunEnvironment& env) = 0;
+                                             const BroadcastItem& item, const RunDependencies& env) = 0;
   virtual std::string reply(WebDriverSession& session, const BroadcastParams& params, const BroadcastItem& item,
                             const SelectorFile& selectors, const std::atomic<bool>& stop,
-                            const JournalSink& journal, const RunEnvironment& env) = 0;
+                            const JournalSink& journal, const RunDependencies& env) = 0;
 };
 
 // The product's dialogues: the send routine of the run's messenger and reply_dialogue.

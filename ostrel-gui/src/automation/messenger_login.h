@@ -4,22 +4,22 @@
 
 #include <atomic>
 
-#include "automation/run_environment.h"
+#include "automation/run_dependencies.h"
 #include "automation/run_params.h"
-#include "automation/webdriver_session.h"
-#include "result.h"
+#include "automation/webdriver/session.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 
 core::Status wait_whatsapp_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
-                                 const RunEnvironment& env);
+                                 const RunDependencies& env);
 core::Status wait_max_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
-                            const RunEnvironment& env);
+                            const RunDependencies& env);
 core::Status wait_telegram_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
-                                 const RunEnvironment& env);
+                                 const RunDependencies& env);
 
 // The wait of the run's messenger.
 core::Status wait_messenger_ready(MessengerKind messenger, WebDriverSession& session, const std::atomic<bool>& stop,
-                                  const JournalSink& journal, const RunEnvironment& env);
+                                  const JournalSink& journal, const RunDependencies& env);
 
 }  // namespace ostrel::gui

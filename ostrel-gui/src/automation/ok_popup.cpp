@@ -1,6 +1,6 @@
 // The "OK" popup that the messengers show for a number that cannot be used.
 #include "automation/page_helpers.h"
-#include "unicode_text.h"
+#include "core/unicode_text.h"
 
 namespace ostrel::gui {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "pacer.h"
+#include "core/pacer.h"
 #include "automation/selectors.h"
-#include "automation/webdriver_session.h"
-#include "result.h"
+#include "automation/webdriver/session.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 

@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include "automation/page_helpers.h"
-#include "automation/webdriver_keys.h"
+#include "automation/webdriver/keys.h"
 
 namespace ostrel::gui {
 

@@ -100,7 +100,7 @@ namespace {
 class ProductDialogues final : public MessengerDialogues {
  public:
   core::Result<SendOutcome> send_one(WebDriverSession& session, const BroadcastParams& params,
-                                     const BroadcastItem& item, const RunEnvironment& env) override {
+                                     const BroadcastItem& item, const RunDependencies& env) override {
     switch (params.messenger) {
       case MessengerKind::Max: return send_one_max(session, params, item, env);
       case MessengerKind::Telegram: return send_one_telegram(session, params, item, env);
@@ -110,7 +110,7 @@ class ProductDialogues final : public MessengerDialogues {
   }
   std::string reply(WebDriverSession& session, const BroadcastParams& params, const BroadcastItem& item,
                     const SelectorFile& selectors, const std::atomic<bool>& stop, const JournalSink& journal,
-                    const RunEnvironment& env) override {
+                    const RunDependencies& env) override {
     return reply_dialogue(session, item, params.messenger, selectors, stop, journal, env.pace());
   }
 };

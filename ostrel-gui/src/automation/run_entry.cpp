@@ -5,13 +5,13 @@
 namespace ostrel::gui {
 namespace {
 
-RunLoops& loops_of(const RunEnvironment& env) { return env.loops ? *env.loops : product_run_loops(); }
+RunLoops& loops_of(const RunDependencies& env) { return env.loops ? *env.loops : product_run_loops(); }
 
 }  // namespace
 
 BroadcastResult run_broadcast(JournalSink journal, const BroadcastParams& params, const std::atomic<bool>& stop,
                               const std::atomic<bool>& pause, const std::filesystem::path& data_folder,
-                              const std::string& run_stamp, const RunEnvironment& env) {
+                              const std::string& run_stamp, const RunDependencies& env) {
   auto session = build_webdriver(params.webdriver_url, params.use_firefox, params.profile_dir, params.proxy,
                                  data_folder, journal, broadcast_session_texts(), env);
   if (!session.ok()) return std::move(session).error();
@@ -24,7 +24,7 @@ BroadcastResult run_broadcast(JournalSink journal, const BroadcastParams& params
 
 AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std::atomic<bool>& stop,
                       const std::atomic<bool>& pause, const std::filesystem::path& data_folder,
-                      const std::string& run_stamp, const RunEnvironment& env) {
+                      const std::string& run_stamp, const RunDependencies& env) {
   journal("Создание сессии браузера — сейчас откроется Chrome/Firefox…");
   auto session = build_webdriver(params.webdriver_url, params.use_firefox, params.profile_dir, params.proxy,
                                  data_folder, journal, avito_session_texts(), env);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "automation/run_environment.h"
+#include "automation/run_dependencies.h"
 #include "automation/run_loops.h"
 #include "automation/run_params.h"
 
@@ -15,11 +15,11 @@ namespace ostrel::gui {
 // session is ended whatever the loop returned, and the loop's result is returned unchanged.
 BroadcastResult run_broadcast(JournalSink journal, const BroadcastParams& params, const std::atomic<bool>& stop,
                               const std::atomic<bool>& pause, const std::filesystem::path& data_folder,
-                              const std::string& run_stamp, const RunEnvironment& env = {});
+                              const std::string& run_stamp, const RunDependencies& env = {});
 
 // An Avito run, in the same way.
 AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std::atomic<bool>& stop,
                       const std::atomic<bool>& pause, const std::filesystem::path& data_folder,
-                      const std::string& run_stamp, const RunEnvironment& env = {});
+                      const std::string& run_stamp, const RunDependencies& env = {});
 
 }  // namespace ostrel::gui

@@ -1,6 +1,6 @@
 #include "automation/run_helpers.h"
 
-#include "unicode_text.h"
+#include "core/unicode_text.h"
 
 namespace ostrel::gui {
 

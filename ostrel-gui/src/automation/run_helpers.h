@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "file_io.h"
-#include "pacer.h"
-#include "result.h"
-#include "send_window.h"
+#include "core/file_io.h"
+#include "core/pacer.h"
+#include "core/result.h"
+#include "core/send_window.h"
 
 namespace ostrel::gui {
 

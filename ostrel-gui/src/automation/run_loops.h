@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "automation/run_environment.h"
+#include "automation/run_dependencies.h"
 #include "automation/run_params.h"
-#include "automation/webdriver_session.h"
-#include "avito_report.h"
-#include "report.h"
-#include "result.h"
+#include "automation/webdriver/session.h"
+#include "core/avito_report.h"
+#include "core/report.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 
@@ -53,7 +53,7 @@ struct RunContext {
   JournalSink& journal;
   const std::filesystem::path& data_folder;
   const std::string& run_stamp;
-  const RunEnvironment& env;
+  const RunDependencies& env;
 };
 
 class RunLoops {

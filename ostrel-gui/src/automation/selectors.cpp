@@ -6,9 +6,9 @@
 #include <array>
 #include <set>
 
-#include "file_io.h"
-#include "paths.h"
-#include "utf8.h"
+#include "core/file_io.h"
+#include "core/paths.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui {
 namespace {

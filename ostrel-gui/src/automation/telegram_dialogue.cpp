@@ -6,10 +6,10 @@
 #include "automation/messenger_dialogues.h"
 #include "automation/page_helpers.h"
 #include "automation/run_helpers.h"
-#include "automation/webdriver_keys.h"
-#include "percent_encoding.h"
-#include "phone.h"
-#include "unicode_text.h"
+#include "automation/webdriver/keys.h"
+#include "core/percent_encoding.h"
+#include "core/phone.h"
+#include "core/unicode_text.h"
 
 namespace ostrel::gui {
 namespace {
@@ -79,7 +79,7 @@ core::Status telegram_send(WebDriverSession& session, const SelectorList& tg_sen
 }
 
 core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const BroadcastParams& params,
-                                            const BroadcastItem& item, const RunEnvironment& env) {
+                                            const BroadcastItem& item, const RunDependencies& env) {
   core::Pacer& pacing = env.pace();
   std::string link;
   if (is_username(item.phone)) {

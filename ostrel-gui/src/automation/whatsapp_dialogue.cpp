@@ -3,10 +3,10 @@
 
 #include "automation/messenger_dialogues.h"
 #include "automation/page_helpers.h"
-#include "fs_path.h"
-#include "percent_encoding.h"
-#include "phone.h"
-#include "unicode_text.h"
+#include "core/fs_path.h"
+#include "core/percent_encoding.h"
+#include "core/phone.h"
+#include "core/unicode_text.h"
 
 namespace ostrel::gui {
 namespace {
@@ -69,7 +69,7 @@ core::Status attach_and_send_image(WebDriverSession& session, const std::filesys
 }
 
 core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const BroadcastParams& params,
-                                            const BroadcastItem& item, const RunEnvironment& env) {
+                                            const BroadcastItem& item, const RunDependencies& env) {
   core::Pacer& pacing = env.pace();
   const auto number = core::normalize_phone(item.phone, params.vip_full_number_mode);
   if (!number) return SendOutcome::invalid("Некорректный номер");

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "email_send/letter.h"
-#include "file_io.h"
-#include "fs_path.h"
-#include "send_window.h"
-#include "time_format.h"
-#include "unicode_text.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/send_window.h"
+#include "core/time_format.h"
+#include "core/unicode_text.h"
 
 namespace ostrel::gui {
 namespace {

@@ -1,20 +1,20 @@
 #include "email_send/html_to_text.h"
 
+#include "core/ascii.h"
+
 #include <array>
 
-#include "unicode_text.h"
-#include "utf8.h"
+#include "core/unicode_text.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui {
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The input continues at `i` with `word` (lower-case ASCII), letter case ignored.
 bool continues_with(std::string_view s, size_t i, std::string_view word) {
   if (s.size() - i < word.size()) return false;
   for (size_t k = 0; k < word.size(); ++k)
-    if (ascii_lower(s[i + k]) != word[k]) return false;
+    if (core::ascii_lower(s[i + k]) != word[k]) return false;
   return true;
 }
 

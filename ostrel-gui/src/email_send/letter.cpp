@@ -1,5 +1,7 @@
 #include "email_send/letter.h"
 
+#include "core/ascii.h"
+
 #include <fmt/format.h>
 
 #include <chrono>
@@ -7,10 +9,10 @@
 #include "email_send/html_to_text.h"
 #include "email_send/mailbox.h"
 #include "email_send/mime_writer.h"
-#include "file_io.h"
-#include "fs_path.h"
-#include "unicode_text.h"
-#include "utf8.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/unicode_text.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui {
 namespace {
@@ -20,13 +22,6 @@ constexpr const char* kBadAttachment = "вложение {}: {}";
 constexpr const char* kBadSender = "некорректный адрес отправителя: {}";
 constexpr const char* kFooterHtml =
     "<hr style=\"border:none;border-top:1px solid #eee;margin:24px 0\"><p style=\"font-size:12px;color:#999\">{}</p>";
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // The last path component as UTF-8, or "attachment" when there is none or it is not text.
 // Control characters would end up in the header's decoded value: they become "_".
@@ -50,7 +45,7 @@ std::string attachment_file_name(const std::filesystem::path& path) {
 
 std::string attachment_content_type(std::string_view file_name) {
   const size_t dot = file_name.rfind('.');
-  const std::string ext = dot == std::string_view::npos ? std::string() : lower_ascii(file_name.substr(dot + 1));
+  const std::string ext = dot == std::string_view::npos ? std::string() : core::ascii_lower(file_name.substr(dot + 1));
   if (ext == "png") return "image/png";
   if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
   if (ext == "gif") return "image/gif";

@@ -7,9 +7,9 @@
 
 #include "email_send/email_params.h"
 #include "email_send/mail_message.h"
-#include "random_source.h"
-#include "result.h"
-#include "time_format.h"
+#include "core/random_source.h"
+#include "core/result.h"
+#include "core/time_format.h"
 
 namespace ostrel::gui {
 

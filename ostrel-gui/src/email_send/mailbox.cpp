@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "unicode_text.h"
-#include "utf8.h"
+#include "core/unicode_text.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui {
 namespace {

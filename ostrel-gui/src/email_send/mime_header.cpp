@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "base64.h"
-#include "utf8.h"
+#include "core/base64.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui::mime {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "email_send/mailbox.h"
-#include "time_format.h"
+#include "core/time_format.h"
 
 namespace ostrel::gui::mime {
 

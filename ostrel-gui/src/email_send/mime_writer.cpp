@@ -1,9 +1,9 @@
 #include "email_send/mime_writer.h"
 
-#include "base64.h"
+#include "core/base64.h"
 #include "email_send/mime_header.h"
-#include "quoted_printable.h"
-#include "utf8.h"
+#include "core/quoted_printable.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "email_send/mail_message.h"
 #include "email_send/mailbox.h"
-#include "random_source.h"
-#include "time_format.h"
+#include "core/random_source.h"
+#include "core/time_format.h"
 
 namespace ostrel::gui {
 

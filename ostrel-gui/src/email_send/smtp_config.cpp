@@ -1,6 +1,6 @@
 #include "email_send/smtp_config.h"
 
-#include "unicode_text.h"
+#include "core/unicode_text.h"
 
 namespace ostrel::gui {
 

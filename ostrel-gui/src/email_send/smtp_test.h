@@ -5,7 +5,7 @@
 
 #include "email_send/smtp_config.h"
 #include "email_send/smtp_transport.h"
-#include "result.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 

@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "email_send/mime_header.h"
-#include "fs_path.h"
-#include "utf8.h"
+#include "core/fs_path.h"
+#include "core/utf8.h"
 
 namespace ostrel::gui {
 namespace {

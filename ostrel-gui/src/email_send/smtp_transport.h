@@ -10,7 +10,7 @@
 
 #include "email_send/mail_message.h"
 #include "email_send/smtp_config.h"
-#include "result.h"
+#include "core/result.h"
 
 namespace ostrel::gui {
 

@@ -1,0 +1,25 @@
+// ASCII-only letter case, for protocol words, schemes, hosts and file extensions. Other
+// characters pass unchanged (Unicode lower case is in unicode_text.h).
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace ostrel::core {
+
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+// Equal when ASCII letter case is ignored.
+inline bool ascii_iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+}  // namespace ostrel::core

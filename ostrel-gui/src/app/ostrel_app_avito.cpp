@@ -1,0 +1,64 @@
+// Starting an Avito run: the link and message checks, the risk warning, the parameters from
+// the screen and the ledger, and the worker.
+#include "app/ostrel_app.h"
+#include "app/run_inputs.h"
+#include "app/run_workers.h"
+#include "app_files/avito_ledger_reset.h"
+#include "core/avito.h"
+#include "core/daily.h"
+#include "driver_manager/address_rules.h"
+#include "core/unicode_text.h"
+
+namespace ostrel::gui {
+
+void OstrelApp::request_start_avito(const UiContext& ui) {
+  if (running) return;
+  if (core::is_blank_unicode(avito_url)) {
+    last_error = "Вставьте ссылку на категорию Авито.";
+    return;
+  }
+  if (core::is_blank_unicode(avito_message)) {
+    last_error = "Введите текст сообщения.";
+    return;
+  }
+  if (config.avito_warning_dismissed) return start_avito(ui);
+  show_avito_warning = true;
+}
+
+void OstrelApp::start_avito(const UiContext& ui) {
+  last_error.reset();
+  const core::ContactedLedger ledger = core::ContactedLedger::load(avito_ledger_path(data_dir));
+  avito_contacted_count = ledger.keys.size();
+
+  AvitoParams params;
+  params.webdriver_url = normalize_webdriver_url(config.webdriver_url, !use_chrome);
+  params.proxy = run_proxy(proxy_enabled, proxy);
+  params.profile_dir = browser_profile_dir(config, data_dir, use_chrome);
+  params.category_url = core::trim_unicode(avito_url);
+  params.message = avito_message;
+  params.contacted = ledger.snapshot();
+  params.pause_min_secs = config.avito_pause_min;
+  params.pause_max_secs = config.avito_pause_max;
+  params.msg_limit = avito_limit_enabled ? avito_limit : 0;
+  params.daily_limit = config.avito_daily_limit;
+  params.sent_today = core::DailyCounter::today_count(data_dir / "daily_avito.toml", core::date_text(now()));
+  params.use_firefox = !use_chrome;
+  params.random_pause = avito_random_pause;
+  params.dedup = avito_dedup;
+
+  running = true;
+  stop_flag->store(false);
+  pause_flag->store(false);
+  journal.clear();
+  progress_current = 0;
+  progress_total = params.msg_limit;
+
+  BrowserRunJob job{ui_tx, ui, config.auto_manage_webdriver, data_dir, stop_flag, pause_flag, run_stamp(now())};
+  start_worker(
+      [job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
+        run_avito_worker(std::move(job), std::move(params), *engines);
+      },
+      [this](std::string why) { (void)ui_tx.send(UiMsg{UiMsg::AvitoFinished::failed(std::move(why))}); }, ui);
+}
+
+}  // namespace ostrel::gui

@@ -1,0 +1,192 @@
+// Starting a messenger broadcast: the risk warning, the input checks in their order, one item
+// per recipient with its own variants, the run state reset and the worker; and the retry.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app/ostrel_app.h"
+#include "app/run_inputs.h"
+#include "app/run_workers.h"
+#include "core/daily.h"
+#include "driver_manager/address_rules.h"
+#include "core/fs_path.h"
+#include "core/import.h"
+#include "core/spintax.h"
+#include "core/template.h"
+#include "core/unicode_text.h"
+
+namespace ostrel::gui {
+namespace {
+
+constexpr const char* kNoWaitTemplate = "Выберите шаблон .xlsx для режима «Ждать ответа».";
+constexpr const char* kNoTemplate = "Не выбран файл шаблона (.xlsx).";
+constexpr const char* kNoMessage = "Введите текст сообщения.";
+constexpr const char* kNoPhones = "Добавьте номера или импортируйте список.";
+constexpr const char* kEmptyList =
+    "Список получателей пуст. Проверьте файл шаблона — убедитесь что столбец A содержит номера телефонов.";
+constexpr const char* kNoExclusions = "Укажите файл исключений.";
+
+// The rows whose number is in `only` (every row when there is no such list).
+template <class Row>
+std::vector<Row> limited_to(std::vector<Row> rows, const std::vector<std::string>* only) {
+  if (!only) return rows;
+  const std::set<std::string> wanted(only->begin(), only->end());
+  std::erase_if(rows, [&](const Row& row) { return !wanted.contains(row.phone); });
+  return rows;
+}
+
+}  // namespace
+
+const std::vector<std::string>* OstrelApp::retry_filter() const {
+  return retry_phones && *retry_phones == phones ? &*retry_phones : nullptr;
+}
+
+void OstrelApp::request_start_broadcast(const UiContext& ui) {
+  if (config.ban_warning_dismissed) return start_broadcast(ui);
+  size_t count = 0;
+  if (wait_for_reply || use_template) {
+    if (template_path.empty()) return start_broadcast(ui);
+    const auto path = core::path_from_utf8(template_path);
+    const bool full = config.vip_full_number_mode;
+    if (wait_for_reply) {
+      if (auto rows = core::load_wait_reply_template(path, full); rows.ok())
+        count = limited_to(std::move(rows).value(), retry_filter()).size();
+    } else if (auto rows = core::load_template_rows(path, full); rows.ok()) {
+      count = limited_to(std::move(rows).value(), retry_filter()).size();
+    }
+  } else {
+    count = phones.size();
+  }
+  if (count > 1) {
+    show_ban_warning = true;
+    ban_warning_dont_show = false;
+    return;
+  }
+  start_broadcast(ui);
+}
+
+void OstrelApp::start_broadcast(const UiContext& ui) {
+  last_error.reset();
+  const bool full = config.vip_full_number_mode;
+  const std::unique_ptr<core::RandomSource> rng = services_.make_random();
+  const auto resolved = [&rng](const std::string& text) { return core::expand(text, *rng); };
+
+  std::vector<BroadcastItem> items;
+  if (wait_for_reply) {
+    if (template_path.empty()) {
+      last_error = kNoWaitTemplate;
+      return;
+    }
+    auto rows = core::load_wait_reply_template(core::path_from_utf8(template_path), full);
+    if (!rows.ok()) {
+      last_error = rows.error().display();
+      return;
+    }
+    for (const core::WaitReplyRow& row : limited_to(std::move(rows).value(), retry_filter())) {
+      std::string greeting = resolved(row.greeting);
+      std::string follow_up = resolved(row.message);
+      items.push_back({row.phone, std::move(greeting), std::move(follow_up), 0, row.wait_secs});
+    }
+  } else if (use_template) {
+    if (template_path.empty()) {
+      last_error = kNoTemplate;
+      return;
+    }
+    auto rows = core::load_template_rows(core::path_from_utf8(template_path), full);
+    if (!rows.ok()) {
+      last_error = rows.error().display();
+      return;
+    }
+    for (const core::TemplateRow& row : limited_to(std::move(rows).value(), retry_filter()))
+      items.push_back({row.phone, resolved(row.message), std::nullopt, row.pause_secs, 0});
+  } else {
+    if (core::is_blank_unicode(message)) {
+      last_error = kNoMessage;
+      return;
+    }
+    if (phones.empty()) {
+      last_error = kNoPhones;
+      return;
+    }
+    for (const std::string& phone : phones) items.push_back({phone, resolved(message), std::nullopt, 0, 0});
+  }
+  if (items.empty()) {
+    last_error = kEmptyList;
+    return;
+  }
+
+  const std::string url = normalize_webdriver_url(config.webdriver_url, !use_chrome);
+
+  std::set<std::string> excluded;
+  if (exclusions_enabled) {
+    if (exclusions_path.empty()) {
+      last_error = kNoExclusions;
+      return;
+    }
+    auto loaded = core::load_exclusions_file(core::path_from_utf8(exclusions_path), full);
+    if (!loaded.ok()) {
+      last_error = loaded.error().display();
+      return;
+    }
+    excluded.insert(loaded->begin(), loaded->end());
+  }
+
+  std::optional<std::filesystem::path> profile = browser_profile_dir(config, data_dir, use_chrome);
+
+  retry_phones.reset();
+  running = true;
+  stop_flag->store(false);
+  journal.clear();
+  progress_current = 0;
+  progress_total = items.size();
+  if (!use_template) mark_in_progress(phone_status, items.size());
+  show_journal = true;
+  append_log("▶ Запуск рассылки…");
+  if (profile) append_log("Постоянный профиль браузера включён — вход по QR запоминается между сессиями.");
+
+  BroadcastParams params;
+  params.webdriver_url = url;
+  params.proxy = run_proxy(proxy_enabled, proxy);
+  params.country_code = config.country_code;
+  params.items = std::move(items);
+  params.excluded = std::move(excluded);
+  params.profile_dir = std::move(profile);
+  params.image_path = image_path;
+  params.pause_min_secs = config.pause_min;
+  params.pause_max_secs = config.pause_max;
+  params.batch_pause_secs = config.batch_pause_secs;
+  params.daily_limit = config.daily_limit;
+  params.batch_size = config.batch_size;
+  params.window_from = config.window_from;
+  params.window_to = config.window_to;
+  params.sent_today = core::DailyCounter::today_count(data_dir / "daily.toml", core::date_text(now()));
+  params.use_firefox = !use_chrome;
+  params.vip_full_number_mode = config.vip_full_number_mode;
+  params.window_enabled = config.window_enabled;
+  params.random_pause = random_pause;
+  params.check_only = check_only;
+  params.wait_for_reply = wait_for_reply;
+  params.messenger = messenger_kind(messenger);
+
+  pause_flag->store(false);
+
+  BrowserRunJob job{ui_tx, ui, config.auto_manage_webdriver, data_dir, stop_flag, pause_flag, run_stamp(now())};
+  start_worker(
+      [job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
+        run_broadcast_worker(std::move(job), std::move(params), *engines);
+      },
+      [this](std::string why) { (void)ui_tx.send(UiMsg{UiMsg::Finished::failed(std::move(why))}); }, ui);
+}
+
+void OstrelApp::retry_failed(const UiContext& ui) {
+  if (failed_phones.empty()) return;
+  std::vector<std::string> taken = std::move(failed_phones);
+  failed_phones.clear();
+  append_log(fmt::format("Повтор по неудачным: {} номеров", taken.size()));
+  set_phones(std::move(taken));
+  retry_phones = phones;
+  request_start_broadcast(ui);
+}
+
+}  // namespace ostrel::gui

@@ -1,0 +1,152 @@
+// What a finished run leaves behind: the day's counter, the report workbook, the reject
+// list, the retry list, the history entry, the journal line, the opened report and the
+// desktop notification.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "app/ostrel_app.h"
+
+#include "app/thread_spawner.h"
+#include "os/shell.h"
+#include "app/run_output_paths.h"
+#include "app_files/avito_ledger_reset.h"
+#include "app_files/history.h"
+#include "core/avito.h"
+#include "core/avito_report.h"
+#include "core/daily.h"
+#include "core/fs_path.h"
+#include "core/report.h"
+#include "startup/version.h"
+
+namespace ostrel::gui {
+namespace {
+
+constexpr const char* kExcludedWord = "Исключён";
+
+uint32_t counter_increment(uint64_t sent) {
+  return static_cast<uint32_t>(std::min<uint64_t>(sent, std::numeric_limits<uint32_t>::max()));
+}
+
+template <class Record>
+uint64_t sent_count(const std::vector<Record>& records) {
+  return static_cast<uint64_t>(std::count_if(records.begin(), records.end(), [](const Record& r) { return r.sent; }));
+}
+
+}  // namespace
+
+void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
+  for (RecipientStatus& s : statuses)
+    if (s == RecipientStatus::InProgress) s = RecipientStatus::Pending;
+}
+
+// The counter, report workbook and reject list of a messenger or e-mail run, named with `at`;
+// write failures become the last error and a journal line.
+static RunOutputPaths write_delivery_outputs(OstrelApp& app, const std::vector<core::DeliveryRecord>& records,
+                                             uint64_t sent, core::SystemTime at, std::string_view counter_file,
+                                             std::string_view report_prefix, std::string_view reject_prefix) {
+  core::DailyCounter::add(app.data_dir / counter_file, counter_increment(sent), core::date_text(at));
+  const RunOutputPaths paths = end_of_run_paths(app.data_dir, report_prefix, reject_prefix, end_of_run_stamp(at));
+  app.last_report_path = paths.report;
+  if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
+    app.last_error = "Отчёт XLSX: " + st.error().display();
+  if (const core::Status st = core::write_reject_list(paths.reject, records); !st.ok())
+    app.append_log("Файл отказов: " + st.error().display());
+  return paths;
+}
+
+void OstrelApp::open_report(const std::filesystem::path& report_path) {
+  (void)services_.shell->open(core::path_to_utf8(report_path));
+}
+
+void OstrelApp::finish_broadcast(UiMsg::Finished finished) {
+  running = false;
+  release_in_progress(phone_status);
+  if (finished.error) last_error = *finished.error;
+  // A run that broke off before its first recipient leaves nothing to write.
+  if (finished.error && finished.records.empty()) return;
+
+  const std::vector<core::DeliveryRecord>& records = finished.records;
+  const uint64_t sent = sent_count(records);
+  const uint64_t not_sent = records.size() - sent;
+  const core::SystemTime at = now();
+  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, "daily.toml", "Рассылка_", "Отказы_Рассылка_");
+
+  // Recipients skipped by the exclusion file are not retried.
+  failed_phones.clear();
+  for (const core::DeliveryRecord& r : records)
+    if (!r.sent && r.comment.find(kExcludedWord) == std::string::npos) failed_phones.push_back(r.phone);
+
+  push_history(paths.report, records.size(), sent, not_sent);
+  append_log(fmt::format("Сохранено: {} и {}", core::path_display(paths.report), core::path_display(paths.reject)));
+  open_report(paths.report);
+  if (config.notify_on_finish) notify_finished(sent, not_sent);
+}
+
+void OstrelApp::finish_avito(UiMsg::AvitoFinished finished) {
+  running = false;
+  if (finished.error) last_error = *finished.error;
+  if (finished.error && finished.records.empty() && finished.keys.empty()) return;
+
+  const std::vector<core::AvitoRecord>& records = finished.records;
+  const uint64_t sent = sent_count(records);
+  const uint64_t not_sent = records.size() - sent;
+
+  core::ContactedLedger ledger = core::ContactedLedger::load(avito_ledger_path(data_dir));
+  ledger.extend_and_save(std::move(finished.keys));
+  avito_contacted_count = ledger.keys.size();
+
+  const core::SystemTime at = now();
+  const RunOutputPaths paths = end_of_run_paths(data_dir, "Авито_", "Отказы_Авито_", end_of_run_stamp(at));
+  last_report_path = paths.report;
+  if (const core::Status st = core::write_avito_report_xlsx(paths.report, records); !st.ok())
+    last_error = "Отчёт XLSX: " + st.error().display();
+  (void)core::write_avito_reject_list(paths.reject, records);
+  core::DailyCounter::add(data_dir / "daily_avito.toml", counter_increment(sent), core::date_text(at));
+
+  push_history(paths.report, records.size(), sent, not_sent);
+  append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(paths.report)));
+  open_report(paths.report);
+  if (config.notify_on_finish) notify_finished(sent, not_sent);
+}
+
+void OstrelApp::finish_email(EmailMsg::Finished finished) {
+  email_running = false;
+  release_in_progress(email_status);
+  if (finished.error) last_error = *finished.error;
+  if (finished.error && finished.records.empty()) return;
+
+  const std::vector<core::DeliveryRecord>& records = finished.records;
+  const uint64_t sent = sent_count(records);
+  const uint64_t not_sent = records.size() - sent;
+  const core::SystemTime at = now();
+  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, "daily_email.toml", "Email_", "Отказы_Email_");
+
+  failed_emails.clear();
+  for (const core::DeliveryRecord& r : records)
+    if (!r.sent) failed_emails.push_back(r.phone);
+
+  (void)push_history_entry(email_history_path(data_dir),
+                           make_history_entry(at, kEmailHistoryLabel, records.size(), sent, not_sent, paths.report));
+  append_log(fmt::format("Сохранено: {}", core::path_display(paths.report)));
+  open_report(paths.report);
+  if (config.notify_on_finish) notify_finished(sent, not_sent);
+}
+
+void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent,
+                             uint64_t failed) {
+  (void)push_history_entry(history_path(data_dir),
+                           make_history_entry(now(), history_channel_label(messenger_kind(messenger)), total, sent, failed, report_path));
+}
+
+void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {
+  const std::string body =
+      not_sent == 0 ? fmt::format("Доставлено: {}", sent) : fmt::format("Доставлено: {} · ошибок: {}", sent, not_sent);
+  // The notification service may take its time: never on the UI thread.
+  (void)services_.threads->spawn([shell = services_.shell, title = fmt::format("{} — рассылка завершена", kAppName), body] {
+    shell->notify(title, body);
+  });
+}
+
+}  // namespace ostrel::gui

@@ -1,0 +1,90 @@
+#include "automation/webdriver/connection.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include "net/curl_global.h"
+
+namespace ostrel::gui {
+namespace {
+
+constexpr size_t kMaxAnswerBytes = 256u << 20;
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+  auto* out = static_cast<std::string*>(user);
+  const size_t n = size * count;
+  if (out->size() + n > kMaxAnswerBytes) return 0;  // aborts the transfer
+  out->append(data, n);
+  return n;
+}
+
+}  // namespace
+
+WebDriverConnection::WebDriverConnection() {
+  if (!curl_ready().ok()) return;
+  curl_ = curl_easy_init();
+  headers_ = curl_slist_append(headers_, "Content-Type: application/json; charset=utf-8");
+  headers_ = curl_slist_append(headers_, "Accept: application/json");
+  headers_ = curl_slist_append(headers_, "Expect:");
+}
+
+WebDriverConnection::~WebDriverConnection() {
+  if (curl_) curl_easy_cleanup(curl_);
+  curl_slist_free_all(headers_);
+}
+
+core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, const std::string& url,
+                                                      std::string_view body, std::chrono::milliseconds timeout) {
+  if (!curl_ || !headers_) {
+    auto ready = curl_ready();
+    return core::make_error(fmt::format("WebDriver {} {}: {}", method, url,
+                                        ready.ok() ? std::string("libcurl unavailable") : ready.error().display()));
+  }
+  HttpAnswer answer;
+  char error_buffer[CURL_ERROR_SIZE] = {0};
+  CURL* c = curl_;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers_);
+  curl_easy_setopt(c, CURLOPT_PROXY, "");
+  curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_timeout_.count()));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer.body);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_buffer);
+  if (method == "POST") {
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+  } else {
+    // libcurl copies string options, so the temporary is enough.
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method == "GET" ? nullptr : std::string(method).c_str());
+  }
+
+  const CURLcode rc = curl_easy_perform(c);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
+  if (rc != CURLE_OK) {
+    const std::string detail = error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(rc));
+    return core::make_error(fmt::format("WebDriver {} {}: {}", method, url, detail));
+  }
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
+  return answer;
+}
+
+std::string escape_path_segment(std::string_view segment) {
+  (void)curl_ready();
+  std::string out;
+  if (char* e = curl_easy_escape(nullptr, segment.data(), static_cast<int>(segment.size()))) {
+    out = e;
+    curl_free(e);
+  }
+  return out;
+}
+
+}  // namespace ostrel::gui

@@ -1,0 +1,22 @@
+// What driver provisioning depends on outside its arguments: the outside services, the
+// installed Chrome and the pauses. The defaults are the real ones.
+#pragma once
+
+#include "driver_manager/hosts.h"
+#include "os/installed_chrome.h"
+#include "core/sleeper.h"
+
+namespace ostrel::gui {
+
+struct DriverDependencies {
+  DriverHosts hosts;
+  os::ChromeVersionSource* chrome = nullptr;  // none: the system's
+  core::Sleeper* sleeper = nullptr;                 // none: real sleeps
+
+  os::ChromeVersionSource& chrome_source() const {
+    return chrome ? *chrome : os::system_chrome_version();
+  }
+  core::Sleeper& pause() const { return sleeper ? *sleeper : core::system_sleeper(); }
+};
+
+}  // namespace ostrel::gui

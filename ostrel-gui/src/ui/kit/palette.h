@@ -1,0 +1,39 @@
+// The named colours every screen and window uses, as toolkit colours.
+#pragma once
+
+#include <imgui.h>
+
+#include <cstdint>
+
+namespace ostrel::gui::ui::palette {
+
+// #RRGGBB with a straight alpha (0-255) as the toolkit's packed colour.
+constexpr ImU32 hex(uint32_t rgb, uint8_t alpha = 255) {
+  return (static_cast<ImU32>(alpha) << IM_COL32_A_SHIFT) | (((rgb >> 16) & 0xFF) << IM_COL32_R_SHIFT) |
+         (((rgb >> 8) & 0xFF) << IM_COL32_G_SHIFT) | ((rgb & 0xFF) << IM_COL32_B_SHIFT);
+}
+
+inline constexpr ImU32 kAccent = hex(0x2A6FDB);           // primary buttons, focus rings, links
+inline constexpr ImU32 kAccentBorder = hex(0xC7DAF7);     // light accent pills
+inline constexpr ImU32 kSelected = hex(0xEAF1FC);         // selected row, count pill, bubble
+inline constexpr ImU32 kDark = hex(0x16233A);             // titles and card headings
+inline constexpr ImU32 kStrongText = hex(0x3D4757);       // body text of dialog windows
+inline constexpr ImU32 kBody = hex(0x5B6675);             // ordinary control text
+inline constexpr ImU32 kCaptions = hex(0x8A94A6);         // small captions, chip cross, time stamps
+inline constexpr ImU32 kMuted = hex(0x9AA3B2);            // hints, placeholders, counts
+inline constexpr ImU32 kDisabledText = hex(0xB4BCC9);     // disabled segment text
+inline constexpr ImU32 kBorder = hex(0xE3E8F0);           // buttons, text fields, pending chip
+inline constexpr ImU32 kCardBorder = hex(0xE9EDF4);       // white cards
+inline constexpr ImU32 kDivider = hex(0xEDF0F5);          // bubble, inner panels
+inline constexpr ImU32 kPanel = hex(0xF8FAFC);            // inner panels of dialog windows
+inline constexpr ImU32 kControlPill = hex(0xF1F4F9);      // segment track, help ring, toolbar
+inline constexpr ImU32 kPage = hex(0xF4F6FA);             // window background
+inline constexpr ImU32 kField = hex(0xFBFCFE);            // text fields and chips
+inline constexpr ImU32 kCard = hex(0xFFFFFF);             // cards and white buttons
+inline constexpr ImU32 kError = hex(0xC4574E);            // error texts, failed dot
+inline constexpr ImU32 kErrorBackground = hex(0xFBEEEC);  // error card
+inline constexpr ImU32 kErrorBorder = hex(0xE9C4BF);      // error card border
+inline constexpr ImU32 kInputError = hex(0xF28A1C);       // an input submitted empty
+inline constexpr ImU32 kAmber = hex(0xC87C00);            // warnings
+
+}  // namespace ostrel::gui::ui::palette

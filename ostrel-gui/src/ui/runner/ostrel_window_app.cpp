@@ -1,0 +1,34 @@
+#include "ui/runner/ostrel_window_app.h"
+
+#include <imgui.h>
+
+#include "app/ostrel_app.h"
+#include "ui/kit/theme.h"
+#include "ui/main_window/central_placeholder.h"
+
+namespace ostrel::gui::ui {
+namespace {
+
+class ToolkitFrameView final : public FrameView {
+ public:
+  void apply_theme() override { theme::apply(ImGui::GetCurrentContext()); }
+  void draw(OstrelApp&, const UiContext&) override { draw_central_placeholder(); }
+};
+
+class OstrelWindowApp final : public App {
+ public:
+  explicit OstrelWindowApp(std::unique_ptr<OstrelApp> state) : state_(std::move(state)) {}
+  void update(const UiContext& ui) override { state_->update(ui, view_); }
+
+ private:
+  std::unique_ptr<OstrelApp> state_;
+  ToolkitFrameView view_;
+};
+
+}  // namespace
+
+std::unique_ptr<App> make_ostrel_app(const CreationContext& creation) {
+  return std::make_unique<OstrelWindowApp>(OstrelApp::create(AppServices::system(creation.ui)));
+}
+
+}  // namespace ostrel::gui::ui

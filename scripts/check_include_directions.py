@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Checks that include lines point down only: ui -> app -> engines -> core.
+
+Screens and windows never include the engines' internals, the desktop layer's
+implementation folders or the window runner; the non-drawing library never includes
+the toolkit or the ui folders; the core includes only itself."""
+import pathlib
+import re
+import sys
+
+root = pathlib.Path(__file__).resolve().parent.parent
+gui = root / "ostrel-gui" / "src"
+include = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.M)
+
+DRAWING = ("ui/assets", "ui/kit", "ui/main_window", "ui/screens", "ui/windows")
+ENGINE_INTERNALS = ("automation/", "driver_manager/", "background/", "net/", "ui/runner/")
+GUI_FOLDERS = ("app/", "app_files/", "automation/", "background/", "driver_manager/", "email_send/",
+               "net/", "os/", "startup/", "ui/")
+TOOLKIT = ("imgui", "GLFW/", "vulkan/", "backends/")
+
+problems = []
+
+
+def check(path, forbidden, why):
+    text = path.read_text(encoding="utf-8")
+    for name in include.findall(text):
+        if name.startswith(forbidden):
+            problems.append(f"{path.relative_to(root)}: includes {name} ({why})")
+
+
+for path in sorted(gui.rglob("*")):
+    if path.suffix not in (".h", ".cpp"):
+        continue
+    rel = path.relative_to(gui).as_posix()
+    if rel.startswith(DRAWING):
+        check(path, ENGINE_INTERNALS, "screens reach the engines through app/")
+    elif rel.startswith("ui/runner/") or rel == "main.cpp":
+        continue
+    elif rel.startswith("ui/"):
+        check(path, ENGINE_INTERNALS, "screens reach the engines through app/")
+    else:
+        check(path, TOOLKIT + ("ui/",), "the non-drawing library does not draw")
+
+for path in sorted((root / "ostrel-core" / "src").rglob("*")):
+    if path.suffix in (".h", ".cpp"):
+        check(path, GUI_FOLDERS + TOOLKIT, "the core depends on nothing above it")
+
+for p in problems:
+    print(p)
+print(f"{len(problems)} include lines point the wrong way")
+sys.exit(1 if problems else 0)

@@ -1,0 +1,358 @@
+// The per-frame update driven headless: the frame's order, every channel message, the
+// driver bootstrap and update check, the delayed starts and the end of the state.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <future>
+#include <thread>
+
+#include "app/journal.h"
+#include "support/app_fakes.h"
+#include "support/temp_dir.h"
+
+namespace ostrel::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class RecordingView final : public FrameView {
+ public:
+  void apply_theme() override { steps.push_back("theme"); }
+  void draw(OstrelApp& app, const UiContext&) override {
+    steps.push_back("draw");
+    journal_at_draw = app.journal;
+  }
+  std::vector<std::string> steps;
+  std::vector<std::string> journal_at_draw;
+};
+
+class Frame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::write_config(data(), config_);
+    app_ = fakes_.create();
+  }
+  fs::path data() const { return dir_ / "data"; }
+  void frame() { app_->update(fakes_.ui, view_); }
+  void restart_with(const core::AppConfig& config) {
+    test::write_config(data(), config);
+    app_ = fakes_.create();
+  }
+
+  test::TempDir dir_;
+  test::AppFakes fakes_{dir_ / "data"};
+  core::AppConfig config_ = test::quiet_config();
+  std::unique_ptr<OstrelApp> app_;
+  RecordingView view_;
+};
+
+TEST_F(Frame, ThemeThenChannelsThenScreensThenTheNextFrameWithin250ms) {
+  app_->ui_tx.send(UiMsg{UiMsg::Log{"строка"}});
+  frame();
+  EXPECT_EQ(view_.steps, (std::vector<std::string>{"theme", "draw"}));
+  EXPECT_EQ(view_.journal_at_draw, std::vector<std::string>{"строка"});
+  EXPECT_EQ(fakes_.repaints->delays, std::vector<std::chrono::milliseconds>{250ms});
+}
+
+TEST_F(Frame, UiMessagesAskForARepaintEachAndEmailMessagesDoNot) {
+  for (int i = 0; i < 3; ++i) app_->ui_tx.send(UiMsg{UiMsg::Log{"ui " + std::to_string(i)}});
+  for (int i = 0; i < 4; ++i) app_->email_tx.send(EmailMsg{EmailMsg::Log{"email " + std::to_string(i)}});
+  app_->pump(fakes_.ui);
+  EXPECT_EQ(fakes_.repaints->now, 3);
+  EXPECT_EQ(app_->journal, (std::vector<std::string>{"ui 0", "ui 1", "ui 2", "email 0", "email 1", "email 2",
+                                                     "email 3"}));
+  app_->pump(fakes_.ui);
+  EXPECT_EQ(app_->journal.size(), 7u);
+}
+
+TEST_F(Frame, EmailStatusesAndTheProgressRecount) {
+  app_->set_emails({core::EmailRecipient::plain("a@example.com"), core::EmailRecipient::plain("b@example.com"),
+                    core::EmailRecipient::plain("c@example.com")});
+  const auto status = [this](size_t index, RecipientStatus s) {
+    app_->email_tx.send(EmailMsg{EmailMsg::Status{index, s}});
+    app_->pump(fakes_.ui);
+  };
+  status(0, RecipientStatus::InProgress);
+  EXPECT_EQ(app_->email_progress_done, 0u);
+  status(0, RecipientStatus::Sent);
+  status(1, RecipientStatus::Failed);
+  EXPECT_EQ(app_->email_status, (std::vector<RecipientStatus>{RecipientStatus::Sent, RecipientStatus::Failed,
+                                                              RecipientStatus::Pending}));
+  EXPECT_EQ(app_->email_progress_done, 2u);
+  // Beyond the list: ignored, but the count is taken again.
+  app_->email_progress_done = 99;
+  status(3, RecipientStatus::Sent);
+  EXPECT_EQ(app_->email_status.size(), 3u);
+  EXPECT_EQ(app_->email_progress_done, 2u);
+}
+
+TEST_F(Frame, SmtpTestResultEndsTheTest) {
+  for (const Outcome& outcome : {Outcome::success(), Outcome::failure("535 отказ")}) {
+    app_->smtp_test_running = true;
+    app_->email_tx.send(EmailMsg{EmailMsg::SmtpTestResult{outcome}});
+    app_->pump(fakes_.ui);
+    EXPECT_FALSE(app_->smtp_test_running);
+    EXPECT_EQ(app_->smtp_test_result, outcome);
+    EXPECT_FALSE(app_->last_error);
+    EXPECT_TRUE(app_->journal.empty());
+  }
+}
+
+TEST_F(Frame, UpdateCheckStartsOnceAndItsAnswerIsTakenOnce) {
+  core::AppConfig config = config_;
+  config.check_updates = true;
+  config.server_url = "http://127.0.0.1:9/";
+  restart_with(config);
+  frame();
+  frame();
+  ASSERT_EQ(fakes_.jobs->update_checks.size(), 1u);
+  EXPECT_TRUE(app_->update_check_started);
+  EXPECT_EQ(fakes_.jobs->update_checks[0].server_url, "http://127.0.0.1:9/");
+  EXPECT_TRUE(app_->update_rx);  // no answer yet
+
+  auto& tx = fakes_.jobs->update_checks[0].tx;
+  EXPECT_TRUE(tx.send(update::UpdateInfo{"0.2.0", "https://example.com/dl"}));
+  EXPECT_TRUE(tx.send(std::nullopt));
+  frame();
+  EXPECT_EQ(app_->update_available, (update::UpdateInfo{"0.2.0", "https://example.com/dl"}));
+  EXPECT_FALSE(app_->update_rx);  // only the first answer counts
+  EXPECT_FALSE(tx.send(std::nullopt));
+}
+
+TEST_F(Frame, NoNewerVersionLeavesNoBanner) {
+  core::AppConfig config = config_;
+  config.check_updates = true;
+  restart_with(config);
+  frame();
+  fakes_.jobs->update_checks.at(0).tx.send(std::nullopt);
+  frame();
+  EXPECT_FALSE(app_->update_available);
+  EXPECT_FALSE(app_->update_rx);
+}
+
+TEST_F(Frame, BackgroundJobsStartWhenTheirSettingIsTurnedOnLater) {
+  frame();
+  EXPECT_TRUE(fakes_.jobs->bootstraps.empty());
+  EXPECT_TRUE(fakes_.jobs->update_checks.empty());
+  app_->config.auto_manage_webdriver = true;
+  app_->config.check_updates = true;
+  app_->use_chrome = false;
+  app_->config.webdriver_url = "  ";
+  frame();
+  ASSERT_EQ(fakes_.jobs->bootstraps.size(), 1u);
+  EXPECT_EQ(fakes_.jobs->bootstraps[0].data_dir, data());
+  EXPECT_EQ(fakes_.jobs->bootstraps[0].webdriver_url, "  ");
+  EXPECT_FALSE(fakes_.jobs->bootstraps[0].use_chrome);
+  EXPECT_EQ(fakes_.jobs->update_checks.size(), 1u);
+  EXPECT_EQ(app_->driver_status, "Проверка WebDriver…");
+  // Turned off and on again: still once per program run.
+  app_->config.auto_manage_webdriver = false;
+  app_->config.check_updates = false;
+  frame();
+  app_->config.auto_manage_webdriver = true;
+  app_->config.check_updates = true;
+  frame();
+  EXPECT_EQ(fakes_.jobs->bootstraps.size(), 1u);
+  EXPECT_EQ(fakes_.jobs->update_checks.size(), 1u);
+}
+
+class Bootstrap : public Frame {
+ protected:
+  void SetUp() override {
+    config_.auto_manage_webdriver = true;
+    Frame::SetUp();
+    frame();
+    ASSERT_EQ(fakes_.jobs->bootstraps.size(), 1u);
+    fakes_.repaints->now = 0;
+  }
+  core::Sender<DriverSetupMsg>& tx() { return fakes_.jobs->bootstraps[0].tx; }
+};
+
+TEST_F(Bootstrap, LinesComeIntoTheJournalUntilTheFinalMessage) {
+  tx().send(DriverSetupMsg{DriverSetupMsg::Log{"Скачивание / проверка WebDriver…"}});
+  app_->pump(fakes_.ui);
+  EXPECT_TRUE(app_->driver_rx);
+  EXPECT_EQ(fakes_.repaints->now, 1);
+
+  // The final message with lines around it in one frame: all handled in order, then the
+  // channel is dropped.
+  tx().send(DriverSetupMsg{DriverSetupMsg::Log{"Порт 9515 уже занят — считаем, что драйвер уже запущен."}});
+  tx().send(DriverSetupMsg{DriverSetupMsg::Ready{std::nullopt}});
+  tx().send(DriverSetupMsg{DriverSetupMsg::Log{"после"}});
+  app_->pump(fakes_.ui);
+  EXPECT_EQ(app_->journal, (std::vector<std::string>{"[драйвер] Скачивание / проверка WebDriver…",
+                                                     "[драйвер] Порт 9515 уже занят — считаем, что драйвер уже запущен.",
+                                                     "[драйвер] после"}));
+  EXPECT_EQ(app_->driver_status, "Драйвер уже слушает порт или используется удалённый URL.");
+  EXPECT_EQ(fakes_.repaints->now, 4);
+  EXPECT_FALSE(app_->driver_rx);
+  EXPECT_FALSE(app_->driver_child);
+  EXPECT_FALSE(tx().send(DriverSetupMsg{DriverSetupMsg::Log{"too late"}}));
+}
+
+TEST_F(Bootstrap, AFailureIsShownInTheDriverStatus) {
+  tx().send(DriverSetupMsg{DriverSetupMsg::Failed{"драйвер не поднялся на порту 9515 за 10 с"}});
+  frame();
+  EXPECT_EQ(app_->driver_status, "Авто-драйвер: драйвер не поднялся на порту 9515 за 10 с");
+  EXPECT_FALSE(app_->driver_rx);
+  EXPECT_FALSE(app_->last_error);
+}
+
+bool process_alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+TEST_F(Bootstrap, TheStartedDriverIsKeptAndKilledWhenTheStateGoes) {
+  auto out = os::OutputFile::open_append("/dev/null");
+  ASSERT_TRUE(out.ok());
+  auto child = os::ChildProcess::spawn("sleep", {"30"}, *out, *out);
+  ASSERT_TRUE(child.ok()) << child.error().display();
+  const auto pid = static_cast<pid_t>(child->id());
+  tx().send(DriverSetupMsg{DriverSetupMsg::Ready{std::move(child).value()}});
+  frame();
+  ASSERT_TRUE(app_->driver_child);
+  EXPECT_EQ(app_->driver_status, "Локальный chromedriver/geckodriver запущен приложением.");
+  EXPECT_TRUE(process_alive(pid));
+
+  app_.reset();
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = !process_alive(pid);
+    if (!ended) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(ended) << "the bootstrap's driver is killed with the state";
+}
+
+TEST_F(Frame, ASendAfterTheStateIsGoneFailsQuietly) {
+  core::Sender<UiMsg> ui = app_->ui_tx;
+  core::Sender<EmailMsg> email = app_->email_tx;
+  app_.reset();
+  EXPECT_FALSE(ui.send(UiMsg{UiMsg::Log{"x"}}));
+  EXPECT_FALSE(email.send(EmailMsg{EmailMsg::Log{"x"}}));
+}
+
+class Delayed : public Frame {
+ protected:
+  void SetUp() override {
+    config_.smtp_host = "smtp.example.com";
+    config_.smtp_username = "user";
+    config_.smtp_from_email = "from@example.com";
+    Frame::SetUp();
+    app_->message = "Привет";
+    app_->set_phones({"+79001234567"});
+    app_->email_subject = "Тема";
+    app_->email_html = "<p>Письмо</p>";
+    app_->set_emails({core::EmailRecipient::plain("a@example.com")});
+  }
+  // A frame, then whatever workers it started.
+  void frame_and_workers() {
+    frame();
+    fakes_.threads->run();
+  }
+  size_t broadcasts() const { return fakes_.engines->broadcasts.size(); }
+  size_t campaigns() const { return fakes_.engines->campaigns.size(); }
+
+  core::SystemTime at_ = test::local_moment(2025, 6, 14, 11, 0, 0);
+};
+
+TEST_F(Delayed, MessengerStartFiresOnceWhenItsTimeComes) {
+  app_->scheduled_start = at_;
+  fakes_.clock->set(at_ - 1s);
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 0u);
+  EXPECT_TRUE(app_->scheduled_start);
+
+  fakes_.clock->set(at_);  // equal counts as reached
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 1u);
+  EXPECT_FALSE(app_->scheduled_start);
+  // The start empties the journal, so only the run's own start line is left of that frame.
+  ASSERT_FALSE(app_->journal.empty());
+  EXPECT_EQ(app_->journal.front(), "▶ Запуск рассылки…");
+  const std::string file = test::read_all(journal_file_path(data(), fakes_.clock->now()));
+  EXPECT_NE(file.find("⏰ Отложенный старт — запуск рассылки."), std::string::npos);
+  frame_and_workers();
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 1u);
+  EXPECT_EQ(campaigns(), 0u);
+}
+
+TEST_F(Delayed, EmailStartFiresOnceWhenItsTimeComes) {
+  app_->scheduled_email_start = at_;
+  fakes_.clock->set(at_ + 5min);
+  frame_and_workers();
+  frame_and_workers();
+  EXPECT_EQ(campaigns(), 1u);
+  EXPECT_EQ(broadcasts(), 0u);
+  EXPECT_FALSE(app_->scheduled_email_start);
+  const std::string file = test::read_all(journal_file_path(data(), fakes_.clock->now()));
+  EXPECT_NE(file.find("⏰ Отложенный старт email — запуск рассылки."), std::string::npos);
+}
+
+TEST_F(Delayed, EachWaitsOnlyForARunOfItsOwnKind) {
+  app_->scheduled_start = at_;
+  app_->scheduled_email_start = at_;
+  fakes_.clock->set(at_ + 1min);
+  app_->running = true;  // an Avito run, say
+  app_->email_running = true;
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 0u);
+  EXPECT_EQ(campaigns(), 0u);
+
+  app_->running = false;
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 1u);
+  EXPECT_EQ(campaigns(), 0u);
+  EXPECT_TRUE(app_->scheduled_email_start);
+
+  app_->email_running = false;
+  frame_and_workers();
+  EXPECT_EQ(campaigns(), 1u);
+}
+
+TEST_F(Delayed, AMessengerStartWaitingForAnAvitoRunFiresInTheFrameItsEndArrives) {
+  app_->scheduled_start = at_;
+  fakes_.clock->set(at_ + 10min);
+  app_->running = true;
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 0u);
+  app_->ui_tx.send(UiMsg{UiMsg::AvitoFinished::failed("Не удалось открыть страницу")});
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 1u);
+}
+
+TEST_F(Delayed, ARefusedStartLeavesNoScheduleAndShowsTheLaunchersError) {
+  app_->scheduled_start = at_;
+  fakes_.clock->set(at_);
+  app_->message = "   ";
+  frame_and_workers();
+  EXPECT_FALSE(app_->scheduled_start);
+  EXPECT_EQ(app_->last_error, "Введите текст сообщения.");
+  EXPECT_FALSE(app_->running);
+  frame_and_workers();
+  EXPECT_EQ(broadcasts(), 0u);
+}
+
+TEST(ThreadSpawner, RunsTheJobDetached) {
+  std::promise<std::thread::id> ran;
+  auto id = ran.get_future();
+  ASSERT_TRUE(SystemThreadSpawner().spawn([&ran] { ran.set_value(std::this_thread::get_id()); }).ok());
+  ASSERT_EQ(id.wait_for(10s), std::future_status::ready);
+  EXPECT_NE(id.get(), std::this_thread::get_id());
+}
+
+TEST_F(Frame, SaveConfigWritesTheSettingsAndReportsAFailure) {
+  app_->config.country_code = "375";
+  app_->save_config();
+  EXPECT_FALSE(app_->last_error);
+  EXPECT_EQ(core::AppConfig::load_from_file(data() / "config.toml")->country_code, "375");
+
+  fs::remove(data() / "config.toml");
+  fs::create_directories(data() / "config.toml" / "inside");  // cannot be replaced by a file
+  app_->save_config();
+  ASSERT_TRUE(app_->last_error);
+  EXPECT_TRUE(app_->last_error->starts_with("config.toml: ")) << *app_->last_error;
+  EXPECT_EQ(app_->config.country_code, "375");
+}
+
+}  // namespace
+}  // namespace ostrel::gui

@@ -1,0 +1,319 @@
+// What the end of each kind of run leaves behind: counters, report workbooks, reject
+// lists, retry lists, history entries, journal lines, the opened report and the notification.
+#include <gtest/gtest.h>
+
+#include "app/run_workers.h"
+#include "app_files/history.h"
+#include "core/avito.h"
+#include "core/daily.h"
+#include "core/fs_path.h"
+#include "support/app_fakes.h"
+#include "support/temp_dir.h"
+#include "support/xlsx_readback.h"
+
+namespace ostrel::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using core::AvitoRecord;
+using core::DeliveryRecord;
+using R = RecipientStatus;
+
+constexpr const char* kToday = "2025-06-14";
+constexpr const char* kStamp = "14_06_2025_10_30";
+constexpr const char* kSummary = "Velisto — рассылка завершена";
+
+std::vector<std::string> first_column(const fs::path& workbook) {
+  std::vector<std::string> out;
+  const auto book = test::inspect_xlsx(workbook);
+  if (book.is_null()) return out;
+  for (const auto& row : book["sheets"][0]["rows"]) out.push_back(row[0]["v"].is_null() ? "" : row[0]["v"].get<std::string>());
+  return out;
+}
+
+std::string u8(const fs::path& p) { return core::path_to_utf8(p); }
+
+class RunEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::write_config(data(), test::quiet_config());
+    app_ = fakes_.create();
+  }
+  fs::path data() const { return dir_ / "data"; }
+  fs::path at(std::string_view relative) const { return data() / core::path_from_utf8(relative); }
+  void deliver(UiMsg msg) {
+    app_->ui_tx.send(std::move(msg));
+    app_->pump(fakes_.ui);
+  }
+  void deliver(EmailMsg msg) {
+    app_->email_tx.send(std::move(msg));
+    app_->pump(fakes_.ui);
+  }
+  size_t files_in(std::string_view folder) const {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(at(folder))) ++n;
+    return n;
+  }
+
+  test::TempDir dir_;
+  test::AppFakes fakes_{dir_ / "data"};
+  std::unique_ptr<OstrelApp> app_;
+};
+
+const std::vector<DeliveryRecord> kBroadcast = {
+    {"9123456789", "", "10:01:00", true},
+    {"9250001122", "чат не открылся", "10:02:00", false},
+    {"9039998877", "Исключён (файл отказных)", "10:03:00", false},
+    {"9160001111", "Проверка (без отправки)", "10:04:00", true},
+};
+
+TEST_F(RunEnd, ABroadcastWritesEveryOutput) {
+  app_->running = true;
+  app_->messenger = Messenger::Max;
+  app_->phones = {"9123456789", "9250001122", "9039998877", "9160001111", "9000000000"};
+  app_->phone_status = {R::Sent, R::Failed, R::Failed, R::Sent, R::InProgress};
+  deliver(UiMsg{UiMsg::Finished{kBroadcast, std::nullopt}});
+
+  EXPECT_FALSE(app_->running);
+  EXPECT_FALSE(app_->last_error);
+  // The one still marked in progress when the run ended goes back to pending.
+  EXPECT_EQ(app_->phone_status, (std::vector<R>{R::Sent, R::Failed, R::Failed, R::Sent, R::Pending}));
+  EXPECT_EQ(core::DailyCounter::today_count(data() / "daily.toml", kToday), 2u);
+
+  const fs::path report = at(std::string("Reports/Рассылка_") + kStamp + ".xlsx");
+  const fs::path reject = at(std::string("Reject/Отказы_Рассылка_") + kStamp + ".txt");
+  EXPECT_EQ(app_->last_report_path, report);
+  EXPECT_EQ(first_column(report),
+            (std::vector<std::string>{"Номер", "9123456789", "9250001122", "9039998877", "9160001111"}));
+  EXPECT_EQ(test::read_all(reject), "9250001122\n9039998877\n");  // the excluded one is listed
+  EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});  // but not retried
+
+  EXPECT_EQ(load_history_file(data() / "history.json"),
+            (std::vector<HistoryEntry>{{"14.06.2025 10:30", "Max", 4, 2, 2, u8(report)}}));
+  EXPECT_FALSE(fs::exists(data() / "email_history.json"));
+  EXPECT_EQ(app_->journal.back(), "Сохранено: " + u8(report) + " и " + u8(reject));
+  EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
+  fakes_.threads->run();
+  EXPECT_EQ(fakes_.shell->notifications,
+            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 2"}}));
+}
+
+TEST_F(RunEnd, RunsEndingInTheSameMinuteKeepEachOthersFiles) {
+  for (int run = 0; run < 3; ++run) deliver(UiMsg{UiMsg::Finished{{kBroadcast[run]}, std::nullopt}});
+  const std::string base = std::string("Рассылка_") + kStamp;
+  EXPECT_EQ(first_column(at("Reports/" + base + ".xlsx")), (std::vector<std::string>{"Номер", "9123456789"}));
+  EXPECT_EQ(first_column(at("Reports/" + base + "_2.xlsx")), (std::vector<std::string>{"Номер", "9250001122"}));
+  EXPECT_EQ(first_column(at("Reports/" + base + "_3.xlsx")), (std::vector<std::string>{"Номер", "9039998877"}));
+  EXPECT_EQ(test::read_all(at("Reject/Отказы_" + base + ".txt")), "");
+  EXPECT_EQ(test::read_all(at("Reject/Отказы_" + base + "_2.txt")), "9250001122\n");
+  EXPECT_EQ(test::read_all(at("Reject/Отказы_" + base + "_3.txt")), "9039998877\n");
+  EXPECT_EQ(app_->last_report_path, at("Reports/" + base + "_3.xlsx"));
+  EXPECT_EQ(load_history_file(data() / "history.json").size(), 3u);
+  EXPECT_EQ(core::DailyCounter::today_count(data() / "daily.toml", kToday), 1u);
+
+  // A reject list left over alone also moves the pair on.
+  fakes_.clock->advance(std::chrono::minutes(1));
+  test::write_file(at("Reject/Отказы_Рассылка_14_06_2025_10_31.txt"), "old\n");
+  deliver(UiMsg{UiMsg::Finished{{kBroadcast[0]}, std::nullopt}});
+  EXPECT_EQ(app_->last_report_path, at("Reports/Рассылка_14_06_2025_10_31_2.xlsx"));
+  EXPECT_EQ(test::read_all(at("Reject/Отказы_Рассылка_14_06_2025_10_31.txt")), "old\n");
+}
+
+TEST_F(RunEnd, AnErrorWithoutRecordsWritesNothing) {
+  app_->running = true;
+  app_->failed_phones = {"earlier"};
+  app_->phones = {"1"};
+  app_->phone_status = {R::InProgress};
+  deliver(UiMsg{UiMsg::Finished::failed("Chrome не открылся")});
+  EXPECT_FALSE(app_->running);
+  EXPECT_EQ(app_->last_error, "Chrome не открылся");
+  EXPECT_EQ(app_->phone_status, std::vector<R>{R::Pending});
+  EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"earlier"});
+  EXPECT_EQ(files_in("Reports"), 0u);
+  EXPECT_EQ(files_in("Reject"), 0u);
+  EXPECT_FALSE(fs::exists(data() / "daily.toml"));
+  EXPECT_FALSE(fs::exists(data() / "history.json"));
+  EXPECT_FALSE(app_->last_report_path);
+  EXPECT_TRUE(fakes_.shell->opened.empty());
+  fakes_.threads->run();
+  EXPECT_TRUE(fakes_.shell->notifications.empty());
+  EXPECT_TRUE(app_->journal.empty());
+}
+
+TEST_F(RunEnd, AnErrorThatBringsRecordsStillGetsItsOutputs) {
+  deliver(UiMsg{UiMsg::Finished{{kBroadcast[0], kBroadcast[1]}, "сессия браузера оборвалась"}});
+  EXPECT_EQ(app_->last_error, "сессия браузера оборвалась");
+  EXPECT_EQ(core::DailyCounter::today_count(data() / "daily.toml", kToday), 1u);
+  EXPECT_TRUE(fs::exists(at(std::string("Reports/Рассылка_") + kStamp + ".xlsx")));
+  EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});
+  EXPECT_EQ(load_history_file(data() / "history.json").size(), 1u);
+  fakes_.threads->run();
+  EXPECT_EQ(fakes_.shell->notifications.size(), 1u);
+}
+
+TEST_F(RunEnd, OutputsThatCannotBeWrittenAreReportedAndTheRestStillHappens) {
+  fs::remove_all(data() / "Reports");
+  fs::remove_all(data() / "Reject");
+  deliver(UiMsg{UiMsg::Finished{kBroadcast, std::nullopt}});
+  ASSERT_TRUE(app_->last_error);
+  EXPECT_TRUE(app_->last_error->starts_with("Отчёт XLSX: ")) << *app_->last_error;
+  ASSERT_GE(app_->journal.size(), 2u);
+  EXPECT_TRUE(app_->journal[0].starts_with("Файл отказов: ")) << app_->journal[0];
+  EXPECT_TRUE(app_->journal[1].starts_with("Сохранено: ")) << app_->journal[1];
+  const fs::path report = at(std::string("Reports/Рассылка_") + kStamp + ".xlsx");
+  EXPECT_EQ(app_->last_report_path, report);
+  EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
+  EXPECT_EQ(load_history_file(data() / "history.json").size(), 1u);
+  EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});
+}
+
+TEST_F(RunEnd, NotificationFollowsTheSettingAndLeavesOutZeroErrors) {
+  deliver(UiMsg{UiMsg::Finished{{kBroadcast[0], kBroadcast[3]}, std::nullopt}});
+  fakes_.threads->run();
+  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2"}}));
+  app_->config.notify_on_finish = false;
+  fakes_.shell->fail_open = true;  // a report that cannot be opened is ignored
+  deliver(UiMsg{UiMsg::Finished{kBroadcast, std::nullopt}});
+  fakes_.threads->run();
+  EXPECT_EQ(fakes_.shell->notifications.size(), 1u);
+  EXPECT_EQ(fakes_.shell->opened.size(), 2u);
+  EXPECT_FALSE(app_->last_error);
+}
+
+TEST_F(RunEnd, AnAvitoRunExtendsTheLedgerAndWritesItsOwnFiles) {
+  test::write_file(at("Avito/contacted.json"), R"(["https://www.avito.ru/user/a"])");
+  app_->running = true;
+  app_->messenger = Messenger::WhatsApp;
+  app_->failed_phones = {"from a broadcast"};
+  const std::vector<AvitoRecord> records = {
+      {"https://www.avito.ru/l/1", "https://www.avito.ru/user/B/", "Отправлено", "10:01:00", true},
+      {"https://www.avito.ru/l/2", "https://www.avito.ru/user/a", "Пропущен — уже писали", "10:02:00", false},
+      {"https://www.avito.ru/l/3", "https://www.avito.ru/user/c", "Отправлено", "10:03:00", true},
+  };
+  deliver(UiMsg{UiMsg::AvitoFinished{records, {"https://www.avito.ru/user/B/", "https://www.avito.ru/user/c"}, {}}});
+
+  EXPECT_FALSE(app_->running);
+  EXPECT_FALSE(app_->last_error);
+  const auto ledger = core::ContactedLedger::load(at("Avito/contacted.json"));
+  EXPECT_EQ(ledger.keys, (std::set<std::string>{"https://www.avito.ru/user/a", "https://www.avito.ru/user/b",
+                                                "https://www.avito.ru/user/c"}));
+  EXPECT_EQ(app_->avito_contacted_count, 3u);
+
+  const fs::path report = at(std::string("Reports/Авито_") + kStamp + ".xlsx");
+  EXPECT_EQ(app_->last_report_path, report);
+  EXPECT_EQ(first_column(report).size(), 4u);
+  EXPECT_EQ(test::read_all(at(std::string("Reject/Отказы_Авито_") + kStamp + ".txt")),
+            "https://www.avito.ru/l/2\tПропущен — уже писали\n");
+  EXPECT_EQ(core::DailyCounter::today_count(data() / "daily_avito.toml", kToday), 2u);
+  EXPECT_FALSE(fs::exists(data() / "daily.toml"));
+  // Recorded under the messenger chosen when the run ended.
+  EXPECT_EQ(load_history_file(data() / "history.json"),
+            (std::vector<HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 3, 2, 1, u8(report)}}));
+  EXPECT_EQ(app_->journal.back(), "Авито: отправлено 2. Отчёт: " + u8(report));
+  EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"from a broadcast"});
+  EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
+  fakes_.threads->run();
+  EXPECT_EQ(fakes_.shell->notifications,
+            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1"}}));
+}
+
+TEST_F(RunEnd, AvitoEndings) {
+  app_->running = true;
+  deliver(UiMsg{UiMsg::AvitoFinished::failed("Не удалось запустить WebDriver: нет Chrome")});
+  EXPECT_FALSE(app_->running);
+  EXPECT_EQ(app_->last_error, "Не удалось запустить WebDriver: нет Chrome");
+  EXPECT_EQ(files_in("Reports"), 0u);
+  EXPECT_FALSE(fs::exists(at("Avito/contacted.json")));
+
+  // Broken off after writing to one seller: that seller is remembered and the run reported.
+  deliver(UiMsg{UiMsg::AvitoFinished{{{"https://l/1", "https://s/1", "Отправлено", "", true}}, {"https://s/1"},
+                                     "страница не загрузилась"}});
+  EXPECT_EQ(app_->last_error, "страница не загрузилась");
+  EXPECT_EQ(core::ContactedLedger::load(at("Avito/contacted.json")).keys, std::set<std::string>{"https://s/1"});
+  EXPECT_EQ(files_in("Reports"), 1u);
+  // A reject list that cannot be written is ignored.
+  fs::remove_all(data() / "Reject");
+  app_->last_error.reset();
+  deliver(UiMsg{UiMsg::AvitoFinished{{{"https://l/2", "", "нет кнопки", "", false}}, {}, {}}});
+  EXPECT_FALSE(app_->last_error);
+  EXPECT_TRUE(app_->journal.back().starts_with("Авито: отправлено 0. Отчёт: "));
+}
+
+const std::vector<DeliveryRecord> kCampaign = {
+    {"anna@example.com", "", "10:01:00", true},
+    {"ivan@example.com", "550 mailbox unavailable", "10:02:00", false},
+    {"olga@example.com", "", "10:03:00", true},
+};
+
+TEST_F(RunEnd, AnEmailCampaignWritesItsOwnFilesAndHistory) {
+  app_->set_emails({core::EmailRecipient::plain("anna@example.com"), core::EmailRecipient::plain("ivan@example.com"),
+                    core::EmailRecipient::plain("olga@example.com"), core::EmailRecipient::plain("dima@example.com")});
+  app_->email_status = {R::Sent, R::Failed, R::Sent, R::InProgress};
+  app_->email_running = true;
+  test::write_file(data() / "email_history.json", "{ broken");
+  deliver(EmailMsg{EmailMsg::Finished{kCampaign, std::nullopt}});
+
+  EXPECT_FALSE(app_->email_running);
+  EXPECT_FALSE(app_->last_error);
+  EXPECT_EQ(app_->email_status, (std::vector<R>{R::Sent, R::Failed, R::Sent, R::Pending}));
+  EXPECT_EQ(core::DailyCounter::today_count(data() / "daily_email.toml", kToday), 2u);
+  const fs::path report = at(std::string("Reports/Email_") + kStamp + ".xlsx");
+  EXPECT_EQ(app_->last_report_path, report);
+  EXPECT_EQ(first_column(report),
+            (std::vector<std::string>{"Номер", "anna@example.com", "ivan@example.com", "olga@example.com"}));
+  EXPECT_EQ(test::read_all(at(std::string("Reject/Отказы_Email_") + kStamp + ".txt")), "ivan@example.com\n");
+  EXPECT_EQ(app_->failed_emails, std::vector<std::string>{"ivan@example.com"});
+  EXPECT_EQ(load_history_file(data() / "email_history.json"),
+            (std::vector<HistoryEntry>{{"14.06.2025 10:30", "Email", 3, 2, 1, u8(report)}}));
+  EXPECT_FALSE(fs::exists(data() / "history.json"));
+  EXPECT_EQ(app_->journal.back(), "Сохранено: " + u8(report));
+  EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
+  fakes_.threads->run();
+  EXPECT_EQ(fakes_.shell->notifications,
+            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1"}}));
+  EXPECT_EQ(fakes_.repaints->now, 0);  // e-mail messages ask for no repaint of their own
+}
+
+TEST_F(RunEnd, EmailEndings) {
+  app_->email_running = true;
+  app_->failed_emails = {"earlier@example.com"};
+  deliver(EmailMsg{EmailMsg::Finished::failed("SMTP: соединение не установлено")});
+  EXPECT_FALSE(app_->email_running);
+  EXPECT_EQ(app_->last_error, "SMTP: соединение не установлено");
+  EXPECT_EQ(files_in("Reports"), 0u);
+  EXPECT_FALSE(fs::exists(data() / "email_history.json"));
+  EXPECT_EQ(app_->failed_emails, std::vector<std::string>{"earlier@example.com"});
+
+  deliver(EmailMsg{EmailMsg::Finished{{kCampaign[1]}, "SMTP: соединение оборвалось"}});
+  EXPECT_EQ(app_->last_error, "SMTP: соединение оборвалось");
+  EXPECT_EQ(app_->failed_emails, std::vector<std::string>{"ivan@example.com"});
+  EXPECT_EQ(load_history_file(data() / "email_history.json").size(), 1u);
+
+  fs::remove_all(data() / "Reject");
+  app_->last_error.reset();
+  deliver(EmailMsg{EmailMsg::Finished{kCampaign, std::nullopt}});
+  EXPECT_FALSE(app_->last_error);
+  EXPECT_TRUE(std::any_of(app_->journal.begin(), app_->journal.end(),
+                          [](const std::string& l) { return l.starts_with("Файл отказов: "); }));
+}
+
+TEST_F(RunEnd, ResultsFromTheEnginesResultType) {
+  auto broadcast = finished_message(BroadcastResult(core::make_error("x").context("y")));
+  EXPECT_TRUE(broadcast.records.empty());
+  EXPECT_EQ(broadcast.error, "y");
+  auto email = EmailMsg::Finished::of(core::Result<std::vector<DeliveryRecord>>(kCampaign));
+  EXPECT_EQ(email.records, kCampaign);
+  EXPECT_FALSE(email.error);
+  AvitoRunResult broken_off;
+  broken_off.records = {{"https://l/1", "https://s/1", "Отправлено", "", true}};
+  broken_off.new_keys = {"https://s/1"};
+  broken_off.failure = core::make_error("страница").context("страница не загрузилась");
+  auto avito = finished_message(std::move(broken_off));
+  EXPECT_EQ(avito.records.size(), 1u);
+  EXPECT_EQ(avito.keys, std::vector<std::string>{"https://s/1"});
+  EXPECT_EQ(avito.error, "страница не загрузилась");
+  EXPECT_FALSE(finished_message(AvitoRunResult{}).error);
+}
+
+}  // namespace
+}  // namespace ostrel::gui

@@ -1,0 +1,603 @@
+// The Avito loop against an in-process stand-in for the site: login, limits, duplicates, pause,
+// stop, the journal, the records and the reject file.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <set>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "automation/avito_steps.h"
+#include "automation/run_loops.h"
+#include "automation/webdriver/keys.h"
+#include "support/fast_pacing.h"
+#include "support/run_journal.h"
+#include "support/scripted_random.h"
+#include "support/temp_dir.h"
+
+namespace ostrel {
+namespace {
+
+using gui::ElementRef;
+using gui::Json;
+using gui::Locator;
+using std::chrono::milliseconds;
+using test::FastPacing;
+using test::RunJournal;
+using test::ScriptedRandom;
+using test::TempDir;
+using Lines = std::vector<std::string>;
+
+// One listing card of the stand-in page.
+struct Card {
+  std::optional<std::string> seller;   // href of the seller link; none: no seller link
+  std::optional<std::string> listing;  // href of the first link; none: no link at all
+  bool button = true;                  // a write button shows on hover
+  bool box = true;                     // the dialog holds a message box
+  bool send = true;                    // the dialog holds a send button
+  bool hover_fails = false;
+  bool send_click_fails = false;
+};
+
+Card seller(std::string name, int item) {
+  return Card{"/user/" + name, "/moskva/divany/item_" + std::to_string(item)};
+}
+
+// What the page received: the card's listing (or its index) and the text.
+struct Delivery {
+  std::string card;
+  std::string text;
+  std::string via;
+  bool operator==(const Delivery&) const = default;
+};
+
+void PrintTo(const Delivery& d, std::ostream* os) { *os << d.card << " <- " << d.text << " (" << d.via << ")"; }
+
+const gui::SelectorFile& selectors() {
+  static const gui::SelectorFile file = [] {
+    auto loaded = gui::load_selectors();
+    if (!loaded.ok()) throw std::runtime_error(loaded.error().full());
+    return *loaded;
+  }();
+  return file;
+}
+
+// The Avito site as the loop sees it through WebDriver, answering the first selector of each
+// entry. Elements are named "kind:page:index".
+class FakeAvito final : public gui::WebDriverSession {
+ public:
+  std::vector<std::vector<Card>> pages;  // page N of the category is pages[N-1]
+  int login_after = 0;                   // the marker shows after this many failed checks
+  std::set<int> check_pages;             // pages that show the check page
+  std::optional<int> unreachable_page;   // navigation to this page fails
+  bool category_unreachable = false;
+
+  std::vector<std::string> navigated;
+  std::vector<Delivery> delivered;
+  int escapes = 0;
+  int login_checks = 0;
+
+  const std::string& id() const override { return id_; }
+  const Json& capabilities() const override { return caps_; }
+
+  core::Status navigate(std::string_view url) override {
+    navigated.emplace_back(url);
+    const int p = page_of(url);
+    if ((navigated.size() == 1 && category_unreachable) || (unreachable_page && p == *unreachable_page))
+      return core::make_error("unknown error: net::ERR_CONNECTION_REFUSED");
+    page_ = p;
+    hovered_.reset();
+    dialog_.reset();
+    return {};
+  }
+  core::Result<std::string> current_url() override { return navigated.empty() ? "" : navigated.back(); }
+
+  core::Result<ElementRef> find_element(const Locator& l) override {
+    const auto& s = selectors();
+    if (l.value == s.avito_logged_in.front()) {
+      if (login_checks++ >= login_after) return ElementRef{"user-menu"};
+    } else if (l.value == s.avito_captcha.front()) {
+      if (check_pages.count(page_)) return ElementRef{"firewall"};
+    }
+    return none();
+  }
+  core::Result<std::vector<ElementRef>> find_elements(const Locator& l) override {
+    const auto& s = selectors();
+    std::vector<ElementRef> out;
+    if (l.value == s.avito_listing_card.front()) {
+      if (!check_pages.count(page_))
+        for (size_t i = 0; i < cards().size(); ++i) out.push_back(name("card", i));
+    } else if (dialog_ && l.value == s.avito_message_box.front()) {
+      if (cards()[*dialog_].box) out.push_back(name("box", *dialog_));
+    } else if (dialog_ && l.value == s.avito_send.front()) {
+      if (cards()[*dialog_].send) out.push_back(name("send", *dialog_));
+    }
+    return out;
+  }
+  core::Result<ElementRef> find_element_from(const ElementRef& parent, const Locator& l) override {
+    const auto& s = selectors();
+    const size_t i = index_of(parent);
+    const Card& c = cards().at(i);
+    if (l.value == s.avito_seller_key.front() && c.seller) return name("seller", i);
+    if (l.value == "a[href]" && c.listing) return name("listing", i);
+    if (l.value == s.avito_write_button.front() && c.button && hovered_ == i) return name("button", i);
+    return none();
+  }
+  core::Result<std::vector<ElementRef>> find_elements_from(const ElementRef&, const Locator&) override {
+    return std::vector<ElementRef>{};
+  }
+
+  core::Status click(const ElementRef& e) override {
+    const size_t i = index_of(e);
+    if (kind_of(e) == "button") {
+      dialog_ = i;
+      box_text_.clear();
+    } else if (kind_of(e) == "send") {
+      if (cards()[i].send_click_fails) return core::make_error("element click intercepted");
+      deliver("button");
+    }
+    return {};
+  }
+  core::Status send_keys(const ElementRef& e, std::string_view text) override {
+    if (kind_of(e) != "box") return {};
+    if (text == gui::keys::kDelete) box_text_.clear();
+    if (text == gui::keys::kEnter) deliver("enter");
+    return {};
+  }
+  core::Result<std::string> element_text(const ElementRef&) override { return std::string(); }
+  core::Result<std::optional<std::string>> element_attribute(const ElementRef& e, std::string_view attr) override {
+    const Card& c = cards().at(index_of(e));
+    if (attr != "href") return std::optional<std::string>{};
+    if (kind_of(e) == "seller") return c.seller;
+    if (kind_of(e) == "listing") return c.listing;
+    return std::optional<std::string>{};
+  }
+  core::Result<Json> element_property(const ElementRef&, std::string_view) override { return Json(); }
+
+  core::Result<Json> execute_script(std::string_view script, const Json& args) override {
+    if (script.find("insertText") != std::string_view::npos) box_text_ += args.at(0).get<std::string>();
+    return Json();
+  }
+  core::Status perform_actions(const Json& sources) override {
+    const Json& source = sources.at(0);
+    if (source.at("type") == "pointer") {
+      const ElementRef target{source.at("actions").at(0).at("origin").at(std::string(gui::kElementKey)).get<std::string>()};
+      const size_t i = index_of(target);
+      if (cards()[i].hover_fails) return core::make_error("move target out of bounds");
+      hovered_ = i;
+    } else if (source.at("actions").at(0).at("value") == std::string(gui::keys::kEscape)) {
+      ++escapes;
+      dialog_.reset();
+    }
+    return {};
+  }
+  core::Status release_actions() override { return {}; }
+  core::Status quit() override { return {}; }
+
+ private:
+  static int page_of(std::string_view url) {
+    const size_t at = url.find("p=");
+    if (at == std::string_view::npos || (at > 0 && url[at - 1] != '?' && url[at - 1] != '&')) return 1;
+    return std::stoi(std::string(url.substr(at + 2)));
+  }
+  static core::Error none() { return core::make_error("no such element: Unable to locate element"); }
+  const std::vector<Card>& cards() const {
+    static const std::vector<Card> empty;
+    return page_ >= 1 && page_ <= static_cast<int>(pages.size()) ? pages[page_ - 1] : empty;
+  }
+  ElementRef name(std::string_view kind, size_t i) const {
+    return ElementRef{fmt::format("{}:{}:{}", kind, page_, i)};
+  }
+  static std::string kind_of(const ElementRef& e) { return e.id.substr(0, e.id.find(':')); }
+  static size_t index_of(const ElementRef& e) { return std::stoul(e.id.substr(e.id.rfind(':') + 1)); }
+  void deliver(std::string via) {
+    const Card& c = cards()[*dialog_];
+    delivered.push_back({c.listing.value_or(fmt::format("#{}:{}", page_, *dialog_)), box_text_, std::move(via)});
+    box_text_.clear();
+  }
+
+  std::string id_ = "fake-avito";
+  Json caps_ = Json::object();
+  int page_ = 1;
+  std::optional<size_t> hovered_;
+  std::optional<size_t> dialog_;
+  std::string box_text_;
+};
+
+const std::string kCategory = "https://avito.test/moskva/divany?q=divan";
+const std::string kLoggedIn = "Авито: вы авторизованы — сессия сохранена, начинаем.";
+const std::string kLoginPrompt =
+    "Войдите в Авито в открывшемся браузере и подождите — как только авторизуетесь, рассылка начнётся автоматически…";
+const std::string kNoButton = "кнопка «Написать» не найдена (наведение/селектор)";
+const std::string kNoBox = "поле ввода сообщения не появилось";
+
+std::string page_line(int page, int cards) { return fmt::format("Страница {}: найдено объявлений — {}", page, cards); }
+std::string empty_page(int page) { return fmt::format("Страница {}: объявления не найдены — рассылка завершена.", page); }
+std::string progress(int n, int m) { return fmt::format("[{}/{}] пишем продавцу…", n, m); }
+std::string done(int n) { return fmt::format("Готово. Отправлено сообщений: {}.", n); }
+
+// One run of the loop over a FakeAvito.
+struct LoopRun {
+  FakeAvito site;
+  gui::AvitoParams params;
+  FastPacing pacing;
+  ScriptedRandom random;
+  RunJournal journal;
+  TempDir data;
+  std::atomic<bool> stop{false}, pause{false};
+
+  LoopRun() {
+    params.category_url = kCategory;
+    params.message = "Здравствуйте";
+    pacing.set_local_time(core::LocalTime{2026, 12, 15, 9, 5, 7});
+  }
+
+  gui::AvitoResult go() {
+    gui::RunDependencies env;
+    env.pacing = &pacing;
+    env.random = &random;
+    gui::JournalSink sink = journal.sink();
+    const std::string stamp = "15_12_2026_09_05_";
+    const gui::RunContext run{stop, pause, sink, data.path(), stamp, env};
+    return gui::avito_loop(params, site, run);
+  }
+  std::filesystem::path reject_file() const { return data / "Reject" / "Отказы_avito_15_12_2026_09_05_.txt"; }
+  // The journal after the login line.
+  Lines after_login() const {
+    Lines out = journal.lines;
+    if (!out.empty() && out.front() == kLoggedIn) out.erase(out.begin());
+    return out;
+  }
+};
+
+core::AvitoRecord record(std::string listing, std::string seller, std::string comment, bool sent) {
+  return core::AvitoRecord{std::move(listing), std::move(seller), std::move(comment), "09:05:07", sent};
+}
+core::AvitoRecord written(const Card& c) { return record(*c.listing, c.seller.value_or(""), "Отправлено", true); }
+core::AvitoRecord skipped(const Card& c) {
+  return record(*c.listing, c.seller.value_or(""), "Пропущен — уже писали", false);
+}
+
+TEST(AvitoPageUrlTest, ReplacesOnlyThePageParameter) {
+  const struct {
+    std::string link;
+    std::uint32_t page;
+    std::string expected;
+  } cases[] = {
+      {"https://www.avito.ru/moskva/divany", 2, "https://www.avito.ru/moskva/divany?p=2"},
+      {"https://a.test/c?q=divan&p=1&s=104", 3, "https://a.test/c?q=divan&s=104&p=3"},
+      {"https://a.test/c?&p=5&", 2, "https://a.test/c?p=2"},
+      {"https://a.test/c?P=4&page=4", 2, "https://a.test/c?P=4&page=4&p=2"},
+      {"https://a.test/c?p=7", 2, "https://a.test/c?p=2"},
+      {"https://a.test/c?", 5, "https://a.test/c?p=5"},
+      {"https://a.test/c?x=1?y=2&pp=3", 4, "https://a.test/c?x=1?y=2&pp=3&p=4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gui::avito_page_url(c.link, c.page), c.expected) << c.link;
+}
+
+TEST(AvitoLoginTest, EndingsBeforeTheFirstPage) {
+  {
+    LoopRun r;
+    r.site.category_unreachable = true;
+    auto result = r.go();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().display(),
+              "Не удалось открыть ссылку категории Авито: unknown error: net::ERR_CONNECTION_REFUSED");
+    EXPECT_TRUE(r.journal.lines.empty());
+    EXPECT_TRUE(result.records.empty());
+    EXPECT_FALSE(std::filesystem::exists(r.data / "Reject"));
+  }
+  {
+    LoopRun r;
+    r.site.login_after = 1000;
+    auto result = r.go();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().display(), "Таймаут ожидания входа в Авито (10 мин). Войдите и запустите снова.");
+    EXPECT_EQ(r.site.login_checks, 600);
+    EXPECT_EQ(r.pacing.sleeps(), std::vector<milliseconds>(600, milliseconds(1000)));
+    EXPECT_EQ(r.journal.lines, Lines(30, kLoginPrompt));
+  }
+  {
+    LoopRun r;
+    r.site.login_after = 1000;
+    int slept = 0;
+    r.pacing.on_sleep = [&](milliseconds) {
+      if (++slept == 25) r.stop = true;
+    };
+    auto result = r.go();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().display(), "Остановлено пользователем до входа в Авито");
+    EXPECT_EQ(r.site.login_checks, 25);
+    EXPECT_EQ(r.journal.lines, Lines(2, kLoginPrompt)) << "after the 1st and the 21st wait";
+  }
+}
+
+TEST(AvitoLoginTest, LoginAfterWaitingThenPageOneIsThePageShown) {
+  LoopRun r;
+  r.site.login_after = 21;
+  r.params.category_url = kCategory + "&p=7";
+  r.site.pages = {{seller("alice", 1)}, {seller("bob", 2)}};
+  auto result = r.go();
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(r.journal.lines, (Lines{kLoginPrompt, kLoginPrompt, kLoggedIn, empty_page(1), done(0)}))
+      << "page 7 of the category is empty but counts as page 1";
+  EXPECT_EQ(r.site.navigated, Lines{kCategory + "&p=7"});
+  EXPECT_TRUE(std::filesystem::is_directory(r.data / "Reject"));
+}
+
+TEST(AvitoLoopTest, WritesSkipsAndRejectsOverThePages) {
+  LoopRun r;
+  r.params.dedup = true;
+  r.params.contacted = {"/user/known_seller", "/user/Upper/"};
+  r.params.message = "{Здравствуйте|Добрый день}, диван ещё продаётся?";
+  const Card alice = seller("alice", 1);
+  const Card brand{"/brands/Mebel_Plus/", "/moskva/divany/item_2"};
+  const Card noseller{std::nullopt, "/moskva/divany/item_3"};
+  const Card empty_seller{"", "/moskva/divany/item_4"};
+  const Card nolinks{std::nullopt, std::nullopt};
+  const Card alice_again = seller("alice/", 5);
+  const Card known = seller("known_seller", 6);
+  const Card upper = seller("Upper/", 7);  // the ledger entry is not in normal form: no match
+  Card nobtn = seller("nobtn", 8);
+  nobtn.button = false;
+  Card nobox = seller("nobox", 9);
+  nobox.box = false;
+  Card enter = seller("frank", 10);
+  enter.send = false;
+  Card refused = seller("gina", 11);
+  refused.send_click_fails = true;
+  const Card brand_again{"/brands/mebel_plus", "/moskva/divany/item_12"};
+  r.site.pages = {{alice, brand, noseller, empty_seller, nolinks},
+                  {alice_again, known, upper, nobtn, nobox},
+                  {enter, refused, brand_again}};
+  r.random = ScriptedRandom({1, 0, 1, 0, 0, 1, 1, 0, 1, 0});
+
+  auto result = r.go();
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(r.after_login(),
+            (Lines{page_line(1, 5), progress(1, 1), progress(2, 2), progress(3, 3), progress(4, 4), progress(5, 5),
+                   page_line(2, 5), progress(6, 6), progress(7, 7), progress(7, 7),
+                   page_line(3, 3), progress(7, 7), progress(8, 8), empty_page(4), done(8)}));
+  EXPECT_EQ(result.records,
+            (std::vector<core::AvitoRecord>{
+                written(alice), written(brand), written(noseller), written(empty_seller), record("", "", "Отправлено", true),
+                skipped(alice_again), skipped(known), written(upper),
+                record(*nobtn.listing, *nobtn.seller, kNoButton, false),
+                record(*nobox.listing, *nobox.seller, kNoBox, false), written(enter), written(refused),
+                skipped(brand_again)}));
+  EXPECT_EQ(result.new_keys, (Lines{"/user/alice", "/brands/Mebel_Plus/", "/moskva/divany/item_3",
+                                    "/moskva/divany/item_4", "/user/Upper/", "/user/frank", "/user/gina"}));
+  const std::string hello = "Здравствуйте, диван ещё продаётся?", good_day = "Добрый день, диван ещё продаётся?";
+  EXPECT_EQ(r.site.delivered,
+            (std::vector<Delivery>{{"/moskva/divany/item_1", good_day, "button"},
+                                   {"/moskva/divany/item_2", hello, "button"},
+                                   {"/moskva/divany/item_3", good_day, "button"},
+                                   {"/moskva/divany/item_4", hello, "button"},
+                                   {"#1:4", hello, "button"},
+                                   {"/moskva/divany/item_7", good_day, "button"},
+                                   {"/moskva/divany/item_10", good_day, "enter"},
+                                   {"/moskva/divany/item_11", hello, "enter"}}));
+  EXPECT_EQ(test::read_all(r.reject_file()),
+            "09:05:07 , /moskva/divany/item_8 , " + kNoButton + "\n09:05:07 , /moskva/divany/item_9 , " + kNoBox + "\n");
+  EXPECT_EQ(r.site.navigated, (Lines{kCategory, kCategory + "&p=2", kCategory + "&p=3", kCategory + "&p=4"}));
+  EXPECT_EQ(r.site.escapes, 8);
+}
+
+TEST(AvitoLoopTest, CardWaitsOfOneWrite) {
+  struct Case {
+    const char* name;
+    Card card;
+    std::vector<milliseconds> waits;
+    std::string comment;
+  };
+  Card hover = seller("h", 1);
+  hover.hover_fails = true;
+  Card nobtn = seller("b", 1);
+  nobtn.button = false;
+  Card nobox = seller("x", 1);
+  nobox.box = false;
+  std::vector<milliseconds> button_tries(8, milliseconds(400)), box_tries(12, milliseconds(500));
+  const Case cases[] = {
+      {"written", seller("a", 1), {milliseconds(1200), milliseconds(400)}, "Отправлено"},
+      {"hover", hover, {}, "наведение: наведение мыши: move target out of bounds"},
+      {"no button", nobtn, button_tries, kNoButton},
+      {"no box", nobox, box_tries, kNoBox},
+  };
+  for (const Case& c : cases) {
+    LoopRun r;
+    r.site.pages = {{c.card}};
+    auto result = r.go();
+    ASSERT_TRUE(result.ok());
+    ASSERT_EQ(result.records.size(), 1u) << c.name;
+    EXPECT_EQ(result.records[0].comment, c.comment) << c.name;
+    std::vector<milliseconds> expected = c.waits;
+    expected.push_back(milliseconds(1500));  // after opening page 2
+    EXPECT_EQ(r.pacing.sleeps(), expected) << c.name;
+    EXPECT_EQ(std::filesystem::exists(r.reject_file()), !result.records[0].sent) << c.name;
+  }
+}
+
+TEST(AvitoLoopTest, LimitsAreTestedAtTheStartOfACard) {
+  {
+    LoopRun r;  // the message limit: one card per page, the limit line at the first card of page 4
+    r.params.msg_limit = 3;
+    r.site.pages = {{seller("a", 1)}, {seller("b", 2)}, {seller("c", 3)}, {seller("d", 4)}};
+    auto result = r.go();
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 3), page_line(2, 1), progress(2, 3),
+                                      page_line(3, 1), progress(3, 3), page_line(4, 1),
+                                      "Достигнут лимит сообщений (3) — стоп.", done(3)}));
+    EXPECT_EQ(result.records.size(), 3u);
+  }
+  {
+    LoopRun r;  // the limit reached on the last page: the empty page ends the run first
+    r.params.msg_limit = 2;
+    r.site.pages = {{seller("a", 1), seller("b", 2)}};
+    r.go();
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 2), progress(1, 2), progress(2, 2), empty_page(2), done(2)}));
+  }
+  {
+    LoopRun r;  // the daily limit already reached
+    r.params.daily_limit = 5;
+    r.params.sent_today = 5;
+    r.site.pages = {{seller("a", 1)}};
+    auto result = r.go();
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), "Достигнут дневной лимит (5) — остальное завтра.", done(0)}));
+    EXPECT_TRUE(result.records.empty());
+    EXPECT_TRUE(r.site.delivered.empty());
+  }
+  {
+    LoopRun r;  // the daily limit counts this run's writes, not its failures or skips
+    r.params.daily_limit = 4;
+    r.params.sent_today = 2;
+    r.params.msg_limit = 50;
+    r.params.dedup = true;
+    Card nobtn = seller("n", 2);
+    nobtn.button = false;
+    r.site.pages = {{seller("a", 1), nobtn, seller("a", 3), seller("b", 4), seller("c", 5)}};
+    auto result = r.go();
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 5), progress(1, 50), progress(2, 50), progress(2, 50),
+                                      "Достигнут дневной лимит (4) — остальное завтра.", done(2)}));
+    EXPECT_EQ(result.records.size(), 4u);
+  }
+}
+
+TEST(AvitoLoopTest, WithoutDedupEveryCardIsWritten) {
+  LoopRun r;
+  r.params.contacted = {"/user/same"};
+  r.site.pages = {{seller("same", 1)}, {seller("same", 2)}};
+  auto result = r.go();
+  EXPECT_EQ(result.new_keys, (Lines{"/user/same", "/user/same"}));
+  EXPECT_EQ(r.site.delivered.size(), 2u);
+  EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 1), page_line(2, 1), progress(2, 2), empty_page(3),
+                                    done(2)}));
+}
+
+TEST(AvitoLoopTest, RandomPauseAfterEveryAttempt) {
+  struct Case {
+    std::uint64_t min, max;
+    std::vector<uint64_t> draws;
+    std::vector<uint64_t> asked;     // the ranges drawn from
+    std::vector<std::string> lines;  // pause lines
+    std::vector<milliseconds> waits;  // pause waits
+  };
+  const Case cases[] = {
+      {60, 20, {40, 0}, {41, 41}, {"Пауза 60 с…", "Пауза 20 с…"}, {milliseconds(60000), milliseconds(20000)}},
+      {0, 0, {}, {}, {}, {}},
+      {0, 3, {0, 3}, {4, 4}, {"Пауза 3 с…"}, {milliseconds(3000)}},
+      {7, 7, {}, {}, {"Пауза 7 с…", "Пауза 7 с…"}, {milliseconds(7000), milliseconds(7000)}},
+  };
+  for (const Case& c : cases) {
+    LoopRun r;
+    r.params.random_pause = true;
+    r.params.pause_min_secs = c.min;
+    r.params.pause_max_secs = c.max;
+    r.random = ScriptedRandom(c.draws);
+    Card failing = seller("b", 2);
+    failing.button = false;
+    r.site.pages = {{seller("a", 1), failing}};
+    r.go();
+    EXPECT_EQ(r.random.asked, c.asked) << c.min << "-" << c.max;
+    Lines pauses;
+    for (const auto& line : r.journal.lines)
+      if (line.rfind("Пауза ", 0) == 0) pauses.push_back(line);
+    EXPECT_EQ(pauses, c.lines);
+    std::vector<milliseconds> waits;
+    for (auto d : r.pacing.sleeps())
+      if (d >= milliseconds(2000)) waits.push_back(d);
+    EXPECT_EQ(waits, c.waits);
+  }
+  LoopRun off;  // no random pause at all
+  off.params.pause_min_secs = 5;
+  off.params.pause_max_secs = 9;
+  off.site.pages = {{seller("a", 1)}};
+  off.go();
+  EXPECT_TRUE(off.random.asked.empty());
+}
+
+TEST(AvitoLoopTest, PauseAndStop) {
+  {
+    LoopRun r;  // paused from the start: two polls, then going on
+    r.pause = true;
+    int polls = 0;
+    r.pacing.on_sleep = [&](milliseconds d) {
+      if (d == milliseconds(500) && ++polls == 2) r.pause = false;
+    };
+    r.site.pages = {{seller("a", 1)}};
+    r.go();
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), "⏸ Пауза…", "▶ Продолжаем.", progress(1, 1), empty_page(2),
+                                      done(1)}));
+  }
+  {
+    LoopRun r;  // stop while paused: the card is not worked
+    r.pause = true;
+    r.pacing.on_sleep = [&](milliseconds) { r.stop = true; };
+    r.site.pages = {{seller("a", 1)}};
+    auto result = r.go();
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), "⏸ Пауза…", "▶ Продолжаем.", done(0)}));
+    EXPECT_TRUE(result.records.empty());
+  }
+  {
+    LoopRun r;  // stop during the random pause after the first card: finished at the second card
+    r.params.random_pause = true;
+    r.params.pause_min_secs = r.params.pause_max_secs = 30;
+    r.pacing.on_sleep = [&](milliseconds d) {
+      if (d == milliseconds(30000)) r.stop = true;
+    };
+    r.site.pages = {{seller("a", 1), seller("b", 2)}};
+    auto result = r.go();
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 2), progress(1, 1), "Пауза 30 с…", done(1)}));
+    EXPECT_EQ(result.new_keys, Lines{"/user/a"});
+  }
+  {
+    LoopRun r;  // stop after the last card of a page: the next page is opened, then the run stops
+    r.params.random_pause = true;
+    r.params.pause_min_secs = r.params.pause_max_secs = 30;
+    r.pacing.on_sleep = [&](milliseconds d) {
+      if (d == milliseconds(30000)) r.stop = true;
+    };
+    r.site.pages = {{seller("a", 1)}, {seller("b", 2)}};
+    r.go();
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 1), "Пауза 30 с…", "Остановлено пользователем.",
+                                      done(1)}));
+    EXPECT_EQ(r.site.navigated.back(), kCategory + "&p=2");
+  }
+}
+
+TEST(AvitoLoopTest, CheckPageAndUnreachablePages) {
+  {
+    LoopRun r;  // the check page on page 2 holds no cards: one 20 s wait, then the end
+    r.site.pages = {{seller("a", 1)}, {seller("b", 2)}};
+    r.site.check_pages = {2};
+    r.go();
+    EXPECT_EQ(r.after_login(),
+              (Lines{page_line(1, 1), progress(1, 1),
+                     "Похоже, Авито показал проверку — подтвердите её вручную в браузере. Ждём 20 с…", empty_page(2),
+                     done(1)}));
+    EXPECT_EQ(r.pacing.sleeps(), (std::vector<milliseconds>{milliseconds(1200), milliseconds(400), milliseconds(1500),
+                                                            milliseconds(20000)}));
+  }
+  {
+    LoopRun r;  // the check page goes away during the wait: its cards are worked
+    r.site.pages = {{seller("a", 1)}};
+    r.site.check_pages = {1};
+    r.pacing.on_sleep = [&](milliseconds d) {
+      if (d == milliseconds(20000)) r.site.check_pages.clear();
+    };
+    auto result = r.go();
+    EXPECT_EQ(result.new_keys, Lines{"/user/a"});
+  }
+  {
+    LoopRun r;  // a next page that cannot be opened ends the run quietly
+    r.site.pages = {{seller("a", 1)}, {seller("b", 2)}};
+    r.site.unreachable_page = 2;
+    auto result = r.go();
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 1), done(1)}));
+  }
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,564 @@
+// The broadcast loop's logic over an in-process session and scripted page dialogues: login
+// waits, the gates before each recipient, attempts, journal lines, files, pauses, records.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "automation/messenger_dialogues.h"
+#include "automation/messenger_sites.h"
+#include "automation/run_loops.h"
+#include "core/file_io.h"
+#include "core/fs_path.h"
+#include "support/fast_pacing.h"
+#include "support/run_journal.h"
+#include "support/scripted_random.h"
+#include "support/temp_dir.h"
+
+namespace ostrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+using gui::SendOutcome;
+using Lines = std::vector<std::string>;
+
+// A session whose page shows the logged-in marker once `login_after` lookups have missed.
+class FakeSession final : public gui::WebDriverSession {
+ public:
+  const std::string& id() const override { return id_; }
+  const gui::Json& capabilities() const override { return caps_; }
+  core::Status navigate(std::string_view url) override {
+    urls.emplace_back(url);
+    if (navigate_error) return core::make_error(*navigate_error);
+    return {};
+  }
+  core::Result<std::string> current_url() override { return urls.empty() ? "" : urls.back(); }
+  core::Result<gui::ElementRef> find_element(const gui::Locator&) override {
+    if (login_after >= 0 && lookups++ >= login_after) return gui::ElementRef{"marker"};
+    return core::make_error("no such element");
+  }
+  core::Result<std::vector<gui::ElementRef>> find_elements(const gui::Locator&) override {
+    std::vector<gui::ElementRef> out;
+    const size_t n = incoming.empty() ? 0 : incoming.front();
+    if (incoming.size() > 1) incoming.pop_front();
+    for (size_t i = 0; i < n; ++i) out.push_back({"in" + std::to_string(i)});
+    return out;
+  }
+  core::Result<gui::ElementRef> find_element_from(const gui::ElementRef&, const gui::Locator&) override {
+    return core::make_error("no such element");
+  }
+  core::Result<std::vector<gui::ElementRef>> find_elements_from(const gui::ElementRef&, const gui::Locator&) override {
+    return std::vector<gui::ElementRef>{};
+  }
+  core::Status click(const gui::ElementRef&) override { return core::make_error("unused"); }
+  core::Status send_keys(const gui::ElementRef&, std::string_view) override { return core::make_error("unused"); }
+  core::Result<std::string> element_text(const gui::ElementRef&) override { return core::make_error("unused"); }
+  core::Result<std::optional<std::string>> element_attribute(const gui::ElementRef&, std::string_view) override {
+    return core::make_error("unused");
+  }
+  core::Result<gui::Json> element_property(const gui::ElementRef&, std::string_view) override {
+    return core::make_error("unused");
+  }
+  core::Result<gui::Json> execute_script(std::string_view, const gui::Json&) override { return core::make_error("unused"); }
+  core::Status perform_actions(const gui::Json&) override { return {}; }
+  core::Status release_actions() override { return {}; }
+  core::Status quit() override { return {}; }
+
+  int login_after = 0;  // negative: never logged in
+  int lookups = 0;
+  std::optional<std::string> navigate_error;
+  std::deque<size_t> incoming{0};  // counts answered by find_elements, the last one repeats
+  std::vector<std::string> urls;
+
+ private:
+  std::string id_ = "fake";
+  gui::Json caps_ = gui::Json::object();
+};
+
+// Page dialogues that answer from a script per recipient and record their calls.
+class ScriptedDialogues final : public gui::MessengerDialogues {
+ public:
+  core::Result<SendOutcome> send_one(gui::WebDriverSession&, const gui::BroadcastParams&,
+                                     const gui::BroadcastItem& item, const gui::RunDependencies&) override {
+    calls.push_back(item.phone);
+    if (on_send) on_send(item.phone);
+    auto& queue = script[item.phone];
+    if (queue.empty()) return SendOutcome::sent();
+    auto next = queue.front();
+    queue.pop_front();
+    return next;
+  }
+  std::string reply(gui::WebDriverSession&, const gui::BroadcastParams&, const gui::BroadcastItem& item,
+                    const gui::SelectorFile&, const std::atomic<bool>&, const gui::JournalSink& journal,
+                    const gui::RunDependencies&) override {
+    replies.push_back(item.phone);
+    journal("ответ " + item.phone);
+    return "комментарий " + item.phone;
+  }
+
+  std::map<std::string, std::deque<core::Result<SendOutcome>>> script;
+  std::function<void(const std::string&)> on_send;
+  std::vector<std::string> calls, replies;
+};
+
+gui::BroadcastItem item(std::string phone, std::uint64_t delay = 0) {
+  return gui::BroadcastItem{std::move(phone), "Привет", std::nullopt, delay, 0};
+}
+
+struct LoopRun {
+  TempDir data;
+  FakeSession session;
+  ScriptedDialogues dialogues;
+  FastPacing pacing;
+  ScriptedRandom random;
+  RunJournal journal;
+  std::atomic<bool> stop{false}, pause{false};
+  gui::BroadcastParams params;
+  std::string stamp = "13_12_2026_22_30_";
+  gui::JournalSink sink;
+
+  LoopRun() { pacing.set_local_hour(12); }
+
+  gui::BroadcastResult go() {
+    gui::RunDependencies env;
+    env.pacing = &pacing;
+    env.random = &random;
+    env.dialogues = &dialogues;
+    sink = journal.sink();
+    const gui::RunContext context{stop, pause, sink, data.path(), stamp, env};
+    return gui::broadcast_loop(params, session, context);
+  }
+  std::filesystem::path success() const { return data / "Reports" / core::path_from_utf8("Успешно_13_12_2026_22_30_.txt"); }
+  std::filesystem::path reject() const { return data / "Reject" / core::path_from_utf8("Отказы_13_12_2026_22_30_.txt"); }
+  // The journal after the login line.
+  Lines after_login() const { return Lines(journal.lines.begin() + 1, journal.lines.end()); }
+};
+
+core::DeliveryRecord rec(std::string phone, std::string comment, bool sent) {
+  return {std::move(phone), std::move(comment), "12:00:00", sent};
+}
+
+TEST(BroadcastLoopTest, LoginWaitOfEachMessenger) {
+  const struct {
+    gui::MessengerKind kind;
+    const char* page;
+    const char* active;
+    const char* waiting20;
+    const char* timeout;
+    const char* stopped;
+  } cases[] = {
+      {gui::MessengerKind::WhatsApp, "https://web.whatsapp.com/", "WhatsApp Web: сессия активна (список чатов найден).",
+       "Ожидание сканирования QR… (~20 с)", "Таймаут ожидания входа (10 мин)",
+       "Остановлено пользователем до входа в WhatsApp"},
+      {gui::MessengerKind::Max, "https://web.max.ru/", "Max Web: сессия активна (основной интерфейс).",
+       "Ожидание входа Max Web (отсканируйте QR в браузере)… (~20 с)", "Таймаут ожидания входа Max Web (10 мин)",
+       "Остановлено пользователем до входа в Max Web"},
+      {gui::MessengerKind::Telegram, "https://web.telegram.org/k/", "Telegram Web: сессия активна (список чатов найден).",
+       "Ожидание входа Telegram (отсканируйте QR в браузере)… (~20 с)", "Таймаут ожидания входа Telegram (10 мин)",
+       "Остановлено пользователем до входа в Telegram"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    {  // marker at the first check: the session line is the only login line
+      LoopRun run;
+      run.params.messenger = c.kind;
+      auto r = run.go();
+      ASSERT_TRUE(r.ok()) << r.error().full();
+      EXPECT_EQ(run.session.urls, Lines{c.page});
+      EXPECT_EQ(run.journal.lines, Lines{c.active});
+      EXPECT_TRUE(run.pacing.sleeps().empty());
+      EXPECT_TRUE(std::filesystem::is_directory(run.data / "Reports"));
+      EXPECT_TRUE(std::filesystem::is_directory(run.data / "Reject"));
+      EXPECT_FALSE(std::filesystem::exists(run.success()));
+      EXPECT_FALSE(std::filesystem::exists(run.reject()));
+    }
+    {  // no login: 600 checks a second apart, a line every 20
+      LoopRun run;
+      run.params.messenger = c.kind;
+      run.params.items = {item("79000000001")};
+      run.session.login_after = -1;
+      auto r = run.go();
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().display(), c.timeout);
+      EXPECT_TRUE(r.records.empty());
+      EXPECT_EQ(run.pacing.sleeps(), std::vector<std::chrono::milliseconds>(600, 1000ms));
+      ASSERT_EQ(run.journal.lines.size(), 29u);
+      EXPECT_EQ(run.journal.lines.front(), c.waiting20);
+      EXPECT_NE(run.journal.lines.back().find("(~580 с)"), std::string::npos);
+      EXPECT_TRUE(run.dialogues.calls.empty());
+    }
+    {  // stop during the wait ends it at the next check
+      LoopRun run;
+      run.params.messenger = c.kind;
+      run.session.login_after = -1;
+      run.pacing.on_sleep = [&](auto) {
+        if (run.pacing.sleeps().size() == 5) run.stop = true;
+      };
+      auto r = run.go();
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().display(), c.stopped);
+      EXPECT_EQ(run.pacing.sleeps().size(), 5u);
+    }
+    {  // the login page cannot be opened
+      LoopRun run;
+      run.params.messenger = c.kind;
+      run.session.navigate_error = "net::ERR_NAME_NOT_RESOLVED";
+      auto r = run.go();
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().display(), fmt::format("goto {}: net::ERR_NAME_NOT_RESOLVED", gui::url_host(c.page)));
+    }
+  }
+}
+
+TEST(BroadcastLoopTest, OutcomesLinesFilesAndRecords) {
+  LoopRun run;
+  run.params.items = {item("79000000001", 5), item("+7 900 000-00-02"), item("79000000003", 2),
+                      item("79000000004"), item("79000000005"), item("79000000006")};
+  run.params.excluded = {"9000000002"};
+  run.dialogues.script["79000000003"] = {SendOutcome::invalid("Нет в WhatsApp / неверный номер")};
+  run.dialogues.script["79000000004"] = {SendOutcome::temporary("Таймаут интерфейса чата"), SendOutcome::sent()};
+  run.dialogues.script["79000000005"] = {SendOutcome::temporary("первая"), SendOutcome::temporary("вторая")};
+  run.dialogues.script["79000000006"] = {SendOutcome::check_only("Только проверка наличия")};
+  auto r = run.go();
+  ASSERT_TRUE(r.ok()) << r.error().full();
+  EXPECT_EQ(run.after_login(), (Lines{
+                                   "[1/6] 79000000001",
+                                   "Отправлено: 79000000001",
+                                   "Пауза 5 с…",
+                                   "Пропуск +7 900 000-00-02 (в списке исключений)",
+                                   "[3/6] 79000000003",
+                                   "Отказ 79000000003: Нет в WhatsApp / неверный номер",
+                                   "Пауза 2 с…",
+                                   "[4/6] 79000000004",
+                                   "Временная ошибка для 79000000004: Таймаут интерфейса чата — повторная попытка через 3 с…",
+                                   "Отправлено: 79000000004",
+                                   "[5/6] 79000000005",
+                                   "Временная ошибка для 79000000005: первая — повторная попытка через 3 с…",
+                                   "Отказ 79000000005: вторая",
+                                   "[6/6] 79000000006",
+                                   "Проверка OK (без отправки): 79000000006",
+                               }));
+  EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{
+                           rec("79000000001", "", true),
+                           rec("+7 900 000-00-02", "Исключён (файл отказных)", false),
+                           rec("79000000003", "Нет в WhatsApp / неверный номер", false),
+                           rec("79000000004", "", true),
+                           rec("79000000005", "вторая", false),
+                           rec("79000000006", "Только проверка наличия", true),
+                       }));
+  EXPECT_EQ(read_all(run.success()), "12:00:00 , 79000000001\n12:00:00 , 79000000004\n");
+  EXPECT_EQ(read_all(run.reject()), "12:00:00 , +7 900 000-00-02\n12:00:00 , 79000000003\n12:00:00 , 79000000005\n");
+  EXPECT_EQ(run.pacing.sleeps(), (std::vector<std::chrono::milliseconds>{5000ms, 2000ms, 3000ms, 3000ms}));
+  EXPECT_EQ(run.dialogues.calls, (Lines{"79000000001", "79000000003", "79000000004", "79000000004", "79000000005",
+                                        "79000000005", "79000000006"}));
+}
+
+TEST(BroadcastLoopTest, ExclusionByTextAndByNumber) {
+  LoopRun run;
+  run.params.messenger = gui::MessengerKind::Telegram;
+  run.params.items = {item("@shop"), item("shop"), item("8 (900) 000-00-07"), item("79000000008")};
+  run.params.excluded = {"shop", "9000000007"};
+  auto r = run.go();
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(run.dialogues.calls, (Lines{"@shop", "79000000008"}));
+  EXPECT_EQ(run.after_login(), (Lines{"[1/4] @shop", "Отправлено: @shop", "Пропуск shop (в списке исключений)",
+                                      "Пропуск 8 (900) 000-00-07 (в списке исключений)", "[4/4] 79000000008",
+                                      "Отправлено: 79000000008"}));
+}
+
+TEST(BroadcastLoopTest, StopAndPausePoints) {
+  {  // stop raised during a dialogue: the recipient is finished and paused, then the stop line
+    LoopRun run;
+    run.params.items = {item("79000000001", 4), item("79000000002")};
+    run.dialogues.script["79000000001"] = {SendOutcome::temporary("нет чата")};
+    run.dialogues.on_send = [&](const std::string&) { run.stop = true; };
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(run.after_login(), (Lines{"[1/2] 79000000001", "Отказ 79000000001: нет чата", "Пауза 4 с…",
+                                        "Остановлено пользователем."}));
+    EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{rec("79000000001", "нет чата", false)}));
+  }
+  {  // stop during the pause after the last recipient: a normal end
+    LoopRun run;
+    run.params.items = {item("79000000001", 4)};
+    run.pacing.on_sleep = [&](auto) { run.stop = true; };
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(run.after_login(), (Lines{"[1/1] 79000000001", "Отправлено: 79000000001", "Пауза 4 с…"}));
+  }
+  {  // pause raised during a recipient: held at the next one in 500 ms steps, then resumed
+    LoopRun run;
+    run.params.items = {item("79000000001"), item("79000000002")};
+    run.dialogues.on_send = [&](const std::string& phone) {
+      if (phone == "79000000001") run.pause = true;
+    };
+    run.pacing.on_sleep = [&](auto) {
+      if (run.pacing.sleeps().size() == 3) run.pause = false;
+    };
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(run.after_login(), (Lines{"[1/2] 79000000001", "Отправлено: 79000000001", "⏸ Пауза — ожидание продолжения…",
+                                        "▶ Продолжаем.", "[2/2] 79000000002", "Отправлено: 79000000002"}));
+    EXPECT_EQ(run.pacing.sleeps(), std::vector<std::chrono::milliseconds>(3, 500ms));
+  }
+  {  // stop while paused: the resume line, then the end without another line
+    LoopRun run;
+    run.params.items = {item("79000000001")};
+    run.pause = true;
+    run.pacing.on_sleep = [&](auto) { run.stop = true; };
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(run.after_login(), (Lines{"⏸ Пауза — ожидание продолжения…", "▶ Продолжаем."}));
+    EXPECT_TRUE(r.records.empty());
+  }
+  {  // stop and pause both raised at the start of a recipient: the stop line only
+    LoopRun run;
+    run.params.items = {item("79000000001")};
+    run.pause = true;
+    gui::RunDependencies env;
+    env.pacing = &run.pacing;
+    env.dialogues = &run.dialogues;
+    gui::JournalSink sink = [&](std::string line) {  // raised once logged in
+      if (line.find("сессия активна") != std::string::npos) run.stop = true;
+      run.journal.lines.push_back(std::move(line));
+    };
+    const gui::RunContext context{run.stop, run.pause, sink, run.data.path(), run.stamp, env};
+    auto r = gui::broadcast_loop(run.params, run.session, context);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(run.after_login(), (Lines{"Остановлено пользователем."}));
+    EXPECT_TRUE(run.dialogues.calls.empty());
+  }
+  {  // a first Temporary while stop is raised is final
+    LoopRun run;
+    run.params.items = {item("79000000001")};
+    run.dialogues.script["79000000001"] = {SendOutcome::temporary("нет чата")};
+    run.dialogues.on_send = [&](const std::string&) { run.stop = true; };
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(run.after_login(), (Lines{"[1/1] 79000000001", "Отказ 79000000001: нет чата"}));
+    EXPECT_EQ(run.dialogues.calls.size(), 1u);
+  }
+}
+
+TEST(BroadcastLoopTest, SendWindow) {
+  LoopRun run;
+  run.params.items = {item("79000000001"), item("79000000002")};
+  run.params.window_enabled = true;
+  run.params.window_from = 9;
+  run.params.window_to = 18;
+  run.pacing.set_local_hour(7);
+  run.dialogues.on_send = [&](const std::string& phone) {
+    if (phone == "79000000001") run.pacing.set_local_hour(20);
+  };
+  bool stopped_in_window = false;
+  run.pacing.on_sleep = [&](auto) {
+    const size_t n = run.pacing.sleeps().size();
+    if (n == 2) run.pacing.set_local_hour(12);
+    if (n == 4) {  // the second closing: stop during the wait ends the run without a line
+      run.stop = true;
+      stopped_in_window = true;
+    }
+  };
+  auto r = run.go();
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(stopped_in_window);
+  EXPECT_EQ(run.after_login(), (Lines{"Вне окна отправки (9:00–18:00) — ожидание…", "[1/2] 79000000001",
+                                      "Отправлено: 79000000001", "Вне окна отправки (9:00–18:00) — ожидание…"}));
+  EXPECT_EQ(run.pacing.sleeps(), std::vector<std::chrono::milliseconds>(4, 30000ms));
+  EXPECT_EQ(r.records.size(), 1u);
+}
+
+TEST(BroadcastLoopTest, DailyLimit) {
+  const struct {
+    std::uint32_t limit, sent_today;
+    size_t dialogues;
+  } cases[] = {{0, 100, 3}, {3, 3, 0}, {3, 5, 0}, {3, 1, 2}, {10, 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.limit << " " << c.sent_today);
+    LoopRun run;
+    // the first one is excluded: the limit test comes before the exclusion
+    run.params.items = {item("79000000009"), item("79000000001"), item("79000000002"), item("79000000003")};
+    run.params.excluded = {"9000000009"};
+    run.params.daily_limit = c.limit;
+    run.params.sent_today = c.sent_today;
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(run.dialogues.calls.size(), c.dialogues);
+    const bool limited = c.dialogues < 3;
+    EXPECT_EQ(run.journal.lines.back() == fmt::format("Достигнут дневной лимит {} — остальное перенесите на завтра.", c.limit),
+              limited);
+    EXPECT_EQ(r.records.size(), limited && c.dialogues == 0 ? 0u : c.dialogues + 1);
+  }
+  {  // check-only outcomes do not count toward the limit
+    LoopRun run;
+    run.params.items = {item("79000000001"), item("79000000002")};
+    run.params.daily_limit = 1;
+    run.dialogues.script["79000000001"] = {SendOutcome::check_only("Только проверка наличия")};
+    auto r = run.go();
+    EXPECT_EQ(run.dialogues.calls.size(), 2u);
+  }
+}
+
+TEST(BroadcastLoopTest, PausesAndBatches) {
+  {  // random pause between the smaller and larger bound, drawn inclusive
+    LoopRun run;
+    run.params.items = {item("79000000001", 99), item("79000000002", 99)};
+    run.params.random_pause = true;
+    run.params.pause_min_secs = 10;
+    run.params.pause_max_secs = 5;
+    run.random = ScriptedRandom({0, 5});
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(run.random.asked, (std::vector<uint64_t>{6, 6}));
+    EXPECT_EQ(run.pacing.sleeps(), (std::vector<std::chrono::milliseconds>{5000ms, 10000ms}));
+  }
+  {  // random pause with both bounds 0, and delay 0: no pause and no line
+    for (const bool random : {true, false}) {
+      LoopRun run;
+      run.params.items = {item("79000000001", 0)};
+      run.params.random_pause = random;
+      auto r = run.go();
+      EXPECT_TRUE(run.pacing.sleeps().empty());
+      EXPECT_EQ(run.after_login(), (Lines{"[1/1] 79000000001", "Отправлено: 79000000001"}));
+    }
+  }
+  {  // a batch pause after every 2nd sent message, after the recipient's own pause
+    LoopRun run;
+    for (int i = 1; i <= 5; ++i) run.params.items.push_back(item("7900000000" + std::to_string(i), 1));
+    run.dialogues.script["79000000002"] = {SendOutcome::invalid("нет")};
+    run.params.batch_size = 2;
+    run.params.batch_pause_secs = 3;
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    Lines batches;
+    for (const auto& line : run.journal.lines)
+      if (line.rfind("Пакетная", 0) == 0) batches.push_back(line);
+    EXPECT_EQ(batches, (Lines{"Пакетная пауза 3 с (после 2 сообщений)…", "Пакетная пауза 3 с (после 4 сообщений)…"}));
+    EXPECT_EQ(run.journal.lines.back(), "Пакетная пауза 3 с (после 4 сообщений)…");
+    const auto s = run.pacing.sleeps();
+    EXPECT_EQ(s.size(), 5u + 3u + 3u);
+  }
+  {  // stop ends a batch pause at its next step
+    LoopRun run;
+    run.params.items = {item("79000000001"), item("79000000002")};
+    run.params.batch_size = 1;
+    run.params.batch_pause_secs = 100;
+    run.pacing.on_sleep = [&](auto) {
+      if (run.pacing.sleeps().size() == 2) run.stop = true;
+    };
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(run.pacing.sleeps().size(), 2u);
+    EXPECT_EQ(run.journal.lines.back(), "Остановлено пользователем.");
+  }
+  {  // batch pause 0: none
+    LoopRun run;
+    run.params.items = {item("79000000001"), item("79000000002")};
+    run.params.batch_size = 1;
+    auto r = run.go();
+    EXPECT_TRUE(run.pacing.sleeps().empty());
+  }
+}
+
+TEST(BroadcastLoopTest, WaitForReplyRunsOnlyWhenAllConditionsHold) {
+  const struct {
+    bool wait, check_only, has_reply;
+    std::uint64_t wait_secs;
+    bool runs;
+  } cases[] = {{true, false, true, 30, true},   {false, false, true, 30, false}, {true, true, true, 30, false},
+               {true, false, false, 30, false}, {true, false, true, 0, false}};
+  for (const auto& c : cases) {
+    LoopRun run;
+    auto it = item("79000000001");
+    if (c.has_reply) it.reply_text = "ещё";
+    it.wait_secs = c.wait_secs;
+    run.params.items = {it};
+    run.params.wait_for_reply = c.wait;
+    run.params.check_only = c.check_only;
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(run.dialogues.replies.size(), c.runs ? 1u : 0u);
+    EXPECT_EQ(r.records.at(0).comment, c.runs ? "комментарий 79000000001" : "");
+    if (c.runs) {
+      EXPECT_EQ(run.after_login(), (Lines{"[1/1] 79000000001", "Отправлено: 79000000001", "ответ 79000000001"}));
+    }
+  }
+}
+
+TEST(BroadcastLoopTest, TelegramImageLine) {
+  for (const auto kind : {gui::MessengerKind::WhatsApp, gui::MessengerKind::Max, gui::MessengerKind::Telegram}) {
+    LoopRun run;
+    run.params.messenger = kind;
+    run.params.image_path = run.data / "a.png";
+    auto r = run.go();
+    ASSERT_TRUE(r.ok());
+    const bool line = run.journal.lines.size() == 2 &&
+                      run.journal.lines[1] == "Вложения поддерживаются только в WhatsApp — картинка пропущена.";
+    EXPECT_EQ(line, kind == gui::MessengerKind::Telegram);
+  }
+}
+
+// A dialogue error ends the run, and the records made before it travel with the error.
+TEST(BroadcastLoopTest, ErrorKeepsTheRecordsSoFar) {
+  for (const bool on_retry : {false, true}) {
+    LoopRun run;
+    run.params.items = {item("79000000001"), item("79000000002"), item("79000000003")};
+    if (on_retry)
+      run.dialogues.script["79000000002"] = {SendOutcome::temporary("нет чата"),
+                                             core::make_error("goto WhatsApp send: disconnected")};
+    else
+      run.dialogues.script["79000000002"] = {core::make_error("goto WhatsApp send: disconnected")};
+    auto r = run.go();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(), "goto WhatsApp send: disconnected");
+    EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{rec("79000000001", "", true)}));
+    EXPECT_EQ(run.dialogues.calls.back(), "79000000002");
+  }
+}
+
+// A success or reject line that cannot be written is a journal line; the run goes on.
+TEST(BroadcastLoopTest, FileLineFailureIsReportedAndTheRunGoesOn) {
+  LoopRun run;
+  ASSERT_TRUE(core::write_file_atomic(run.data / "Reports", "not a folder").ok());
+  ASSERT_TRUE(core::write_file_atomic(run.data / "Reject", "not a folder").ok());
+  run.params.items = {item("79000000001"), item("79000000002")};
+  run.dialogues.script["79000000002"] = {SendOutcome::invalid("нет")};
+  auto r = run.go();
+  ASSERT_TRUE(r.ok()) << r.error().full();
+  EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{rec("79000000001", "", true), rec("79000000002", "нет", false)}));
+  const Lines lines = run.after_login();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[1], "Отправлено: 79000000001");
+  EXPECT_EQ(lines[2].rfind("Не удалось записать строку в файл " + core::path_display(run.success()) + ": ", 0), 0u)
+      << lines[2];
+  EXPECT_EQ(lines[4], "Отказ 79000000002: нет");
+  EXPECT_EQ(lines[5].rfind("Не удалось записать строку в файл " + core::path_display(run.reject()) + ": ", 0), 0u)
+      << lines[5];
+}
+
+TEST(BroadcastLoopTest, WaitForIncomingChecks) {
+  const struct {
+    std::uint64_t wait_secs;
+    std::deque<size_t> counts;
+    bool stop;
+    bool answer;
+    size_t sleeps;
+  } cases[] = {
+      {2, {0}, false, false, 1}, {90, {0}, false, false, 30}, {90, {1, 1, 2}, false, true, 3},
+      {90, {5}, true, false, 0},  {9, {0, 0, 0, 4}, false, false, 3},
+  };
+  for (const auto& c : cases) {
+    FakeSession session;
+    session.incoming = c.counts;
+    FastPacing pacing;
+    std::atomic<bool> stop{c.stop};
+    EXPECT_EQ(gui::wait_for_incoming(session, {"div.message-in"}, stop, 1, c.wait_secs, pacing), c.answer);
+    EXPECT_EQ(pacing.sleeps(), std::vector<std::chrono::milliseconds>(c.sleeps, 3000ms));
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,160 @@
+#include "core/daily.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/temp_dir.h"
+#include "core/time_format.h"
+
+namespace ostrel::core {
+namespace {
+
+constexpr const char* kToday = "2024-05-31";
+constexpr const char* kYesterday = "2024-05-30";
+constexpr uint32_t kMax = 4294967295u;
+
+std::string counter_text(std::string_view date, uint32_t count) {
+  return "date = \"" + std::string(date) + "\"\ncount = " + std::to_string(count) + "\n";
+}
+
+size_t entries_in(const std::filesystem::path& dir) {
+  size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) { (void)e; ++n; }
+  return n;
+}
+
+TEST(DailyCounter, FileContentsAsReadForToday) {
+  struct Case { const char* name; std::string text; uint32_t count; };
+  const Case cases[] = {
+      {"today", counter_text(kToday, 7), 7},
+      {"keys in other order", "count = 7\ndate = \"2024-05-31\"\n", 7},
+      {"other keys besides", "date = \"2024-05-31\"\ncount = 7\nnote = \"x\"\n", 7},
+      {"largest count", counter_text(kToday, kMax), kMax},
+      {"zero", counter_text(kToday, 0), 0},
+      {"byte order mark", "\xEF\xBB\xBF" + counter_text(kToday, 7), 7},
+      {"yesterday", counter_text(kYesterday, 7), 0},
+      {"date with a blank", "date = \" 2024-05-31\"\ncount = 7\n", 0},
+      {"date as TOML date", "date = 2024-05-31\ncount = 7\n", 0},
+      {"without count", "date = \"2024-05-31\"\n", 0},
+      {"without date", "count = 7\n", 0},
+      {"count as text", "date = \"2024-05-31\"\ncount = \"7\"\n", 0},
+      {"count as float", "date = \"2024-05-31\"\ncount = 7.0\n", 0},
+      {"negative count", "date = \"2024-05-31\"\ncount = -1\n", 0},
+      {"count too large", "date = \"2024-05-31\"\ncount = 4294967296\n", 0},
+      {"count beyond 64 bits", "date = \"2024-05-31\"\ncount = 99999999999999999999\n", 0},
+      {"not TOML", "{\"date\": \"2024-05-31\", \"count\": 7}", 0},
+      {"duplicate key", "date = \"2024-05-31\"\ncount = 7\ncount = 8\n", 0},
+      {"invalid UTF-8", "date = \"2024-05-31\"\ncount = 7\n# \xFF\n", 0},
+      {"empty file", "", 0},
+      {"truncated", "date = \"2024-05", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const auto p = dir.write("daily.toml", c.text);
+    EXPECT_EQ(DailyCounter::today_count(p, kToday), c.count);
+    const DailyCounter loaded = DailyCounter::load(p, kToday);
+    EXPECT_EQ(loaded.date, kToday);
+    EXPECT_EQ(loaded.count, c.count);
+    EXPECT_EQ(test::read_all(p), c.text) << "reading never writes";
+
+    // The next add replaces whatever was there with today's counter.
+    DailyCounter::add(p, 2, kToday);
+    const uint32_t expected = c.count > kMax - 2 ? kMax : c.count + 2;
+    EXPECT_EQ(test::read_all(p), counter_text(kToday, expected));
+    EXPECT_EQ(entries_in(dir.path()), 1u) << "no temporary file left behind";
+  }
+}
+
+TEST(DailyCounter, MissingFileStartsAtZero) {
+  test::TempDir dir;
+  EXPECT_EQ(DailyCounter::today_count(dir / "daily.toml", kToday), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "daily.toml"));
+  EXPECT_EQ(DailyCounter::today_count(dir.path(), kToday), 0u) << "a folder in place of the file";
+}
+
+TEST(DailyCounter, YesterdaysCounterRestartsToday) {
+  test::TempDir dir;
+  const auto p = dir.write("daily_email.toml", counter_text(kYesterday, 40));
+  EXPECT_EQ(DailyCounter::today_count(p, kToday), 0u);
+  EXPECT_EQ(DailyCounter::today_count(p, kYesterday), 40u);
+  DailyCounter::add(p, 3, kToday);
+  EXPECT_EQ(test::read_all(p), counter_text(kToday, 3));
+  EXPECT_EQ(DailyCounter::today_count(p, kToday), 3u);
+}
+
+TEST(DailyCounter, RunAcrossMidnightCreditsTheNewDay) {
+  test::TempDir dir;
+  const auto p = dir.write("daily.toml", counter_text("2024-12-31", 5));
+  // The launcher reads the first day's count before the run...
+  EXPECT_EQ(DailyCounter::today_count(p, "2024-12-31"), 5u);
+  // ...and the run's sends are added after midnight.
+  DailyCounter::add(p, 4, "2025-01-01");
+  EXPECT_EQ(test::read_all(p), counter_text("2025-01-01", 4));
+  EXPECT_EQ(DailyCounter::today_count(p, "2025-01-01"), 4u);
+  EXPECT_EQ(DailyCounter::today_count(p, "2024-12-31"), 0u);
+}
+
+TEST(DailyCounter, AddAccumulatesAndSaturates) {
+  struct Case { uint32_t start; uint32_t n; uint32_t result; };
+  const Case cases[] = {
+      {0, 0, 0},
+      {5, 0, 5},
+      {5, 3, 8},
+      {4294967290u, 5, kMax},
+      {4294967290u, 10, kMax},
+      {kMax, kMax, kMax},
+      {1, kMax, kMax},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.n));
+    test::TempDir dir;
+    const auto p = dir.write("daily_avito.toml", counter_text(kToday, c.start));
+    DailyCounter::add(p, c.n, kToday);
+    EXPECT_EQ(test::read_all(p), counter_text(kToday, c.result));
+  }
+}
+
+TEST(DailyCounter, AddWritesEvenNothing) {
+  test::TempDir dir;
+  const auto p = dir / "daily.toml";
+  DailyCounter::add(p, 0, kToday);
+  EXPECT_EQ(test::read_all(p), counter_text(kToday, 0));
+  DailyCounter::add(p, 2, kToday);
+  DailyCounter::add(p, 3, kToday);
+  EXPECT_EQ(DailyCounter::today_count(p, kToday), 5u);
+}
+
+TEST(DailyCounter, WriteFailuresAreIgnored) {
+  test::TempDir dir;
+  DailyCounter::add(dir / "missing/daily.toml", 1, kToday);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+  std::filesystem::create_directory(dir / "daily.toml");
+  DailyCounter::add(dir / "daily.toml", 1, kToday);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "daily.toml"));
+  EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(DailyCounter, TextOfTheFile) {
+  EXPECT_EQ(DailyCounter({kToday, 12}).to_toml(), counter_text(kToday, 12));
+  EXPECT_EQ(DailyCounter({"x\"\ny = 1", 1}).to_toml(), std::nullopt) << "a date that would need escapes";
+  EXPECT_EQ(DailyCounter({"a\\b", 1}).to_toml(), std::nullopt);
+  EXPECT_EQ(DailyCounter({"a\x7f", 1}).to_toml(), std::nullopt);
+}
+
+TEST(DailyCounter, DateTextIsTheLocalDateOfTheMoment) {
+  const std::string before = format_local_now("%Y-%m-%d");
+  const std::string text = date_text(std::chrono::system_clock::now());
+  const std::string after = format_local_now("%Y-%m-%d");
+  if (before != after) GTEST_SKIP() << "the day changed during the test";
+  EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}-\d{2}-\d{2})")));
+  EXPECT_EQ(text, before);
+  test::TempDir dir;
+  const auto p = dir / "daily.toml";
+  DailyCounter::add(p, 2, text);
+  EXPECT_EQ(test::read_all(p), counter_text(before, 2));
+}
+
+}  // namespace
+}  // namespace ostrel::core

@@ -1,0 +1,153 @@
+#include "core/import.h"
+
+#include <gtest/gtest.h>
+
+#include "core/fs_path.h"
+#include "support/temp_dir.h"
+#include "support/zip_builder.h"
+
+namespace ostrel::core {
+namespace {
+
+using Numbers = std::vector<std::string>;
+
+TEST(PhoneListTxt, EveryWrittenFormCrlfAndRepeats) {
+  test::TempDir dir;
+  const auto p = dir.write("phones.txt",
+                           "\xEF\xBB\xBF+7 (900) 123-45-67\r\n"
+                           "8-900-123-45-67\r\n"
+                           "9001234567\r\n"
+                           "89001234567\r\n"
+                           "  8 (926) 111 22 33  \r\n"
+                           "тел.: 916-000-11-22\r\n"
+                           "\r\n"
+                           "Телефон\r\n"
+                           "12345\r\n"
+                           "77777777777\r\n"
+                           "+7\u00a0916\u00a0000\u00a011\u00a022\r\n"
+                           "79260000001");
+  auto got = load_phone_list_txt(p, false);
+  ASSERT_TRUE(got.ok()) << got.error().full();
+  EXPECT_EQ(*got, (Numbers{"9001234567", "9160001122", "9260000001", "9261112233"}));
+}
+
+TEST(PhoneListTxt, FullNumberModeKeepsEveryDigitAndSortsAsText) {
+  test::TempDir dir;
+  const auto p = dir.write("phones.txt", "23\n+44 7911 123456\n12345\n+7 (900) 123-45-67\n1111\n5\n12345\n");
+  auto got = load_phone_list_txt(p, true);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, (Numbers{"12345", "23", "447911123456", "79001234567"}));
+}
+
+TEST(PhoneListTxt, SortedByteByByte) {
+  test::TempDir dir;
+  const auto p = dir.write("phones.txt", "9261234567\n9161234567\n9001234567\n9161234567\n");
+  EXPECT_EQ(*load_phone_list_txt(p, false), (Numbers{"9001234567", "9161234567", "9261234567"}));
+}
+
+TEST(PhoneListTxt, EmptyFileGivesEmptyList) {
+  test::TempDir dir;
+  EXPECT_TRUE(load_phone_list_txt(dir.write("empty.txt", ""), false)->empty());
+  EXPECT_TRUE(load_phone_list_txt(dir.write("words.txt", "Телефон\nнет\n"), false)->empty());
+}
+
+TEST(PhoneListTxt, Errors) {
+  test::TempDir dir;
+  const auto missing = dir / "нет такого.txt";
+  auto r = load_phone_list_txt(missing, false);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "открыть " + path_to_utf8(missing));
+  EXPECT_FALSE(r.error().cause().empty());
+  EXPECT_NE(r.error().cause(), r.error().display());
+
+  auto dir_r = load_phone_list_txt(dir.path(), false);
+  ASSERT_FALSE(dir_r.ok());
+  EXPECT_EQ(dir_r.error().display(), "открыть " + path_to_utf8(dir.path()));
+
+  // A cp1251 line ends the load with the read error itself; nothing partial comes back.
+  const auto cp1251 = dir.write("cp1251.txt", "9001234567\n9161234567\n\xD2\xE5\xEB: 9261234567\n");
+  auto bad = load_phone_list_txt(cp1251, false);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().display(), "строка 3: текст не в кодировке UTF-8");
+  EXPECT_EQ(bad.error().chain().size(), 1u);
+}
+
+TEST(ExclusionsFile, SameRulesAsPhoneList) {
+  test::TempDir dir;
+  const auto p = dir.write("отказ.txt", "+7 900 123-45-67\r\n89001234567\r\nнет\r\n8 916 000 11 22\r\n");
+  auto got = load_exclusions_file(p, false);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, (std::unordered_set<std::string>{"9001234567", "9160001122"}));
+  auto full = load_exclusions_file(p, true);
+  EXPECT_EQ(*full, (std::unordered_set<std::string>{"79001234567", "89001234567", "89160001122"}));
+
+  const auto missing = dir / "missing.txt";
+  auto r = load_exclusions_file(missing, false);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "открыть " + path_to_utf8(missing));
+}
+
+std::filesystem::path xlsx_fixture(const std::string& name) {
+  return std::filesystem::path(OSTREL_TEST_DATA_DIR) / "xlsx" / name;
+}
+
+TEST(PhonesFromXlsx, WorkbooksFromOtherWriters) {
+  // Column A holds a header, numbers stored as numbers and as text, and words.
+  for (const char* file : {"exceljs_book.xlsx", "exceljs_stream.xlsx", "sheetjs_sst.xlsx", "sheetjs_plain.xlsx",
+                           "libreoffice.xlsx"}) {
+    SCOPED_TRACE(file);
+    auto normal = load_phones_from_xlsx(xlsx_fixture(file), false);
+    ASSERT_TRUE(normal.ok()) << normal.error().full();
+    EXPECT_EQ(*normal, (Numbers{"9001112233", "9001234567", "9007654321"}));
+    auto full = load_phones_from_xlsx(xlsx_fixture(file), true);
+    ASSERT_TRUE(full.ok());
+    EXPECT_EQ(*full, (Numbers{"79001234567", "79007654321", "89001112233", "9001234567"}));
+  }
+}
+
+TEST(PhonesFromXlsx, FirstColumnOfTheUsedRange) {
+  test::TempDir dir;
+  const std::string rows =
+      "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>Телефон</t></is></c></row>"
+      "<row r=\"3\"><c r=\"B3\"><v>79261234567</v></c><c r=\"C3\"><v>9001234567</v></c></row>"
+      "<row r=\"4\"><c r=\"B4\" t=\"inlineStr\"><is><t> 8 (916) 000-11-22 </t></is></c></row>"
+      "<row r=\"5\"><c r=\"B5\"><v>79261234567</v></c></row>";
+  // Column A completely empty: the numbers of column B are read.
+  const auto only_b = dir.write("b.xlsx", test::make_zip(test::minimal_workbook(rows)));
+  EXPECT_EQ(*load_phones_from_xlsx(only_b, false), (Numbers{"9160001122", "9261234567"}));
+  // Anything in column A: only column A is read.
+  const auto with_a = dir.write(
+      "a.xlsx", test::make_zip(test::minimal_workbook(rows + "<row r=\"9\"><c r=\"A9\"><v>9031112233</v></c></row>")));
+  EXPECT_EQ(*load_phones_from_xlsx(with_a, false), (Numbers{"9031112233"}));
+  // An empty sheet gives an empty list.
+  EXPECT_TRUE(load_phones_from_xlsx(dir.write("e.xlsx", test::make_zip(test::minimal_workbook(""))), false)->empty());
+}
+
+TEST(PhonesFromXlsx, Errors) {
+  test::TempDir dir;
+  const auto no_sheets = test::workbook_without_sheets();
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string display;  // empty: "xlsx " and the path
+  } cases[] = {
+      {"text.xlsx", "79001234567\n", ""},
+      {"no_sheets.xlsx", test::make_zip(no_sheets), "лист не найден"},
+      {"bad_sheet.xlsx", test::make_zip(test::minimal_workbook("<row><c><v>1</v></row>")), "диапазон"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto p = dir.write(c.name, c.bytes);
+    auto r = load_phones_from_xlsx(p, false);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(), c.display.empty() ? "xlsx " + path_to_utf8(p) : c.display);
+    EXPECT_GE(r.error().chain().size(), c.display == "лист не найден" ? 1u : 2u);
+  }
+  const auto missing = dir / "нет.xlsx";
+  auto r = load_phones_from_xlsx(missing, false);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "xlsx " + path_to_utf8(missing));
+}
+
+}  // namespace
+}  // namespace ostrel::core

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+#include "core/fs_path.h"
+#include "support/scripted_random.h"
+#include "core/time_format.h"
+#include "core/unicode_text.h"
+#include "core/utf8.h"
+
+namespace ostrel::core {
+namespace {
+
+TEST(Utf8, Validation) {
+  struct Case { std::string bytes; bool valid; };
+  const Case cases[] = {
+      {"", true}, {"abc", true}, {"Привет 🎉", true},
+      {"\xC0\xAF", false},          // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xE2\x82", false},          // truncated
+      {"\xFF", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(Utf8, LossyDecodeAndRoundTrip) {
+  EXPECT_EQ(to_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(to_utf8_lossy("\xE2\x82" "x"), "\xEF\xBF\xBD" "x");
+  const std::string s = "Ёж 🎉";
+  EXPECT_EQ(encode_utf8(decode_utf8(s)), s);
+  EXPECT_EQ(decode_utf8(s).size(), 4u);
+  EXPECT_EQ(utf8_length(s), 4u);
+}
+
+TEST(UnicodeText, TrimByWhiteSpaceProperty) {
+  // U+00A0 no-break space, U+3000 ideographic space, U+2028 line separator are White_Space;
+  // U+200B zero width space is not.
+  EXPECT_EQ(trim_unicode("\xC2\xA0\t Имя \xE3\x80\x80\xE2\x80\xA8"), "Имя");
+  EXPECT_EQ(trim_unicode("\xE2\x80\x8B" "a"), "\xE2\x80\x8B" "a");
+  EXPECT_EQ(trim_unicode("   "), "");
+  EXPECT_EQ(trim_unicode_start("  a  "), "a  ");
+  EXPECT_EQ(trim_unicode_end("  a  "), "  a");
+  EXPECT_TRUE(is_blank_unicode(" \xC2\xA0"));
+}
+
+TEST(UnicodeText, LowerCase) {
+  EXPECT_EQ(to_lower_unicode("HTTPS://AVITO.RU/User/АБВ"), "https://avito.ru/user/абв");
+  EXPECT_EQ(to_lower_unicode("ЁЛКА"), "ёлка");
+  EXPECT_EQ(to_lower_unicode("İ"), "i\xCC\x87");  // full mapping, not locale-specific
+}
+
+TEST(TimeFormat, MillisecondsPattern) {
+  using namespace std::chrono;
+  const auto t = system_clock::time_point(seconds(1700000000)) + milliseconds(7);
+  const std::string s = format_local_time(t, "%Y-%m-%d %H:%M:%S%.3f");
+  EXPECT_TRUE(std::regex_match(s, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.007)"))) << s;
+  EXPECT_EQ(format_local_time(t, "100%%"), "100%");
+  EXPECT_EQ(format_local_time(t, "%d_%m_%Y_%H_%M_").back(), '_');
+}
+
+TEST(RandomSource, RangeAndScript) {
+  test::ScriptedRandom rng({0, 3});
+  EXPECT_EQ(random_in_range(rng, 5, 15), 5u);
+  EXPECT_EQ(random_in_range(rng, 5, 15), 8u);
+  EXPECT_EQ(rng.asked, (std::vector<uint64_t>{11, 11}));
+  EXPECT_EQ(random_in_range(rng, 7, 7), 7u);  // no draw for an empty span
+  EXPECT_EQ(rng.asked.size(), 2u);
+  for (int i = 0; i < 100; ++i) EXPECT_LT(thread_random().below(3), 3u);
+}
+
+TEST(FsPath, CyrillicRoundTrip) {
+  const std::string name = "Отчёты/Успешно_01.txt";
+  EXPECT_EQ(path_to_utf8(path_from_utf8(name)), name);
+  EXPECT_EQ(path_to_utf8(path_from_utf8(name).filename()), "Успешно_01.txt");
+}
+
+}  // namespace
+}  // namespace ostrel::core

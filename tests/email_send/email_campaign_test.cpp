@@ -1,0 +1,559 @@
+#include "email_send/campaign.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <regex>
+
+#include "email_send/smtp_test.h"
+#include "core/fs_path.h"
+#include "core/send_window.h"
+#include "support/scripted_random.h"
+#include "support/smtp_server.h"
+#include "support/temp_dir.h"
+
+namespace ostrel::gui {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Everything the loop does, in order: journal lines (with the status when there is one),
+// waits, connection tests and sends.
+using Trace = std::vector<std::string>;
+
+// Instant waits with a scripted local hour. `on_sleep` runs after each wait with the total
+// waited so far, to flip the stop and pause flags or move the hour.
+class FakePacer final : public core::Pacer {
+ public:
+  explicit FakePacer(Trace& trace) : trace_(trace) {}
+  void sleep_for(std::chrono::milliseconds d) override {
+    trace_.push_back("wait " + std::to_string(d.count()));
+    waited += d;
+    if (on_sleep) on_sleep(waited);
+  }
+  core::SystemTime now() override { return std::chrono::system_clock::now(); }
+  core::LocalTime local_now() override {
+    core::LocalTime t;
+    t.hour = hour;
+    return t;
+  }
+
+  int hour = 12;
+  std::chrono::milliseconds waited{0};
+  std::function<void(std::chrono::milliseconds)> on_sleep;
+
+ private:
+  Trace& trace_;
+};
+
+// Replies of the fake transport, scripted per recipient address: each send takes the next
+// reply of its address ("ok" when none is left).
+struct FakeSmtp {
+  core::Result<bool> test_result = true;
+  std::map<std::string, std::deque<SmtpSendResult>> replies;
+  std::vector<std::string> sent;  // envelope recipients of successful sends
+  std::function<void(const std::string&)> on_send;
+};
+
+class FakeTransport final : public SmtpTransport {
+ public:
+  FakeTransport(FakeSmtp& smtp, Trace& trace) : smtp_(smtp), trace_(trace) {}
+  core::Result<bool> test_connection() override {
+    trace_.push_back("test");
+    return smtp_.test_result;
+  }
+  SmtpSendResult send(const MailMessage& m) override {
+    trace_.push_back("send " + m.envelope_to);
+    if (smtp_.on_send) smtp_.on_send(m.envelope_to);
+    auto& queue = smtp_.replies[m.envelope_to];
+    if (queue.empty()) {
+      smtp_.sent.push_back(m.envelope_to);
+      return SmtpSendResult::success();
+    }
+    const SmtpSendResult r = queue.front();
+    queue.pop_front();
+    if (r.ok()) smtp_.sent.push_back(m.envelope_to);
+    return r;
+  }
+
+ private:
+  FakeSmtp& smtp_;
+  Trace& trace_;
+};
+
+SmtpSendResult fail(std::string text, bool permanent = false) { return SmtpSendResult::failure(std::move(text), permanent); }
+
+struct Harness {
+  Trace trace;
+  FakePacer pacer{trace};
+  test::ScriptedRandom random;
+  FakeSmtp smtp;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> pause{false};
+  test::TempDir dir;
+  EmailParams params;
+  std::optional<core::Error> build_error;
+
+  Harness() {
+    params.smtp.host = "smtp.example.com";
+    params.smtp.username = "user";
+    params.smtp.from_email = "sender@example.com";
+  }
+
+  void letters(std::initializer_list<const char*> to, uint64_t pause_secs = 0) {
+    for (const char* t : to) params.items.push_back(EmailItem{t, "Тема", "<p>Текст</p>", pause_secs});
+  }
+
+  core::Result<std::vector<core::DeliveryRecord>> run() {
+    EmailRunServices services;
+    services.make_transport = [this](const SmtpConfig&) -> core::Result<std::unique_ptr<SmtpTransport>> {
+      if (build_error) return *build_error;
+      return std::unique_ptr<SmtpTransport>(std::make_unique<FakeTransport>(smtp, trace));
+    };
+    services.pacer = &pacer;
+    services.random = &random;
+    const EmailEventSink sink = [this](const std::string& line, std::optional<EmailStatusEvent> status) {
+      trace.push_back(status ? fmt::format("{}:{} {}", status->index, status->code, line) : line);
+    };
+    return run_email_campaign(sink, params, stop, pause, dir.path(), "09_12_2025_14_05_", services);
+  }
+
+  std::string success_file() const { return test::read_all(dir / "Reports/Email_Успешно_09_12_2025_14_05_.txt"); }
+  std::string reject_file() const { return test::read_all(dir / "Reject/Email_Отказы_09_12_2025_14_05_.txt"); }
+};
+
+Trace repeat(const std::string& line, size_t n) { return Trace(n, line); }
+Trace join(std::initializer_list<Trace> parts) {
+  Trace out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+void expect_records(const std::vector<core::DeliveryRecord>& records,
+                    const std::vector<std::tuple<std::string, bool, std::string>>& want) {
+  ASSERT_EQ(records.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(records[i].phone, std::get<0>(want[i]));
+    EXPECT_EQ(records[i].sent, std::get<1>(want[i]));
+    EXPECT_EQ(records[i].comment, std::get<2>(want[i]));
+    EXPECT_TRUE(std::regex_match(records[i].time, std::regex(R"(\d\d:\d\d:\d\d)"))) << records[i].time;
+  }
+}
+
+TEST(EmailCampaign, StepsInOrderWithRandomPauses) {
+  Harness h;
+  h.letters({"a@example.org", "b@example.org", "c@example.org"});
+  h.params.random_pause = true;
+  h.params.pause_min_secs = 8;  // bounds in either order
+  h.params.pause_max_secs = 2;
+  h.random = test::ScriptedRandom({1, 0});  // 2 + 1 = 3 s, then 2 s
+  const auto r = h.run();
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  EXPECT_EQ(h.trace, join({{"test", "Соединение с SMTP установлено.", "0:1 [1/3] a@example.org", "send a@example.org",
+                            "0:2 ✓ Отправлено a@example.org"},
+                           repeat("wait 1000", 3),
+                           {"1:1 [2/3] b@example.org", "send b@example.org", "1:2 ✓ Отправлено b@example.org"},
+                           repeat("wait 1000", 2),
+                           {"2:1 [3/3] c@example.org", "send c@example.org", "2:2 ✓ Отправлено c@example.org"}}));
+  EXPECT_EQ(h.random.asked, (std::vector<uint64_t>{7, 7}));
+  expect_records(*r, {{"a@example.org", true, ""}, {"b@example.org", true, ""}, {"c@example.org", true, ""}});
+  EXPECT_EQ(h.success_file(), "a@example.org\nb@example.org\nc@example.org\n");
+  EXPECT_FALSE(std::filesystem::exists(h.dir / "Reject/Email_Отказы_09_12_2025_14_05_.txt"));
+}
+
+TEST(EmailCampaign, PauseLengths) {
+  struct Case {
+    const char* name;
+    bool random_pause;
+    uint64_t lo, hi, item_pause;
+    std::vector<uint64_t> draws;
+    size_t waits;
+    std::vector<uint64_t> asked;
+  };
+  const Case cases[] = {
+      {"random with both bounds 0", true, 0, 0, 9, {}, 0, {}},
+      {"random 0 to 3", true, 0, 3, 9, {3}, 3, {4}},
+      {"random equal bounds", true, 5, 5, 9, {}, 5, {}},
+      {"the letter's own pause", false, 2, 8, 4, {}, 4, {}},
+      {"the letter's pause of 0", false, 2, 8, 0, {}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.letters({"a@example.org", "b@example.org"}, c.item_pause);
+    h.params.random_pause = c.random_pause;
+    h.params.pause_min_secs = c.lo;
+    h.params.pause_max_secs = c.hi;
+    h.random = test::ScriptedRandom(c.draws);
+    ASSERT_TRUE(h.run().ok()) << "run failed";
+    EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 1000"), static_cast<long>(c.waits));
+    EXPECT_EQ(h.random.asked, c.asked);
+  }
+}
+
+TEST(EmailCampaign, NoLettersStillTestsTheConnection) {
+  Harness h;
+  const auto r = h.run();
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  EXPECT_TRUE(r->empty());
+  EXPECT_EQ(h.trace, (Trace{"test", "Соединение с SMTP установлено."}));
+  EXPECT_TRUE(std::filesystem::is_directory(h.dir / "Reports"));
+  EXPECT_TRUE(std::filesystem::is_directory(h.dir / "Reject"));
+}
+
+TEST(EmailCampaign, OneLetterHasNoPauseAfterIt) {
+  Harness h;
+  h.letters({"a@example.org"}, 60);
+  h.params.batch_size = 1;
+  h.params.batch_pause_secs = 300;
+  ASSERT_TRUE(h.run().ok()) << "run failed";
+  EXPECT_EQ(h.trace, (Trace{"test", "Соединение с SMTP установлено.", "0:1 [1/1] a@example.org", "send a@example.org",
+                            "0:2 ✓ Отправлено a@example.org"}));
+}
+
+TEST(EmailCampaign, ConnectionTestOutcomes) {
+  {
+    Harness h;
+    h.smtp.test_result = false;
+    h.letters({"a@example.org"});
+    const auto r = h.run();
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    EXPECT_EQ(h.trace[1], "⚠ SMTP не подтвердил соединение — пробуем отправлять.");
+    EXPECT_EQ(r->size(), 1u);
+  }
+  {
+    Harness h;
+    h.smtp.test_result = core::make_error("Couldn't connect to server");
+    h.letters({"a@example.org"});
+    const auto r = h.run();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(), "нет связи с SMTP-сервером: Couldn't connect to server");
+    EXPECT_EQ(h.trace, (Trace{"test"}));  // no status event, no letter
+  }
+  {
+    Harness h;
+    h.build_error = core::make_error("некорректное имя SMTP-сервера: «a/b»");
+    h.letters({"a@example.org"});
+    const auto r = h.run();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(), "некорректное имя SMTP-сервера: «a/b»");
+    EXPECT_TRUE(h.trace.empty());
+  }
+}
+
+TEST(EmailCampaign, AttemptsByKindOfFailure) {
+  struct Case {
+    const char* name;
+    std::vector<SmtpSendResult> replies;
+    size_t sends;
+    bool sent;
+    std::string comment;
+  };
+  const Case cases[] = {
+      {"permanent flag", {fail("RCPT failed: 554", true)}, 1, false, "RCPT failed: 554"},
+      {"550 in the text", {fail("RCPT failed: 550 (550 5.1.1 Mailbox unavailable)")}, 1, false,
+       "RCPT failed: 550 (550 5.1.1 Mailbox unavailable)"},
+      {"553 in the text", {fail("553 sender not allowed")}, 1, false, "553 sender not allowed"},
+      {"invalid in the text", {fail("Invalid recipient")}, 1, false, "Invalid recipient"},
+      {"temporary twice", {fail("Connection reset by peer"), fail("Recv failure: Connection reset")}, 2, false,
+       "Recv failure: Connection reset"},
+      {"temporary then sent", {fail("RCPT failed: 451")}, 2, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.letters({"a@example.org"});
+    h.smtp.replies["a@example.org"] = {c.replies.begin(), c.replies.end()};
+    const auto r = h.run();
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "send a@example.org"), static_cast<long>(c.sends));
+    // The second attempt comes 3 s after the first.
+    EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 3000"), static_cast<long>(c.sends - 1));
+    expect_records(*r, {{"a@example.org", c.sent, c.comment}});
+    if (c.sent) {
+      EXPECT_EQ(h.trace.back(), "0:2 ✓ Отправлено a@example.org");
+    } else {
+      EXPECT_EQ(h.trace.back(), "0:3 ✗ Отказ a@example.org — " + c.comment);
+      EXPECT_EQ(h.reject_file(), "a@example.org , " + c.comment + "\n");
+    }
+  }
+}
+
+TEST(EmailCampaign, BatchPausesCountOnlySuccesses) {
+  Harness h;
+  h.letters({"1@example.org", "2@example.org", "3@example.org", "4@example.org", "5@example.org", "6@example.org"}, 1);
+  h.smtp.replies["2@example.org"] = {fail("RCPT failed: 550", true)};
+  h.params.batch_size = 2;
+  h.params.batch_pause_secs = 300;
+  ASSERT_TRUE(h.run().ok()) << "run failed";
+  std::vector<std::string> shape;  // letters and batch pauses, in order
+  for (const auto& line : h.trace) {
+    if (line.starts_with("send ")) shape.push_back(line.substr(5, 1));
+    if (line == "⏸ Пакетная пауза 300 сек…") shape.push_back("batch");
+  }
+  // Successes 1, 3 | 4, 5 | 6: a batch pause after the 2nd and the 4th success, none after the last letter.
+  EXPECT_EQ(shape, (std::vector<std::string>{"1", "2", "3", "batch", "4", "5", "batch", "6"}));
+  EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 1000"), 5 + 2 * 300);
+}
+
+TEST(EmailCampaign, BatchPauseNeedsBothSettings) {
+  for (auto [size, secs] : {std::pair<uint32_t, uint64_t>{0, 300}, {2, 0}}) {
+    Harness h;
+    h.letters({"1@example.org", "2@example.org", "3@example.org"});
+    h.params.batch_size = size;
+    h.params.batch_pause_secs = secs;
+    ASSERT_TRUE(h.run().ok()) << "run failed";
+    for (const auto& line : h.trace) EXPECT_FALSE(line.starts_with("⏸ Пакетная пауза")) << line;
+  }
+}
+
+TEST(EmailCampaign, DailyLimit) {
+  {
+    Harness h;
+    h.letters({"a@example.org", "b@example.org", "c@example.org", "d@example.org"});
+    h.smtp.replies["b@example.org"] = {fail("RCPT failed: 550", true)};
+    h.params.daily_limit = 10;
+    h.params.sent_today = 8;
+    const auto r = h.run();
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    // Failures do not count: a and c are the two letters the day had left.
+    expect_records(*r, {{"a@example.org", true, ""}, {"b@example.org", false, "RCPT failed: 550"}, {"c@example.org", true, ""}});
+    EXPECT_EQ(h.trace.back(), "Достигнут дневной лимит 10 — остальное на завтра.");
+  }
+  {
+    Harness h;
+    h.letters({"a@example.org"});
+    h.params.daily_limit = 10;
+    h.params.sent_today = 10;
+    const auto r = h.run();
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    EXPECT_TRUE(r->empty());
+    EXPECT_EQ(h.trace, (Trace{"test", "Соединение с SMTP установлено.", "Достигнут дневной лимит 10 — остальное на завтра."}));
+  }
+  {
+    Harness h;  // 0 is no limit, whatever was sent today
+    h.letters({"a@example.org", "b@example.org"});
+    h.params.sent_today = 4000000000u;
+    const auto r = h.run();
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    EXPECT_EQ(r->size(), 2u);
+  }
+}
+
+TEST(EmailCampaign, SendWindowHours) {
+  struct Case {
+    uint32_t from, to, hour;
+    bool in;
+  };
+  const Case cases[] = {
+      {22, 6, 23, true}, {22, 6, 5, true},  {22, 6, 12, false}, {22, 6, 22, true}, {22, 6, 6, false},
+      {9, 21, 9, true},  {9, 21, 20, true}, {9, 21, 21, false}, {9, 21, 3, false}, {7, 7, 3, true},
+      {0, 0, 23, true},  {0, 23, 23, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::hour_in_send_window(static_cast<int>(c.hour), c.from, c.to), c.in) << c.from << "-" << c.to << " " << c.hour;
+}
+
+TEST(EmailCampaign, WaitsForTheSendWindow) {
+  Harness h;
+  h.letters({"a@example.org"});
+  h.params.window_enabled = true;
+  h.params.window_from = 22;
+  h.params.window_to = 6;
+  h.pacer.hour = 12;
+  h.pacer.on_sleep = [&](std::chrono::milliseconds waited) {
+    if (waited >= 65s) h.pacer.hour = 23;  // the window opens during the third 30-second cycle
+  };
+  const auto r = h.run();
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  EXPECT_EQ(h.trace, join({{"test", "Соединение с SMTP установлено.", "🕒 Вне окна отправки (22–6 ч) — ожидание…"},
+                           repeat("wait 1000", 90),
+                           {"0:1 [1/1] a@example.org", "send a@example.org", "0:2 ✓ Отправлено a@example.org"}}));
+  // A window that is off never holds.
+  Harness off;
+  off.letters({"a@example.org"});
+  off.params.window_from = 22;
+  off.params.window_to = 6;
+  off.pacer.hour = 12;
+  ASSERT_TRUE(off.run().ok());
+  EXPECT_EQ(off.trace.size(), 5u);
+}
+
+TEST(EmailCampaign, StopAtEachPoint) {
+  struct Case {
+    const char* name;
+    std::function<void(Harness&)> arrange;
+    size_t letters_tried;
+  };
+  const Case cases[] = {
+      {"before the first letter", [](Harness& h) { h.stop = true; }, 0},
+      {"during the pause wait",
+       [](Harness& h) {
+         h.pause = true;
+         h.pacer.on_sleep = [&h](std::chrono::milliseconds w) { h.stop = w >= 1500ms; };
+       },
+       0},
+      {"during the window wait",
+       [](Harness& h) {
+         h.params.window_enabled = true;
+         h.params.window_from = 9;
+         h.params.window_to = 10;
+         h.pacer.hour = 3;
+         h.pacer.on_sleep = [&h](std::chrono::milliseconds w) { h.stop = w >= 45s; };
+       },
+       0},
+      {"during the pause after a letter",
+       [](Harness& h) {
+         h.params.items[0].pause_secs = 100;
+         h.pacer.on_sleep = [&h](std::chrono::milliseconds w) { h.stop = w >= 10s; };
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.letters({"a@example.org", "b@example.org"});
+    c.arrange(h);
+    const auto r = h.run();
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    EXPECT_EQ(r->size(), c.letters_tried);
+    EXPECT_EQ(h.smtp.sent.size(), c.letters_tried);
+    EXPECT_EQ(h.trace.back(), "⏹ Остановлено пользователем.");
+    // The stop is seen right after the wait during which it came (each wait is at most 1 s):
+    // the stop line follows that wait directly.
+    if (h.pacer.waited.count() > 0) {
+      EXPECT_TRUE(h.trace[h.trace.size() - 2].starts_with("wait")) << h.trace[h.trace.size() - 2];
+    }
+  }
+}
+
+TEST(EmailCampaign, PauseHoldsAtTheStartOfALetter) {
+  Harness h;
+  h.letters({"a@example.org", "b@example.org"});
+  h.smtp.on_send = [&](const std::string& to) { h.pause = to == "a@example.org"; };
+  h.pacer.on_sleep = [&](std::chrono::milliseconds w) { h.pause = w < 1500ms; };
+  ASSERT_TRUE(h.run().ok()) << "run failed";
+  // Pressed while the first letter goes, the pause holds the second; no line when it ends.
+  EXPECT_EQ(h.trace, (Trace{"test", "Соединение с SMTP установлено.", "0:1 [1/2] a@example.org", "send a@example.org",
+                            "0:2 ✓ Отправлено a@example.org", "⏸ Пауза", "wait 500", "wait 500", "wait 500",
+                            "1:1 [2/2] b@example.org", "send b@example.org", "1:2 ✓ Отправлено b@example.org"}));
+}
+
+TEST(EmailCampaign, UnreadableAttachmentFailsEveryLetter) {
+  Harness h;
+  h.letters({"a@example.org", "b@example.org", "c@example.org"});
+  const auto missing = h.dir / "прайс.pdf";
+  h.params.attachments = {missing};
+  const auto r = h.run();
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  ASSERT_EQ(r->size(), 3u);
+  for (const auto& rec : *r) {
+    EXPECT_FALSE(rec.sent);
+    EXPECT_TRUE(rec.comment.starts_with("вложение " + core::path_display(missing) + ": ")) << rec.comment;
+  }
+  for (const auto& line : h.trace) EXPECT_FALSE(line.starts_with("send")) << line;
+  // One attempt each: a build error is permanent.
+  EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 3000"), 0);
+  const std::string rejects = h.reject_file();
+  EXPECT_EQ(std::count(rejects.begin(), rejects.end(), '\n'), 3);
+  EXPECT_TRUE(rejects.starts_with("a@example.org , вложение "));
+}
+
+TEST(EmailCampaign, FilesThatCannotBeWrittenChangeNothing) {
+  Harness h;
+  h.dir.write("Reports", "a file where the folder should be");
+  h.dir.write("Reject", "a file where the folder should be");
+  h.letters({"a@example.org", "bad-address"});
+  const auto r = h.run();
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  expect_records(*r, {{"a@example.org", true, ""}, {"bad-address", false, "некорректный адрес получателя: нет символа «@» в адресе «bad-address»"}});
+  EXPECT_EQ(h.trace.back(), "1:3 ✗ Отказ bad-address — некорректный адрес получателя: нет символа «@» в адресе «bad-address»");
+}
+
+// One campaign through a real server: sent, refused for good, refused for now (tried twice),
+// and the files of the run.
+TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
+  test::SmtpServer server("starttls");
+  Harness h;
+  h.params.smtp.host = "127.0.0.1";
+  h.params.smtp.port = server.port();
+  h.params.smtp.encryption = "starttls";
+  h.params.smtp.password = "secret";
+  h.params.smtp.from_name = "Велисто";
+  h.params.unsubscribe = "unsub@example.com";
+  h.params.attachments = {h.dir.write("прайс.txt", "цены")};
+  h.params.items = {
+      {"Анна <anna@example.org>", "Привет, Анна 🎉", "<p>Здравствуйте, Анна!</p>", 0},
+      {"reject550@example.org", "Привет", "<p>x</p>", 0},
+      {"temp451@example.org", "Привет", "<p>x</p>", 0},
+      {"boris@example.org", "Привет, Борис", "<p>Здравствуйте, Борис!</p>", 0},
+  };
+  EmailRunServices services;
+  SmtpTransportOptions options;
+  options.ca_file = server.ca_file();
+  services.make_transport = [&](const SmtpConfig& c) { return build_transport(c, options); };
+  services.pacer = &h.pacer;
+  services.random = &h.random;
+  std::vector<std::string> lines;
+  const EmailEventSink sink = [&](const std::string& line, std::optional<EmailStatusEvent>) { lines.push_back(line); };
+  const auto r = run_email_campaign(sink, h.params, h.stop, h.pause, h.dir.path(), "09_12_2025_14_05_", services);
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  ASSERT_EQ(r->size(), 4u);
+  EXPECT_TRUE((*r)[0].sent);
+  EXPECT_FALSE((*r)[1].sent);
+  EXPECT_NE((*r)[1].comment.find("550"), std::string::npos);
+  EXPECT_FALSE((*r)[2].sent);
+  EXPECT_NE((*r)[2].comment.find("451"), std::string::npos);
+  EXPECT_TRUE((*r)[3].sent);
+  EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 3000"), 1);  // only the 451 was tried twice
+  EXPECT_EQ(lines.front(), "Соединение с SMTP установлено.");
+  EXPECT_EQ(h.success_file(), "Анна <anna@example.org>\nboris@example.org\n");
+  EXPECT_EQ(h.reject_file(), "reject550@example.org , " + (*r)[1].comment + "\ntemp451@example.org , " + (*r)[2].comment + "\n");
+
+  const auto got = server.messages();
+  ASSERT_EQ(got.size(), 2u);
+  const auto& anna = got[0]["summary"];
+  EXPECT_EQ(got[0]["rcpt_tos"], nlohmann::json({"anna@example.org"}));
+  EXPECT_EQ(anna["subject"], "Привет, Анна 🎉");
+  EXPECT_EQ(anna["to"][0]["name"], "Анна");
+  EXPECT_EQ(anna["list_unsubscribe"], "<mailto:unsub@example.com>");
+  EXPECT_EQ(anna["body"]["parts"][1]["filename"], "прайс.txt");
+  EXPECT_EQ(anna["body"]["parts"][1]["text"], "цены");
+  EXPECT_EQ(std::regex_replace(anna["body"]["parts"][0]["parts"][0]["text"].get<std::string>(), std::regex("\r\n"), "\n"),
+            "Здравствуйте, Анна!\n\nunsub@example.com");
+  EXPECT_EQ(got[1]["rcpt_tos"], nlohmann::json({"boris@example.org"}));
+}
+
+TEST(SmtpTest, SendsOneLetterAndNothingElse) {
+  test::SmtpServer server("plain");
+  test::TempDir cwd;
+  SmtpConfig c;
+  c.host = "127.0.0.1";
+  c.port = server.port();
+  c.encryption = "none";
+  c.username = "user";
+  c.password = "secret";
+  c.from_email = "sender@example.com";
+  const auto ok = smtp_test(c, "sender@example.com", "Velisto — проверка SMTP",
+                            "<p>Это тестовое письмо из <b>Velisto</b>. Если вы его получили — SMTP настроен верно. 🚀</p>");
+  ASSERT_TRUE(ok.ok()) << ok.error().display();
+  const auto got = server.messages();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["summary"]["subject"], "Velisto — проверка SMTP");
+  EXPECT_EQ(got[0]["summary"]["body"]["content_type"], "multipart/alternative");
+  EXPECT_TRUE(got[0]["summary"]["list_unsubscribe"].is_null());
+
+  // A refusal is the client's text alone; a bad address is the letter's own error.
+  const auto refused = smtp_test(c, "reject550@example.org", "t", "<p>t</p>");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().display(), "RCPT failed: 550 (550 5.1.1 Mailbox unavailable)");
+  const auto bad = smtp_test(c, "not an address", "t", "<p>t</p>");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_TRUE(bad.error().display().starts_with("некорректный адрес получателя: ")) << bad.error().display();
+  c.host = "bad host";
+  EXPECT_FALSE(smtp_test(c, "a@example.org", "t", "<p>t</p>").ok());
+}
+
+}  // namespace
+}  // namespace ostrel::gui
