@@ -4,7 +4,7 @@
 
 #include "app/ostrel_app.h"
 #include "ui/kit/theme.h"
-#include "ui/main_window/central_placeholder.h"
+#include "ui/main_window/main_window.h"
 
 namespace ostrel::gui::ui {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 class ToolkitFrameView final : public FrameView {
  public:
   void apply_theme() override { theme::apply(ImGui::GetCurrentContext()); }
-  void draw(OstrelApp&, const UiContext&) override { draw_central_placeholder(); }
+  void draw(OstrelApp& app, const UiContext& ui) override { draw_frame(app, ui); }
 };
 
 class OstrelWindowApp final : public App {
