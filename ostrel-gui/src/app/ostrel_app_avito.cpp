@@ -1,6 +1,7 @@
 // Starting an Avito run: the link and message checks, the risk warning, the parameters from
 // the screen and the ledger, and the worker.
 #include "app/ostrel_app.h"
+#include "app/run_output_paths.h"
 #include "app/run_inputs.h"
 #include "app/run_workers.h"
 #include "app_files/avito_ledger_reset.h"
@@ -41,7 +42,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
   params.pause_max_secs = config.avito_pause_max;
   params.msg_limit = avito_limit_enabled ? avito_limit : 0;
   params.daily_limit = config.avito_daily_limit;
-  params.sent_today = core::DailyCounter::today_count(data_dir / "daily_avito.toml", core::date_text(now()));
+  params.sent_today = today_count(data_dir, RunKind::Avito, now());
   params.use_firefox = !use_chrome;
   params.random_pause = avito_random_pause;
   params.dedup = avito_dedup;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/ostrel_app.h"
+#include "app/run_output_paths.h"
 #include "app/run_inputs.h"
 #include "app/run_workers.h"
 #include "core/daily.h"
@@ -160,7 +161,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   params.batch_size = config.batch_size;
   params.window_from = config.window_from;
   params.window_to = config.window_to;
-  params.sent_today = core::DailyCounter::today_count(data_dir / "daily.toml", core::date_text(now()));
+  params.sent_today = today_count(data_dir, RunKind::Broadcast, now());
   params.use_firefox = !use_chrome;
   params.vip_full_number_mode = config.vip_full_number_mode;
   params.window_enabled = config.window_enabled;

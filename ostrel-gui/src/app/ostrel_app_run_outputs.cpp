@@ -44,10 +44,9 @@ void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
 // The counter, report workbook and reject list of a messenger or e-mail run, named with `at`;
 // write failures become the last error and a journal line.
 static RunOutputPaths write_delivery_outputs(OstrelApp& app, const std::vector<core::DeliveryRecord>& records,
-                                             uint64_t sent, core::SystemTime at, std::string_view counter_file,
-                                             std::string_view report_prefix, std::string_view reject_prefix) {
-  core::DailyCounter::add(app.data_dir / counter_file, counter_increment(sent), core::date_text(at));
-  const RunOutputPaths paths = end_of_run_paths(app.data_dir, report_prefix, reject_prefix, end_of_run_stamp(at));
+                                             uint64_t sent, core::SystemTime at, RunKind kind) {
+  core::DailyCounter::add(app.data_dir / run_kind_files(kind).counter, counter_increment(sent), core::date_text(at));
+  const RunOutputPaths paths = end_of_run_paths(app.data_dir, kind, end_of_run_stamp(at));
   app.last_report_path = paths.report;
   if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
     app.last_error = "Отчёт XLSX: " + st.error().display();
@@ -71,7 +70,7 @@ void OstrelApp::finish_broadcast(UiMsg::Finished finished) {
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
   const core::SystemTime at = now();
-  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, "daily.toml", "Рассылка_", "Отказы_Рассылка_");
+  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, RunKind::Broadcast);
 
   // Recipients skipped by the exclusion file are not retried.
   failed_phones.clear();
@@ -98,12 +97,12 @@ void OstrelApp::finish_avito(UiMsg::AvitoFinished finished) {
   avito_contacted_count = ledger.keys.size();
 
   const core::SystemTime at = now();
-  const RunOutputPaths paths = end_of_run_paths(data_dir, "Авито_", "Отказы_Авито_", end_of_run_stamp(at));
+  const RunOutputPaths paths = end_of_run_paths(data_dir, RunKind::Avito, end_of_run_stamp(at));
   last_report_path = paths.report;
   if (const core::Status st = core::write_avito_report_xlsx(paths.report, records); !st.ok())
     last_error = "Отчёт XLSX: " + st.error().display();
   (void)core::write_avito_reject_list(paths.reject, records);
-  core::DailyCounter::add(data_dir / "daily_avito.toml", counter_increment(sent), core::date_text(at));
+  core::DailyCounter::add(data_dir / run_kind_files(RunKind::Avito).counter, counter_increment(sent), core::date_text(at));
 
   push_history(paths.report, records.size(), sent, not_sent);
   append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(paths.report)));
@@ -121,7 +120,7 @@ void OstrelApp::finish_email(EmailMsg::Finished finished) {
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
   const core::SystemTime at = now();
-  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, "daily_email.toml", "Email_", "Отказы_Email_");
+  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, RunKind::Email);
 
   failed_emails.clear();
   for (const core::DeliveryRecord& r : records)

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "core/daily.h"
 #include "core/fs_path.h"
 
 namespace ostrel::gui {
@@ -20,8 +21,13 @@ constexpr int kMaxSuffix = 10000;
 
 std::string end_of_run_stamp(core::SystemTime time) { return core::format_local_time(time, "%d_%m_%Y_%H_%M"); }
 
-RunOutputPaths end_of_run_paths(const std::filesystem::path& data_dir, std::string_view report_prefix,
-                                std::string_view reject_prefix, std::string_view stamp) {
+uint32_t today_count(const std::filesystem::path& data_dir, RunKind kind, core::SystemTime now) {
+  return core::DailyCounter::today_count(data_dir / run_kind_files(kind).counter, core::date_text(now));
+}
+
+RunOutputPaths end_of_run_paths(const std::filesystem::path& data_dir, RunKind kind, std::string_view stamp) {
+  const std::string_view report_prefix = run_kind_files(kind).report_prefix;
+  const std::string_view reject_prefix = run_kind_files(kind).reject_prefix;
   RunOutputPaths paths;
   for (int n = 1; n <= kMaxSuffix; ++n) {
     const std::string suffix = n == 1 ? std::string() : fmt::format("_{}", n);
