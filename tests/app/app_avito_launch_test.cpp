@@ -9,6 +9,7 @@
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "support/app_fakes.h"
+#include "support/app_test.h"
 #include "support/temp_dir.h"
 #include "support/ui_messages.h"
 
@@ -24,15 +25,13 @@ constexpr const char* kNoMessage = "Введите текст сообщения
 constexpr const char* kLink = "https://www.avito.ru/moskva/telefony";
 constexpr const char* kThreadRefused = "не удалось создать поток: Resource temporarily unavailable";
 
-class Avito : public ::testing::Test {
+class Avito : public test::AppTest {
  protected:
   void SetUp() override {
     core::AppConfig config = test::quiet_config();
     config.persistent_browser_profile = false;
-    test::write_config(data(), config);
-    app_ = fakes_.create();
+    build_app(config);
   }
-  fs::path data() const { return dir_ / "data"; }
   fs::path ledger() const { return data() / "Avito" / "contacted.json"; }
   void ready(std::string link = kLink, std::string message = "Здравствуйте! Актуально?") {
     app_->avito_url = std::move(link);
@@ -53,9 +52,6 @@ class Avito : public ::testing::Test {
     return fakes_.engines->avito_runs.front();
   }
 
-  test::TempDir dir_;
-  test::AppFakes fakes_{dir_ / "data"};
-  std::unique_ptr<OstrelApp> app_;
 };
 
 // ---- The request

@@ -11,6 +11,7 @@
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "support/app_fakes.h"
+#include "support/app_test.h"
 #include "support/scripted_random.h"
 #include "support/temp_dir.h"
 #include "support/workbook_writer.h"
@@ -64,15 +65,13 @@ std::vector<std::string> phones_of(const BroadcastParams& params) {
   return out;
 }
 
-class Broadcast : public ::testing::Test {
+class Broadcast : public test::AppTest {
  protected:
   void SetUp() override {
     core::AppConfig config = test::quiet_config();
     config.persistent_browser_profile = false;
-    test::write_config(data(), config);
-    app_ = fakes_.create();
+    build_app(config);
   }
-  fs::path data() const { return dir_ / "data"; }
   // The state again, with a launch randomness that answers these draws.
   void use_draws(std::vector<uint64_t> draws) {
     rng_ = std::make_shared<test::ScriptedRandom>(std::move(draws));
@@ -117,10 +116,7 @@ class Broadcast : public ::testing::Test {
                        {std::string("79007778899"), std::string("привет 3"), 3.0, std::string("потом 3")}});
   }
 
-  test::TempDir dir_;
-  test::AppFakes fakes_{dir_ / "data"};
   std::shared_ptr<test::ScriptedRandom> rng_;
-  std::unique_ptr<OstrelApp> app_;
 };
 
 const std::string kA = "9001112233", kB = "9004445566", kC = "9007778899";

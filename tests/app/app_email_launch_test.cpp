@@ -17,6 +17,7 @@
 #include "core/fs_path.h"
 #include "core/overloaded.h"
 #include "support/app_fakes.h"
+#include "support/app_test.h"
 #include "support/fast_pacing.h"
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
@@ -91,12 +92,11 @@ bool pump_until(OstrelApp& app, const UiContext& ui, const std::function<bool()>
   return false;
 }
 
-class EmailLaunch : public ::testing::Test {
+class EmailLaunch : public test::AppTest {
  protected:
   void SetUp() override {
-    test::write_config(data(), test::quiet_config());
     fakes_.random = random_;
-    app_ = fakes_.create();
+    build_app();
     auto& c = app_->config;
     c.smtp_host = "smtp.example.com";
     c.smtp_username = "user";
@@ -106,7 +106,6 @@ class EmailLaunch : public ::testing::Test {
     app_->email_html = "<p>Текст</p>";
     app_->set_emails({EmailRecipient::plain("anna@example.com"), EmailRecipient::plain("boris@example.com")});
   }
-  fs::path data() const { return dir_ / "data"; }
   void start() { app_->start_email_campaign(fakes_.ui); }
   // The campaign's letters as the engine got them.
   const std::vector<EmailItem>& letters() {
@@ -125,10 +124,7 @@ class EmailLaunch : public ::testing::Test {
     app_->pump(fakes_.ui);
   }
 
-  test::TempDir dir_;
-  test::AppFakes fakes_{dir_ / "data"};
   std::shared_ptr<test::ScriptedRandom> random_ = std::make_shared<test::ScriptedRandom>();
-  std::unique_ptr<OstrelApp> app_;
 };
 
 // --- The account ---

@@ -9,6 +9,7 @@
 #include "core/avito.h"
 #include "core/fs_path.h"
 #include "support/app_fakes.h"
+#include "support/app_test.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::gui {
@@ -21,19 +22,11 @@ using Texts = std::vector<std::string>;
 constexpr const char* kUnreadable = "Не удалось прочитать файл кампании.";
 constexpr const char* kLedgerCleared = "Авито: журнал «уже писали» очищен.";
 
-class FileActions : public ::testing::Test {
+class FileActions : public test::AppTest {
  protected:
-  void SetUp() override {
-    test::write_config(data(), test::quiet_config());
-    app_ = fakes_.create();
-  }
-  fs::path data() const { return dir_ / "data"; }
   std::string u8(const fs::path& p) const { return core::path_to_utf8(p); }
   fs::path templates(std::string_view name) const { return email_templates_dir(data()) / core::path_from_utf8(name); }
 
-  test::TempDir dir_;
-  test::AppFakes fakes_{dir_ / "data"};
-  std::unique_ptr<OstrelApp> app_;
 };
 
 // What a campaign file may change.

@@ -8,6 +8,7 @@
 
 #include "app/journal.h"
 #include "support/app_fakes.h"
+#include "support/app_test.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::gui {
@@ -27,23 +28,15 @@ class RecordingView final : public FrameView {
   std::vector<std::string> journal_at_draw;
 };
 
-class Frame : public ::testing::Test {
+class Frame : public test::AppTest {
  protected:
   void SetUp() override {
-    test::write_config(data(), config_);
-    app_ = fakes_.create();
+    build_app(config_);
   }
-  fs::path data() const { return dir_ / "data"; }
   void frame() { app_->update(fakes_.ui, view_); }
-  void restart_with(const core::AppConfig& config) {
-    test::write_config(data(), config);
-    app_ = fakes_.create();
-  }
+  void restart_with(const core::AppConfig& config) { build_app(config); }
 
-  test::TempDir dir_;
-  test::AppFakes fakes_{dir_ / "data"};
   core::AppConfig config_ = test::quiet_config();
-  std::unique_ptr<OstrelApp> app_;
   RecordingView view_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/journal.h"
 #include "support/app_fakes.h"
+#include "support/app_test.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::gui {
@@ -63,17 +64,10 @@ TEST(JournalLine, Progress) {
   for (const Case& c : cases) EXPECT_EQ(journal_progress(c.line), c.expected) << c.line;
 }
 
-class Journal : public ::testing::Test {
+class Journal : public test::AppTest {
  protected:
-  void SetUp() override {
-    test::write_config(dir_ / "data", test::quiet_config());
-    app_ = fakes_.create();
-  }
   fs::path today_file() const { return journal_file_path(dir_ / "data", fakes_.clock->now()); }
 
-  test::TempDir dir_;
-  test::AppFakes fakes_{dir_ / "data"};
-  std::unique_ptr<OstrelApp> app_;
 };
 
 TEST_F(Journal, LinesSetTheFirstEqualRecipientAndTheProgress) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "support/app_fakes.h"
+#include "support/app_test.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::gui {
@@ -20,17 +21,7 @@ std::vector<std::string> addresses(const OstrelApp& app) {
   return out;
 }
 
-class RecipientLists : public ::testing::Test {
- protected:
-  void SetUp() override {
-    test::write_config(dir_ / "data", test::quiet_config());
-    app_ = fakes_.create();
-  }
-
-  test::TempDir dir_;
-  test::AppFakes fakes_{dir_ / "data"};
-  std::unique_ptr<OstrelApp> app_;
-};
+using RecipientLists = test::AppTest;
 
 TEST_F(RecipientLists, AddPhone) {
   struct Case {

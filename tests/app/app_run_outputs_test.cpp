@@ -8,6 +8,7 @@
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "support/app_fakes.h"
+#include "support/app_test.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_readback.h"
 
@@ -33,13 +34,8 @@ std::vector<std::string> first_column(const fs::path& workbook) {
 
 std::string u8(const fs::path& p) { return core::path_to_utf8(p); }
 
-class RunEnd : public ::testing::Test {
+class RunEnd : public test::AppTest {
  protected:
-  void SetUp() override {
-    test::write_config(data(), test::quiet_config());
-    app_ = fakes_.create();
-  }
-  fs::path data() const { return dir_ / "data"; }
   fs::path at(std::string_view relative) const { return data() / core::path_from_utf8(relative); }
   void deliver(UiMsg msg) {
     app_->ui_tx.send(std::move(msg));
@@ -55,9 +51,6 @@ class RunEnd : public ::testing::Test {
     return n;
   }
 
-  test::TempDir dir_;
-  test::AppFakes fakes_{dir_ / "data"};
-  std::unique_ptr<OstrelApp> app_;
 };
 
 const std::vector<DeliveryRecord> kBroadcast = {
