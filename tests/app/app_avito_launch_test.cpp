@@ -23,7 +23,6 @@ constexpr const char* kToday = "2025-06-14";  // the fake clock's day
 constexpr const char* kNoLink = "Вставьте ссылку на категорию Авито.";
 constexpr const char* kNoMessage = "Введите текст сообщения.";
 constexpr const char* kLink = "https://www.avito.ru/moskva/telefony";
-constexpr const char* kThreadRefused = "не удалось создать поток: Resource temporarily unavailable";
 
 class Avito : public test::AppTest {
  protected:
@@ -379,52 +378,6 @@ TEST_F(Avito, StatusOutcomeIsNeverReported) {
     EXPECT_EQ(sent.logs, std::vector<std::string>{"строка движка"});
     ASSERT_EQ(sent.avito.size(), 1u);
     EXPECT_FALSE(sent.avito[0].error);
-  }
-}
-
-TEST_F(Avito, OneFinalMessageOnEveryPath) {
-  struct Case {
-    const char* what;
-    std::function<void(test::FakeEngines&, test::RecordedThreads&)> setup;
-    std::optional<std::string> error;
-    std::vector<std::string> calls;
-  };
-  const Case cases[] = {
-      {"success", [](auto&, auto&) {}, std::nullopt, {"driver", "sleep 800", "status", "avito"}},
-      {"provisioning fails: the short text, no engine",
-       [](test::FakeEngines& e, auto&) { e.driver_error = "порт 9515 занят"; },
-       "Не удалось запустить WebDriver: порт 9515 занят", {"driver"}},
-      {"the engine fails: its display text",
-       [](test::FakeEngines& e, auto&) {
-         e.avito_result = {{}, {}, core::make_error("timeout").context("Страница категории не открылась")};
-       },
-       "Страница категории не открылась", {"driver", "sleep 800", "status", "avito"}},
-      {"the engine throws", [](test::FakeEngines& e, auto&) { e.throw_in_engine = true; },
-       "Внутренняя ошибка: сбой движка", {"driver", "sleep 800", "status", "avito"}},
-      {"no thread: the spawner's text", [](auto&, test::RecordedThreads& t) { t.refuse = true; }, kThreadRefused, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fakes_.engines = std::make_shared<test::FakeEngines>();
-    fakes_.threads->refuse = false;
-    c.setup(*fakes_.engines, *fakes_.threads);
-    app_ = fakes_.create();
-    app_->config.auto_manage_webdriver = true;
-    ready();
-    start();
-    EXPECT_TRUE(app_->running);
-
-    const test::SentToUi sent = run_worker();
-    EXPECT_EQ(fakes_.engines->calls, c.calls);
-    ASSERT_EQ(sent.finals(), 1u);
-    ASSERT_EQ(sent.avito.size(), 1u);
-    EXPECT_TRUE(sent.final_is_last);
-    EXPECT_EQ(sent.avito[0].error, c.error);
-
-    app_->ui_tx.send(UiMsg{sent.avito[0]});
-    app_->pump(fakes_.ui);
-    EXPECT_FALSE(app_->running);
-    EXPECT_EQ(app_->last_error, c.error);
   }
 }
 

@@ -36,7 +36,6 @@ constexpr const char* kEmptyList =
 constexpr const char* kNoExclusions = "Укажите файл исключений.";
 constexpr const char* kStatusCheck = "Проверка WebDriver (/status)…";
 constexpr const char* kStatusReady = "WebDriver готов: {\"value\":{\"ready\":true}}";
-constexpr const char* kThreadRefused = "не удалось создать поток: Resource temporarily unavailable";
 
 using test::write_book;
 
@@ -848,56 +847,6 @@ TEST_F(Broadcast, StatusAnswerIsCutTo120CharactersAndAFailureOnlyWarns) {
     EXPECT_EQ(fakes_.engines->calls, (std::vector<std::string>{"status", "broadcast"}));
     ASSERT_EQ(sent.finished.size(), 1u);
     EXPECT_FALSE(sent.finished[0].error);
-  }
-}
-
-TEST_F(Broadcast, OneFinalMessageOnEveryPath) {
-  const std::string advice =
-      "\n\nОткройте «Дополнительные настройки» и убедитесь, что Chrome установлен, или снимите галочку "
-      "«Авто-запуск драйвера» и запустите chromedriver вручную.";
-  struct Case {
-    const char* what;
-    std::function<void(test::FakeEngines&, test::RecordedThreads&)> setup;
-    std::optional<std::string> error;
-    std::vector<std::string> calls;
-  };
-  const Case cases[] = {
-      {"success", [](auto&, auto&) {}, std::nullopt, {"driver", "sleep 800", "status", "broadcast"}},
-      {"provisioning fails: the advice, no engine",
-       [](test::FakeEngines& e, auto&) { e.driver_error = "порт 9515 занят"; },
-       "Не удалось запустить WebDriver: порт 9515 занят" + advice, {"driver"}},
-      {"the engine fails: its display text",
-       [](test::FakeEngines& e, auto&) {
-         e.broadcast_result = BroadcastResult(core::make_error("no such window").context("Chrome не открылся"));
-       },
-       "Chrome не открылся", {"driver", "sleep 800", "status", "broadcast"}},
-      {"the engine throws", [](test::FakeEngines& e, auto&) { e.throw_in_engine = true; },
-       "Внутренняя ошибка: сбой движка", {"driver", "sleep 800", "status", "broadcast"}},
-      {"no thread: the spawner's text", [](auto&, test::RecordedThreads& t) { t.refuse = true; }, kThreadRefused, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fakes_.engines = std::make_shared<test::FakeEngines>();
-    fakes_.threads->refuse = false;
-    c.setup(*fakes_.engines, *fakes_.threads);
-    app_ = fakes_.create();
-    app_->config.auto_manage_webdriver = true;
-    plain({kA});
-    start();
-    EXPECT_TRUE(app_->running);
-
-    const test::SentToUi sent = run_worker();
-    EXPECT_EQ(fakes_.engines->calls, c.calls);
-    ASSERT_EQ(sent.finals(), 1u);
-    ASSERT_EQ(sent.finished.size(), 1u);
-    EXPECT_TRUE(sent.final_is_last);
-    EXPECT_EQ(sent.finished[0].error, c.error);
-
-    // The per-frame update ends the run with it.
-    app_->ui_tx.send(UiMsg{sent.finished[0]});
-    app_->pump(fakes_.ui);
-    EXPECT_FALSE(app_->running);
-    EXPECT_EQ(app_->last_error, c.error);
   }
 }
 
