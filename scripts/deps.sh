@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libicu-dev libtomlplusplus-dev nlohmann-json3-dev
-  libxlsxwriter-dev libpugixml-dev libexpat1-dev libcsv-dev libarchive-dev
+  libxlsxwriter-dev libpugixml-dev libexpat1-dev libarchive-dev
   libcurl4-openssl-dev libsodium-dev libnotify-dev
   python3 python3-aiosmtpd python3-openpyxl openssl
   chromium chromium-driver xvfb xauth util-linux
