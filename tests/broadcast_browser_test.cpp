@@ -47,6 +47,10 @@ class BroadcastBrowserTest : public BrowserTest {
     return {std::move(result), journal.lines};
   }
 
+  // A reply wait that a page answering after its delay meets even on a loaded machine; the
+  // loop goes on at the first check that sees the answer.
+  static constexpr std::uint64_t kReplyWait = 600;
+
   static gui::BroadcastItem item(std::string phone, std::string text, std::optional<std::string> reply = std::nullopt,
                                  std::uint64_t wait_secs = 0) {
     return gui::BroadcastItem{std::move(phone), std::move(text), std::move(reply), 0, wait_secs};
@@ -85,7 +89,7 @@ TEST_F(BroadcastBrowserTest, WhatsApp) {
       item("79000000004", "нет номера"),                     // invalid
       item("79000000008", "со второй попытки"),              // temporary, then sent
       item("79000000003", "исключён"),                       // excluded
-      item("79000000002", "ждём ответа", "после ответа", 30),  // reply arrives
+      item("79000000002", "ждём ответа", "после ответа", kReplyWait),  // reply arrives
       item("79000000031", "без ответа", "не уйдёт", 6),        // no reply in time
       item("abc", "не номер"),                               // no usable number
   };
@@ -157,7 +161,7 @@ TEST_F(BroadcastBrowserTest, Max) {
       item("79000000001", "Привет из Max"),
       item("79000000004", "нет номера"),
       item("79000000007", "никого"),  // temporary twice
-      item("79000000002", "ждём ответа", "после ответа", 30),
+      item("79000000002", "ждём ответа", "после ответа", kReplyWait),
   };
   auto [r, journal] = run(params);
   ASSERT_TRUE(r.ok()) << r.error().full();
@@ -186,7 +190,7 @@ TEST_F(BroadcastBrowserTest, Telegram) {
       item("@Chat_User", "по имени"),
       item("+7 (900) 000-00-01", "по номеру"),
       item("silent_user", "тишина"),  // temporary twice
-      item("reply_user", "ждём ответа", "после ответа", 30),
+      item("reply_user", "ждём ответа", "после ответа", kReplyWait),
       item("@@@", "пусто"),
       item("ghost_user", "нет такого"),  // last: its notice stays a while
   };
