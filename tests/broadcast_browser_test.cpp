@@ -47,8 +47,11 @@ class BroadcastBrowserTest : public BrowserTest {
     return {std::move(result), journal.lines};
   }
 
-  // A reply wait that a page answering after its delay meets even on a loaded machine; the
-  // loop goes on at the first check that sees the answer.
+  // The reply dialogue counts the chat's incoming messages after sending and waits for one
+  // more: the page answers late enough to come after that count even on a loaded machine, and
+  // the wait (checks a twentieth of their time apart) lasts well beyond the answer. The loop
+  // goes on at the first check that sees it.
+  static constexpr int kReplyDelayMs = 3000;
   static constexpr std::uint64_t kReplyWait = 600;
 
   static gui::BroadcastItem item(std::string phone, std::string text, std::optional<std::string> reply = std::nullopt,
@@ -78,7 +81,7 @@ class BroadcastBrowserTest : public BrowserTest {
 };
 
 TEST_F(BroadcastBrowserTest, WhatsApp) {
-  prepare("whatsapp", {{"reply_delay_ms", 800}});
+  prepare("whatsapp", {{"reply_delay_ms", kReplyDelayMs}});
   gui::BroadcastParams params;
   params.country_code = "7";
   params.messenger = gui::MessengerKind::WhatsApp;
@@ -152,7 +155,7 @@ TEST_F(BroadcastBrowserTest, WhatsAppImageAndCheckOnly) {
 }
 
 TEST_F(BroadcastBrowserTest, Max) {
-  prepare("max", {{"reply_delay_ms", 800}});
+  prepare("max", {{"reply_delay_ms", kReplyDelayMs}});
   gui::BroadcastParams params;
   params.country_code = "7";
   params.messenger = gui::MessengerKind::Max;
@@ -180,7 +183,7 @@ TEST_F(BroadcastBrowserTest, Max) {
 }
 
 TEST_F(BroadcastBrowserTest, Telegram) {
-  prepare("telegram", {{"reply_delay_ms", 800}, {"switch_ms", 1200}});
+  prepare("telegram", {{"reply_delay_ms", kReplyDelayMs}, {"switch_ms", 1200}});
   gui::BroadcastParams params;
   params.country_code = "7";
   params.messenger = gui::MessengerKind::Telegram;
