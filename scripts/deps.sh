@@ -6,9 +6,9 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev libicu-dev libtomlplusplus-dev nlohmann-json3-dev
-  libxlsxwriter-dev libpugixml-dev libexpat1-dev libcsv-dev libarchive-dev
+  libxlsxwriter-dev libpugixml-dev libexpat1-dev libarchive-dev
   libcurl4-openssl-dev libsodium-dev libnotify-dev
-  python3 python3-aiosmtpd python3-openpyxl openssl
+  python3 python3-aiosmtpd python3-openpyxl openssl unzip
   chromium chromium-driver xvfb xauth util-linux
   g++-mingw-w64-x86-64-posix
   libglfw3-dev libvulkan-dev mesa-vulkan-drivers libgl-dev libgl1-mesa-dri libx11-dev

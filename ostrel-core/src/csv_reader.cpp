@@ -1,10 +1,5 @@
 #include "core/csv_reader.h"
 
-#include <csv.h>
-
-#include <exception>
-#include <optional>
-
 #include <fmt/format.h>
 
 #include "core/text_lines.h"
@@ -13,67 +8,97 @@
 namespace ostrel::core {
 namespace {
 
-constexpr size_t kChunk = 1 << 20;
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
-struct ParseState {
-  const std::function<void(std::vector<std::string>&)>& on_record;
-  std::vector<std::string> fields;
-  size_t records = 0;
-  std::optional<Error> error;
-};
+// Walks the records of CSV text one at a time.
+class CsvScanner {
+ public:
+  CsvScanner(std::string_view text, char separator) : text_(text), sep_(separator) {}
 
-void on_field(void* data, size_t len, void* user) {
-  auto& st = *static_cast<ParseState*>(user);
-  if (st.error) return;
-  st.fields.emplace_back(data ? static_cast<const char*>(data) : "", len);
-}
-
-void on_record_end(int, void* user) {
-  auto& st = *static_cast<ParseState*>(user);
-  if (st.error) return;
-  ++st.records;
-  for (const auto& f : st.fields) {
-    if (!is_valid_utf8(f)) {
-      st.error = make_error(fmt::format("запись {}: {}", st.records, kNotUtf8));
-      return;
+  // The next record's fields, or false at the end of the text.
+  bool next(std::vector<std::string>& fields) {
+    fields.clear();
+    while (pos_ < text_.size() && (is_blank(text_[pos_]) || is_line_end(text_[pos_]))) ++pos_;
+    if (pos_ == text_.size()) return false;
+    for (;;) {
+      while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+      std::string& field = fields.emplace_back();
+      if (pos_ < text_.size() && text_[pos_] == '"') {
+        ++pos_;
+        if (!read_quoted(field)) read_unquoted(field);
+      } else {
+        read_unquoted(field);
+      }
+      if (pos_ == text_.size()) return true;
+      const char end = text_[pos_++];
+      if (end != sep_) return true;  // a line end; the blank skip takes the LF of a CRLF
     }
   }
-  try {
-    st.on_record(st.fields);
-  } catch (const std::exception& e) {  // nothing may unwind through libcsv
-    st.error = make_error(e.what());
-    return;
-  }
-  st.fields.clear();
-}
 
-// Frees the parser however the reading ends.
-struct Parser {
-  csv_parser p{};
-  bool ready = false;
-  ~Parser() {
-    if (ready) csv_free(&p);
+ private:
+  // Reads past the opening quote up to the separator or line end after the closing quote
+  // (left unread). False when the closing quote was stray: the field then goes on unquoted.
+  bool read_quoted(std::string& field) {
+    for (;;) {
+      const size_t quote = text_.find('"', pos_);
+      if (quote == std::string_view::npos) {  // unclosed: runs to the end
+        field.append(text_.substr(pos_));
+        pos_ = text_.size();
+        return true;
+      }
+      field.append(text_.substr(pos_, quote - pos_));
+      pos_ = quote + 1;
+      if (pos_ < text_.size() && text_[pos_] == '"') {
+        field.push_back('"');
+        ++pos_;
+        continue;
+      }
+      size_t after = pos_;
+      while (after < text_.size() && is_blank(text_[after])) ++after;
+      if (after == text_.size() || text_[after] == sep_ || is_line_end(text_[after])) {
+        pos_ = after;
+        return true;
+      }
+      return false;
+    }
   }
+
+  // Reads up to the separator or line end (left unread), dropping trailing spaces and tabs.
+  void read_unquoted(std::string& field) {
+    const size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != sep_ && !is_line_end(text_[pos_])) ++pos_;
+    field.append(text_.substr(start, pos_ - start));
+    while (!field.empty() && is_blank(field.back())) field.pop_back();
+  }
+
+  std::string_view text_;
+  char sep_;
+  size_t pos_ = 0;
 };
+
+size_t first_record_fields(std::string_view text, char separator) {
+  std::vector<std::string> fields;
+  CsvScanner(text, separator).next(fields);
+  return fields.size();
+}
 
 }  // namespace
 
-Status read_csv_records(std::string_view text, const std::function<void(std::vector<std::string>&)>& on_record) {
-  Parser parser;
-  if (csv_init(&parser.p, 0) != 0) return make_error(csv_strerror(CSV_ENOMEM));
-  parser.ready = true;
+char csv_separator(std::string_view text) {
+  return first_record_fields(text, ',') == 1 && first_record_fields(text, ';') > 1 ? ';' : ',';
+}
 
-  ParseState st{on_record, {}, 0, std::nullopt};
-  for (size_t pos = 0; pos < text.size() && !st.error; pos += kChunk) {
-    const std::string_view chunk = text.substr(pos, kChunk);
-    if (csv_parse(&parser.p, chunk.data(), chunk.size(), on_field, on_record_end, &st) != chunk.size()) {
-      return make_error(csv_strerror(csv_error(&parser.p)));
+Status read_csv_records(std::string_view text, char separator,
+                        const std::function<void(std::vector<std::string>&)>& on_record) {
+  CsvScanner scanner(text, separator);
+  std::vector<std::string> fields;
+  for (size_t record = 1; scanner.next(fields); ++record) {
+    for (const auto& f : fields) {
+      if (!is_valid_utf8(f)) return make_error(fmt::format("запись {}: {}", record, kNotUtf8));
     }
+    on_record(fields);
   }
-  if (!st.error && csv_fini(&parser.p, on_field, on_record_end, &st) != 0) {
-    return make_error(csv_strerror(csv_error(&parser.p)));
-  }
-  if (st.error) return std::move(*st.error);
   return {};
 }
 

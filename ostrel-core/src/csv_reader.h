@@ -1,4 +1,4 @@
-// CSV records through libcsv.
+// CSV records as spreadsheets and hand-made files write them.
 #pragma once
 
 #include <functional>
@@ -10,12 +10,20 @@
 
 namespace ostrel::core {
 
-// Reads the records of CSV text: fields separated by ",", optionally enclosed in double quotes
-// (a doubled quote inside stands for one, and line breaks inside are kept), records ending at a
-// line feed, a carriage return and line feed, or a carriage return. Records may have different
-// numbers of fields; blank lines give no record. Spaces and tabs around unquoted fields are dropped.
+// The field separator of CSV text: ";" when its first record, read with ",", is one field and,
+// read with ";", more than one (spreadsheets in a Russian locale write such files); else ",".
+char csv_separator(std::string_view text);
+
+// Reads the records of CSV text: fields separated by `separator`, optionally enclosed in double
+// quotes (a doubled quote inside stands for one, and line breaks inside are kept), records ending
+// at a line feed, a carriage return and line feed, or a carriage return. Records may have different
+// numbers of fields; blank lines give no record. Spaces and tabs around unquoted fields and around
+// quoted ones are dropped. A quote inside an unquoted field is a plain character. A closing quote
+// followed by anything but spaces, a separator or a line end is dropped, and the field goes on
+// unquoted (as Python's csv module reads it), so a stray quote never swallows the lines after it.
 // Each record's fields must be UTF-8: the first one that is not ends the reading with an error.
 // `on_record` may take the fields' contents.
-Status read_csv_records(std::string_view text, const std::function<void(std::vector<std::string>&)>& on_record);
+Status read_csv_records(std::string_view text, char separator,
+                        const std::function<void(std::vector<std::string>&)>& on_record);
 
 }  // namespace ostrel::core

@@ -108,8 +108,9 @@ class EmailTable {
 Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
   auto bytes = read_file_bytes(path);
   if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kCsv, path_display(path)));
+  const std::string_view text = strip_utf8_bom(*bytes);
   EmailTable table;
-  auto read = read_csv_records(strip_utf8_bom(*bytes), [&](std::vector<std::string>& fields) {
+  auto read = read_csv_records(text, csv_separator(text), [&](std::vector<std::string>& fields) {
     for (auto& f : fields) f = trim_unicode(f);
     table.add_row(fields);
   });

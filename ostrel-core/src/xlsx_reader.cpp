@@ -14,6 +14,7 @@
 #include "core/byte_size_text.h"
 #include "core/file_io.h"
 #include "core/utf8.h"
+#include "core/xml_quick_scan.h"
 #include "core/xml_stream.h"
 
 namespace ostrel::core {
@@ -72,7 +73,7 @@ long escape_at(const std::string& s, size_t i) {
 
 // Spreadsheet strings escape characters XML cannot carry as "_xHHHH_" (UTF-16 code units;
 // "_x005F_" is a literal "_"). Also repairs bytes that are not UTF-8.
-std::string finish_text(std::string s) {
+void finish_text_in_place(std::string& s) {
   if (s.find("_x") != std::string::npos) {
     std::string out;
     out.reserve(s.size());
@@ -96,6 +97,10 @@ std::string finish_text(std::string s) {
     s = std::move(out);
   }
   if (!is_valid_utf8(s)) s = to_utf8_lossy(s);
+}
+
+std::string finish_text(std::string s) {
+  finish_text_in_place(s);
   return s;
 }
 
@@ -180,16 +185,26 @@ struct Relationship {
   std::string part;
 };
 
+// The zip entry of a part, its name as written or percent-decoded; -1 when there is none.
+long part_index(const ZipInMemory& zip, const std::string& part) {
+  const long index = zip.find(part);
+  return index >= 0 ? index : zip.find(percent_decoded(part));
+}
+
+Error no_part(const std::string& part) { return make_error(fmt::format("в книге нет части {}", part)); }
+
 // Reads a part through the zip, with clear texts for the errors.
 Result<std::string> read_part(const ZipInMemory& zip, const std::string& part) {
-  long index = zip.find(part);
-  if (index < 0) index = zip.find(percent_decoded(part));
-  if (index < 0) return make_error(fmt::format("в книге нет части {}", part));
+  const long index = part_index(zip, part);
+  if (index < 0) return no_part(part);
   return zip.read(static_cast<size_t>(index));
 }
 
-bool has_part(const ZipInMemory& zip, const std::string& part) {
-  return zip.find(part) >= 0 || zip.find(percent_decoded(part)) >= 0;
+bool has_part(const ZipInMemory& zip, const std::string& part) { return part_index(zip, part) >= 0; }
+
+uint64_t declared_part_size(const ZipInMemory& zip, const std::string& part) {
+  const long index = part_index(zip, part);
+  return index < 0 ? 0 : zip.declared_size(static_cast<size_t>(index));
 }
 
 // Relationships of a part by id; an absent .rels file gives none.
@@ -329,23 +344,35 @@ std::optional<double> iso_to_serial(std::string_view s, bool date1904) {
   return days;
 }
 
-bool holds_value(const CellValue& v) {
-  return v.kind != CellValue::Kind::Empty && !(v.kind == CellValue::Kind::Text && v.text.empty());
-}
-
 struct SheetContext {
-  const std::vector<std::string>& shared;
+  const TextStore& shared;
   bool date1904;
 };
 
-// The value of one <c> from its type attribute, its <v> text and its inline string.
-Result<CellValue> cell_value(std::string_view type, bool has_v, std::string& raw, bool has_is,
-                             std::string& inline_text, const SheetContext& ctx) {
+using StoredCell = XlsxSheet::Cell;
+
+// The value of one <c> from its type attribute, its <v> text and its inline string, into
+// `cell`: shared strings by their number, other texts added to `own`. False when the cell
+// holds no value.
+Result<bool> cell_value(std::string_view type, bool has_v, std::string& raw, bool has_is, std::string& inline_text,
+                        const SheetContext& ctx, TextStore& own, StoredCell& cell) {
+  const auto own_text = [&](CellValue::Kind kind, std::string& text) {
+    finish_text_in_place(text);
+    if (kind == CellValue::Kind::Text && text.empty()) return false;
+    cell.kind = kind;
+    cell.text = own.add(text);
+    return true;
+  };
+  const auto number = [&](CellValue::Kind kind, double value) {
+    cell.kind = kind;
+    cell.number = value;
+    return true;
+  };
   if (type == "inlineStr" || (!has_v && has_is)) {
-    if (has_is) return CellValue::make_text(finish_text(std::move(inline_text)));
+    if (has_is) return own_text(CellValue::Kind::Text, inline_text);
     type = "str";
   }
-  if (!has_v) return CellValue{};
+  if (!has_v) return false;
   if (type == "s") {
     const std::string_view digits = trimmed_ascii(raw);
     size_t index = 0;
@@ -353,24 +380,31 @@ Result<CellValue> cell_value(std::string_view type, bool has_v, std::string& raw
     if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || index >= ctx.shared.size()) {
       return make_error(fmt::format("нет общей строки с номером {}", raw));
     }
-    return CellValue::make_text(ctx.shared[index]);
+    if (ctx.shared.at(index).empty()) return false;
+    cell.kind = CellValue::Kind::Text;
+    cell.shared = true;
+    cell.text = static_cast<uint32_t>(index);
+    return true;
   }
   if (type == "b") {
     const std::string_view b = trimmed_ascii(raw);
-    if (b == "1" || b == "true") return CellValue::make_boolean(true);
-    if (b == "0" || b == "false") return CellValue::make_boolean(false);
-    return CellValue::make_text(finish_text(std::move(raw)));
+    if (b == "1" || b == "true") return number(CellValue::Kind::Boolean, 1);
+    if (b == "0" || b == "false") return number(CellValue::Kind::Boolean, 0);
+    return own_text(CellValue::Kind::Text, raw);
   }
-  if (type == "e") return CellValue::make_error(finish_text(std::string(trimmed_ascii(raw))));
+  if (type == "e") {
+    std::string code(trimmed_ascii(raw));
+    return own_text(CellValue::Kind::Error, code);
+  }
   if (type == "d") {
-    if (const auto serial = iso_to_serial(raw, ctx.date1904)) return CellValue::make_number(*serial);
-    return CellValue::make_text(finish_text(std::move(raw)));
+    if (const auto serial = iso_to_serial(raw, ctx.date1904)) return number(CellValue::Kind::Number, *serial);
+    return own_text(CellValue::Kind::Text, raw);
   }
   if (type.empty() || type == "n") {
-    if (const auto number = parse_double(raw)) return CellValue::make_number(*number);
+    if (const auto value = parse_double(raw)) return number(CellValue::Kind::Number, *value);
   }
   // t="str" (a formula's text result, or plain text from some writers) and anything unknown.
-  return CellValue::make_text(finish_text(std::move(raw)));
+  return own_text(CellValue::Kind::Text, raw);
 }
 
 // Elements the streaming readers care about, each recognised only in its place: a <t> counts
@@ -389,7 +423,8 @@ Tag text_tag(const char* local, Tag parent) {
 // Shared strings: the text of every <si>.
 class SharedStringsReader : public XmlStreamHandler {
  public:
-  explicit SharedStringsReader(std::vector<std::string>& out) : out_(out) {}
+  // `xml_size` is the part's declared size, a bound on its text.
+  SharedStringsReader(TextStore& out, uint64_t xml_size) : out_(out), xml_size_(xml_size) {}
 
   Status start(const char* local, const char** attrs) override {
     const Tag parent = stack_.empty() ? Tag::Other : stack_.back();
@@ -397,7 +432,8 @@ class SharedStringsReader : public XmlStreamHandler {
     if (stack_.empty()) {
       tag = Tag::Root;
       const char* unique = xml_attribute(attrs, "uniqueCount");
-      out_.reserve(std::min<size_t>(std::strtoull(unique, nullptr, 10), 1u << 20));
+      out_.reserve(std::min<size_t>(std::strtoull(unique, nullptr, 10), 1u << 20),
+                   static_cast<size_t>(std::min<uint64_t>(xml_size_, 64u << 20)));
     } else if (parent == Tag::Root && std::strcmp(local, "si") == 0) {
       tag = Tag::Item;
       item_.clear();
@@ -408,16 +444,24 @@ class SharedStringsReader : public XmlStreamHandler {
     return {};
   }
   Status end(const char*) override {
-    if (stack_.back() == Tag::Item) out_.push_back(finish_text(std::move(item_)));
+    if (stack_.back() == Tag::Item) {
+      finish_text_in_place(item_);
+      out_.add(item_);
+    }
     stack_.pop_back();
     return {};
   }
   void text(const char* data, size_t size) override {
     if (!stack_.empty() && stack_.back() == Tag::Text) item_.append(data, size);
   }
+  void restart() override {
+    out_.clear();
+    stack_.clear();
+  }
 
  private:
-  std::vector<std::string>& out_;
+  TextStore& out_;
+  uint64_t xml_size_;
   std::vector<Tag> stack_;
   std::string item_;
 };
@@ -430,7 +474,8 @@ class SheetReader : public XmlStreamHandler {
     cells_.reserve(static_cast<size_t>(std::min<uint64_t>(xml_size / 32, 1u << 22)));
   }
 
-  std::vector<XlsxSheet::Cell> take_cells() { return std::move(cells_); }
+  std::vector<StoredCell> take_cells() { return std::move(cells_); }
+  TextStore take_texts() { return std::move(own_); }
 
   Status start(const char* local, const char** attrs) override {
     const Tag parent = stack_.empty() ? Tag::Other : stack_.back();
@@ -462,8 +507,13 @@ class SheetReader : public XmlStreamHandler {
     const Tag tag = stack_.back();
     stack_.pop_back();
     if (tag != Tag::Cell) return {};
-    OSTREL_TRY(CellValue value, cell_value(type_, has_v_, value_text_, has_is_, inline_text_, ctx_));
-    if (holds_value(value)) cells_.push_back({cell_row_, static_cast<uint32_t>(col_index_), std::move(value)});
+    StoredCell cell;
+    OSTREL_TRY(bool kept, cell_value(type_, has_v_, value_text_, has_is_, inline_text_, ctx_, own_, cell));
+    if (kept) {
+      cell.row = cell_row_;
+      cell.col = static_cast<uint16_t>(col_index_);
+      cells_.push_back(cell);
+    }
     return {};
   }
 
@@ -471,6 +521,13 @@ class SheetReader : public XmlStreamHandler {
     if (stack_.empty()) return;
     if (stack_.back() == Tag::Value) value_text_.append(data, size);
     else if (stack_.back() == Tag::Text) inline_text_.append(data, size);
+  }
+
+  void restart() override {
+    cells_.clear();
+    own_.clear();
+    stack_.clear();
+    row_index_ = col_index_ = -1;
   }
 
  private:
@@ -509,7 +566,8 @@ class SheetReader : public XmlStreamHandler {
   }
 
   const SheetContext& ctx_;
-  std::vector<XlsxSheet::Cell> cells_;
+  std::vector<StoredCell> cells_;
+  TextStore own_;
   std::vector<Tag> stack_;
   int64_t row_index_ = -1;
   int64_t col_index_ = -1;
@@ -521,11 +579,23 @@ class SheetReader : public XmlStreamHandler {
   std::string inline_text_;
 };
 
-// Streams one part through an XML handler, straight from the archive.
+// Streams one part through an XML handler, straight from the archive: through the quick scan,
+// and when that gives up, again through expat.
 Status stream_part(const ZipInMemory& zip, const std::string& part, XmlStreamHandler& handler) {
-  long index = zip.find(part);
-  if (index < 0) index = zip.find(percent_decoded(part));
-  if (index < 0) return make_error(fmt::format("в книге нет части {}", part));
+  const long index = part_index(zip, part);
+  if (index < 0) return no_part(part);
+  {
+    XmlQuickScan quick(handler);
+    auto outcome = XmlQuickScan::Outcome::Going;
+    OSTREL_TRY_STATUS(zip.read_chunks(static_cast<size_t>(index), [&](const char* data, size_t size) {
+      outcome = quick.feed(data, size);
+      return outcome == XmlQuickScan::Outcome::Going;
+    }));
+    if (outcome == XmlQuickScan::Outcome::Going) outcome = quick.finish();
+    if (outcome == XmlQuickScan::Outcome::Going) return {};
+    if (outcome == XmlQuickScan::Outcome::Failed) return quick.error();
+  }
+  handler.restart();
   XmlStream xml(part, handler);
   Status fed;
   OSTREL_TRY_STATUS(zip.read_chunks(static_cast<size_t>(index), [&](const char* data, size_t size) {
@@ -540,7 +610,8 @@ Status stream_part(const ZipInMemory& zip, const std::string& part, XmlStreamHan
 
 // ---- XlsxSheet
 
-XlsxSheet::XlsxSheet(std::string name, std::vector<Cell> cells) : name_(std::move(name)), cells_(std::move(cells)) {
+XlsxSheet::XlsxSheet(std::string name, std::vector<Cell> cells, TextStore own, std::shared_ptr<const TextStore> shared)
+    : name_(std::move(name)), cells_(std::move(cells)), own_texts_(std::move(own)), shared_texts_(std::move(shared)) {
   const auto before = [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
   bool ordered = true;
   for (size_t i = 1; i < cells_.size() && ordered; ++i) ordered = before(cells_[i - 1], cells_[i]);
@@ -551,9 +622,9 @@ XlsxSheet::XlsxSheet(std::string name, std::vector<Cell> cells) : name_(std::mov
     unique.reserve(cells_.size());
     for (auto& cell : cells_) {
       if (!unique.empty() && unique.back().row == cell.row && unique.back().col == cell.col) {
-        unique.back() = std::move(cell);
+        unique.back() = cell;
       } else {
-        unique.push_back(std::move(cell));
+        unique.push_back(cell);
       }
     }
     cells_ = std::move(unique);
@@ -562,21 +633,39 @@ XlsxSheet::XlsxSheet(std::string name, std::vector<Cell> cells) : name_(std::mov
   CellRange r{cells_.front().row, cells_.front().col, cells_.back().row, cells_.front().col};
   for (size_t i = 0; i < cells_.size(); ++i) {
     if (i == 0 || cells_[i].row != cells_[i - 1].row) row_starts_.push_back(i);
-    r.first_col = std::min(r.first_col, cells_[i].col);
-    r.last_col = std::max(r.last_col, cells_[i].col);
+    r.first_col = std::min<uint32_t>(r.first_col, cells_[i].col);
+    r.last_col = std::max<uint32_t>(r.last_col, cells_[i].col);
   }
   range_ = r;
 }
 
+std::string_view XlsxSheet::text_of(const Cell& cell) const {
+  return cell.shared ? shared_texts_->at(cell.text) : own_texts_.at(cell.text);
+}
+
 void XlsxSheet::for_each_row(const std::function<void(uint32_t, const RowCells&)>& fn) const {
   if (!range_) return;
-  RowCells row;
+  RowCells row;  // reused, so its texts keep their room from row to row
   for (size_t k = 0; k < row_starts_.size(); ++k) {
     const size_t begin = row_starts_[k];
     const size_t end = k + 1 < row_starts_.size() ? row_starts_[k + 1] : cells_.size();
     const uint32_t first_col = range_->first_col;
-    row.assign(cells_[end - 1].col - first_col + 1, CellValue{});
-    for (size_t i = begin; i < end; ++i) row[cells_[i].col - first_col] = cells_[i].value;
+    row.resize(cells_[end - 1].col - first_col + 1);
+    for (auto& value : row) {
+      value.kind = CellValue::Kind::Empty;
+      value.number = 0;
+      value.text.clear();
+    }
+    for (size_t i = begin; i < end; ++i) {
+      const Cell& cell = cells_[i];
+      CellValue& value = row[cell.col - first_col];
+      value.kind = cell.kind;
+      if (cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Error) {
+        value.text.assign(text_of(cell));
+      } else {
+        value.number = cell.number;
+      }
+    }
     fn(cells_[begin].row - range_->first_row, row);
   }
 }
@@ -643,20 +732,21 @@ Result<XlsxWorkbook> XlsxWorkbook::open_bytes(std::string bytes, const XlsxLimit
 
   for (const auto& [id, rel] : rels) {
     if (!ends_with(rel.type, "/sharedStrings") || !has_part(z, rel.part)) continue;
-    SharedStringsReader reader(book.shared_strings_);
+    auto strings = std::make_shared<TextStore>();
+    SharedStringsReader reader(*strings, declared_part_size(z, rel.part));
     OSTREL_TRY_STATUS(stream_part(z, rel.part, reader));
+    book.shared_strings_ = std::move(strings);
     break;
   }
   return book;
 }
 
 Result<XlsxSheet> XlsxWorkbook::read_sheet(const XlsxSheetRef& sheet) const {
-  const SheetContext ctx{shared_strings_, date1904_};
-  long index = zip_.find(sheet.part);
-  if (index < 0) index = zip_.find(percent_decoded(sheet.part));
-  SheetReader reader(ctx, index < 0 ? 0 : zip_.declared_size(static_cast<size_t>(index)));
+  static const TextStore kNoStrings;
+  const SheetContext ctx{shared_strings_ ? *shared_strings_ : kNoStrings, date1904_};
+  SheetReader reader(ctx, declared_part_size(zip_, sheet.part));
   OSTREL_TRY_STATUS(stream_part(zip_, sheet.part, reader));
-  return XlsxSheet(sheet.name, reader.take_cells());
+  return XlsxSheet(sheet.name, reader.take_cells(), reader.take_texts(), shared_strings_);
 }
 
 }  // namespace ostrel::core

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/result.h"
+#include "core/text_store.h"
 #include "core/zip_in_memory.h"
 
 namespace ostrel::core {
@@ -59,21 +61,25 @@ struct CellRange {
   bool operator==(const CellRange&) const = default;
 };
 
-// One worksheet, kept sparse: only the cells that hold a value.
+// One worksheet, kept sparse: only the cells that hold a value, their texts in text stores.
 class XlsxSheet {
  public:
+  // A cell holding a value as the reader keeps it: a text or error code is a number into one
+  // of the text stores.
   struct Cell {
+    union {
+      double number = 0;  // Number; 1 or 0 for Boolean
+      uint32_t text;      // Text, Error
+    };
     uint32_t row = 0;  // 0-based
-    uint32_t col = 0;  // 0-based
-    CellValue value;
+    uint16_t col = 0;  // 0-based
+    CellValue::Kind kind = CellValue::Kind::Empty;
+    bool shared = false;  // text among the shared strings, else among the sheet's own
   };
 
   XlsxSheet() = default;
-  XlsxSheet(std::string name, std::vector<Cell> cells);
 
   const std::string& name() const { return name_; }
-  // The cells holding a value, by row and then column.
-  const std::vector<Cell>& cells() const { return cells_; }
   // From the first to the last row and column that hold a value; none for an empty sheet.
   const std::optional<CellRange>& used_range() const { return range_; }
   // Number of rows that hold a value.
@@ -82,17 +88,25 @@ class XlsxSheet {
   // Calls `fn` for every row of the used range that holds a value, top to bottom, with the
   // row's offset from the range's first row and its cells from the range's first column up
   // to its last value (missing cells are Empty). Rows without values give nothing, so a
-  // stray far-away cell costs one short list, not a rectangle.
+  // stray far-away cell costs one short list, not a rectangle. The cells are valid during
+  // the call only.
   void for_each_row(const std::function<void(uint32_t offset, const RowCells& cells)>& fn) const;
 
   // Every row of the used range that holds a value, as for_each_row gives them.
   std::vector<RowCells> range_rows() const;
 
  private:
+  friend class XlsxWorkbook;
+
+  XlsxSheet(std::string name, std::vector<Cell> cells, TextStore own, std::shared_ptr<const TextStore> shared);
+  std::string_view text_of(const Cell& cell) const;
+
   std::string name_;
   std::vector<Cell> cells_;
   std::vector<size_t> row_starts_;  // index into cells_ of each row's first cell
   std::optional<CellRange> range_;
+  TextStore own_texts_;
+  std::shared_ptr<const TextStore> shared_texts_;
 };
 
 struct XlsxSheetRef {
@@ -120,7 +134,7 @@ class XlsxWorkbook {
 
   ZipInMemory zip_;
   std::vector<XlsxSheetRef> worksheets_;
-  std::vector<std::string> shared_strings_;
+  std::shared_ptr<const TextStore> shared_strings_;
   bool date1904_ = false;
 };
 

@@ -18,6 +18,8 @@ class XmlStreamHandler {
   virtual Status start(const char* local, const char** attrs) = 0;
   virtual Status end(const char* local) = 0;
   virtual void text(const char* data, size_t size) = 0;
+  // Forgets what it was handed, before the document is read again from its start.
+  virtual void restart() = 0;
 };
 
 // Local part of a name: "x:c" -> "c".

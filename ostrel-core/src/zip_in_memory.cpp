@@ -110,17 +110,20 @@ Status ZipInMemory::read_chunks(size_t index, const std::function<bool(const cha
     const la_int64_t declared = archive_entry_size(entry);
     if (declared > 0 && static_cast<uint64_t>(declared) > limits_.max_entry_bytes) return too_big();
   }
+  // The blocks come straight from the archive's own buffer, uncopied.
   size_t total = 0;
-  char buffer[64 * 1024];
   for (;;) {
-    const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    const int rc = archive_read_data_block(a.get(), &block, &size, &offset);
+    if (rc == ARCHIVE_EOF) break;
+    if (rc < ARCHIVE_WARN) {
       return make_error(fmt::format("не удалось распаковать {}: {}", name, archive_message(a.get())));
     }
-    total += static_cast<size_t>(n);
+    total += size;
     if (total > limits_.max_entry_bytes) return too_big();
-    if (!sink(buffer, static_cast<size_t>(n))) break;
+    if (size > 0 && !sink(static_cast<const char*>(block), size)) break;
   }
   return {};
 }

@@ -9,6 +9,7 @@
 #include "support/app_fakes.h"
 #include "support/fixture_server.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace ostrel::gui {
 namespace {
@@ -55,12 +56,9 @@ TEST(ProductBackgroundJobs, AnswerThroughTheChannels) {
   EXPECT_EQ(app->journal, std::vector<std::string>{"[драйвер] WebDriver не localhost — авто-загрузка отключена."});
   EXPECT_GT(fakes.repaints->now, 0);  // the threads asked for frames
 
-  bool replaced = false;
-  for (int i = 0; i < 1000 && !replaced; ++i) {
-    replaced = test::read_all(dir / "data" / "selectors.json").find("Send now") != std::string::npos;
-    if (!replaced) std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(replaced) << "the selectors download replaced selectors.json";
+  EXPECT_TRUE(test::wait_until([&] {
+    return test::read_all(dir / "data" / "selectors.json").find("Send now") != std::string::npos;
+  })) << "the selectors download replaced selectors.json";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "support/app_fakes.h"
 #include "support/app_test.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace ostrel::gui {
 namespace {
@@ -207,12 +208,7 @@ TEST_F(Bootstrap, TheStartedDriverIsKeptAndKilledWhenTheStateGoes) {
   EXPECT_TRUE(process_alive(pid));
 
   app_.reset();
-  bool ended = false;
-  for (int i = 0; i < 200 && !ended; ++i) {
-    ended = !process_alive(pid);
-    if (!ended) std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(ended) << "the bootstrap's driver is killed with the state";
+  EXPECT_TRUE(test::wait_until([&] { return !process_alive(pid); })) << "the bootstrap's driver is killed with the state";
 }
 
 TEST_F(Frame, ASendAfterTheStateIsGoneFailsQuietly) {

@@ -47,6 +47,13 @@ class BroadcastBrowserTest : public BrowserTest {
     return {std::move(result), journal.lines};
   }
 
+  // The reply dialogue counts the chat's incoming messages after sending and waits for one
+  // more: the page answers late enough to come after that count even on a loaded machine, and
+  // the wait (checks a twentieth of their time apart) lasts well beyond the answer. The loop
+  // goes on at the first check that sees it.
+  static constexpr int kReplyDelayMs = 3000;
+  static constexpr std::uint64_t kReplyWait = 600;
+
   static gui::BroadcastItem item(std::string phone, std::string text, std::optional<std::string> reply = std::nullopt,
                                  std::uint64_t wait_secs = 0) {
     return gui::BroadcastItem{std::move(phone), std::move(text), std::move(reply), 0, wait_secs};
@@ -74,7 +81,7 @@ class BroadcastBrowserTest : public BrowserTest {
 };
 
 TEST_F(BroadcastBrowserTest, WhatsApp) {
-  prepare("whatsapp", {{"reply_delay_ms", 800}});
+  prepare("whatsapp", {{"reply_delay_ms", kReplyDelayMs}});
   gui::BroadcastParams params;
   params.country_code = "7";
   params.messenger = gui::MessengerKind::WhatsApp;
@@ -85,7 +92,7 @@ TEST_F(BroadcastBrowserTest, WhatsApp) {
       item("79000000004", "нет номера"),                     // invalid
       item("79000000008", "со второй попытки"),              // temporary, then sent
       item("79000000003", "исключён"),                       // excluded
-      item("79000000002", "ждём ответа", "после ответа", 30),  // reply arrives
+      item("79000000002", "ждём ответа", "после ответа", kReplyWait),  // reply arrives
       item("79000000031", "без ответа", "не уйдёт", 6),        // no reply in time
       item("abc", "не номер"),                               // no usable number
   };
@@ -148,7 +155,7 @@ TEST_F(BroadcastBrowserTest, WhatsAppImageAndCheckOnly) {
 }
 
 TEST_F(BroadcastBrowserTest, Max) {
-  prepare("max", {{"reply_delay_ms", 800}});
+  prepare("max", {{"reply_delay_ms", kReplyDelayMs}});
   gui::BroadcastParams params;
   params.country_code = "7";
   params.messenger = gui::MessengerKind::Max;
@@ -157,7 +164,7 @@ TEST_F(BroadcastBrowserTest, Max) {
       item("79000000001", "Привет из Max"),
       item("79000000004", "нет номера"),
       item("79000000007", "никого"),  // temporary twice
-      item("79000000002", "ждём ответа", "после ответа", 30),
+      item("79000000002", "ждём ответа", "после ответа", kReplyWait),
   };
   auto [r, journal] = run(params);
   ASSERT_TRUE(r.ok()) << r.error().full();
@@ -176,7 +183,7 @@ TEST_F(BroadcastBrowserTest, Max) {
 }
 
 TEST_F(BroadcastBrowserTest, Telegram) {
-  prepare("telegram", {{"reply_delay_ms", 800}, {"switch_ms", 1200}});
+  prepare("telegram", {{"reply_delay_ms", kReplyDelayMs}, {"switch_ms", 1200}});
   gui::BroadcastParams params;
   params.country_code = "7";
   params.messenger = gui::MessengerKind::Telegram;
@@ -186,7 +193,7 @@ TEST_F(BroadcastBrowserTest, Telegram) {
       item("@Chat_User", "по имени"),
       item("+7 (900) 000-00-01", "по номеру"),
       item("silent_user", "тишина"),  // temporary twice
-      item("reply_user", "ждём ответа", "после ответа", 30),
+      item("reply_user", "ждём ответа", "после ответа", kReplyWait),
       item("@@@", "пусто"),
       item("ghost_user", "нет такого"),  // last: its notice stays a while
   };

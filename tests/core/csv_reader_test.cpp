@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "core/file_io.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "core/text_lines.h"
 
 namespace ostrel::core {
@@ -9,9 +14,11 @@ namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
-Result<Records> read_all_records(std::string_view text) {
+const std::filesystem::path kData = OSTREL_TEST_DATA_DIR;
+
+Result<Records> read_all_records(std::string_view text, char separator = ',') {
   Records out;
-  auto st = read_csv_records(text, [&](std::vector<std::string>& fields) { out.push_back(fields); });
+  auto st = read_csv_records(text, separator, [&](std::vector<std::string>& fields) { out.push_back(fields); });
   if (!st.ok()) return std::move(st).error();
   return out;
 }
@@ -38,6 +45,11 @@ TEST(CsvReader, RecordsAndFields) {
       {"unclosed quote runs to the end", "a,\"b\nc", {{"a", "b\nc"}}},
       {"cyrillic", "Имя,Почта\nОлег,о@пример.рф\n", {{"Имя", "Почта"}, {"Олег", "о@пример.рф"}}},
       {"empty text", "", {}},
+      // A closing quote not followed by a separator or line end: the field goes on unquoted.
+      {"stray quotes in a quoted field", "\"ООО \"Ромашка\"\",r@mail.ru\nnext\n", {{"ООО Ромашка\"\"", "r@mail.ru"}, {"next"}}},
+      {"text after the closing quote", "\"a\" b,c\n", {{"a b", "c"}}},
+      {"quotes inside an unquoted field", "ООО \"Ромашка\",x\n", {{"ООО \"Ромашка\"", "x"}}},
+      {"spaces after the closing quote", "\"a\"  ,\"b\" \n", {{"a", "b"}}},
   };
   for (const auto& c : cases) {
     auto got = read_all_records(c.text);
@@ -46,20 +58,93 @@ TEST(CsvReader, RecordsAndFields) {
   }
 }
 
+TEST(CsvReader, SemicolonSeparatedFields) {
+  auto got = read_all_records("a;\"b;c\";\"d,e\" ; f,g\n", ';');
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, (Records{{"a", "b;c", "d,e", "f,g"}}));
+}
+
+TEST(CsvReader, SeparatorByTheFirstRecord) {
+  const struct {
+    const char* text;
+    char separator;
+  } cases[] = {
+      {"a,b\n", ','},
+      {"a;b\n", ';'},
+      {"\n\r\n  a;b\nc,d\n", ';'},        // the first record, not the first line
+      {"a;b,c\nd;e\n", ','},               // a comma outside quotes keeps ","
+      {"\"a;b\",c\n", ','},                // ";" only inside quotes
+      {"\"a;b\"\nc;d\n", ','},
+      {"\"a,b\";c\n", ';'},                // "," only inside quotes
+      {"\"a\";\"b\"\n", ';'},
+      {"\"a\nb;c\";d\ne,f\n", ';'},       // a record over two lines
+      {"a\nb;c\n", ','},
+      {"a\n", ','},
+      {"", ','},
+  };
+  for (const auto& c : cases) EXPECT_EQ(csv_separator(c.text), c.separator) << c.text;
+}
+
+// The records of a file as Python's csv module reads them with the separator, fields trimmed of
+// spaces and tabs, lines without fields dropped.
+Records read_with_python_csv(const std::filesystem::path& file, char separator) {
+  test::TempDir dir;
+  const char* code =
+      "import csv, json, sys\n"
+      "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+      "    rows = [[v.strip(' \\t') for v in r] for r in csv.reader(f, delimiter=sys.argv[2]) if r]\n"
+      "print(json.dumps(rows))\n";
+  const int rc = test::run_program("/usr/bin/python3", {"-c", code, file.string(), std::string(1, separator)},
+                                        dir / "out.json");
+  const std::string out = test::read_all(dir / "out.json");
+  EXPECT_EQ(rc, 0) << out;
+  auto parsed = nlohmann::json::parse(out, nullptr, false);
+  if (parsed.is_discarded()) {
+    ADD_FAILURE() << out;
+    return {};
+  }
+  return parsed.get<Records>();
+}
+
+TEST(CsvReader, FilesReadAsPythonsCsvModuleReadsThem) {
+  const struct {
+    const char* file;
+    char separator;
+  } cases[] = {
+      {"emails_stray_quote.csv", ','},   // hand-made, quotes inside a quoted field
+      {"emails_semicolon.csv", ';'},     // LibreOffice, ";" between fields
+      {"emails_semicolon_noheader.csv", ';'},
+      {"emails_semicolon_quoted.csv", ';'},
+      {"emails_comma_semicolon_header.csv", ','},
+      {"emails_excel.csv", ','},
+      {"emails_libreoffice.csv", ','},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto bytes = read_file_bytes(kData / c.file);
+    ASSERT_TRUE(bytes.ok());
+    const std::string_view text = strip_utf8_bom(*bytes);
+    EXPECT_EQ(csv_separator(text), c.separator);
+    auto got = read_all_records(text, c.separator);
+    ASSERT_TRUE(got.ok()) << got.error().full();
+    EXPECT_EQ(*got, read_with_python_csv(kData / c.file, c.separator));
+  }
+}
+
 TEST(CsvReader, RecordThatIsNotUtf8StopsTheReading) {
   size_t seen = 0;
-  auto st = read_csv_records("ok,1\nbad,\xCF\xF0\xE8\n\"late\",3\n", [&](std::vector<std::string>&) { ++seen; });
+  auto st = read_csv_records("ok,1\nbad,\xCF\xF0\xE8\n\"late\",3\n", ',', [&](std::vector<std::string>&) { ++seen; });
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().display(), "запись 2: текст не в кодировке UTF-8");
   EXPECT_EQ(seen, 1u);
 }
 
-TEST(CsvReader, LongInputCrossesChunks) {
+TEST(CsvReader, LongInput) {
   std::string text;
   for (int i = 0; i < 200'000; ++i) text += "\"адрес " + std::to_string(i) + "\",x@example.ru,\"a\"\"b\"\r\n";
   size_t n = 0;
   bool fields_ok = true;
-  auto st = read_csv_records(text, [&](std::vector<std::string>& f) {
+  auto st = read_csv_records(text, ',', [&](std::vector<std::string>& f) {
     fields_ok = fields_ok && f.size() == 3 && f[0] == "адрес " + std::to_string(n) && f[2] == "a\"b";
     ++n;
   });

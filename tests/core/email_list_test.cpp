@@ -200,6 +200,39 @@ TEST(EmailsCsv, ExcelStyleWithByteOrderMarkAndCrlf) {
   EXPECT_EQ(got->skipped, 2u);  // the repeat of maria and not-an-address
 }
 
+TEST(EmailsCsv, SpreadsheetAndHandMadeFiles) {
+  const struct {
+    const char* file;
+    std::vector<EmailRecipient> recipients;
+  } cases[] = {
+      // Hand-made: quotes inside a quoted field end the quoting there, as in Python's csv module.
+      {"emails_stray_quote.csv",
+       {rec("romashka@mail.ru", {{"имя", "ООО Ромашка\"\""}}), rec("ivan@mail.ru", {{"имя", "Иван"}}),
+        rec("petr@mail.ru", {{"имя", "Пётр \"Петя\" Орлов"}}), rec("anna@mail.ru", {{"имя", "Анна"}})}},
+      // LibreOffice with ";" between fields, as a Russian locale saves CSV.
+      {"emails_semicolon.csv",
+       {rec("ivan@mail.ru", {{"имя", "Иван"}, {"город", "Москва"}}),
+        rec("sergey@mail.ru", {{"имя", "Сергей"}, {"город", "Нижний Новгород, центр"}}),
+        rec("olga@mail.ru", {{"имя", "Ольга"}}), rec("anna@mail.ru", {{"имя", "Анна"}, {"город", "Тверь; центр"}})}},
+      {"emails_semicolon_noheader.csv",
+       {rec("ivan@mail.ru", {{"col1", "Иван"}, {"col3", "Москва"}}),
+        rec("olga@mail.ru", {{"col1", "Ольга"}, {"col3", "Казань"}})}},
+      {"emails_semicolon_quoted.csv",
+       {rec("romashka@mail.ru", {{"имя", "ООО \"Ромашка\""}, {"заметка", "Звонить; после 18:00"}}),
+        rec("petr@mail.ru", {{"имя", "Пётр"}, {"заметка", "Самара, Волга"}})}},
+      // "," between fields, a ";" inside a quoted header cell.
+      {"emails_comma_semicolon_header.csv",
+       {rec("ivan@mail.ru", {{"имя", "Иван"}, {"город", "Москва; центр"}})}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto got = load_emails_table(kData / c.file);
+    ASSERT_TRUE(got.ok()) << got.error().full();
+    EXPECT_EQ(got->recipients, c.recipients);
+    EXPECT_EQ(got->skipped, 0u);
+  }
+}
+
 TEST(EmailsTable, LibreOfficeCsvXlsxAndXlsm) {
   // One sheet saved by LibreOffice three ways; numbers stay numbers in the workbooks.
   const std::vector<EmailRecipient> expected = {

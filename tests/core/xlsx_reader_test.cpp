@@ -148,6 +148,16 @@ TEST(XlsxReader, SharedStringsRichTextPhoneticRunsAndEscapes) {
   EXPECT_EQ(rows[0][5].text, "<cdata> & co");
 }
 
+TEST(XlsxReader, SheetsBeyondThePlainFormReadTheSame) {
+  // A comment midway and a line end with a carriage return: read again from the start.
+  const std::string plain = "<row><c t=\"s\"><v>0</v></c><c><v>1</v></c></row><row><c><v>2</v></c></row>";
+  const std::string commented =
+      "<row><c t=\"s\"><v>0</v></c><c><v>1</v></c></row><!-- note -->\r\n<row><c><v>2</v></c></row>";
+  const auto expected = texts_of(read_sheet_data(plain, "<si><t>x</t></si>"));
+  ASSERT_EQ(expected.size(), 2u);
+  EXPECT_EQ(texts_of(read_sheet_data(commented, "<si><t>x</t></si>")), expected);
+}
+
 TEST(XlsxReader, CellKindsAndFormulas) {
   const XlsxSheet sheet = read_sheet_data(
       "<row r=\"1\">"

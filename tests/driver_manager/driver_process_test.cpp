@@ -13,6 +13,7 @@
 #include "support/driver_fixture.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
+#include "support/wait_until.h"
 
 namespace ostrel::gui {
 namespace {
@@ -103,10 +104,10 @@ TEST(DriverProcess, RealChromedriverIsProvisionedStartedAndReused) {
   const std::regex header("\n----- \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d запуск " + exe.string() +
                           " \\(подключение к порту " + p + ", --port=" + p + "\\) -----\n");
   std::string log;
-  for (int i = 0; i < 100 && log.find("ChromeDriver") == std::string::npos; ++i) {
+  test::wait_until([&] {
     log = test::read_all(log_path);
-    std::this_thread::sleep_for(20ms);
-  }
+    return log.find("ChromeDriver") != std::string::npos;
+  });
   EXPECT_TRUE(std::regex_search(log, header)) << log;
   EXPECT_NE(log.find("Starting ChromeDriver " + kChrome), std::string::npos) << log;
 
@@ -314,8 +315,7 @@ TEST(DriverProcess, ListenerThatIsNotChromedriverSurvivesTheReplacement) {
   auto err = out->duplicate();
   auto other = os::ChildProcess::spawn(other_exe, {"--port=" + std::to_string(port)}, *out, *err);
   ASSERT_TRUE(other.ok());
-  for (int i = 0; i < 200 && !port_open(port); ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(port_open(port));
+  ASSERT_TRUE(test::wait_until([&] { return port_open(port); }));
   EXPECT_EQ(os::processes_listening_on(port), (std::vector<uint64_t>{other->id()}));
   EXPECT_EQ(end_chromedriver_listening_on(port), 0u);
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace ostrel::gui::os {
 namespace {
@@ -87,12 +88,7 @@ TEST(ChildProcess, DroppedHandleLeavesNoZombie) {
     pid = child.id();
   }
   const auto proc = std::filesystem::path("/proc") / std::to_string(pid);
-  bool gone = false;
-  for (int i = 0; i < 300 && !gone; ++i) {
-    gone = !std::filesystem::exists(proc);
-    if (!gone) std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(gone) << "process " << pid << " was not reaped";
+  EXPECT_TRUE(test::wait_until([&] { return !std::filesystem::exists(proc); })) << "process " << pid << " was not reaped";
 }
 
 }  // namespace

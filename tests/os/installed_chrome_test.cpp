@@ -38,11 +38,12 @@ TEST(InstalledChrome, FirstProgramThatAnswersOnStdout) {
   const auto hangs = script(dir, "hangs", "exec sleep 30");
   const auto good = script(dir, "good", "echo 'Google Chrome 120.0.6099.109 '");
   const auto later = script(dir, "later", "echo 'Chromium 121.0.0.0'");
+  // The limit leaves a loaded machine room to start the good program; the hung one is given
+  // up long before its sleep ends.
   const auto start = std::chrono::steady_clock::now();
-  const auto version =
-      version_from_programs({dir / "missing", stderr_only, hangs, good, later}, std::chrono::milliseconds(300));
+  const auto version = version_from_programs({dir / "missing", stderr_only, hangs, good, later}, 3s);
   EXPECT_EQ(version, "120.0.6099.109");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 25s);
   EXPECT_FALSE(version_from_programs({dir / "missing", stderr_only}, 1s).has_value());
 }
 

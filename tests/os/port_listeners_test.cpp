@@ -8,6 +8,7 @@
 #include "os/child_process.h"
 #include "support/free_port.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace ostrel::gui::os {
 namespace {
@@ -29,10 +30,10 @@ PythonListener listen_with_python(const test::TempDir& dir, const std::string& f
   auto child = ChildProcess::spawn("/usr/bin/python3", {"-c", code}, *out, *err);
   EXPECT_TRUE(child.ok());
   std::string text;
-  for (int i = 0; i < 500 && text.find('\n') == std::string::npos; ++i) {
-    std::this_thread::sleep_for(10ms);
+  test::wait_until([&] {
     text = test::read_all(out_path);
-  }
+    return text.find('\n') != std::string::npos;
+  });
   return {std::move(*child), static_cast<uint16_t>(std::stoi(text))};
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace ostrel::gui::os {
 namespace {
@@ -40,7 +41,7 @@ class FakeXdgOpen : public ::testing::Test {
 
   // The arguments the fake received, once it has finished.
   std::vector<std::string> received() {
-    for (int i = 0; i < 500 && !std::filesystem::exists(record()); ++i) std::this_thread::sleep_for(10ms);
+    test::wait_until([&] { return std::filesystem::exists(record()); });
     const std::string bytes = test::read_all(record());
     std::filesystem::remove(record());
     std::vector<std::string> args;

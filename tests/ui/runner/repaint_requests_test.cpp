@@ -26,15 +26,23 @@ TEST(RepaintRequests, ARequestNowIsDueOnce) {
 
 TEST(RepaintRequests, TheEarliestDelayWins) {
   RepaintRequests r([] {});
+  const auto asked = std::chrono::steady_clock::now();
   r.request_repaint_after(10s);
   r.request_repaint_after(40ms);
   r.request_repaint_after(5s);
-  EXPECT_LE(r.seconds_to_deadline(), 0.040);
-  EXPECT_GT(r.seconds_to_deadline(), 0.0);
-  EXPECT_FALSE(r.take_due());
-  std::this_thread::sleep_for(60ms);
-  EXPECT_EQ(r.seconds_to_deadline(), 0.0);
-  EXPECT_TRUE(r.take_due());
+  const double left = r.seconds_to_deadline();
+  const bool due_early = r.take_due();
+  EXPECT_LE(left, 0.040);
+  // Not due before its time; a loaded machine may only look once the time has come.
+  if (std::chrono::steady_clock::now() - asked < 40ms) {
+    EXPECT_GT(left, 0.0);
+    EXPECT_FALSE(due_early);
+  }
+  if (!due_early) {
+    while (r.seconds_to_deadline() > 0) std::this_thread::sleep_for(std::chrono::duration<double>(r.seconds_to_deadline()));
+    EXPECT_EQ(r.seconds_to_deadline(), 0.0);
+    EXPECT_TRUE(r.take_due());
+  }
   EXPECT_LT(r.seconds_to_deadline(), 0.0);  // consumed
 }
 

@@ -1,0 +1,41 @@
+// Many texts kept one after another in one buffer, each addressed by its number. Up to 4 GiB
+// of text in all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel::core {
+
+class TextStore {
+ public:
+  // Keeps a copy of `text`; its number.
+  uint32_t add(std::string_view text) {
+    bytes_.append(text);
+    ends_.push_back(static_cast<uint32_t>(bytes_.size()));
+    return static_cast<uint32_t>(ends_.size() - 1);
+  }
+  // The text numbered `index` (below size()), valid until the next add.
+  std::string_view at(size_t index) const {
+    const size_t start = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(bytes_).substr(start, ends_[index] - start);
+  }
+  size_t size() const { return ends_.size(); }
+  void reserve(size_t texts, size_t bytes) {
+    ends_.reserve(texts);
+    bytes_.reserve(bytes);
+  }
+  void clear() {
+    bytes_.clear();
+    ends_.clear();
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<uint32_t> ends_;
+};
+
+}  // namespace ostrel::core
