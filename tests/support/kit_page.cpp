@@ -71,6 +71,10 @@ void draw_kit_page(KitPage& page) {
   {
     kit::Frame card(kit::kWhiteCard, {.width = 460});
     widgets::micro_label("Сообщение");
+    if (page.open_picker) {
+      ImGui::OpenPopup("emoji_popup");
+      page.open_picker = false;
+    }
     if (const auto picked = ui::emoji::picker()) {
       page.last_pick = *picked;
       ui::message::insert_at_cursor(page.message, ImGui::GetID(kKitMessageField), *picked);

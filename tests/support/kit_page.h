@@ -15,6 +15,7 @@ struct KitPage {
   std::optional<std::string> last_pick;
   int help_clicks = 0;
   float start_hover = 0;
+  bool open_picker = false;  // opens the emoji popup in the next frame (screenshots, benchmark)
 };
 
 inline constexpr const char* kKitMessageField = "##kit_message";
