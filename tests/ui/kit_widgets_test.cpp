@@ -17,6 +17,7 @@
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/message.h"
+#include "ui/kit/popover.h"
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
 
@@ -288,6 +289,27 @@ TEST_F(PickerTest, ThirtyEmojiInRowsOfEightAndPicksKeepItOpen) {
   EXPECT_TRUE(open());
   ui.click("\u2714\uFE0F");
   EXPECT_EQ(picks, (std::vector<std::string>{kWave, kFire, "\u2714\uFE0F"}));
+}
+
+TEST(Popover, NearTheWindowsBottomItStaysInside) {
+  UiDriver ui(ImVec2(800, 600));
+  ui.frame(in_window([] {
+    ImGui::SetCursorScreenPos(ImVec2(700, 560));
+    const widgets::Response button = widgets::secondary_button("Отложить");
+    if (kit::begin_popover(ImGui::GetID("schedule_popup"), button.rect, button.clicked, 180)) {
+      widgets::accent_button("Запланировать");
+      kit::end_popover();
+    }
+  }));
+  ui.click("Отложить");
+  ui.frames(2);
+  const auto inside_button = ui.item("Запланировать");
+  ASSERT_TRUE(inside_button);
+  const ImGuiWindow* popup = ImGui::FindWindowByName(inside_button->window.c_str());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_LE(popup->Pos.x + popup->Size.x, 800.0f);
+  EXPECT_LE(popup->Pos.y + popup->Size.y, 600.0f);
+  EXPECT_GE(popup->Size.x, 180.0f);
 }
 
 // --- Insertion at the cursor, typing and pasting around emoji ---
