@@ -491,6 +491,37 @@ TEST(Layout, WrapRowAndRightToLeftPlaceByMeasuredSizes) {
   EXPECT_GT(help->max.x, ui.item("A2")->max.x - 20);
 }
 
+TEST(Layout, AWrapRowOfFramesMeasuredInThePreviousFrameSettlesInTheNext) {
+  UiDriver ui;
+  bool unsettled = false;
+  ui.frame(in_window([&] {
+    ImGui::BeginChild("chips", ImVec2(330, 200));
+    kit::WrapRow row(ImVec2(8, 8));
+    for (const char* name : {"+7 900 111-22-33", "+7 900 444-55-66", "@ivan", "+7 911 000-00-00"}) {
+      const ImGuiID id = ImGui::GetID(name);
+      row.begin_item(id);
+      {
+        kit::Frame chip({rgb_colour(0xFBFCFE), 1, rgb_colour(0xE3E8F0), 999, {12, 6, 7, 7}});
+        widgets::small_bordered_button(name);
+      }
+      row.end_item(id);
+    }
+    row.end();
+    ImGui::EndChild();
+    unsettled = kit::animation_running();
+  }));
+  EXPECT_TRUE(unsettled);  // the first frame measured the chips
+  ui.frames(1);
+  EXPECT_FALSE(unsettled);
+  const auto a = ui.item("+7 900 111-22-33"), b = ui.item("+7 900 444-55-66"), c = ui.item("@ivan"),
+             d = ui.item("+7 911 000-00-00");
+  EXPECT_EQ(a->min.y, b->min.y);  // two chips fit in 330 points
+  EXPECT_GT(c->min.y, a->max.y);  // the third starts the next row
+  EXPECT_EQ(c->min.x, a->min.x);
+  EXPECT_EQ(d->min.y, c->min.y);
+  EXPECT_NEAR(b->min.x - a->max.x, 6 + 8 + 12, 0.5f);  // chip margins and the row's spacing
+}
+
 TEST(Layout, CentredWrappedTextAndAnExactRegion) {
   UiDriver ui;
   ImRect region;
