@@ -10,9 +10,10 @@
 namespace ostrel::gui::ui::panels {
 namespace {
 
+// What the panels of the current frame have left; forgotten at every new frame of any
+// context (a hook on each context that draws panels).
 struct FrameLayout {
-  ImGuiContext* context = nullptr;
-  int frame = -1;
+  bool valid = false;
   ImRect free;
 };
 FrameLayout g_layout;
@@ -23,13 +24,26 @@ struct OpenPanel {
 };
 std::vector<OpenPanel> g_open;
 
+void forget_layout(ImGuiContext*, ImGuiContextHook*) {
+  g_layout.valid = false;
+  g_open.clear();
+}
+
 ImRect& free_area() {
-  ImGuiContext* context = ImGui::GetCurrentContext();
-  if (g_layout.context != context || g_layout.frame != ImGui::GetFrameCount()) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const bool hooked = std::any_of(g.Hooks.begin(), g.Hooks.end(),
+                                  [](const ImGuiContextHook& hook) { return hook.Callback == &forget_layout; });
+  if (!hooked) {
+    ImGuiContextHook hook;
+    hook.Type = ImGuiContextHookType_NewFramePre;
+    hook.Callback = &forget_layout;
+    ImGui::AddContextHook(&g, &hook);
+    g_layout.valid = false;
+  }
+  if (!g_layout.valid) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    g_layout = {context, ImGui::GetFrameCount(),
-                ImRect(viewport->WorkPos, ImVec2(viewport->WorkPos.x + viewport->WorkSize.x,
-                                                 viewport->WorkPos.y + viewport->WorkSize.y))};
+    g_layout = {true, ImRect(viewport->WorkPos, ImVec2(viewport->WorkPos.x + viewport->WorkSize.x,
+                                                       viewport->WorkPos.y + viewport->WorkSize.y))};
   }
   return g_layout.free;
 }

@@ -39,18 +39,9 @@ constexpr const char* kLogo = "bytes://../../assets/qx-icon.png";
 // The logo as a frameless image button; true when clicked.
 bool logo_button(const char* tooltip) {
   const ImVec2 size(34, 34);
-  bool clicked = false;
-  if (const auto logo = image(kLogo)) {
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
-    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(0, 0, 0, 0));
-    clicked = ImGui::ImageButton(tooltip, logo->id, size);
-    ImGui::PopStyleColor(3);
-    ImGui::PopStyleVar();
-  } else {
-    clicked = ImGui::InvisibleButton(tooltip, size);
-  }
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const bool clicked = ImGui::InvisibleButton(tooltip, size);
+  if (const auto logo = image(kLogo)) ImGui::GetWindowDrawList()->AddImage(logo->id, at, at + size);
   if (ImGui::IsItemHovered()) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     ImGui::SetTooltip("%s", tooltip);

@@ -46,17 +46,6 @@ void chip(kit::RightToLeft& row, std::optional<core::SystemTime>& stored, const 
   frame.end();
 }
 
-// Inside the popover: moved above the anchor when it does not fit below, and within the window.
-void keep_inside_window(const ImRect& anchor) {
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const ImVec2 size = ImGui::GetWindowSize();
-  ImVec2 pos = ImGui::GetWindowPos();
-  if (pos.y + size.y > viewport->WorkPos.y + viewport->WorkSize.y) pos.y = anchor.Min.y - size.y;
-  pos.x = std::clamp(pos.x, viewport->WorkPos.x, std::max(viewport->WorkPos.x, viewport->WorkPos.x + viewport->WorkSize.x - size.x));
-  pos.y = std::max(pos.y, viewport->WorkPos.y);
-  ImGui::SetWindowPos(pos);
-}
-
 // "Отложить" and its popover with the time field and "Запланировать".
 void delay_button(kit::RightToLeft& row, std::optional<core::SystemTime>& stored, std::string& input, const char* salt,
                   core::SystemTime now, Parser parse) {
@@ -64,7 +53,6 @@ void delay_button(kit::RightToLeft& row, std::optional<core::SystemTime>& stored
   const widgets::Response button = widgets::button("Отложить", kDelayStyle);
   if (button.clicked && input.empty()) input = clock_time_text(now);
   if (!kit::begin_popover(ImGui::GetID(salt), button.rect, button.clicked, 180)) return;
-  keep_inside_window(button.rect);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
   kit::label("Запустить в (ЧЧ:ММ)", {.size = 11.5f, .colour = palette::kBody});
   ImGui::Dummy(ImVec2(0, 4));
