@@ -46,7 +46,17 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
   app().progress_current = 9;
   app().failed_phones = {"+79000000007", "+79000000008"};
   draw();
+  // At 1060 points the controls leave the column less than its width: the text stops
+  // before the retry button and the summary is left out.
+  const auto retry = ui().item("Повторить неудачные · 2");
+  ASSERT_TRUE(retry);
+  for (const auto& t : ui().texts())
+    if (t.text.starts_with("Готово")) EXPECT_LE(t.max.x, retry->min.x) << t.text;
+  EXPECT_FALSE(ui().text("10 номеров"));
+  ui().set_display_size(ImVec2(1700, 820));
+  draw();
   EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой"));
+  EXPECT_TRUE(ui().text("10 номеров · 0 симв."));
   EXPECT_TRUE(ui().has("Повторить неудачные · 2"));
   EXPECT_TRUE(ui().has("Отложить"));
   EXPECT_FALSE(ui().has("Пауза##pause"));
