@@ -146,6 +146,46 @@ TEST_F(StatusBar, StartCallsTheLauncherAndARunningButtonStops) {
   EXPECT_EQ(fakes().engines->broadcasts.size(), 1u);
 }
 
+TEST_F(StatusBar, EmailAndAvitoButtonsCallTheirLaunchers) {
+  app().section = Section::Email;
+  app().config.smtp_host = "smtp.example.org";
+  app().config.smtp_username = "sender@example.org";
+  app().config.smtp_from_email = "sender@example.org";
+  app().set_emails({core::EmailRecipient::plain("a@example.org")});
+  app().email_subject = "Тема";
+  app().email_html = "<p>Текст</p>";
+  draw();
+  EXPECT_TRUE(ui().text("SMTP готов"));
+  ASSERT_TRUE(ui().click("Отправить"));
+  EXPECT_TRUE(app().email_running) << app().last_error.value_or("");
+  ASSERT_EQ(fakes().threads->jobs.size(), 1u);
+  ui().frames(1);
+  EXPECT_FALSE(ui().has("Отложить")) << "no delayed start while sending";
+  ASSERT_TRUE(ui().click("Пауза##pause"));
+  EXPECT_TRUE(app().email_pause_flag->load());
+  EXPECT_FALSE(app().pause_flag->load()) << "the messenger flag is another";
+  ASSERT_TRUE(ui().click("Остановить##start"));
+  EXPECT_TRUE(app().email_stop_flag->load());
+  EXPECT_FALSE(app().stop_flag->load());
+  fakes().threads->run();
+  EXPECT_EQ(fakes().engines->campaigns.size(), 1u);
+
+  app().section = Section::Websites;
+  app().avito_url = "https://www.avito.ru/moskva/telefony";
+  app().avito_message = "Здравствуйте! Ещё продаёте?";
+  app().config.avito_warning_dismissed = true;
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  EXPECT_TRUE(app().running) << app().last_error.value_or("");
+  ui().frames(1);
+  EXPECT_TRUE(ui().text("рассылка Авито идёт"));
+  ASSERT_FALSE(fakes().threads->jobs.empty());
+  ASSERT_TRUE(ui().click("Остановить##start"));
+  EXPECT_TRUE(app().stop_flag->load());
+  fakes().threads->run();
+  EXPECT_EQ(fakes().engines->avito_runs.size(), 1u);
+}
+
 TEST_F(StatusBar, StartAllowedInTemplateAndWaitForReplyModes) {
   struct Case {
     bool use_template, wait_for_reply;
