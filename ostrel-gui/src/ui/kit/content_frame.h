@@ -1,0 +1,44 @@
+// A frame painted beneath content whose size is known only after drawing it (cards, chips,
+// pills), and text at a named size and colour.
+#pragma once
+
+#include <imgui.h>
+
+#include <string_view>
+
+#include "ui/assets/fonts.h"
+
+namespace ostrel::gui::ui::frame {
+
+struct Margins {
+  float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+struct Style {
+  ImU32 fill = 0;
+  ImU32 border = 0;
+  float border_width = 0;
+  float radius = 0;
+  Margins margins;
+  float width = 0;       // outer width; 0: as wide as the content
+  float min_height = 0;  // outer height at least
+};
+
+// The white card of the screens at an outer width.
+Style card(float width);
+
+// Opens a frame at the cursor; returns the width left for content (0 when the frame is as
+// wide as its content). Frames nest; each begin has its end.
+float begin(const Style& style);
+// Paints the frame under what was drawn since begin and leaves the cursor after it.
+void end();
+
+// One label at the size and colour, in the face.
+void text(std::string_view text, float size, ImU32 colour, FontFace face = FontFace::Proportional);
+ImVec2 text_size(std::string_view text, float size, FontFace face = FontFace::Proportional);
+
+// A button without fill and border whose label is drawn at the size and colour.
+bool flat_button(const char* label, float size, ImU32 colour);
+ImVec2 flat_button_size(const char* label, float size);
+
+}  // namespace ostrel::gui::ui::frame
