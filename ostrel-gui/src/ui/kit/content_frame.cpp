@@ -93,6 +93,10 @@ ImVec2 text_size(std::string_view text, float size, FontFace face) {
   return f->CalcTextSizeA(f->FontSize, FLT_MAX, 0, text.data(), text.data() + text.size());
 }
 
+void push_wrap_at(float screen_x) {
+  ImGui::PushTextWrapPos(screen_x - ImGui::GetWindowPos().x + ImGui::GetScrollX());
+}
+
 bool flat_button(const char* label, float size, ImU32 colour) {
   ImGui::PushFont(sized(size, FontFace::Proportional));
   ImGui::PushStyleColor(ImGuiCol_Text, colour);

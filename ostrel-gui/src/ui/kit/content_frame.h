@@ -37,6 +37,9 @@ void end();
 void text(std::string_view text, float size, ImU32 colour, FontFace face = FontFace::Proportional);
 ImVec2 text_size(std::string_view text, float size, FontFace face = FontFace::Proportional);
 
+// Wraps the following texts at a screen position (the toolkit's wrap position is local to the window).
+void push_wrap_at(float screen_x);
+
 // A button without fill and border whose label is drawn at the size and colour.
 bool flat_button(const char* label, float size, ImU32 colour);
 ImVec2 flat_button_size(const char* label, float size);

@@ -41,7 +41,7 @@ void error_card(OstrelApp& app, const std::string& error) {
   const float text_x = ImGui::GetCursorScreenPos().x;
   const float text_h = frame::text_size(shown.text, 13.5f).y;
   ImGui::SetCursorScreenPos(ImVec2(text_x, start.y + (row_h - text_h) / 2));
-  ImGui::PushTextWrapPos(std::max(start.x + content_w - buttons_w - 8, text_x + 40));
+  frame::push_wrap_at(std::max(start.x + content_w - buttons_w - 8, text_x + 40));
   ImGui::PushFont(font(FontFace::Proportional, 13.5f));
   ImGui::PushStyleColor(ImGuiCol_Text, palette::kError);
   ImGui::TextWrapped("%s", shown.text.c_str());

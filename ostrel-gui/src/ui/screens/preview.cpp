@@ -54,7 +54,7 @@ void bubble(std::string_view text, float row_w, float max_w) {
   split.SetCurrentChannel(painter, 1);
   ImGui::SetCursorScreenPos(ImVec2(min.x + kLeft, min.y + kTop));
   ImGui::BeginGroup();
-  ImGui::PushTextWrapPos(min.x + kLeft + inner_w);
+  frame::push_wrap_at(min.x + kLeft + inner_w);
   ImGui::PushFont(body);
   ImGui::PushStyleColor(ImGuiCol_Text, palette::kDark);
   ImGui::TextWrapped("%s", one_line.c_str());
