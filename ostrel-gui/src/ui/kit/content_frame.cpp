@@ -97,18 +97,32 @@ void push_wrap_at(float screen_x) {
   ImGui::PushTextWrapPos(screen_x - ImGui::GetWindowPos().x + ImGui::GetScrollX());
 }
 
-bool flat_button(const char* label, float size, ImU32 colour) {
-  ImGui::PushFont(sized(size, FontFace::Proportional));
-  ImGui::PushStyleColor(ImGuiCol_Text, colour);
-  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, palette::hex(0x000000, 12));
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, palette::hex(0x000000, 24));
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
-  const bool clicked = ImGui::Button(label);
-  ImGui::PopStyleVar();
-  ImGui::PopStyleColor(4);
+bool button(const char* label, const ButtonLook& look, ImVec2 size, bool hand) {
+  ImGui::PushFont(sized(look.text_size, FontFace::Proportional));
+  ImGui::PushStyleColor(ImGuiCol_Text, look.text);
+  ImGui::PushStyleColor(ImGuiCol_Button, look.fill);
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, look.hovered);
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, look.pressed);
+  ImGui::PushStyleColor(ImGuiCol_Border, look.border);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, look.border_width);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, look.radius);
+  const ImVec2 padding = look.padding.x < 0 ? ImGui::GetStyle().FramePadding : look.padding;
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
+  const bool clicked = ImGui::Button(label, size);
+  if (hand && ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  ImGui::PopStyleVar(3);
+  ImGui::PopStyleColor(5);
   ImGui::PopFont();
   return clicked;
+}
+
+bool flat_button(const char* label, float size, ImU32 colour) {
+  ButtonLook look;
+  look.text_size = size;
+  look.text = colour;
+  look.hovered = palette::hex(0x000000, 12);
+  look.pressed = palette::hex(0x000000, 24);
+  return button(label, look);
 }
 
 ImVec2 flat_button_size(const char* label, float size) {

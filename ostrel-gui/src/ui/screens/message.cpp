@@ -34,6 +34,18 @@ std::string file_label(const std::string& path_text, std::string_view fallback) 
   return fallback.empty() ? path_text : std::string(fallback);
 }
 
+// The editor's toolbar buttons: grey pill, no border.
+frame::ButtonLook toolbar_look(float text_size) {
+  frame::ButtonLook look;
+  look.text_size = text_size;
+  look.text = palette::kBody;
+  look.fill = palette::kControlPill;
+  look.hovered = palette::kBorder;
+  look.pressed = palette::kBorder;
+  look.radius = 8;
+  return look;
+}
+
 // --- Interim pieces of the widget kit ---
 
 bool help_button(const char* id) {
@@ -42,19 +54,14 @@ bool help_button(const char* id) {
   ring.radius = 7;
   ring.margins = {2, 2, 2, 2};
   frame::begin(ring);
-  ImGui::PushFont(font(FontFace::Proportional, 12.5f));
-  ImGui::PushStyleColor(ImGuiCol_Text, palette::hex(0x141414));
-  ImGui::PushStyleColor(ImGuiCol_Button, palette::kCard);
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, palette::kField);
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, palette::kBorder);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 5);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
-  const bool clicked = ImGui::Button(id, ImVec2(17, 17));
-  if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  ImGui::PopStyleVar(3);
-  ImGui::PopStyleColor(4);
-  ImGui::PopFont();
+  frame::ButtonLook look;
+  look.text = palette::hex(0x141414);
+  look.fill = palette::kCard;
+  look.hovered = palette::kField;
+  look.pressed = palette::kBorder;
+  look.radius = 5;
+  look.padding = ImVec2(0, 0);
+  const bool clicked = frame::button(id, look, ImVec2(17, 17), true);
   frame::end();
   return clicked;
 }
@@ -62,16 +69,9 @@ bool help_button(const char* id) {
 // The picker's button and popup; the emoji picked in this frame.
 std::optional<std::string> emoji_picker() {
   std::optional<std::string> picked;
-  ImGui::PushFont(font(FontFace::Proportional, 12.5f));
-  ImGui::PushStyleColor(ImGuiCol_Text, palette::kBody);
-  ImGui::PushStyleColor(ImGuiCol_Button, palette::kControlPill);
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, palette::kBorder);
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, palette::kBorder);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
   const float w = frame::text_size("😊 Эмодзи", 12.5f).x + ImGui::GetStyle().FramePadding.x * 2;
   const ImGuiID popup = ImGui::GetID("emoji_popup");
-  if (ImGui::Button("😊 Эмодзи", ImVec2(w, 28))) {
+  if (frame::button("😊 Эмодзи", toolbar_look(12.5f), ImVec2(w, 28))) {
     if (ImGui::IsPopupOpen(popup, 0)) ImGui::ClosePopupsOverWindow(ImGui::GetCurrentWindow(), false);
     else ImGui::OpenPopupEx(popup);
   }
@@ -90,9 +90,6 @@ std::optional<std::string> emoji_picker() {
     }
     ImGui::EndPopup();
   }
-  ImGui::PopStyleVar(2);
-  ImGui::PopStyleColor(4);
-  ImGui::PopFont();
   return picked;
 }
 
@@ -100,18 +97,8 @@ std::optional<std::string> emoji_picker() {
 
 void picture_control(OstrelApp& app) {
   if (!app.image_path) {
-    ImGui::PushFont(font(FontFace::Proportional, 12));
-    ImGui::PushStyleColor(ImGuiCol_Text, palette::kBody);
-    ImGui::PushStyleColor(ImGuiCol_Button, palette::kControlPill);
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, palette::kBorder);
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, palette::kBorder);
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8);
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
     const float w = frame::text_size("Картинка", 12).x + ImGui::GetStyle().FramePadding.x * 2;
-    const bool clicked = ImGui::Button("Картинка", ImVec2(w, 28));
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor(4);
-    ImGui::PopFont();
+    const bool clicked = frame::button("Картинка", toolbar_look(12), ImVec2(w, 28));
     ImGui::SetItemTooltip("Прикрепить картинку (эксп., только WhatsApp)");
     if (clicked && app.services().dialogs) {
       if (auto picked = app.services().dialogs->open_file({{"Изображения", {"png", "jpg", "jpeg", "webp"}}})) {
@@ -166,19 +153,17 @@ void toolbar(OstrelApp& app, float content_w, std::optional<std::string>& picked
 void template_chooser(OstrelApp& app) {
   const std::string label =
       (app.template_path.empty() ? std::string("Выбрать шаблон…") : file_label(app.template_path, "")) + "##template";
-  ImGui::PushFont(font(FontFace::Proportional, 12));
-  ImGui::PushStyleColor(ImGuiCol_Text, palette::kAccent);
-  ImGui::PushStyleColor(ImGuiCol_Button, palette::kCard);
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, palette::kSelected);
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, palette::kAccentBorder);
-  ImGui::PushStyleColor(ImGuiCol_Border, palette::kAccent);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 8);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1);
-  const float w = ImGui::CalcTextSize(label.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
-  const bool clicked = ImGui::Button(label.c_str(), ImVec2(w, 28));
-  ImGui::PopStyleVar(2);
-  ImGui::PopStyleColor(5);
-  ImGui::PopFont();
+  frame::ButtonLook look;
+  look.text_size = 12;
+  look.text = palette::kAccent;
+  look.fill = palette::kCard;
+  look.hovered = palette::kSelected;
+  look.pressed = palette::kAccentBorder;
+  look.border = palette::kAccent;
+  look.border_width = 1;
+  look.radius = 8;
+  const float w = frame::text_size(label.substr(0, label.find("##")), 12).x + ImGui::GetStyle().FramePadding.x * 2;
+  const bool clicked = frame::button(label.c_str(), look, ImVec2(w, 28));
   if (clicked && app.services().dialogs) {
     if (auto picked = app.services().dialogs->open_file({{"Excel", {"xlsx"}}})) {
       app.template_path = core::path_to_utf8(*picked);
