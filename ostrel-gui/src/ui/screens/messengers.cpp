@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "app/ostrel_app.h"
-#include "ui/kit/content_frame.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
+#include "ui/kit/text.h"
+#include "ui/kit/widgets.h"
 #include "ui/kit/palette.h"
 #include "ui/main_window/main_window.h"
 #include "ui/rules/column_widths.h"
@@ -17,53 +20,54 @@ namespace messengers {
 
 namespace {
 
+// A borderless transparent button in the error colour.
+widgets::ButtonStyle error_link(float text_size) {
+  widgets::ButtonStyle style;
+  style.text_size = text_size;
+  style.text = palette::kError;
+  return style;
+}
+
 void error_card(OstrelApp& app, const std::string& error) {
   const FriendlyError shown = friendly_error(error);
-  frame::Style look;
-  look.fill = palette::kErrorBackground;
-  look.border = palette::kErrorBorder;
-  look.border_width = 1;
-  look.radius = 12;
-  look.margins = {14, 14, 10, 10};
-  look.width = ImGui::GetContentRegionAvail().x;
-  const float content_w = frame::begin(look);
-
+  kit::Frame card({palette::kErrorBackground, 1, palette::kErrorBorder, 12.0f, {14, 14, 10, 10}},
+                  {.width = kit::kFullWidth});
+  const float content_w = card.content_width();
   const ImVec2 start = ImGui::GetCursorScreenPos();
-  // The buttons at the right end, laid out from right to left.
-  const ImVec2 close_size = frame::flat_button_size("×", 13);
-  const ImVec2 more_size = shown.more ? frame::flat_button_size("Подробнее", 12.5f) : ImVec2(0, 0);
-  const float buttons_w = close_size.x + (shown.more ? more_size.x + ImGui::GetStyle().ItemSpacing.x : 0);
-  const float row_h = std::max(close_size.y, frame::text_size("⚠", 14).y);
+  const auto close_style = error_link(13);
+  const auto more_style = error_link(12.5f);
+  const ImVec2 close_size = widgets::button_size("×##error_card", close_style);
+  const ImVec2 more_size = shown.more ? widgets::button_size("Подробнее", more_style) : ImVec2(0, 0);
+  const float buttons_w = close_size.x + (shown.more ? more_size.x + 8 : 0);
+  const kit::TextStyle sign{14, palette::kError};
+  const kit::TextStyle text{13.5f, palette::kError};
+  const float row_h = std::max(close_size.y, kit::text_size("⚠", sign).y);
 
-  ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + (row_h - frame::text_size("⚠", 14).y) / 2));
-  frame::text("⚠", 14, palette::kError);
+  ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + (row_h - kit::text_size("⚠", sign).y) / 2));
+  kit::label("⚠", sign);
   ImGui::SameLine(0, 2);
   const float text_x = ImGui::GetCursorScreenPos().x;
-  const float text_h = frame::text_size(shown.text, 13.5f).y;
-  ImGui::SetCursorScreenPos(ImVec2(text_x, start.y + (row_h - text_h) / 2));
-  frame::push_wrap_at(std::max(start.x + content_w - buttons_w - 8, text_x + 40));
-  ImGui::PushFont(font(FontFace::Proportional, 13.5f));
-  ImGui::PushStyleColor(ImGuiCol_Text, palette::kError);
-  ImGui::TextWrapped("%s", shown.text.c_str());
-  ImGui::PopStyleColor();
-  ImGui::PopFont();
+  // Wrapped before the buttons (the toolkit's wrap position is local to the window).
+  const float wrap_x = std::max(start.x + content_w - buttons_w - 8, text_x + 40);
+  ImGui::SetCursorScreenPos(ImVec2(text_x, start.y + (row_h - kit::text_size(shown.text, text).y) / 2));
+  ImGui::PushTextWrapPos(wrap_x - ImGui::GetWindowPos().x + ImGui::GetScrollX());
+  kit::label(shown.text, text);
   ImGui::PopTextWrapPos();
   const float text_bottom = ImGui::GetItemRectMax().y;
 
-  float right = start.x + content_w - close_size.x;
-  ImGui::SetCursorScreenPos(ImVec2(right, start.y + (row_h - close_size.y) / 2));
-  if (frame::flat_button("×##error_card", 13, palette::kError)) {
+  ImGui::SetCursorScreenPos(start);
+  kit::RightToLeft right(8, row_h, start.x + content_w);
+  right.place(close_size);
+  if (widgets::button("×##error_card", close_style)) {
     app.last_error.reset();
     app.show_error_details = false;
   }
   if (shown.more) {
-    right -= ImGui::GetStyle().ItemSpacing.x + more_size.x;
-    ImGui::SetCursorScreenPos(ImVec2(right, start.y + (row_h - more_size.y) / 2));
-    if (frame::flat_button("Подробнее", 12.5f, palette::kError)) app.show_error_details = true;
+    right.place(more_size);
+    if (widgets::button("Подробнее", more_style)) app.show_error_details = true;
   }
   ImGui::SetCursorScreenPos(start);
   ImGui::Dummy(ImVec2(content_w, std::max(row_h, text_bottom - start.y)));
-  frame::end();
 }
 
 // Vertical space of exactly `h` points between two items.
@@ -89,7 +93,8 @@ void show_messengers(OstrelApp& app, const UiContext&) {
 
   const ImVec2 top = ImGui::GetCursorScreenPos();
   const float h = std::max(ImGui::GetContentRegionAvail().y, 0.0f);
-  const auto widths = messengers::column_widths(top.x, ImGui::GetWindowPos().x + ImGui::GetWindowWidth());
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const auto widths = messengers::column_widths(top.x, viewport->WorkPos.x + viewport->WorkSize.x);
   ImGui::BeginGroup();
   message::show(app, widths.editor, h);
   ImGui::EndGroup();
