@@ -15,6 +15,13 @@ using gui::Section;
 
 class StatusBar : public ShellTest {
  protected:
+  // A text drawn in the bar's panel (the section's body may show the same words).
+  bool bar_text(std::string_view piece) {
+    return std::any_of(ui().texts().begin(), ui().texts().end(), [&](const DrawnText& t) {
+      return t.layer.find("statusbar") != std::string::npos && t.text.find(piece) != std::string::npos;
+    });
+  }
+
   // Ten recipients, none processed, the run in progress.
   void running_with_ten(bool random_pause) {
     app().set_phones({"+79000000000", "+79000000001", "+79000000002", "+79000000003", "+79000000004",
@@ -52,11 +59,11 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
   ASSERT_TRUE(retry);
   for (const auto& t : ui().texts())
     if (t.text.starts_with("Готово")) EXPECT_LE(t.max.x, retry->min.x) << t.text;
-  EXPECT_FALSE(ui().text("10 номеров"));
+  EXPECT_FALSE(bar_text("10 номеров"));
   ui().set_display_size(ImVec2(1700, 820));
   draw();
   EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой"));
-  EXPECT_TRUE(ui().text("10 номеров · 0 симв."));
+  EXPECT_TRUE(bar_text("10 номеров · 0 симв."));
   EXPECT_TRUE(ui().has("Повторить неудачные · 2"));
   EXPECT_TRUE(ui().has("Отложить"));
   EXPECT_FALSE(ui().has("Пауза##pause"));
@@ -105,7 +112,7 @@ TEST_F(StatusBar, IndicatorsAndSummaries) {
   app().message = "\u2764\ufe0f";
   draw();
   EXPECT_TRUE(ui().text("драйвер · порт 9515"));
-  EXPECT_TRUE(ui().text("21 номер · 2 симв."));
+  EXPECT_TRUE(bar_text("21 номер · 2 симв."));
   const auto dot = ui().rects_of(rgb_colour(0x2A6FDB));
   EXPECT_FALSE(dot.empty());
 
