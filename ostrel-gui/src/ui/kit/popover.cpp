@@ -13,7 +13,8 @@ void close(ImGuiID id) {
   }
 }
 
-// Below the anchor, moved up or left as far as needed to stay inside the viewport (the size
+// Below the anchor; above it when it does not fit below (so it never covers its button, whose
+// second click closes it); moved left as far as needed to stay inside the viewport (the size
 // is the one the popover had in its previous frame; a popover is hidden in its first).
 ImVec2 placement(ImGuiID id, const ImRect& anchor) {
   ImVec2 pos(anchor.Min.x, anchor.Max.y);
@@ -24,6 +25,7 @@ ImVec2 placement(ImGuiID id, const ImRect& anchor) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const ImVec2 max = viewport->Pos + viewport->Size;
   pos.x = ImMax(viewport->Pos.x, ImMin(pos.x, max.x - window->Size.x));
+  if (pos.y + window->Size.y > max.y) pos.y = anchor.Min.y - window->Size.y;
   pos.y = ImMax(viewport->Pos.y, ImMin(pos.y, max.y - window->Size.y));
   return pos;
 }

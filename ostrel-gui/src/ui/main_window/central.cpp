@@ -1,12 +1,89 @@
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "app/ostrel_app.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
+#include "ui/kit/panels.h"
+#include "ui/kit/text.h"
 #include "ui/main_window/main_window.h"
+#include "ui/screens/screens.h"
+#include "ui/windows/windows.h"
 
+namespace ostrel::gui::ui::central {
+namespace {
 
-namespace ostrel::gui::ui {
+constexpr float kSoonWidth = 440;
+constexpr const char* kSoonText =
+    "Автоответчик: автоматические ответы на входящие сообщения в мессенджерах по заданным правилам.";
 
-// Placeholder until this piece is drawn.
-namespace central {
-void show(OstrelApp&, const UiContext&) {}
-void clamp_central_width() {}
-}  // namespace central
+// One line of text centred in the available width, as an item.
+void centred_label(std::string_view text, const kit::TextStyle& style) {
+  kit::centre_next(kit::text_size(text, style).x);
+  kit::label(text, style);
+}
 
-}  // namespace ostrel::gui::ui
+void coming_soon() {
+  ImGui::Dummy(ImVec2(0, std::max(0.28f * ImGui::GetContentRegionAvail().y, 40.0f)));
+  const float card_width = std::min(kSoonWidth + 80, ImGui::GetContentRegionAvail().x);
+  kit::centre_next(card_width);
+  kit::Frame card({palette::kCard, 1, palette::kCardBorder, 18, {40, 40, 34, 34}}, {.width = card_width});
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+  centred_label("🤖", {.size = 40, .colour = palette::kDark});
+  ImGui::Dummy(ImVec2(0, 10));
+  centred_label("Автоответчик", {.size = 20, .colour = palette::kDark});
+  ImGui::Dummy(ImVec2(0, 6));
+  const kit::TextStyle soon{.size = 11.5f, .colour = palette::kAccent};
+  const ImVec2 soon_size = kit::text_size("Скоро", soon);
+  kit::centre_next(soon_size.x + 24);
+  {
+    kit::Frame badge({palette::kSelected, 0, 0, 999, {12, 12, 4, 4}});
+    kit::label("Скоро", soon);
+  }
+  ImGui::Dummy(ImVec2(0, 14));
+  kit::centred_wrapped_text(kSoonText, {.size = 13.5f, .colour = palette::kCaptions},
+                            std::min(kSoonWidth, ImGui::GetContentRegionAvail().x));
+  ImGui::PopStyleVar();
+  card.end();
+}
+
+void settings_section(OstrelApp& app) {
+  kit::label("Параметры", {.size = 22, .colour = palette::kDark});
+  ImGui::Dummy(ImVec2(0, 14 - ImGui::GetStyle().ItemSpacing.y));
+  kit::Frame card({palette::kCard, 1, palette::kCardBorder, 16, {22, 22, 20, 20}}, {.width = kit::kFullWidth});
+  windows::settings_page(app);
+  card.end();
+}
+
+}  // namespace
+
+void show(OstrelApp& app, const UiContext& ui) {
+  switch (app.section) {
+    case Section::Email: email::central(app, ui); return;
+    case Section::Websites: websites::central(app, ui); return;
+    default: break;
+  }
+  const float top = app.section == Section::Settings ? 14.0f : 12.0f;
+  panels::begin_central("##central", palette::kPage, {12, 20, top, 4});
+  switch (app.section) {
+    case Section::Messengers: show_messengers(app, ui); break;
+    case Section::Autoresponder: coming_soon(); break;
+    case Section::Settings: settings_section(app); break;
+    default: break;
+  }
+  panels::end();
+}
+
+void clamp_central_width() {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float left = ImGui::GetCursorScreenPos().x;
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const float limit = std::max(viewport->WorkPos.x + viewport->WorkSize.x - 20 - left, 320.0f);
+  if (ImGui::GetContentRegionAvail().x <= limit) return;
+  window->WorkRect.Max.x = left + limit;
+  window->ContentRegionRect.Max.x = left + limit;
+}
+
+}  // namespace ostrel::gui::ui::central
