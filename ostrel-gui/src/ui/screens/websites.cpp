@@ -186,8 +186,8 @@ void avito_central(OstrelApp& app, float width) {
 }
 
 void strip(OstrelApp& app) {
-  begin_panel(palette::kPage, {12, 20, 10, 2});
-  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const PanelArea panel = begin_panel(palette::kPage, {12, 20, 10, 2});
+  const ImVec2 avail(panel.width, panel.height);
   Frame card({.fill = palette::kCard,
               .border = palette::kCardBorder,
               .radius = 14,
