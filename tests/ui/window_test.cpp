@@ -85,7 +85,9 @@ class Window : public ::testing::Test {
         if (data != nullptr) {
           px.rgb.assign(data, data + static_cast<size_t>(px.width) * px.height * 3);
           stbi_image_free(data);
-          const int page = px.count([](const unsigned char* p) { return near(p, 0xF4, 0xF6, 0xFA, 2); });
+          const int page = px.count([](const unsigned char* p) {
+            return near(p, 0xF4, 0xF6, 0xFA, 2) || near(p, 0xFF, 0xFF, 0xFF, 0);
+          });
           if (px.width == width && px.height == height && page > px.width * px.height / 2) return px;
         }
       }
@@ -94,15 +96,15 @@ class Window : public ::testing::Test {
     return px;
   }
 
-  // The logo picture, the dark product name, the grey Cyrillic line and the colour emoji.
+  // The shell: the logo, the selected sidebar row, dark titles and grey control texts.
   static void expect_page(const Pixels& px, int width, int height) {
     ASSERT_EQ(px.width, width);
     ASSERT_EQ(px.height, height);
     EXPECT_GT(px.count([](const unsigned char* p) { return p[2] > 200 && p[0] < 90 && p[1] > 60 && p[1] < 140; }),
-              400);
+              200);
+    EXPECT_GT(px.count([](const unsigned char* p) { return near(p, 0xEA, 0xF1, 0xFC, 1); }), 4000);
     EXPECT_GT(px.count([](const unsigned char* p) { return near(p, 0x16, 0x23, 0x3A, 30); }), 50);
     EXPECT_GT(px.count([](const unsigned char* p) { return near(p, 0x5B, 0x66, 0x75, 24); }), 100);
-    EXPECT_GT(px.count([](const unsigned char* p) { return p[0] > 180 && p[1] < 120 && p[2] < 120; }), 3);
   }
 
   // Starts the program, checks the open window and closes it as a window manager would.

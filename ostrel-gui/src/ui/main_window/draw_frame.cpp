@@ -1,10 +1,30 @@
+#include "app/ostrel_app.h"
 #include "ui/main_window/main_window.h"
-
-#include "ui/main_window/central_placeholder.h"
+#include "ui/screens/screens.h"
+#include "ui/windows/windows.h"
 
 namespace ostrel::gui::ui {
 
-// Placeholder until this piece is drawn.
-void draw_frame(OstrelApp& app, const UiContext& ui) { (void)app; (void)ui; draw_central_placeholder(); }
+void draw_frame(OstrelApp& app, const UiContext& ui) {
+  sidebar::show(app);
+  topbar::show(app);
+  switch (app.section) {
+    case Section::Messengers: settings::show(app); break;
+    case Section::Email: email::strip(app); break;
+    case Section::Websites: websites::strip(app); break;
+    default: break;
+  }
+  show_update_banner(app);
+  switch (app.section) {
+    case Section::Messengers: statusbar::show(app, ui); break;
+    case Section::Email: email::statusbar(app, ui); break;
+    case Section::Websites:
+      if (app.platform == Platform::Avito) websites::statusbar(app, ui);
+      break;
+    default: break;
+  }
+  central::show(app, ui);
+  windows::show(app, ui);
+}
 
 }  // namespace ostrel::gui::ui

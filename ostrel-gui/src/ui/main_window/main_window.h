@@ -3,6 +3,8 @@
 
 #include <imgui.h>
 
+#include <string_view>
+
 #include "app/choices.h"
 
 namespace ostrel::gui {
@@ -17,6 +19,9 @@ namespace ostrel::gui::ui {
 void draw_frame(OstrelApp& app, const UiContext& ui);
 
 void show_update_banner(OstrelApp& app);
+
+// The text of a section: its sidebar row and its top-bar title.
+std::string_view section_title(Section section);
 
 namespace sidebar {
 void show(OstrelApp& app);

@@ -1,13 +1,175 @@
-#include "ui/main_window/main_window.h"
+#include <imgui_internal.h>
 
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+
+#include "app/ostrel_app.h"
+#include "ui/assets/images.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/panels.h"
+#include "ui/main_window/main_window.h"
 
 namespace ostrel::gui::ui {
 
-// Placeholder until this piece is drawn.
-namespace sidebar {
-void show(OstrelApp&) {}
-void header(OstrelApp&) {}
-void draw_icon(ImDrawList*, ImVec2, float, Section, ImU32) {}
-}  // namespace sidebar
+std::string_view section_title(Section section) {
+  switch (section) {
+    case Section::Messengers: return "Мессенджеры";
+    case Section::Email: return "Email рассылки";
+    case Section::Websites: return "Веб сайты";
+    case Section::Autoresponder: return "Автоответчик";
+    case Section::Settings: return "Параметры";
+  }
+  return {};
+}
 
+namespace sidebar {
+namespace {
+
+constexpr float kStroke = 1.6f;
+constexpr std::array kSections = {Section::Messengers, Section::Email, Section::Websites, Section::Autoresponder,
+                                  Section::Settings};
+constexpr const char* kLogo = "bytes://../../assets/qx-icon.png";
+
+// The logo as a frameless image button; true when clicked.
+bool logo_button(const char* tooltip) {
+  const ImVec2 size(34, 34);
+  bool clicked = false;
+  if (const auto logo = image(kLogo)) {
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
+    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(0, 0, 0, 0));
+    clicked = ImGui::ImageButton(tooltip, logo->id, size);
+    ImGui::PopStyleColor(3);
+    ImGui::PopStyleVar();
+  } else {
+    clicked = ImGui::InvisibleButton(tooltip, size);
+  }
+  if (ImGui::IsItemHovered()) {
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    ImGui::SetTooltip("%s", tooltip);
+  }
+  return clicked;
+}
+
+}  // namespace
+
+void draw_icon(ImDrawList* p, ImVec2 min, float s, Section section, ImU32 c) {
+  const float x0 = min.x, y0 = min.y, cx = x0 + s * 0.5f, cy = y0 + s * 0.5f;
+  switch (section) {
+    case Section::Messengers:
+      p->AddRect(ImVec2(x0, y0 + 0.06f * s), ImVec2(x0 + s, y0 + 0.70f * s), c, 0.26f * s, 0, kStroke);
+      p->AddLine(ImVec2(x0 + 0.20f * s, y0 + 0.70f * s), ImVec2(x0 + 0.24f * s, y0 + s), c, kStroke);
+      p->AddLine(ImVec2(x0 + 0.24f * s, y0 + s), ImVec2(x0 + 0.42f * s, y0 + 0.70f * s), c, kStroke);
+      break;
+    case Section::Email:
+      p->AddRect(ImVec2(x0, y0 + 0.18f * s), ImVec2(x0 + s, y0 + 0.82f * s), c, 0.14f * s, 0, kStroke);
+      p->AddLine(ImVec2(x0 + 0.08f * s, y0 + 0.24f * s), ImVec2(cx, y0 + 0.48f * s), c, kStroke);
+      p->AddLine(ImVec2(cx, y0 + 0.48f * s), ImVec2(x0 + 0.92f * s, y0 + 0.24f * s), c, kStroke);
+      break;
+    case Section::Websites: {
+      const float r = 0.44f * s, half_width = r * 0.86f / 2;
+      p->AddCircle(ImVec2(cx, cy), r, c, 32, kStroke);
+      p->AddLine(ImVec2(cx - r, cy), ImVec2(cx + r, cy), c, kStroke);
+      p->AddRect(ImVec2(cx - half_width, cy - r), ImVec2(cx + half_width, cy + r), c, r, 0, kStroke);
+      break;
+    }
+    case Section::Autoresponder:
+      p->AddRect(ImVec2(x0, y0 + 0.10f * s), ImVec2(x0 + s, y0 + 0.74f * s), c, 0.28f * s, 0, kStroke);
+      for (const float dx : {-0.22f, 0.0f, 0.22f}) p->AddCircleFilled(ImVec2(cx + dx * s, y0 + 0.42f * s), 1.4f, c, 12);
+      break;
+    case Section::Settings: {
+      p->AddCircle(ImVec2(cx, cy), 0.26f * s, c, 24, kStroke);
+      for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
+        const ImVec2 dir(std::cos(a), std::sin(a));
+        p->AddLine(ImVec2(cx + dir.x * 0.26f * s, cy + dir.y * 0.26f * s),
+                   ImVec2(cx + dir.x * 0.41f * s, cy + dir.y * 0.41f * s), c, kStroke);
+      }
+      break;
+    }
+  }
+}
+
+void header(OstrelApp& app) {
+  if (app.sidebar_collapsed) {
+    const float avail = ImGui::GetContentRegionAvail().x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (avail - 34) * 0.5f));
+    if (logo_button("Развернуть меню")) app.sidebar_collapsed = false;
+    return;
+  }
+  panels::Row row(34);
+  row.left(ImVec2(34, 34));
+  if (logo_button("Свернуть меню")) app.sidebar_collapsed = true;
+  row.skip_left(2);
+  const ImVec2 name = panels::text_size("Velisto", FontFace::Proportional, 15);
+  const ImVec2 version = panels::text_size("v2.0", FontFace::Proportional, 10.5f);
+  const ImVec2 column(std::max(name.x, version.x), 2 + name.y + version.y);
+  row.left(column);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(column);
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  if (ImFont* f = font(FontFace::Proportional, 15)) painter->AddText(f, f->FontSize, ImVec2(at.x, at.y + 2), palette::kDark, "Velisto");
+  if (ImFont* f = font(FontFace::Proportional, 10.5f))
+    painter->AddText(f, f->FontSize, ImVec2(at.x, at.y + 2 + name.y), palette::kCaptions, "v2.0");
+  row.right(ImVec2(26, 26));
+  const bool clicked = ImGui::InvisibleButton("Свернуть##lines", ImVec2(26, 26));
+  const bool hovered = ImGui::IsItemHovered();
+  const ImVec2 centre = ImGui::GetItemRectMin() + ImVec2(13, 13);
+  const ImU32 colour = hovered ? palette::kAccent : palette::kCaptions;
+  for (const float dy : {-5.0f, 0.0f, 5.0f})
+    painter->AddLine(ImVec2(centre.x - 7, centre.y + dy), ImVec2(centre.x + 7, centre.y + dy), colour, 1.6f);
+  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  if (clicked) app.sidebar_collapsed = true;
+  ImGui::SetCursorScreenPos(ImVec2(row.left_edge(), row.middle() + 17));
+  ImGui::Dummy(ImVec2(0, 0));
+}
+
+void show(OstrelApp& app) {
+  panels::begin_left("##sidebar", app.sidebar_collapsed ? 74.0f : 232.0f, palette::kPage, {12, 6, 12, 12});
+  panels::begin_card("##sidebar_card", ImVec2(0, 0),
+                     {.fill = palette::kCard, .border = palette::kCardBorder, .border_width = 1, .radius = 16,
+                      .padding = ImVec2(10, 12)});
+  header(app);
+  ImGui::Dummy(ImVec2(0, 14 - ImGui::GetStyle().ItemSpacing.y));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 10 - ImGui::GetStyle().ItemSpacing.y));
+
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 4));
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  std::optional<Section> chosen;
+  for (const Section section : kSections) {
+    const std::string_view title = section_title(section);
+    const std::string label(title);
+    const float width = ImGui::GetContentRegionAvail().x;
+    const bool clicked = ImGui::InvisibleButton(label.c_str(), ImVec2(width, 46));
+    const bool hovered = ImGui::IsItemHovered();
+    const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    const bool current = app.section == section;
+    if (current) painter->AddRectFilled(rect.Min, rect.Max, palette::kSelected, 11);
+    else if (hovered) painter->AddRectFilled(rect.Min, rect.Max, palette::hex(0xEEF2F8), 11);
+    const ImU32 colour = current ? palette::kAccent : palette::kBody;
+    const float mid_y = rect.GetCenter().y;
+    if (app.sidebar_collapsed) {
+      draw_icon(painter, ImVec2(rect.GetCenter().x - 9, mid_y - 9), 18, section, colour);
+      if (hovered) ImGui::SetTooltip("%s", label.c_str());
+    } else {
+      draw_icon(painter, ImVec2(rect.Min.x + 25 - 9, mid_y - 9), 18, section, colour);
+      if (ImFont* f = font(FontFace::Proportional, 13.5f))
+        painter->AddText(f, f->FontSize, ImVec2(rect.Min.x + 46, IM_ROUND(mid_y - f->FontSize * 0.5f)), colour,
+                         label.c_str());
+    }
+    if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (clicked) chosen = section;
+  }
+  ImGui::PopStyleVar();
+  if (chosen) app.section = *chosen;
+  panels::end_card();
+  panels::end();
+}
+
+}  // namespace sidebar
 }  // namespace ostrel::gui::ui

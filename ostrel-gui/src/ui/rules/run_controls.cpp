@@ -1,0 +1,120 @@
+#include "ui/rules/run_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "core/unicode_text.h"
+
+namespace ostrel::gui::ui::statusbar {
+
+Indicator driver_indicator(bool bootstrap_running, std::string_view status) {
+  if (bootstrap_running) return {"скачивание драйвера…", 0xC87C00};
+  if (status.starts_with("Авто-драйвер:") || status.starts_with("Не удалось")) return {"драйвер: ошибка", 0xC4574E};
+  if (status.starts_with("Локальный") || status.starts_with("Драйвер уже")) return {"драйвер · порт 9515", 0x2A6FDB};
+  return {"драйвер · ожидание", 0x8A94A6};
+}
+
+Indicator smtp_indicator(bool account_ready) {
+  if (account_ready) return {"SMTP готов", 0x2A6FDB};
+  return {"SMTP не настроен", 0xC87C00};
+}
+
+Indicator avito_indicator(bool running) {
+  if (running) return {"рассылка Авито идёт", 0x2A6FDB};
+  return {"Авито · готово к старту", 0x8A94A6};
+}
+
+bool messenger_start_allowed(const MessengerStart& in) {
+  if (in.use_template || in.wait_for_reply) return !in.template_path.empty();
+  return in.phone_count > 0 && (in.check_only || !core::is_blank_unicode(in.message));
+}
+
+bool email_start_allowed(bool account_ready, size_t address_count, std::string_view subject, std::string_view html) {
+  return account_ready && address_count > 0 && !core::is_blank_unicode(subject) && !core::is_blank_unicode(html);
+}
+
+bool avito_start_allowed(std::string_view url, std::string_view message) {
+  return !core::is_blank_unicode(url) && !core::is_blank_unicode(message);
+}
+
+float messenger_seconds_each(bool random_pause, uint32_t pause_min, uint32_t pause_max) {
+  if (!random_pause) return 6.0f;
+  return (static_cast<float>(pause_min) + static_cast<float>(pause_max)) * 0.5f + 6.0f;
+}
+
+float email_seconds_each(uint32_t pause_min, uint32_t pause_max) {
+  return (static_cast<float>(pause_min) + static_cast<float>(pause_max)) * 0.5f + 1.0f;
+}
+
+std::string time_left_text(uint64_t done, uint64_t total, float seconds_each) {
+  const uint64_t remaining = done >= total ? 0 : total - done;
+  const float estimate = seconds_each * static_cast<float>(remaining);
+  if (estimate >= 60.0f) return fmt::format(" · осталось ~{} мин", static_cast<uint64_t>(std::ceil(estimate / 60.0f)));
+  if (remaining > 0) return fmt::format(" · осталось ~{} с", static_cast<uint64_t>(std::ceil(estimate)));
+  return {};
+}
+
+std::string progress_text(uint64_t done, uint64_t total, float seconds_each) {
+  const uint64_t position = std::min(done + 1, std::max<uint64_t>(total, 1));
+  return fmt::format("Отправка {} из {}…{}", position, total, time_left_text(done, total, seconds_each));
+}
+
+std::string messenger_done_text(uint64_t sent, uint64_t failed) {
+  if (failed == 0) return fmt::format("Готово · {} доставлено", sent);
+  return fmt::format("Готово · {} доставлено · {} с ошибкой", sent, failed);
+}
+
+std::string email_done_text(uint64_t done) { return fmt::format("Готово · {} обработано", done); }
+
+bool progress_visible(bool running, uint64_t total, uint64_t current) { return running || (total != 0 && current != 0); }
+
+float progress_width(float available, float reserved) { return std::clamp(available - reserved, 120.0f, 420.0f); }
+
+float progress_fraction(uint64_t done, uint64_t total) {
+  if (total == 0 || done == 0) return 0.0f;
+  return std::min(1.0f, static_cast<float>(done) / static_cast<float>(total));
+}
+
+std::string_view number_word(uint64_t count) {
+  const uint64_t tens = count % 100;
+  const uint64_t ones = count % 10;
+  if (tens >= 11 && tens <= 14) return "номеров";
+  if (ones == 1) return "номер";
+  if (ones >= 2 && ones <= 4) return "номера";
+  return "номеров";
+}
+
+namespace {
+
+// Unicode scalar values; a stray byte counts as one.
+size_t scalar_count(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    if (i + length > text.size()) length = 1;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        length = 1;
+        break;
+      }
+    i += length;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string messenger_summary(size_t phone_count, std::string_view message) {
+  return fmt::format("{} {} · {} симв.", phone_count, number_word(phone_count), scalar_count(message));
+}
+
+std::string email_summary(size_t address_count) { return fmt::format("{} адрес.", address_count); }
+
+std::string messenger_retry_text(size_t failed) { return fmt::format("Повторить неудачные · {}", failed); }
+std::string email_retry_text(size_t failed) { return fmt::format("Повторить · {}", failed); }
+
+}  // namespace ostrel::gui::ui::statusbar

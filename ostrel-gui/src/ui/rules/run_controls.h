@@ -1,0 +1,66 @@
+// What the status bars compute without drawing: the start-allowed rules, the indicator rows,
+// the progress and time-left texts and the summaries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ostrel::gui::ui::statusbar {
+
+// The indicator at the left of a bar: its text and the colour of its dot (#RRGGBB).
+struct Indicator {
+  std::string_view text;
+  uint32_t dot = 0;
+  bool operator==(const Indicator&) const = default;
+};
+
+// `bootstrap_running`: the start-up driver bootstrap is still reporting.
+Indicator driver_indicator(bool bootstrap_running, std::string_view driver_status);
+Indicator smtp_indicator(bool account_ready);
+Indicator avito_indicator(bool running);
+
+struct MessengerStart {
+  bool use_template = false;
+  bool wait_for_reply = false;
+  std::string_view template_path{};
+  size_t phone_count = 0;
+  bool check_only = false;
+  std::string_view message{};
+};
+// Template and wait-for-reply runs read recipients and texts from their workbook, so a chosen
+// workbook is enough; otherwise a phone list and (unless only checking) a message.
+bool messenger_start_allowed(const MessengerStart& input);
+bool email_start_allowed(bool account_ready, size_t address_count, std::string_view subject, std::string_view html);
+bool avito_start_allowed(std::string_view url, std::string_view message);
+
+// Seconds one recipient takes, for the time-left estimate.
+float messenger_seconds_each(bool random_pause, uint32_t pause_min, uint32_t pause_max);
+float email_seconds_each(uint32_t pause_min, uint32_t pause_max);
+
+// " · осталось ~{} мин", " · осталось ~{} с" or nothing.
+std::string time_left_text(uint64_t done, uint64_t total, float seconds_each);
+// "Отправка {} из {}…" with the time left.
+std::string progress_text(uint64_t done, uint64_t total, float seconds_each);
+// "Готово · {} доставлено", with " · {} с ошибкой" when some failed.
+std::string messenger_done_text(uint64_t sent, uint64_t failed);
+// "Готово · {} обработано".
+std::string email_done_text(uint64_t done);
+// The progress column shows while running, and after a run while both counters are non-zero.
+bool progress_visible(bool running, uint64_t total, uint64_t current);
+// The width of the progress track: the row's width less what the controls take, in 120..420.
+float progress_width(float available, float reserved);
+// The share of the track filled, 0 when nothing is done or no total is known.
+float progress_fraction(uint64_t done, uint64_t total);
+
+// "номер", "номера" or "номеров" for the count.
+std::string_view number_word(uint64_t count);
+// "{} {} · {} симв.": the phones, their word and the message's Unicode scalar values.
+std::string messenger_summary(size_t phone_count, std::string_view message);
+// "{} адрес."
+std::string email_summary(size_t address_count);
+// "Повторить неудачные · {}" and "Повторить · {}".
+std::string messenger_retry_text(size_t failed);
+std::string email_retry_text(size_t failed);
+
+}  // namespace ostrel::gui::ui::statusbar

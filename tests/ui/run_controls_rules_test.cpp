@@ -1,0 +1,116 @@
+// The status bars' rules: start allowed, indicators, progress and time-left texts, summaries.
+#include <gtest/gtest.h>
+
+#include "ui/rules/run_controls.h"
+
+namespace ostrel::test {
+namespace {
+
+using namespace gui::ui::statusbar;
+
+TEST(MessengerStart, AllowedByModeAndInput) {
+  struct Case {
+    MessengerStart in;
+    bool allowed;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{.use_template = true, .template_path = "a.xlsx"}, true, "template with a workbook, no phones"},
+      {{.use_template = true, .template_path = ""}, false, "template without a workbook"},
+      {{.use_template = true, .template_path = "", .phone_count = 3, .message = "hi"}, false, "template ignores phones"},
+      {{.phone_count = 0, .message = "Привет"}, false, "plain without phones"},
+      {{.phone_count = 2, .message = "Привет"}, true, "plain with phones and message"},
+      {{.phone_count = 2, .message = " \t\u00a0"}, false, "blank message"},
+      {{.phone_count = 2, .check_only = true, .message = ""}, true, "check only needs no message"},
+      {{.phone_count = 0, .check_only = true}, false, "check only needs phones"},
+      {{.wait_for_reply = true, .template_path = "wait.xlsx"}, true, "wait-for-reply with a workbook"},
+      {{.wait_for_reply = true, .template_path = "", .phone_count = 2, .message = "hi"}, false,
+       "wait-for-reply without a workbook"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(messenger_start_allowed(c.in), c.allowed) << c.why;
+}
+
+TEST(OtherStarts, EmailAndAvito) {
+  EXPECT_TRUE(email_start_allowed(true, 1, "Тема", "<p>x</p>"));
+  EXPECT_FALSE(email_start_allowed(false, 1, "Тема", "<p>x</p>"));
+  EXPECT_FALSE(email_start_allowed(true, 0, "Тема", "<p>x</p>"));
+  EXPECT_FALSE(email_start_allowed(true, 1, "  ", "<p>x</p>"));
+  EXPECT_FALSE(email_start_allowed(true, 1, "Тема", "\n"));
+  EXPECT_TRUE(avito_start_allowed("https://avito.ru/x", "Здравствуйте"));
+  EXPECT_FALSE(avito_start_allowed(" ", "Здравствуйте"));
+  EXPECT_FALSE(avito_start_allowed("https://avito.ru/x", ""));
+}
+
+TEST(Indicators, FirstConditionThatHolds) {
+  struct Case {
+    bool bootstrap;
+    const char* status;
+    Indicator expected;
+  };
+  const Case cases[] = {
+      {true, "Локальный WebDriver найден", {"скачивание драйвера…", 0xC87C00}},
+      {false, "Авто-драйвер: нет сети", {"драйвер: ошибка", 0xC4574E}},
+      {false, "Не удалось запустить", {"драйвер: ошибка", 0xC4574E}},
+      {false, "Локальный WebDriver", {"драйвер · порт 9515", 0x2A6FDB}},
+      {false, "Драйвер уже запущен", {"драйвер · порт 9515", 0x2A6FDB}},
+      {false, "", {"драйвер · ожидание", 0x8A94A6}},
+      {false, "Проверка WebDriver…", {"драйвер · ожидание", 0x8A94A6}},
+      {false, "что-то ещё", {"драйвер · ожидание", 0x8A94A6}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(driver_indicator(c.bootstrap, c.status), c.expected) << c.status;
+  EXPECT_EQ(smtp_indicator(true), (Indicator{"SMTP готов", 0x2A6FDB}));
+  EXPECT_EQ(smtp_indicator(false), (Indicator{"SMTP не настроен", 0xC87C00}));
+  EXPECT_EQ(avito_indicator(true), (Indicator{"рассылка Авито идёт", 0x2A6FDB}));
+  EXPECT_EQ(avito_indicator(false), (Indicator{"Авито · готово к старту", 0x8A94A6}));
+}
+
+TEST(Progress, TextsOfTheRun) {
+  EXPECT_EQ(messenger_seconds_each(true, 5, 15), 16.0f);
+  EXPECT_EQ(messenger_seconds_each(false, 5, 15), 6.0f);
+  EXPECT_EQ(email_seconds_each(2, 8), 6.0f);
+  EXPECT_EQ(progress_text(0, 10, messenger_seconds_each(true, 5, 15)), "Отправка 1 из 10… · осталось ~3 мин");
+  EXPECT_EQ(progress_text(0, 10, messenger_seconds_each(false, 5, 15)), "Отправка 1 из 10… · осталось ~1 мин");
+  EXPECT_EQ(progress_text(2, 5, email_seconds_each(2, 8)), "Отправка 3 из 5… · осталось ~18 с");
+  EXPECT_EQ(progress_text(10, 10, 16.0f), "Отправка 10 из 10…");
+  EXPECT_EQ(progress_text(12, 10, 16.0f), "Отправка 10 из 10…");
+  EXPECT_EQ(progress_text(0, 0, 6.0f), "Отправка 1 из 0…");
+  EXPECT_EQ(time_left_text(9, 10, 6.0f), " · осталось ~6 с");
+  EXPECT_EQ(time_left_text(0, 10, 6.1f), " · осталось ~2 мин");
+  EXPECT_EQ(messenger_done_text(7, 2), "Готово · 7 доставлено · 2 с ошибкой");
+  EXPECT_EQ(messenger_done_text(7, 0), "Готово · 7 доставлено");
+  EXPECT_EQ(email_done_text(4), "Готово · 4 обработано");
+}
+
+TEST(Progress, ColumnAndTrack) {
+  EXPECT_TRUE(progress_visible(true, 0, 0));
+  EXPECT_TRUE(progress_visible(false, 5, 5));
+  EXPECT_FALSE(progress_visible(false, 5, 0));
+  EXPECT_FALSE(progress_visible(false, 0, 5));
+  EXPECT_EQ(progress_width(1000, 380), 420.0f);
+  EXPECT_EQ(progress_width(400, 380), 120.0f);
+  EXPECT_EQ(progress_width(700, 380), 320.0f);
+  EXPECT_EQ(progress_fraction(0, 10), 0.0f);
+  EXPECT_EQ(progress_fraction(5, 0), 0.0f);
+  EXPECT_EQ(progress_fraction(5, 10), 0.5f);
+}
+
+TEST(Summaries, WordFormsAndCharacters) {
+  struct Case {
+    uint64_t n;
+    const char* word;
+  };
+  const Case cases[] = {{0, "номеров"}, {1, "номер"},   {2, "номера"},  {4, "номера"},   {5, "номеров"},
+                        {11, "номеров"}, {12, "номеров"}, {14, "номеров"}, {21, "номер"}, {23, "номера"},
+                        {111, "номеров"}, {101, "номер"}};
+  for (const auto& c : cases) EXPECT_EQ(number_word(c.n), c.word) << c.n;
+  EXPECT_EQ(messenger_summary(21, "Привет"), "21 номер · 6 симв.");
+  EXPECT_EQ(messenger_summary(0, "\u2764\ufe0f"), "0 номеров · 2 симв.");
+  EXPECT_EQ(messenger_summary(3, "🎉a"), "3 номера · 2 симв.");
+  EXPECT_EQ(messenger_summary(12, ""), "12 номеров · 0 симв.");
+  EXPECT_EQ(email_summary(3), "3 адрес.");
+  EXPECT_EQ(messenger_retry_text(2), "Повторить неудачные · 2");
+  EXPECT_EQ(email_retry_text(5), "Повторить · 5");
+}
+
+}  // namespace
+}  // namespace ostrel::test
