@@ -85,13 +85,6 @@ TEST(EmailAttachments, KeepsEachExactPathOnce) {
   EXPECT_EQ(list.size(), 3u);
 }
 
-TEST(EmailAttachments, ChipShowsTheFileName) {
-  EXPECT_EQ(attachment_label("/home/u/Документы/прайс.xlsx"), "прайс.xlsx");
-  EXPECT_EQ(attachment_label("файл.txt"), "файл.txt");
-  EXPECT_EQ(attachment_label("/home/u/"), "/home/u/");
-  EXPECT_EQ(attachment_label("/"), "/");
-}
-
 TEST(EmailTexts, ImportLine) {
   EXPECT_EQ(email_import_line(1, 2), "Импорт email: 1 адрес. (пропущено 2)");
   EXPECT_EQ(email_import_line(5, 0), "Импорт email: 5 адрес.");

@@ -4,33 +4,36 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include <fmt/format.h>
 
 #include "app/ostrel_app.h"
+#include "ui/kit/form_fields.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/panels.h"
+#include "ui/kit/text.h"
+#include "ui/kit/widgets.h"
 #include "ui/main_window/main_window.h"
 #include "ui/rules/drag_range.h"
 #include "ui/rules/email_preview.h"
-#include "ui/screens/mail_draw.h"
 #include "ui/screens/screens.h"
 
 namespace ostrel::gui::ui {
 namespace {
 
-using namespace mail_draw;
 using palette::hex;
 
-constexpr FrameStyle form_card(float width) {
-  return {.fill = palette::kCard, .border = palette::kCardBorder, .radius = 14, .margins = {20, 20, 16, 16}, .width = width};
-}
+constexpr kit::FrameStyle kFormCard{palette::kCard, 1.0f, palette::kCardBorder, 14.0f, {20, 20, 16, 16}};
 
-void caption(const char* s) { text(s, 13.5f, palette::kDark, FontFace::Strong); }
-void hint_line(std::string_view s, float width) { text_wrapped(s, 11.5f, palette::kCaptions, width); }
+void caption(std::string_view s) { kit::label(s, {13.5f, palette::kDark, FontFace::Strong}); }
+void hint_line(std::string_view s) { kit::wrapped_label(s, {11.5f, palette::kCaptions}); }
+void small_caption(std::string_view s) { kit::label(s, {11.5f, palette::kCaptions}); }
 
 bool check_box(const char* label, bool* value) {
-  push_font(12.5f);
+  ImGui::PushFont(kit::font_of({12.5f, 0}));
   ImGui::PushStyleColor(ImGuiCol_Text, palette::kBody);
   const bool changed = ImGui::Checkbox(label, value);
   ImGui::PopStyleColor();
@@ -38,7 +41,8 @@ bool check_box(const char* label, bool* value) {
   return changed;
 }
 
-// A whole-number drag value kept within its range, also when the stored value is not.
+// A whole-number drag value, kept within its range before it is drawn, so a stored value
+// out of range (a hand-edited config.toml) is neither shown nor written back as it was.
 bool drag_u32(const char* id, uint32_t& value, rules::DragRange range, const char* format) {
   rules::keep_in_range(value, range);
   ImGui::SetNextItemWidth(110);
@@ -59,69 +63,80 @@ void pop_field_style() {
   ImGui::PopStyleColor(2);
 }
 
+widgets::ButtonStyle flat_text_button(float size, ImU32 colour) {
+  widgets::ButtonStyle style;
+  style.text_size = size;
+  style.text = colour;
+  return style;
+}
+
 void error_banner(OstrelApp& app, float width) {
   if (!app.last_error) return;
   bool dismiss = false;
   {
-    Frame banner({.fill = palette::kErrorBackground,
-                  .border = palette::kErrorBorder,
-                  .radius = 12,
-                  .margins = {14, 14, 10, 10},
-                  .width = width});
-    constexpr ButtonStyle cross{.text_size = 12, .text = palette::kError};
-    const float cross_width = button_size("×##avito_error", cross).x;
-    text_wrapped(*app.last_error, 12.5f, palette::kError, std::max(banner.content_width() - cross_width - 8, 40.0f));
-    align_right(cross_width, banner.content_right());
-    dismiss = button("×##avito_error", cross);
+    kit::Frame banner({.fill = palette::kErrorBackground, .border_width = 1, .border = palette::kErrorBorder,
+                       .rounding = 12, .margin = {14, 14, 10, 10}},
+                      {.width = width});
+    const widgets::ButtonStyle cross = flat_text_button(12, palette::kError);
+    const ImVec2 cross_size = widgets::button_size("×##avito_error", cross);
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const float right = start.x + banner.content_width();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(banner.content_width() - cross_size.x - 8, 40.0f));
+    kit::label(*app.last_error, {12.5f, palette::kError});
+    ImGui::PopTextWrapPos();
+    const float bottom = ImGui::GetCursorScreenPos().y;
+    ImGui::SetCursorScreenPos(ImVec2(right - cross_size.x, start.y));
+    dismiss = widgets::button("×##avito_error", cross).clicked;
+    ImGui::SetCursorScreenPos(ImVec2(start.x, std::max(bottom, ImGui::GetCursorScreenPos().y)));
+    ImGui::Dummy(ImVec2(0, 0));
   }
   if (dismiss) app.last_error.reset();
-  space(12);
+  ImGui::Dummy(ImVec2(0, 12));
 }
 
 void start_note(float width) {
-  Frame note({.fill = palette::kSelected, .radius = 12, .margins = {14, 14, 10, 10}, .width = width});
-  text_wrapped(
+  kit::Frame note({.fill = palette::kSelected, .rounding = 12, .margin = {14, 14, 10, 10}}, {.width = width});
+  kit::wrapped_label(
       "При старте откроется браузер. Если вы не вошли в Авито — авторизуйтесь в нём и подождите: рассылка "
       "начнётся сама, а сессия сохранится для будущих запусков.",
-      12.5f, palette::kAccent, note.content_width());
+      {12.5f, palette::kAccent});
 }
 
 void link_card(OstrelApp& app, float width) {
-  Frame card(form_card(width));
+  kit::Frame card(kFormCard, {.width = width});
   caption("Ссылка на категорию Авито");
-  space(8);
+  ImGui::Dummy(ImVec2(0, 8));
   push_field_style(ImVec2(12, 10));
   ImGui::SetNextItemWidth(card.content_width());
   ImGui::InputTextWithHint("##avito_url", "https://www.avito.ru/moskva/…/kategoriya?…", &app.avito_url);
   pop_field_style();
-  space(4);
-  hint_line("Вставьте адрес страницы категории/поиска — приложение пройдёт по объявлениям постранично.",
-            card.content_width());
+  ImGui::Dummy(ImVec2(0, 4));
+  hint_line("Вставьте адрес страницы категории/поиска — приложение пройдёт по объявлениям постранично.");
 }
 
 void message_card(OstrelApp& app, float width) {
-  Frame card(form_card(width));
+  kit::Frame card(kFormCard, {.width = width});
+  const float top = ImGui::GetCursorScreenPos().y;
   caption("Сообщение");
   const std::string count = rules::char_count_text(app.avito_message);
-  align_right(text_size(count, 11, FontFace::Monospace).x, card.content_right());
-  text(count, 11, palette::kCaptions, FontFace::Monospace);
-  space(8);
+  const kit::TextStyle count_style{11, palette::kCaptions, FontFace::Monospace};
+  kit::RightToLeft right(0, kit::text_size("Сообщение", {13.5f, 0, FontFace::Strong}).y);
+  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top));
+  right.place(kit::text_size(count, count_style));
+  kit::label(count, count_style);
+  ImGui::Dummy(ImVec2(0, 8));
   push_field_style(ImVec2(12, 12));
-  multiline_with_hint("##avito_message", "Здравствуйте! Ваше объявление ещё актуально?", app.avito_message,
-                      ImVec2(card.content_width(), 120));
+  kit::multiline_with_hint("##avito_message", "Здравствуйте! Ваше объявление ещё актуально?", app.avito_message,
+                           ImVec2(card.content_width(), 120));
   pop_field_style();
-  space(4);
-  hint_line("Спинтакс {привет|здравствуйте} — каждому продавцу уходит свой вариант (меньше «шаблонности»).",
-            card.content_width());
+  ImGui::Dummy(ImVec2(0, 4));
+  hint_line("Спинтакс {привет|здравствуйте} — каждому продавцу уходит свой вариант (меньше «шаблонности»).");
 }
 
-void small_caption(const char* s) { text(s, 11.5f, palette::kCaptions); }
-
 void options_card(OstrelApp& app, float width) {
-  Frame card(form_card(width));
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
+  kit::Frame card(kFormCard, {.width = width});
   caption("Опции");
-  space(10);
+  ImGui::Dummy(ImVec2(0, 10));
 
   check_box("Пауза между сообщениями", &app.avito_random_pause);
   if (app.avito_random_pause) {
@@ -138,33 +153,33 @@ void options_card(OstrelApp& app, float width) {
     if (changed) app.save_config();
   }
 
-  space(6);
+  ImGui::Dummy(ImVec2(0, 6));
   check_box("Ограничение сообщений", &app.avito_limit_enabled);
   if (app.avito_limit_enabled) {
     ImGui::SameLine(0, 8);
     drag_u32("##avito_limit", app.avito_limit, rules::kAvitoLimitRange, "%u шт.");
   }
 
-  space(6);
+  ImGui::Dummy(ImVec2(0, 6));
   check_box("Исключать повторы (кому уже писал)", &app.avito_dedup);
 
-  space(10);
-  constexpr ButtonStyle clear{.text_size = 11.5f,
-                              .text = palette::kError,
-                              .fill = palette::kErrorBackground,
-                              .border = palette::kErrorBorder,
-                              .radius = 8,
-                              .min_height = 26};
-  const float row_top = ImGui::GetCursorScreenPos().y;
+  ImGui::Dummy(ImVec2(0, 10));
+  widgets::ButtonStyle clear = flat_text_button(11.5f, palette::kError);
+  clear.fill = palette::kErrorBackground;
+  clear.border = palette::kErrorBorder;
+  clear.border_width = 1;
+  clear.rounding = 8;
+  clear.min_height = 26;
+  const ImVec2 clear_size = widgets::button_size("Очистить журнал", clear);
+  const ImVec2 row = ImGui::GetCursorScreenPos();
   const std::string ledger = fmt::format("В журнале: {} продавцов/объявлений", app.avito_contacted_count);
-  const ImVec2 clear_size = button_size("Очистить журнал", clear);
   ImGui::SetCursorScreenPos(
-      ImVec2(ImGui::GetCursorScreenPos().x, row_top + (clear_size.y - text_size(ledger, 11.5f).y) * 0.5f));
-  small_caption(ledger.c_str());
-  align_right(clear_size.x, card.content_right());
-  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_top));
-  if (button("Очистить журнал", clear)) app.clear_avito_ledger();
-  ImGui::PopStyleVar();
+      ImVec2(row.x, row.y + std::floor((clear_size.y - kit::text_size(ledger, {11.5f, 0}).y) * 0.5f)));
+  small_caption(ledger);
+  ImGui::SetCursorScreenPos(row);
+  kit::RightToLeft right(0, clear_size.y);
+  right.place(clear_size);
+  if (widgets::button("Очистить журнал", clear)) app.clear_avito_ledger();
 }
 
 }  // namespace
@@ -175,65 +190,58 @@ void avito_central(OstrelApp& app, float width) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
   error_banner(app, width);
   start_note(width);
-  space(12);
+  ImGui::Dummy(ImVec2(0, 12));
   link_card(app, width);
-  space(14);
+  ImGui::Dummy(ImVec2(0, 14));
   message_card(app, width);
-  space(14);
+  ImGui::Dummy(ImVec2(0, 14));
   options_card(app, width);
-  space(12);
+  ImGui::Dummy(ImVec2(0, 12));
   ImGui::PopStyleVar();
 }
 
 void strip(OstrelApp& app) {
-  const PanelArea panel = begin_panel(palette::kPage, {12, 20, 10, 2});
-  const ImVec2 avail(panel.width, panel.height);
-  Frame card({.fill = palette::kCard,
-              .border = palette::kCardBorder,
-              .radius = 14,
-              .margins = {20, 20, 0, 0},
-              .width = avail.x,
-              .min_height = avail.y});
-  const float top = ImGui::GetCursorScreenPos().y;
-  const float row_height = 32;
-  const float row_top = top + (avail.y - row_height) * 0.5f;
-  const float left = ImGui::GetCursorScreenPos().x;
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(10, 0));
-
-  const float caption_height = text_size("Площадка", 12).y;
-  ImGui::SetCursorScreenPos(ImVec2(left, row_top + (row_height - caption_height) * 0.5f));
-  text("Площадка", 12, palette::kCaptions);
-  ImGui::SameLine();
-  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_top));
-  static constexpr std::pair<const char*, bool> kSites[] = {{"Авито", true}, {"Юла", false}, {"Дром", false}};
+  panels::begin_top("##websites_strip", email::kStripHeight, palette::kPage, {12, 20, 10, 2});
+  panels::begin_card("##websites_strip_card", ImVec2(0, 0),
+                     {.fill = palette::kCard, .border = palette::kCardBorder, .border_width = 1, .radius = 14,
+                      .padding = ImVec2(20, 0)});
+  panels::Row row(0, 10);
+  const auto caption_at = [&row](std::string_view text) {
+    row.left(panels::text_size(text, FontFace::Proportional, 12));
+    panels::text(text, FontFace::Proportional, 12, palette::kCaptions);
+  };
+  static constexpr widgets::SegmentItem kSites[] = {{"Авито", true}, {"Юла", false}, {"Дром", false}};
   static constexpr Platform kPlatforms[] = {Platform::Avito, Platform::Yula, Platform::Drom};
-  if (const auto picked = segment("avito_site", kSites, static_cast<size_t>(app.platform)))
-    if (kSites[*picked].second) app.platform = kPlatforms[*picked];
-  ImGui::SameLine(0, 10 + 18 + 10);
-  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_top + (row_height - caption_height) * 0.5f));
-  text("Браузер", 12, palette::kCaptions);
-  ImGui::SameLine();
-  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_top));
-  static constexpr std::pair<const char*, bool> kBrowsers[] = {{"Chrome", true}, {"Firefox", true}};
-  if (const auto picked = segment("avito_browser", kBrowsers, app.use_chrome ? 0 : 1)) app.use_chrome = *picked == 0;
-  ImGui::PopStyleVar();
+  caption_at("Площадка");
+  row.left(kit::segment_size(kSites));
+  if (const auto picked = widgets::segment(kSites, static_cast<size_t>(app.platform)))
+    if (kSites[*picked].enabled) app.platform = kPlatforms[*picked];
+  row.skip_left(18);
+  caption_at("Браузер");
+  static constexpr widgets::SegmentItem kBrowsers[] = {{"Chrome", true}, {"Firefox", true}};
+  row.left(kit::segment_size(kBrowsers));
+  if (const auto picked = widgets::segment(kBrowsers, app.use_chrome ? 0 : 1)) app.use_chrome = *picked == 0;
+  panels::end_card();
+  panels::end();
 }
 
 void central(OstrelApp& app, const UiContext&) {
-  const PanelArea area = begin_panel(palette::kPage, {12, 20, 12, 4});
+  panels::begin_central("##websites_body", palette::kPage, {12, 20, 12, 4});
   central::clamp_central_width();
-  const float window_right = ImGui::GetMainViewport()->Pos.x + ImGui::GetMainViewport()->Size.x;
-  const float w = std::max(window_right - 20 - area.left, 320.0f);
-  const float body_width = std::min(area.width, w);
+  const ImGuiViewport* view = ImGui::GetMainViewport();
+  const float left = ImGui::GetCursorScreenPos().x;
+  const float w = std::max(view->WorkPos.x + view->WorkSize.x - 20 - left, 320.0f);
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleColor(ImGuiCol_ChildBg, hex(0, 0));
-  if (ImGui::BeginChild("##websites_scroll", ImVec2(area.width, area.height))) {
+  if (ImGui::BeginChild("##websites_scroll", ImVec2(avail.x, std::max(avail.y, 1.0f)))) {
     const float scrollbar = ImGui::GetCurrentWindow()->ScrollbarY ? ImGui::GetStyle().ScrollbarSize : 0.0f;
-    avito_central(app, std::max(std::min(body_width, area.width - scrollbar), 1.0f));
+    avito_central(app, std::max(std::min(w, avail.x - scrollbar), 1.0f));
   }
   ImGui::EndChild();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();
+  panels::end();
 }
 
 }  // namespace websites
