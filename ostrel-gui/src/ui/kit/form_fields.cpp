@@ -34,4 +34,15 @@ ImVec2 segment_size(std::span<const widgets::SegmentItem> items) {
   return ImVec2(width, 32);
 }
 
+widgets::ButtonStyle flat_text_button(float text_size, ImU32 colour) {
+  widgets::ButtonStyle style;
+  style.text_size = text_size;
+  style.text = colour;
+  return style;
+}
+
+void centre_on_row(float top, float row_height, float height) {
+  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top + std::floor((row_height - height) * 0.5f)));
+}
+
 }  // namespace ostrel::gui::ui::kit

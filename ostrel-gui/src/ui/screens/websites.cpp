@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/ostrel_app.h"
+#include "ui/kit/error_banner.h"
 #include "ui/kit/form_fields.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
@@ -61,37 +62,6 @@ void push_field_style(ImVec2 padding) {
 void pop_field_style() {
   ImGui::PopStyleVar(2);
   ImGui::PopStyleColor(2);
-}
-
-widgets::ButtonStyle flat_text_button(float size, ImU32 colour) {
-  widgets::ButtonStyle style;
-  style.text_size = size;
-  style.text = colour;
-  return style;
-}
-
-void error_banner(OstrelApp& app, float width) {
-  if (!app.last_error) return;
-  bool dismiss = false;
-  {
-    kit::Frame banner({.fill = palette::kErrorBackground, .border_width = 1, .border = palette::kErrorBorder,
-                       .rounding = 12, .margin = {14, 14, 10, 10}},
-                      {.width = width});
-    const widgets::ButtonStyle cross = flat_text_button(12, palette::kError);
-    const ImVec2 cross_size = widgets::button_size("×##avito_error", cross);
-    const ImVec2 start = ImGui::GetCursorScreenPos();
-    const float right = start.x + banner.content_width();
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(banner.content_width() - cross_size.x - 8, 40.0f));
-    kit::label(*app.last_error, {12.5f, palette::kError});
-    ImGui::PopTextWrapPos();
-    const float bottom = ImGui::GetCursorScreenPos().y;
-    ImGui::SetCursorScreenPos(ImVec2(right - cross_size.x, start.y));
-    dismiss = widgets::button("×##avito_error", cross).clicked;
-    ImGui::SetCursorScreenPos(ImVec2(start.x, std::max(bottom, ImGui::GetCursorScreenPos().y)));
-    ImGui::Dummy(ImVec2(0, 0));
-  }
-  if (dismiss) app.last_error.reset();
-  ImGui::Dummy(ImVec2(0, 12));
 }
 
 void start_note(float width) {
@@ -164,7 +134,7 @@ void options_card(OstrelApp& app, float width) {
   check_box("Исключать повторы (кому уже писал)", &app.avito_dedup);
 
   ImGui::Dummy(ImVec2(0, 10));
-  widgets::ButtonStyle clear = flat_text_button(11.5f, palette::kError);
+  widgets::ButtonStyle clear = kit::flat_text_button(11.5f, palette::kError);
   clear.fill = palette::kErrorBackground;
   clear.border = palette::kErrorBorder;
   clear.border_width = 1;
@@ -188,7 +158,11 @@ namespace websites {
 
 void avito_central(OstrelApp& app, float width) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-  error_banner(app, width);
+  if (app.last_error) {
+    if (kit::error_banner(*app.last_error, "×##avito_error", {.text_size = 12.5f, .cross_size = 12}, width))
+      app.last_error.reset();
+    ImGui::Dummy(ImVec2(0, 12));
+  }
   start_note(width);
   ImGui::Dummy(ImVec2(0, 12));
   link_card(app, width);
