@@ -149,6 +149,17 @@ TEST_F(WebsitesScreen, LimitAndSkipSwitchAreNotSaved) {
   ASSERT_TRUE(ui_.has("##avito_limit"));
   drag("##avito_limit", 400000);
   EXPECT_EQ(app_->avito_limit, 100000u);
+  // Typed values stay within the range too (a double click turns the value into a field).
+  for (const auto& [typed, kept] : {std::pair{"0", 1u}, std::pair{"250000", 100000u}, std::pair{"75", 75u}}) {
+    ui_.advance(1.0);
+    ASSERT_TRUE(ui_.double_click("##avito_limit"));
+    ui_.key(ImGuiKey_A, ImGuiMod_Ctrl);
+    ui_.type(typed);
+    ui_.press_enter();
+    ui_.frames(1);
+    EXPECT_EQ(app_->avito_limit, kept) << typed;
+  }
+  app_->avito_limit = 100000;
   ASSERT_TRUE(ui_.click("Исключать повторы (кому уже писал)"));
   EXPECT_FALSE(app_->avito_dedup);
   EXPECT_EQ(config_bytes(), before);
