@@ -16,7 +16,8 @@ bool error_banner(std::string_view text, const char* cross_label, const ErrorBan
   Frame banner({.fill = palette::kErrorBackground, .border_width = 1, .border = palette::kErrorBorder,
                 .rounding = 12, .margin = {14, 14, 10, 10}},
                {.width = width});
-  const widgets::ButtonStyle cross = flat_text_button(looks.cross_size, palette::kError);
+  widgets::ButtonStyle cross = flat_text_button(looks.cross_size, palette::kError);
+  cross.padding = ImVec2(4, 0);  // as high as the text line
   const ImVec2 cross_size = widgets::button_size(cross_label, cross);
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const float right = start.x + banner.content_width();
