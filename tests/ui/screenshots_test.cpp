@@ -58,9 +58,9 @@ TEST_P(Screenshots, TheApplicationAsItStarts) {
   ASSERT_EQ(px.width, 1060);
   ASSERT_EQ(px.height, 820);
   expect_probes(px, {
-                        {"page", 20, 20, 0xF4F6FA, 1},
+                        {"page", 229, 600, 0xF4F6FA, 1},
                         {"page's far corner", 1050, 810, 0xF4F6FA, 1},
-                        {"card", 530, 410 + 60, 0xFFFFFF, 1},
+                        {"sidebar card", 120, 600, 0xFFFFFF, 1},
                     });
 }
 

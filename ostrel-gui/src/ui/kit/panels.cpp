@@ -4,14 +4,16 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 namespace ostrel::gui::ui::panels {
 namespace {
 
+// What the panels of the current frame have left; forgotten at every new frame of any
+// context (a hook on each context that draws panels).
 struct FrameLayout {
-  ImGuiContext* context = nullptr;
-  int frame = -1;
+  bool valid = false;
   ImRect free;
 };
 FrameLayout g_layout;
@@ -22,13 +24,26 @@ struct OpenPanel {
 };
 std::vector<OpenPanel> g_open;
 
+void forget_layout(ImGuiContext*, ImGuiContextHook*) {
+  g_layout.valid = false;
+  g_open.clear();
+}
+
 ImRect& free_area() {
-  ImGuiContext* context = ImGui::GetCurrentContext();
-  if (g_layout.context != context || g_layout.frame != ImGui::GetFrameCount()) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const bool hooked = std::any_of(g.Hooks.begin(), g.Hooks.end(),
+                                  [](const ImGuiContextHook& hook) { return hook.Callback == &forget_layout; });
+  if (!hooked) {
+    ImGuiContextHook hook;
+    hook.Type = ImGuiContextHookType_NewFramePre;
+    hook.Callback = &forget_layout;
+    ImGui::AddContextHook(&g, &hook);
+    g_layout.valid = false;
+  }
+  if (!g_layout.valid) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    g_layout = {context, ImGui::GetFrameCount(),
-                ImRect(viewport->WorkPos, ImVec2(viewport->WorkPos.x + viewport->WorkSize.x,
-                                                 viewport->WorkPos.y + viewport->WorkSize.y))};
+    g_layout = {true, ImRect(viewport->WorkPos, ImVec2(viewport->WorkPos.x + viewport->WorkSize.x,
+                                                       viewport->WorkPos.y + viewport->WorkSize.y))};
   }
   return g_layout.free;
 }
@@ -103,65 +118,27 @@ void end() {
   ImGui::End();
 }
 
-void begin_card(const char* id, ImVec2 size, const CardLooks& looks, bool fit_height) {
-  ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, looks.radius);
-  ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, looks.border_width);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, looks.padding);
-  ImGui::PushStyleColor(ImGuiCol_ChildBg, looks.fill);
-  ImGui::PushStyleColor(ImGuiCol_Border, looks.border);
-  ImGuiChildFlags flags = ImGuiChildFlags_AlwaysUseWindowPadding;
-  if (looks.border_width > 0) flags |= ImGuiChildFlags_Border;
-  if (fit_height) flags |= ImGuiChildFlags_AutoResizeY;
-  ImGui::BeginChild(id, size, flags, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::PopStyleColor(2);
-  ImGui::PopStyleVar(3);
-}
-
-void end_card() { ImGui::EndChild(); }
-
-Row::Row(float height, float spacing) : spacing_(spacing) {
-  const ImVec2 start = ImGui::GetCursorScreenPos();
+kit::FrameSize fill_region() {
   const ImVec2 avail = ImGui::GetContentRegionAvail();
-  left_ = start.x;
-  right_ = start.x + avail.x;
-  middle_ = start.y + (height > 0 ? height : avail.y) * 0.5f;
+  return {.width = std::max(1.0f, avail.x), .height = std::max(1.0f, avail.y)};
 }
 
-void Row::left(ImVec2 size) {
-  if (any_left_) left_ += spacing_;
-  any_left_ = true;
-  ImGui::SetCursorScreenPos(ImVec2(left_, middle_ - size.y * 0.5f));
-  left_ += size.x;
+LeftToRight::LeftToRight(float spacing, float row_height)
+    : spacing_(spacing), top_(ImGui::GetCursorScreenPos().y), row_height_(row_height), x_(ImGui::GetCursorScreenPos().x) {}
+
+void LeftToRight::place(ImVec2 size) {
+  if (!first_) x_ += spacing_;
+  first_ = false;
+  ImGui::SetCursorScreenPos(ImVec2(x_, top_ + std::floor((row_height_ - size.y) * 0.5f)));
+  x_ += size.x;
 }
 
-void Row::right(ImVec2 size) {
-  if (any_right_) right_ -= spacing_;
-  any_right_ = true;
-  right_ -= size.x;
-  ImGui::SetCursorScreenPos(ImVec2(right_, middle_ - size.y * 0.5f));
-}
-
-ImVec2 text_size(std::string_view text, FontFace face, float size) {
-  ImFont* f = font(face, size);
-  if (!f) return ImGui::CalcTextSize(text.data(), text.data() + text.size());
-  return f->CalcTextSizeA(f->FontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
-}
-
-void text(std::string_view text, FontFace face, float size, ImU32 colour) {
-  ImFont* f = font(face, size);
-  if (f) ImGui::PushFont(f);
-  ImGui::PushStyleColor(ImGuiCol_Text, colour);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
-  ImGui::PopStyleColor();
-  if (f) ImGui::PopFont();
-}
-
-void text_in(ImDrawList* painter, const ImRect& rect, std::string_view text, FontFace face, float size, ImU32 colour) {
-  ImFont* f = font(face, size);
-  if (!f) f = ImGui::GetFont();
-  const ImVec2 measured = f->CalcTextSizeA(f->FontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+void paint_centred_text(ImDrawList* painter, const ImRect& rect, std::string_view text, const kit::TextStyle& style) {
+  ImFont* f = kit::font_of(style);
+  const ImVec2 measured = kit::text_size(text, style);
   const ImVec2 pos(rect.Min.x + (rect.GetWidth() - measured.x) * 0.5f, rect.Min.y + (rect.GetHeight() - measured.y) * 0.5f);
-  painter->AddText(f, f->FontSize, ImVec2(IM_ROUND(pos.x), IM_ROUND(pos.y)), colour, text.data(), text.data() + text.size());
+  painter->AddText(f, f->FontSize, ImVec2(IM_ROUND(pos.x), IM_ROUND(pos.y)), style.colour, text.data(),
+                   text.data() + text.size());
 }
 
 }  // namespace ostrel::gui::ui::panels

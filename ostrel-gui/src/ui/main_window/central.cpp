@@ -4,7 +4,10 @@
 
 #include "app/ostrel_app.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
 #include "ui/kit/panels.h"
+#include "ui/kit/text.h"
 #include "ui/main_window/main_window.h"
 #include "ui/screens/screens.h"
 #include "ui/windows/windows.h"
@@ -16,69 +19,42 @@ constexpr float kSoonWidth = 440;
 constexpr const char* kSoonText =
     "Автоответчик: автоматические ответы на входящие сообщения в мессенджерах по заданным правилам.";
 
-// One line of text centred in the region's width, as an item.
-void centred_text(std::string_view text, FontFace face, float size, ImU32 colour) {
-  const float width = panels::text_size(text, face, size).x;
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - width) * 0.5f));
-  panels::text(text, face, size, colour);
-}
-
-// The text wrapped within `width`, every line centred.
-void centred_wrapped(std::string_view text, float width, FontFace face, float size, ImU32 colour) {
-  ImFont* f = font(face, size);
-  if (!f) return;
-  const char* start = text.data();
-  const char* end = text.data() + text.size();
-  while (start < end) {
-    const char* cut = f->CalcWordWrapPositionA(1.0f, start, end, width);
-    if (cut == start) cut = start + 1;
-    std::string_view line(start, static_cast<size_t>(cut - start));
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    centred_text(line, face, size, colour);
-    start = cut;
-    while (start < end && *start == ' ') ++start;
-  }
+// One line of text centred in the available width, as an item.
+void centred_label(std::string_view text, const kit::TextStyle& style) {
+  kit::centre_next(kit::text_size(text, style).x);
+  kit::label(text, style);
 }
 
 void coming_soon() {
   ImGui::Dummy(ImVec2(0, std::max(0.28f * ImGui::GetContentRegionAvail().y, 40.0f)));
   const float card_width = std::min(kSoonWidth + 80, ImGui::GetContentRegionAvail().x);
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - card_width) * 0.5f));
-  panels::begin_card("##coming_soon", ImVec2(card_width, 0),
-                     {.fill = palette::kCard, .border = palette::kCardBorder, .border_width = 1, .radius = 18,
-                      .padding = ImVec2(40, 34)},
-                     true);
+  kit::centre_next(card_width);
+  kit::Frame card({palette::kCard, 1, palette::kCardBorder, 18, {40, 40, 34, 34}}, {.width = card_width});
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-  centred_text("🤖", FontFace::Proportional, 40, palette::kDark);
+  centred_label("🤖", {.size = 40, .colour = palette::kDark});
   ImGui::Dummy(ImVec2(0, 10));
-  centred_text("Автоответчик", FontFace::Proportional, 20, palette::kDark);
+  centred_label("Автоответчик", {.size = 20, .colour = palette::kDark});
   ImGui::Dummy(ImVec2(0, 6));
-  const ImVec2 soon = panels::text_size("Скоро", FontFace::Proportional, 11.5f);
-  const ImVec2 badge(soon.x + 24, soon.y + 8);
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - badge.x) * 0.5f));
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(badge);
-  ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(at, at + badge, palette::kSelected, 999);
-  panels::text_in(painter, ImRect(at, at + badge), "Скоро", FontFace::Proportional, 11.5f, palette::kAccent);
+  const kit::TextStyle soon{.size = 11.5f, .colour = palette::kAccent};
+  const ImVec2 soon_size = kit::text_size("Скоро", soon);
+  kit::centre_next(soon_size.x + 24);
+  {
+    kit::Frame badge({palette::kSelected, 0, 0, 999, {12, 12, 4, 4}});
+    kit::label("Скоро", soon);
+  }
   ImGui::Dummy(ImVec2(0, 14));
-  centred_wrapped(kSoonText, std::min(kSoonWidth, ImGui::GetContentRegionAvail().x), FontFace::Proportional, 13.5f,
-                  palette::kCaptions);
+  kit::centred_wrapped_text(kSoonText, {.size = 13.5f, .colour = palette::kCaptions},
+                            std::min(kSoonWidth, ImGui::GetContentRegionAvail().x));
   ImGui::PopStyleVar();
-  panels::end_card();
+  card.end();
 }
 
 void settings_section(OstrelApp& app) {
-  panels::text("Параметры", FontFace::Proportional, 22, palette::kDark);
+  kit::label("Параметры", {.size = 22, .colour = palette::kDark});
   ImGui::Dummy(ImVec2(0, 14 - ImGui::GetStyle().ItemSpacing.y));
-  panels::begin_card("##settings_page", ImVec2(0, 0),
-                     {.fill = palette::kCard, .border = palette::kCardBorder, .border_width = 1, .radius = 16,
-                      .padding = ImVec2(22, 20)},
-                     true);
-  ImGui::PushItemWidth(-FLT_MIN);
+  kit::Frame card({palette::kCard, 1, palette::kCardBorder, 16, {22, 22, 20, 20}}, {.width = kit::kFullWidth});
   windows::settings_page(app);
-  ImGui::PopItemWidth();
-  panels::end_card();
+  card.end();
 }
 
 }  // namespace

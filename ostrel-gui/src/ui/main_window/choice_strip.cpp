@@ -1,12 +1,13 @@
 #include <array>
 #include <optional>
-#include <utility>
 
 #include "app/ostrel_app.h"
-#include "ui/assets/images.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panels.h"
-#include "ui/main_window/kit_stand_ins.h"
+#include "ui/kit/text.h"
+#include "ui/kit/widgets.h"
 #include "ui/main_window/main_window.h"
 
 namespace ostrel::gui::ui::settings {
@@ -15,60 +16,59 @@ namespace {
 // Segment order differs from the value order (WhatsApp, Telegram, Max).
 constexpr std::array kSegmentMessengers = {Messenger::WhatsApp, Messenger::Max, Messenger::Telegram};
 
-std::optional<size_t> segment_of(Messenger messenger) {
+size_t segment_of(Messenger messenger) {
   for (size_t i = 0; i < kSegmentMessengers.size(); ++i)
     if (kSegmentMessengers[i] == messenger) return i;
-  return std::nullopt;
+  return kSegmentMessengers.size();
 }
 
-void caption(panels::Row& row, std::string_view text) {
-  row.left(panels::text_size(text, FontFace::Proportional, 12));
-  panels::text(text, FontFace::Proportional, 12, palette::kCaptions);
+// The segmented control's size: each item its text and 28, 26 high, in a 3-point margin.
+ImVec2 segment_size(std::span<const widgets::SegmentItem> items) {
+  float width = 6;
+  for (const auto& item : items) width += kit::text_size(item.text, {.size = 12.5f}).x + 28;
+  return ImVec2(width, 32);
 }
 
-// The white "Настройки" button with the gear, on its pill.
-bool settings_button() {
-  const ImVec2 min = ImGui::GetCursorScreenPos() + ImVec2(3, 3);
-  const ImVec2 max = min + ImVec2(104, 26);
-  ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(min - ImVec2(3, 3), max + ImVec2(3, 3), palette::kControlPill, 9);
-  ImGui::SetCursorScreenPos(min);
-  const bool clicked = ImGui::InvisibleButton("Настройки", ImVec2(104, 26));
-  const bool hovered = ImGui::IsItemHovered();
-  painter->AddRectFilled(min, max, hovered ? palette::hex(0xF7F9FC) : palette::kCard, 7);
-  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  ImFont* f = font(FontFace::Proportional, 12.5f);
-  const float text_width = f ? f->CalcTextSizeA(f->FontSize, FLT_MAX, 0, "Настройки").x : 0;
-  const float content = 15 + 6 + text_width;
-  const float x = min.x + (104 - content) * 0.5f;
-  const float mid = (min.y + max.y) * 0.5f;
-  if (const auto gear = image("bytes://../../assets/emoji/2699.png"))
-    painter->AddImage(gear->id, ImVec2(x, mid - 7.5f), ImVec2(x + 15, mid + 7.5f));
-  if (f) painter->AddText(f, f->FontSize, ImVec2(x + 21, IM_ROUND(mid - f->FontSize * 0.5f)), palette::kDark, "Настройки");
-  return clicked;
+void caption(panels::LeftToRight& row, std::string_view text) {
+  const kit::TextStyle style{.size = 12, .colour = palette::kCaptions};
+  row.place(kit::text_size(text, style));
+  kit::label(text, style);
 }
 
 }  // namespace
 
 void show(OstrelApp& app) {
   panels::begin_top("##choice_strip", 66, palette::kPage, {12, 20, 10, 2});
-  panels::begin_card("##choice_strip_card", ImVec2(0, 0),
-                     {.fill = palette::kCard, .border = palette::kCardBorder, .border_width = 1, .radius = 14,
-                      .padding = ImVec2(20, 0)});
-  panels::Row row(0, 10);
+  const kit::FrameSize size = panels::fill_region();
+  kit::Frame card({palette::kCard, 1, palette::kCardBorder, 14, {20, 20, 0, 0}}, size);
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  panels::LeftToRight row(10, size.height);
   caption(row, "Мессенджер");
-  const std::array<std::pair<std::string_view, bool>, 3> messengers = {{{"WhatsApp", true}, {"Max", true}, {"Telegram", true}}};
-  row.left(stand_in::segment_size(messengers));
-  if (const auto clicked = stand_in::segment("messenger", messengers, segment_of(app.messenger)))
+  const std::array<widgets::SegmentItem, 3> messengers = {{{"WhatsApp"}, {"Max"}, {"Telegram"}}};
+  row.place(segment_size(messengers));
+  ImGui::PushID("messenger");
+  if (const auto clicked = widgets::segment(messengers, segment_of(app.messenger)))
     app.messenger = kSegmentMessengers[*clicked];
-  row.skip_left(12);
+  ImGui::PopID();
+  row.skip(12);
   caption(row, "Браузер");
-  const std::array<std::pair<std::string_view, bool>, 2> browsers = {{{"Chrome", true}, {"Firefox", true}}};
-  row.left(stand_in::segment_size(browsers));
-  if (const auto clicked = stand_in::segment("browser", browsers, app.use_chrome ? 0 : 1)) app.use_chrome = *clicked == 0;
-  row.right(ImVec2(110, 32));
-  if (settings_button()) app.show_settings = true;
-  panels::end_card();
+  const std::array<widgets::SegmentItem, 2> browsers = {{{"Chrome"}, {"Firefox"}}};
+  row.place(segment_size(browsers));
+  ImGui::PushID("browser");
+  if (const auto clicked = widgets::segment(browsers, app.use_chrome ? 0 : 1)) app.use_chrome = *clicked == 0;
+  ImGui::PopID();
+
+  // The settings button on its pill.
+  ImGui::SetCursorScreenPos(start);
+  kit::RightToLeft right(10, size.height);
+  right.place(ImVec2(110, 32));
+  kit::Frame pill({palette::kControlPill, 0, 0, 9, {3, 3, 3, 3}});
+  widgets::ButtonStyle style{.text_size = 12.5f, .text = palette::kDark, .fill = palette::kCard, .rounding = 7,
+                             .exact_size = ImVec2(104, 26), .pointing_hand = true};
+  const widgets::Picture gear{"bytes://../../assets/emoji/2699.png", ImVec2(15, 15), U'\u2699'};
+  if (widgets::button("Настройки", style, &gear)) app.show_settings = true;
+  pill.end();
+  card.end();
   panels::end();
 }
 

@@ -1,4 +1,5 @@
 #include "app/ostrel_app.h"
+#include "ui/kit/animation.h"
 #include "ui/main_window/main_window.h"
 #include "ui/screens/screens.h"
 #include "ui/windows/windows.h"
@@ -25,6 +26,8 @@ void draw_frame(OstrelApp& app, const UiContext& ui) {
   }
   central::show(app, ui);
   windows::show(app, ui);
+  // A hover animation still moving needs the next frame without waiting for input.
+  if (kit::animation_running()) ui.request_repaint();
 }
 
 }  // namespace ostrel::gui::ui

@@ -9,7 +9,10 @@
 #include "app/ostrel_app.h"
 #include "ui/assets/images.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
 #include "ui/kit/panels.h"
+#include "ui/kit/text.h"
 #include "ui/main_window/main_window.h"
 
 namespace ostrel::gui::ui {
@@ -36,18 +39,9 @@ constexpr const char* kLogo = "bytes://../../assets/qx-icon.png";
 // The logo as a frameless image button; true when clicked.
 bool logo_button(const char* tooltip) {
   const ImVec2 size(34, 34);
-  bool clicked = false;
-  if (const auto logo = image(kLogo)) {
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
-    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(0, 0, 0, 0));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(0, 0, 0, 0));
-    clicked = ImGui::ImageButton(tooltip, logo->id, size);
-    ImGui::PopStyleColor(3);
-    ImGui::PopStyleVar();
-  } else {
-    clicked = ImGui::InvisibleButton(tooltip, size);
-  }
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const bool clicked = ImGui::InvisibleButton(tooltip, size);
+  if (const auto logo = image(kLogo)) ImGui::GetWindowDrawList()->AddImage(logo->id, at, at + size);
   if (ImGui::IsItemHovered()) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     ImGui::SetTooltip("%s", tooltip);
@@ -96,26 +90,32 @@ void draw_icon(ImDrawList* p, ImVec2 min, float s, Section section, ImU32 c) {
 
 void header(OstrelApp& app) {
   if (app.sidebar_collapsed) {
-    const float avail = ImGui::GetContentRegionAvail().x;
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (avail - 34) * 0.5f));
+    kit::centre_next(34);
     if (logo_button("Развернуть меню")) app.sidebar_collapsed = false;
     return;
   }
-  panels::Row row(34);
-  row.left(ImVec2(34, 34));
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  panels::LeftToRight row(0, 34);
+  row.place(ImVec2(34, 34));
   if (logo_button("Свернуть меню")) app.sidebar_collapsed = true;
-  row.skip_left(2);
-  const ImVec2 name = panels::text_size("Velisto", FontFace::Proportional, 15);
-  const ImVec2 version = panels::text_size("v2.0", FontFace::Proportional, 10.5f);
+  row.skip(2);
+  const kit::TextStyle name_style{.size = 15, .colour = palette::kDark};
+  const kit::TextStyle version_style{.size = 10.5f, .colour = palette::kCaptions};
+  const ImVec2 name = kit::text_size("Velisto", name_style);
+  const ImVec2 version = kit::text_size("v2.0", version_style);
   const ImVec2 column(std::max(name.x, version.x), 2 + name.y + version.y);
-  row.left(column);
+  row.place(column);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(column);
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  if (ImFont* f = font(FontFace::Proportional, 15)) painter->AddText(f, f->FontSize, ImVec2(at.x, at.y + 2), palette::kDark, "Velisto");
-  if (ImFont* f = font(FontFace::Proportional, 10.5f))
-    painter->AddText(f, f->FontSize, ImVec2(at.x, at.y + 2 + name.y), palette::kCaptions, "v2.0");
-  row.right(ImVec2(26, 26));
+  ImFont* name_font = kit::font_of(name_style);
+  painter->AddText(name_font, name_font->FontSize, ImVec2(at.x, at.y + 2), name_style.colour, "Velisto");
+  ImFont* version_font = kit::font_of(version_style);
+  painter->AddText(version_font, version_font->FontSize, ImVec2(at.x, at.y + 2 + name.y), version_style.colour, "v2.0");
+
+  ImGui::SetCursorScreenPos(start);
+  kit::RightToLeft right(0, 34);
+  right.place(ImVec2(26, 26));
   const bool clicked = ImGui::InvisibleButton("Свернуть##lines", ImVec2(26, 26));
   const bool hovered = ImGui::IsItemHovered();
   const ImVec2 centre = ImGui::GetItemRectMin() + ImVec2(13, 13);
@@ -124,15 +124,13 @@ void header(OstrelApp& app) {
     painter->AddLine(ImVec2(centre.x - 7, centre.y + dy), ImVec2(centre.x + 7, centre.y + dy), colour, 1.6f);
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   if (clicked) app.sidebar_collapsed = true;
-  ImGui::SetCursorScreenPos(ImVec2(row.left_edge(), row.middle() + 17));
-  ImGui::Dummy(ImVec2(0, 0));
+  ImGui::SetCursorScreenPos(start);
+  ImGui::Dummy(ImVec2(0, 34));
 }
 
 void show(OstrelApp& app) {
   panels::begin_left("##sidebar", app.sidebar_collapsed ? 74.0f : 232.0f, palette::kPage, {12, 6, 12, 12});
-  panels::begin_card("##sidebar_card", ImVec2(0, 0),
-                     {.fill = palette::kCard, .border = palette::kCardBorder, .border_width = 1, .radius = 16,
-                      .padding = ImVec2(10, 12)});
+  kit::Frame card({palette::kCard, 1, palette::kCardBorder, 16, {10, 10, 12, 12}}, panels::fill_region());
   header(app);
   ImGui::Dummy(ImVec2(0, 14 - ImGui::GetStyle().ItemSpacing.y));
   ImGui::Separator();
@@ -158,16 +156,15 @@ void show(OstrelApp& app) {
       if (hovered) ImGui::SetTooltip("%s", label.c_str());
     } else {
       draw_icon(painter, ImVec2(rect.Min.x + 25 - 9, mid_y - 9), 18, section, colour);
-      if (ImFont* f = font(FontFace::Proportional, 13.5f))
-        painter->AddText(f, f->FontSize, ImVec2(rect.Min.x + 46, IM_ROUND(mid_y - f->FontSize * 0.5f)), colour,
-                         label.c_str());
+      ImFont* f = kit::font_of({.size = 13.5f});
+      painter->AddText(f, f->FontSize, ImVec2(rect.Min.x + 46, IM_ROUND(mid_y - f->FontSize * 0.5f)), colour, label.c_str());
     }
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (clicked) chosen = section;
   }
   ImGui::PopStyleVar();
   if (chosen) app.section = *chosen;
-  panels::end_card();
+  card.end();
   panels::end();
 }
 

@@ -1,35 +1,38 @@
 #include <array>
 
 #include "app/ostrel_app.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panels.h"
-#include "ui/kit/styled_button.h"
-#include "ui/main_window/kit_stand_ins.h"
+#include "ui/kit/text.h"
+#include "ui/kit/widgets.h"
 #include "ui/main_window/main_window.h"
 
 namespace ostrel::gui::ui::topbar {
 
 void show(OstrelApp& app) {
   panels::begin_top("##topbar", 68, palette::kPage, {12, 20, 12, 2});
-  panels::begin_card("##topbar_card", ImVec2(0, 0),
-                     {.fill = palette::kCard, .border = palette::kCardBorder, .border_width = 1, .radius = 14,
-                      .padding = ImVec2(20, 0)});
-  panels::Row row(0, 8);
+  const kit::FrameSize size = panels::fill_region();
+  kit::Frame card({palette::kCard, 1, palette::kCardBorder, 14, {20, 20, 0, 0}}, size);
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  const kit::TextStyle title_style{.size = 16, .colour = palette::kDark};
   const std::string_view title = section_title(app.section);
-  row.left(panels::text_size(title, FontFace::Proportional, 16));
-  panels::text(title, FontFace::Proportional, 16, palette::kDark);
+  panels::LeftToRight left(0, size.height);
+  left.place(kit::text_size(title, title_style));
+  kit::label(title, title_style);
 
-  const std::array<std::pair<const char*, bool*>, 4> buttons = {{{"Помощь", nullptr},
-                                                                  {"История", &app.show_history},
-                                                                  {"Отчёты", &app.show_reports},
-                                                                  {"Журнал", &app.show_journal}}};
+  ImGui::SetCursorScreenPos(start);
+  kit::RightToLeft right(8, size.height);
+  const std::array<std::pair<const char*, bool*>, 4> buttons = {
+      {{"Помощь", nullptr}, {"История", &app.show_history}, {"Отчёты", &app.show_reports}, {"Журнал", &app.show_journal}}};
   for (const auto& [label, flag] : buttons) {
-    row.right(styled_button_size(label, {.text_size = 13, .min_height = 32}));
-    if (!stand_in::ghost_button(label)) continue;
+    right.place(widgets::button_size(label, widgets::preset(widgets::Preset::Ghost)));
+    if (!widgets::ghost_button(label)) continue;
     if (flag) *flag = true;
     else app.open_help_site();
   }
-  panels::end_card();
+  card.end();
   panels::end();
 }
 

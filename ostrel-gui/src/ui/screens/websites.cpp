@@ -179,26 +179,30 @@ void avito_central(OstrelApp& app, float width) {
 
 void strip(OstrelApp& app) {
   panels::begin_top("##websites_strip", email::kStripHeight, palette::kPage, {12, 20, 10, 2});
-  panels::begin_card("##websites_strip_card", ImVec2(0, 0),
-                     {.fill = palette::kCard, .border = palette::kCardBorder, .border_width = 1, .radius = 14,
-                      .padding = ImVec2(20, 0)});
-  panels::Row row(0, 10);
-  const auto caption_at = [&row](std::string_view text) {
-    row.left(panels::text_size(text, FontFace::Proportional, 12));
-    panels::text(text, FontFace::Proportional, 12, palette::kCaptions);
+  const kit::FrameSize size = panels::fill_region();
+  kit::Frame card({palette::kCard, 1, palette::kCardBorder, 14, {20, 20, 0, 0}}, size);
+  panels::LeftToRight row(10, size.height);
+  const kit::TextStyle caption_style{12, palette::kCaptions};
+  const auto caption_at = [&](std::string_view text) {
+    row.place(kit::text_size(text, caption_style));
+    kit::label(text, caption_style);
   };
   static constexpr widgets::SegmentItem kSites[] = {{"Авито", true}, {"Юла", false}, {"Дром", false}};
   static constexpr Platform kPlatforms[] = {Platform::Avito, Platform::Yula, Platform::Drom};
   caption_at("Площадка");
-  row.left(kit::segment_size(kSites));
+  row.place(kit::segment_size(kSites));
+  ImGui::PushID("site");
   if (const auto picked = widgets::segment(kSites, static_cast<size_t>(app.platform)))
     if (kSites[*picked].enabled) app.platform = kPlatforms[*picked];
-  row.skip_left(18);
+  ImGui::PopID();
+  row.skip(18);
   caption_at("Браузер");
   static constexpr widgets::SegmentItem kBrowsers[] = {{"Chrome", true}, {"Firefox", true}};
-  row.left(kit::segment_size(kBrowsers));
+  row.place(kit::segment_size(kBrowsers));
+  ImGui::PushID("browser");
   if (const auto picked = widgets::segment(kBrowsers, app.use_chrome ? 0 : 1)) app.use_chrome = *picked == 0;
-  panels::end_card();
+  ImGui::PopID();
+  card.end();
   panels::end();
 }
 

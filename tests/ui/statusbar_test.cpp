@@ -1,0 +1,184 @@
+// The status bars: indicators, progress texts, the start/stop button, pause, retry, summaries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "support/shell_fixture.h"
+
+namespace ostrel::test {
+namespace {
+
+using gui::RecipientStatus;
+using gui::Section;
+
+class StatusBar : public ShellTest {
+ protected:
+  // Ten recipients, none processed, the run in progress.
+  void running_with_ten(bool random_pause) {
+    app().set_phones({"+79000000000", "+79000000001", "+79000000002", "+79000000003", "+79000000004",
+                      "+79000000005", "+79000000006", "+79000000007", "+79000000008", "+79000000009"});
+    app().random_pause = random_pause;
+    app().config.pause_min = 5;
+    app().config.pause_max = 15;
+    app().progress_total = 10;
+    app().progress_current = 0;
+    app().running = true;
+  }
+};
+
+TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
+  running_with_ten(true);
+  draw();
+  EXPECT_TRUE(ui().text("Отправка 1 из 10… · осталось ~3 мин"));
+  running_with_ten(false);
+  draw();
+  EXPECT_TRUE(ui().text("Отправка 1 из 10… · осталось ~1 мин"));
+  EXPECT_TRUE(ui().has("Остановить##start"));
+  EXPECT_TRUE(ui().has("Пауза##pause"));
+  EXPECT_FALSE(ui().has("Отложить")) << "no delayed start while running";
+
+  // After the run: 7 sent, 2 failed.
+  app().running = false;
+  for (size_t i = 0; i < 10; ++i)
+    app().phone_status[i] = i < 7 ? RecipientStatus::Sent : i < 9 ? RecipientStatus::Failed : RecipientStatus::Pending;
+  app().progress_current = 9;
+  app().failed_phones = {"+79000000007", "+79000000008"};
+  draw();
+  EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой"));
+  EXPECT_TRUE(ui().has("Повторить неудачные · 2"));
+  EXPECT_TRUE(ui().has("Отложить"));
+  EXPECT_FALSE(ui().has("Пауза##pause"));
+  // The filled part of the track: 9 of 10.
+  const auto bars = ui().rects_of(rgb_colour(0x2A6FDB));
+  const auto tracks = ui().rects_of(rgb_colour(0xE3E8F0));
+  ASSERT_FALSE(bars.empty());
+  ASSERT_FALSE(tracks.empty());
+  // The track is the lowest shape of that colour (the sidebar's separator shares it).
+  const auto& track = *std::max_element(tracks.begin(), tracks.end(),
+                                        [](const DrawnRect& a, const DrawnRect& b) { return a.min.y < b.min.y; });
+  const auto bar = std::find_if(bars.begin(), bars.end(), [&](const DrawnRect& r) {
+    return std::abs(r.min.y - track.min.y) < 1 && std::abs(r.min.x - track.min.x) < 1;
+  });
+  ASSERT_NE(bar, bars.end());
+  EXPECT_NEAR(bar->max.x - bar->min.x, (track.max.x - track.min.x) * 0.9f, 1.0f);
+  EXPECT_NEAR(track.max.y - track.min.y, 6, 1.0f);  // opaque vertices: half a point in from each edge
+
+  // A counter at 0 hides the column.
+  app().progress_total = 0;
+  draw();
+  EXPECT_FALSE(ui().text("Готово"));
+}
+
+TEST_F(StatusBar, EmailTimeLeftAndDone) {
+  app().section = Section::Email;
+  app().email_running = true;
+  app().email_progress_total = 5;
+  app().email_progress_done = 2;
+  draw();
+  EXPECT_TRUE(ui().text("Отправка 3 из 5… · осталось ~18 с"));
+  app().email_progress_done = 5;
+  draw();
+  EXPECT_TRUE(ui().text("Отправка 5 из 5…"));
+  EXPECT_FALSE(ui().text("осталось"));
+  app().email_running = false;
+  draw();
+  EXPECT_TRUE(ui().text("Готово · 5 обработано"));
+  EXPECT_TRUE(ui().text("SMTP не настроен"));
+}
+
+TEST_F(StatusBar, IndicatorsAndSummaries) {
+  app().driver_status = "Локальный chromedriver запущен";
+  app().set_phones({});
+  for (int i = 0; i < 21; ++i) app().add_phone("+7900100" + std::to_string(1000 + i));
+  app().message = "\u2764\ufe0f";
+  draw();
+  EXPECT_TRUE(ui().text("драйвер · порт 9515"));
+  EXPECT_TRUE(ui().text("21 номер · 2 симв."));
+  const auto dot = ui().rects_of(rgb_colour(0x2A6FDB));
+  EXPECT_FALSE(dot.empty());
+
+  app().section = Section::Websites;
+  draw();
+  EXPECT_TRUE(ui().text("Авито · готово к старту"));
+  app().running = true;
+  draw();
+  EXPECT_TRUE(ui().text("рассылка Авито идёт"));
+  EXPECT_TRUE(ui().has("Пауза##pause")) << "a broadcast is a run here too";
+}
+
+TEST_F(StatusBar, StartCallsTheLauncherAndARunningButtonStops) {
+  // Disabled without phones: a click does nothing.
+  app().message = "Привет";
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  EXPECT_FALSE(app().running);
+  EXPECT_TRUE(fakes().threads->jobs.empty());
+
+  app().add_phone("+79001234567");
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  EXPECT_TRUE(app().running);
+  ASSERT_EQ(fakes().threads->jobs.size(), 1u);
+  ui().frames(1);
+  ASSERT_TRUE(ui().click("Остановить##start"));
+  EXPECT_TRUE(app().stop_flag->load());
+  EXPECT_TRUE(app().running) << "the button shows Остановить until the run's end message";
+
+  ASSERT_TRUE(ui().click("Пауза##pause"));
+  EXPECT_TRUE(app().pause_flag->load());
+  ASSERT_TRUE(ui().click("Продолжить##pause"));
+  EXPECT_FALSE(app().pause_flag->load());
+
+  // The worker runs against the fake engines and ends the run.
+  fakes().threads->run();
+  EXPECT_EQ(fakes().engines->broadcasts.size(), 1u);
+}
+
+TEST_F(StatusBar, StartAllowedInTemplateAndWaitForReplyModes) {
+  struct Case {
+    bool use_template, wait_for_reply;
+    const char* path;
+    bool enabled;
+  };
+  const Case cases[] = {{true, false, "шаблон.xlsx", true},
+                        {true, false, "", false},
+                        {false, true, "ожидание.xlsx", true},
+                        {false, true, "", false}};
+  for (const auto& c : cases) {
+    app().use_template = c.use_template;
+    app().wait_for_reply = c.wait_for_reply;
+    app().template_path = c.path;
+    draw();
+    const auto button = ui().item("Старт рассылки");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(!button->disabled, c.enabled) << c.use_template << c.wait_for_reply << c.path;
+    // The enabled button's blue fill, the disabled one's pale blue.
+    EXPECT_EQ(ui().rects_of(rgb_colour(0x9EB2E0)).empty(), c.enabled);
+  }
+}
+
+TEST_F(StatusBar, RetryButtons) {
+  app().failed_phones = {"+79001112233"};
+  app().message = "Привет";
+  draw();
+  ASSERT_TRUE(ui().hover("Повторить неудачные · 1"));
+  ui().frames(1);
+  EXPECT_TRUE(ui().text("Отправить заново только номерам с ошибкой"));
+  ASSERT_TRUE(ui().click("Повторить неудачные · 1"));
+  EXPECT_EQ(app().phones, std::vector<std::string>{"+79001112233"});
+  EXPECT_TRUE(app().running);
+
+  app().section = Section::Email;
+  app().set_emails({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org")});
+  app().failed_emails = {"b@example.org"};
+  draw();
+  ASSERT_TRUE(ui().click("Повторить · 1"));
+  ASSERT_EQ(app().emails.size(), 1u);
+  EXPECT_EQ(app().emails[0].email, "b@example.org");
+  EXPECT_TRUE(app().last_error) << "the launcher refuses the incomplete SMTP account";
+}
+
+}  // namespace
+}  // namespace ostrel::test
