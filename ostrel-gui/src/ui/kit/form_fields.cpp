@@ -2,8 +2,10 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "ui/kit/layout.h"
 #include "ui/kit/text.h"
 
 namespace ostrel::gui::ui::kit {
@@ -32,6 +34,19 @@ ImVec2 segment_size(std::span<const widgets::SegmentItem> items) {
   float width = 6;
   for (const widgets::SegmentItem& item : items) width += std::ceil(text_size(item.text, {12.5f, 0}).x) + 28;
   return ImVec2(width, 32);
+}
+
+void caption_with_count(std::string_view caption, const TextStyle& caption_style, std::string_view count,
+                        const TextStyle& count_style) {
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  label(caption, caption_style);
+  const float bottom = ImGui::GetCursorScreenPos().y;
+  ImGui::SetCursorScreenPos(start);
+  RightToLeft right(0, bottom - start.y);
+  right.place(text_size(count, count_style));
+  label(count, count_style);
+  ImGui::SetCursorScreenPos(ImVec2(start.x, std::max(bottom, ImGui::GetCursorScreenPos().y)));
+  ImGui::Dummy(ImVec2(0, 0));
 }
 
 widgets::ButtonStyle flat_text_button(float text_size, ImU32 colour) {

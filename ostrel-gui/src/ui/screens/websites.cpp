@@ -86,17 +86,8 @@ void link_card(OstrelApp& app, float width) {
 
 void message_card(OstrelApp& app, float width) {
   kit::Frame card(kFormCard, {.width = width});
-  const ImVec2 start = ImGui::GetCursorScreenPos();
-  caption("Сообщение");
-  const float bottom = ImGui::GetCursorScreenPos().y;
-  const std::string count = rules::char_count_text(app.avito_message);
-  const kit::TextStyle count_style{11, palette::kCaptions, FontFace::Monospace};
-  ImGui::SetCursorScreenPos(start);
-  kit::RightToLeft right(0, bottom - start.y);
-  right.place(kit::text_size(count, count_style));
-  kit::label(count, count_style);
-  ImGui::SetCursorScreenPos(ImVec2(start.x, std::max(bottom, ImGui::GetCursorScreenPos().y)));
-  ImGui::Dummy(ImVec2(0, 0));
+  kit::caption_with_count("Сообщение", {13.5f, palette::kDark, FontFace::Strong},
+                          rules::char_count_text(app.avito_message), {11, palette::kCaptions, FontFace::Monospace});
   ImGui::Dummy(ImVec2(0, 8));
   push_field_style(ImVec2(12, 12));
   kit::multiline_with_hint("##avito_message", "Здравствуйте! Ваше объявление ещё актуально?", app.avito_message,
