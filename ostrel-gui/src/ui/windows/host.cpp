@@ -1,10 +1,280 @@
-#include "ui/windows/windows.h"
+// The window host: every open dialog in one fixed order, the common frame, the header row,
+// the close cross and the inner panel.
+#include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
+#include <string>
+
+#include "app/ostrel_app.h"
+#include "ui/assets/images.h"
+#include "ui/kit/label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/windows/windows.h"
 
 namespace ostrel::gui::ui::windows {
 
-// Placeholder until this piece is drawn.
-void show(OstrelApp&, const UiContext&) {}
-void header(std::string_view, std::optional<std::string_view>, bool&) {}
+namespace {
+
+constexpr float kFramePadding = 24;
+constexpr float kFrameRounding = 16;
+constexpr ImVec2 kShadowOffset{0, 12};
+constexpr float kShadowBlur = 40;
+constexpr uint8_t kShadowAlpha = 45;
+constexpr const char* kLogoUri = "bytes://../../assets/qx-icon.png";
+constexpr float kLogoSide = 28;
+constexpr widgets::TextStyle kCrossStyle{14, palette::kCaptions};
+
+// A soft shadow: rounded rectangles growing outwards, each fainter, so the edge fades over
+// the blur distance.
+void paint_shadow(ImDrawList* painter, ImVec2 min, ImVec2 max, float rounding) {
+  constexpr int kLayers = 16;
+  const float step = kShadowBlur / 2 / kLayers;
+  min += kShadowOffset;
+  max += kShadowOffset;
+  for (int i = kLayers; i >= 1; --i) {
+    const float grow = step * static_cast<float>(i) - kShadowBlur / 4;
+    const float weight = 1.0f - static_cast<float>(i - 1) / kLayers;
+    const auto alpha = static_cast<uint8_t>(std::clamp(kShadowAlpha * weight * weight / 4.0f, 1.0f, 255.0f));
+    painter->AddRectFilled(min - ImVec2(grow, grow), max + ImVec2(grow, grow), palette::hex(0x000000, alpha),
+                           rounding + std::max(grow, 0.0f));
+  }
+}
+
+// One window of the host: the frame around the content, then its flag from the open switch
+// and the close request.
+template <typename Content>
+void hosted(bool& flag, const char* id, rules::DialogSize size, ImVec2 offset, Content&& content) {
+  bool open = true;
+  bool close_requested = false;
+  begin_dialog(id, size, offset, &open);
+  content(close_requested);
+  end_dialog();
+  flag = open && !close_requested;
+}
+
+}  // namespace
+
+ImVec2 screen_size() { return ImGui::GetMainViewport()->Size; }
+
+void begin_dialog(const char* id, rules::DialogSize size, ImVec2 offset, bool* open) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->GetCenter() + offset, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  const ImVec2 fixed(size.width, size.height);
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
+                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (size.height > 0) {
+    ImGui::SetNextWindowSize(fixed, ImGuiCond_Always);
+    ImGui::SetNextWindowSizeConstraints(fixed, fixed);
+  } else {
+    flags |= ImGuiWindowFlags_AlwaysAutoResize;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(size.width, 0), ImVec2(size.width, FLT_MAX));
+  }
+  // The toolkit draws no fill: the frame below paints shadow, fill and stroke in one list.
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kFramePadding, kFramePadding));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, kFrameRounding);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::Begin(id, open, flags);
+  ImGui::PopStyleVar(3);
+  ImGui::PopStyleColor();
+  // Dialogs stay above the main window whatever was clicked last, in the host's order.
+  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  const ImVec2 min = ImGui::GetWindowPos();
+  const ImVec2 max = min + ImGui::GetWindowSize();
+  painter->PushClipRect(viewport->Pos, viewport->Pos + viewport->Size, false);
+  paint_shadow(painter, min, max, kFrameRounding);
+  painter->PopClipRect();
+  painter->AddRectFilled(min, max, palette::kCard, kFrameRounding);
+  painter->AddRect(min, max, palette::kBorder, kFrameRounding, 0, 1.0f);
+}
+
+void end_dialog() { ImGui::End(); }
+
+void close_cross(bool& close_requested) {
+  if (widgets::text_button("×##close", kCrossStyle)) close_requested = true;
+}
+
+void place_in_row(float x, float row_top, float row_h, float item_h) {
+  ImGui::SetCursorPos(ImVec2(x, row_top + (row_h - item_h) / 2));
+}
+
+float right_edge() { return ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x; }
+
+void same_line_at_right(float width) {
+  ImGui::SameLine();
+  ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - width);
+}
+
+void centred_note(std::string_view text, widgets::TextStyle style) {
+  const float width = widgets::text_size(text, style).x;
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - width) / 2));
+  widgets::label(text, style);
+}
+
+void header(std::string_view title, std::optional<std::string_view> subtitle, bool& close_requested) {
+  const widgets::TextStyle title_style = widgets::strong(16, palette::kDark);
+  const widgets::TextStyle subtitle_style{12, palette::kMuted};
+  const float left = ImGui::GetCursorPosX();
+  const float right = right_edge();
+  const float top = ImGui::GetCursorPosY();
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+
+  if (const auto logo = image(kLogoUri))
+    ImGui::Image(logo->id, ImVec2(kLogoSide, kLogoSide));
+  else
+    ImGui::Dummy(ImVec2(kLogoSide, kLogoSide));
+  place_in_row(left + kLogoSide + 4, top, kLogoSide, widgets::text_size(title, title_style).y);
+  widgets::label(title, title_style);
+
+  const float cross_w = widgets::text_button_width("×", kCrossStyle);
+  const float cross_x = right - cross_w;
+  if (subtitle) {
+    const ImVec2 sub = widgets::text_size(*subtitle, subtitle_style);
+    place_in_row(cross_x - spacing - sub.x, top, kLogoSide, sub.y);
+    widgets::label(*subtitle, subtitle_style);
+  }
+  place_in_row(cross_x, top, kLogoSide, widgets::text_size("×", kCrossStyle).y);
+  close_cross(close_requested);
+  ImGui::SetCursorPos(ImVec2(left, top + kLogoSide));
+  ImGui::Dummy(ImVec2(0, 0));
+  widgets::gap(16 - ImGui::GetStyle().ItemSpacing.y);
+}
+
+void title_row(std::string_view title, bool& close_requested, std::optional<std::string_view> icon) {
+  const widgets::TextStyle style = widgets::strong(16, palette::kDark);
+  const widgets::TextStyle icon_style{20, palette::kError};
+  const float left = ImGui::GetCursorPosX();
+  const float right = right_edge();
+  const float top = ImGui::GetCursorPosY();
+  const float title_h = widgets::text_size(title, style).y;
+  const float cross_h = widgets::text_size("×", kCrossStyle).y;
+  const float icon_w = icon ? widgets::text_size(*icon, icon_style).x : 0;
+  const float row_h = std::max({title_h, cross_h, icon ? widgets::text_size(*icon, icon_style).y : 0.0f});
+  float x = left;
+  if (icon) {
+    place_in_row(x, top, row_h, widgets::text_size(*icon, icon_style).y);
+    widgets::label(*icon, icon_style);
+    x += icon_w + 4;
+  }
+  place_in_row(x, top, row_h, title_h);
+  widgets::label(title, style);
+  place_in_row(right - widgets::text_button_width("×", kCrossStyle), top, row_h, cross_h);
+  close_cross(close_requested);
+  ImGui::SetCursorPos(ImVec2(left, top + row_h));
+  ImGui::Dummy(ImVec2(0, 0));
+}
+
+void begin_inner_panel(const char* id, PanelMargins margins, float height) {
+  ImGui::PushStyleColor(ImGuiCol_ChildBg, palette::kPanel);
+  ImGui::PushStyleColor(ImGuiCol_Border, palette::kDivider);
+  ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 12.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margins.x, margins.y));
+  ImGuiChildFlags child_flags = ImGuiChildFlags_Border | ImGuiChildFlags_AlwaysUseWindowPadding;
+  if (height <= 0) child_flags |= ImGuiChildFlags_AutoResizeY;
+  ImGui::BeginChild(id, ImVec2(0, height > 0 ? height : 0), child_flags, ImGuiWindowFlags_NoScrollbar);
+  ImGui::PopStyleVar(3);
+  ImGui::PopStyleColor(2);
+}
+
+void end_inner_panel() { ImGui::EndChild(); }
+
+void show(OstrelApp& app, const UiContext& ui) {
+  const ImVec2 screen = screen_size();
+  const float sw = screen.x;
+  const float sh = screen.y;
+
+  if (app.show_journal) {
+    const auto size = rules::journal_window_size(sw, sh);
+    hosted(app.show_journal, "journal_win", size, {0, 0},
+           [&](bool& close) { journal_window(app, close, size.height); });
+  }
+  if (app.show_reports)
+    hosted(app.show_reports, "reports_win", {440, 0}, {0, -20}, [&](bool& close) { reports_window(app, close); });
+  if (app.show_error_details) {
+    if (!app.last_error || app.last_error->empty()) {
+      app.show_error_details = false;
+    } else {
+      const std::string error = *app.last_error;
+      const auto size = rules::error_window_size(sw, sh);
+      hosted(app.show_error_details, "error_win", size, {0, 0},
+             [&](bool& close) { error_details_window(app, error, close, size.height); });
+    }
+  }
+  if (app.show_settings)
+    hosted(app.show_settings, "advanced_win", {420, 0}, {0, -20}, [&](bool& close) { settings_window(app, close); });
+  if (app.show_all_recipients) {
+    const auto size = rules::all_recipients_window_size(sw, sh);
+    hosted(app.show_all_recipients, "all_recips_win", size, {0, 0},
+           [&](bool& close) { all_recipients_window(app, close, size.height); });
+  }
+  if (app.show_history) {
+    const auto size = rules::history_window_size(sh);
+    hosted(app.show_history, "history_win", size, {0, 0},
+           [&](bool& close) { history_window(app, close, size.height); });
+  }
+  if (app.show_smtp_settings) {
+    const auto size = rules::smtp_window_size(sh);
+    hosted(app.show_smtp_settings, "smtp_settings_win", size, {0, 0},
+           [&](bool& close) { smtp_settings_window(app, ui, close, size.height); });
+  }
+  if (app.show_all_emails) {
+    const auto size = rules::all_emails_window_size(sh);
+    hosted(app.show_all_emails, "all_emails_win", size, {0, 0},
+           [&](bool& close) { all_emails_window(app, close, size.height); });
+  }
+
+  // The mode help builds its own window; the host acts on what it reports.
+  const auto mode_help = [&](bool& flag, const char* id, std::string_view title, std::span<const HelpBlock> items,
+                             void (OstrelApp::*open_example)()) {
+    ModeHelpFlags flags;
+    mode_help_modal(id, title, items, flags);
+    if (flags.example_pressed) (app.*open_example)();
+    if (flags.variables_pressed) app.show_variables_help = true;
+    flag = flags.open && !flags.close_requested;
+  };
+  if (app.show_wait_mode_help)
+    mode_help(app.show_wait_mode_help, "mode_help_wait", "Режим «Ждать ответа»", wait_mode_help_items(),
+              &OstrelApp::open_example_wait_template);
+  if (app.show_template_help)
+    mode_help(app.show_template_help, "mode_help_tpl", "Шаблон (.xlsx)", template_mode_help_items(),
+              &OstrelApp::open_example_template);
+  if (app.show_variables_help)
+    hosted(app.show_variables_help, "vars_help", {420, 0}, {0, 10}, [&](bool& close) { variables_help(close); });
+
+  if (app.show_ban_warning) {
+    bool recommendations = false;
+    bool confirmed = false;
+    hosted(app.show_ban_warning, "ban_warn", {460, 0}, {0, -20}, [&](bool& close) {
+      ban_warning(close, recommendations, app.ban_warning_dont_show, confirmed);
+    });
+    if (recommendations) app.open_recommendations();
+    if (confirmed) {
+      if (app.ban_warning_dont_show) {
+        app.config.ban_warning_dismissed = true;
+        app.save_config();
+      }
+      app.show_ban_warning = false;
+      app.start_broadcast(ui);
+    }
+  }
+  if (app.show_avito_warning) {
+    bool confirmed = false;
+    hosted(app.show_avito_warning, "avito_warn", {460, 0}, {0, -20},
+           [&](bool& close) { avito_warning(close, app.avito_warning_dont_show, confirmed); });
+    if (confirmed) {
+      if (app.avito_warning_dont_show) {
+        app.config.avito_warning_dismissed = true;
+        app.save_config();
+      }
+      app.show_avito_warning = false;
+      app.start_avito(ui);
+    }
+  }
+}
 
 }  // namespace ostrel::gui::ui::windows

@@ -1,0 +1,32 @@
+// The error details window: the whole last error.
+#include <imgui.h>
+
+#include "app/ostrel_app.h"
+#include "core/fs_path.h"
+#include "os/shell.h"
+#include "ui/kit/label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/rules/dialog_sizes.h"
+#include "ui/windows/kit_stand_in.h"
+#include "ui/windows/windows.h"
+
+namespace ostrel::gui::ui::windows {
+
+void error_details_window(OstrelApp& app, const std::string& error, bool& close_requested, float height) {
+  title_row("Детали ошибки", close_requested, "⚠");
+  widgets::gap(14);
+  begin_inner_panel("error_panel", {14, 12}, rules::inner_panel_height(height, 150));
+  ImGui::BeginChild("error_scroll", ImVec2(0, 0));
+  widgets::wrapped_label(error, widgets::mono(12, palette::kStrongText));
+  ImGui::EndChild();
+  end_inner_panel();
+
+  widgets::gap(14);
+  if (widgets::secondary_button("Лог драйвера"))
+    (void)app.services().shell->open(core::path_to_utf8(app.data_dir / "Logs" / "webdriver_driver.log"));
+  same_line_at_right(widgets::button_width("Понятно"));
+  if (widgets::accent_button("Понятно")) close_requested = true;
+}
+
+}  // namespace ostrel::gui::ui::windows
