@@ -1,9 +1,11 @@
 // The error details window: the whole last error.
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include "app/ostrel_app.h"
 #include "core/fs_path.h"
 #include "os/shell.h"
+#include "ui/kit/hard_wrap.h"
 #include "ui/kit/label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
@@ -17,9 +19,19 @@ void error_details_window(OstrelApp& app, const std::string& error, bool& close_
   title_row("Детали ошибки", close_requested, "⚠");
   widgets::gap(14);
   begin_inner_panel("error_panel", {14, 12}, rules::inner_panel_height(height, 150));
-  ImGui::BeginChild("error_scroll", ImVec2(0, 0));
-  widgets::wrapped_label(error, widgets::mono(12, palette::kStrongText));
-  ImGui::EndChild();
+  // A read-only field that looks like a wrapped label, so the text can be selected and copied.
+  ImFont* mono = font(FontFace::Monospace, 12);
+  ImGui::PushFont(mono);
+  ImGui::PushStyleColor(ImGuiCol_Text, palette::kStrongText);
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+  const ImVec2 area = ImGui::GetContentRegionAvail();
+  std::string shown = widgets::hard_wrap(error, mono, area.x - ImGui::GetStyle().ScrollbarSize);
+  ImGui::InputTextMultiline("##error_text", &shown, area, ImGuiInputTextFlags_ReadOnly);
+  ImGui::PopStyleVar(2);
+  ImGui::PopStyleColor(2);
+  ImGui::PopFont();
   end_inner_panel();
 
   widgets::gap(14);
