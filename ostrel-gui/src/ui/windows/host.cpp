@@ -63,7 +63,8 @@ void begin_dialog(const char* id, rules::DialogSize size, ImVec2 offset, bool* o
   ImGui::SetNextWindowPos(viewport->GetCenter() + offset, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   const ImVec2 fixed(size.width, size.height);
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
-                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
   if (size.height > 0) {
     ImGui::SetNextWindowSize(fixed, ImGuiCond_Always);
     ImGui::SetNextWindowSizeConstraints(fixed, fixed);
@@ -85,11 +86,12 @@ void begin_dialog(const char* id, rules::DialogSize size, ImVec2 offset, bool* o
   ImDrawList* painter = ImGui::GetWindowDrawList();
   const ImVec2 min = ImGui::GetWindowPos();
   const ImVec2 max = min + ImGui::GetWindowSize();
+  // The window clips its list inside its padding; the frame goes around all of it.
   painter->PushClipRect(viewport->Pos, viewport->Pos + viewport->Size, false);
   paint_shadow(painter, min, max, kFrameRounding);
-  painter->PopClipRect();
   painter->AddRectFilled(min, max, palette::kCard, kFrameRounding);
   painter->AddRect(min, max, palette::kBorder, kFrameRounding, 0, 1.0f);
+  painter->PopClipRect();
 }
 
 void end_dialog() { ImGui::End(); }

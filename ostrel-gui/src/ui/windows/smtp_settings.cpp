@@ -2,6 +2,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -204,7 +205,10 @@ void labeled_input(std::string_view label, std::string& text, std::string_view h
 void smtp_settings_window(OstrelApp& app, const UiContext& ui, bool& close_requested, float height) {
   title_row("Настройки SMTP", close_requested);
   widgets::gap(12);
-  ImGui::BeginChild("smtp_form", ImVec2(0, height - 150));
+  // At most H - 150, and never pushing the footer out of the window.
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  const float footer = 12 + 6 + 10 + kButtonHeight + 3 * spacing;
+  ImGui::BeginChild("smtp_form", ImVec2(0, std::min(height - 150, ImGui::GetContentRegionAvail().y - footer)));
   form(app, ui);
   ImGui::EndChild();
   divider(12, 6, 10);
