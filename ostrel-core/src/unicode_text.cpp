@@ -50,7 +50,9 @@ std::string trim_unicode(std::string_view text) {
 
 bool is_blank_unicode(std::string_view text) { return leading_ws_end(text) == text.size(); }
 
-std::string to_lower_unicode(std::string_view text) {
+namespace {
+
+std::string map_case(std::string_view text, bool upper) {
   bool ascii = true;
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) {
@@ -61,15 +63,25 @@ std::string to_lower_unicode(std::string_view text) {
   if (ascii) {
     std::string out(text);
     for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
   }
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  u.toLower(icu::Locale::getRoot());
+  if (upper)
+    u.toUpper(icu::Locale::getRoot());
+  else
+    u.toLower(icu::Locale::getRoot());
   std::string out;
   u.toUTF8String(out);
   return out;
 }
+
+}  // namespace
+
+std::string to_lower_unicode(std::string_view text) { return map_case(text, false); }
+
+std::string to_upper_unicode(std::string_view text) { return map_case(text, true); }
 
 }  // namespace ostrel::core

@@ -1,4 +1,4 @@
-// Unicode-aware text rules: White_Space trimming and full lower-case mapping (ICU).
+// Unicode-aware text rules: White_Space trimming and full case mappings (ICU).
 #pragma once
 
 #include <string>
@@ -14,8 +14,9 @@ std::string trim_unicode(std::string_view text);
 std::string trim_unicode_start(std::string_view text);
 std::string trim_unicode_end(std::string_view text);
 
-// Full Unicode lower-case mapping, independent of locale.
+// Full Unicode lower-case and upper-case mappings, independent of locale.
 std::string to_lower_unicode(std::string_view text);
+std::string to_upper_unicode(std::string_view text);
 
 // True when the text has no characters other than White_Space.
 bool is_blank_unicode(std::string_view text);

@@ -45,10 +45,13 @@ TEST(UnicodeText, TrimByWhiteSpaceProperty) {
   EXPECT_TRUE(is_blank_unicode(" \xC2\xA0"));
 }
 
-TEST(UnicodeText, LowerCase) {
+TEST(UnicodeText, LowerAndUpperCase) {
   EXPECT_EQ(to_lower_unicode("HTTPS://AVITO.RU/User/АБВ"), "https://avito.ru/user/абв");
   EXPECT_EQ(to_lower_unicode("ЁЛКА"), "ёлка");
   EXPECT_EQ(to_lower_unicode("İ"), "i\xCC\x87");  // full mapping, not locale-specific
+  EXPECT_EQ(to_upper_unicode("Предпросмотр ёж 12:04"), "ПРЕДПРОСМОТР ЁЖ 12:04");
+  EXPECT_EQ(to_upper_unicode("straße"), "STRASSE");
+  EXPECT_EQ(to_upper_unicode("abc"), "ABC");
 }
 
 TEST(TimeFormat, MillisecondsPattern) {

@@ -1,0 +1,43 @@
+#include "ui/kit/popover.h"
+
+namespace ostrel::gui::ui::kit {
+namespace {
+
+void close(ImGuiID id) {
+  ImGuiContext& g = *GImGui;
+  for (int level = 0; level < g.OpenPopupStack.Size; ++level) {
+    if (g.OpenPopupStack[level].PopupId == id) {
+      ImGui::ClosePopupToLevel(level, true);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool popover_open(ImGuiID id) { return ImGui::IsPopupOpen(id, ImGuiPopupFlags_None); }
+
+bool begin_popover(ImGuiID id, const ImRect& anchor, bool toggle, float content_width) {
+  // A click on the button while the popover has the focus never reaches the button: the
+  // toolkit closes the popover on that press. The toggle below covers the other case.
+  if (toggle) {
+    if (popover_open(id))
+      close(id);
+    else
+      ImGui::OpenPopupEx(id, ImGuiPopupFlags_None);
+  }
+  if (!popover_open(id)) return false;
+  ImGui::SetNextWindowPos(ImVec2(anchor.Min.x, anchor.Max.y));
+  if (content_width > 0) ImGui::SetNextWindowContentSize(ImVec2(content_width, 0.0f));
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
+  if (!ImGui::BeginPopupEx(id, flags)) return false;
+  if (ImGui::IsKeyPressed(ImGuiKey_Escape, false)) ImGui::CloseCurrentPopup();
+  return true;
+}
+
+void end_popover() { ImGui::EndPopup(); }
+
+void close_popover() { ImGui::CloseCurrentPopup(); }
+
+}  // namespace ostrel::gui::ui::kit

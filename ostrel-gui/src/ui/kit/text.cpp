@@ -1,0 +1,70 @@
+#include "ui/kit/text.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+namespace ostrel::gui::ui::kit {
+
+ImFont* font_of(const TextStyle& style) {
+  ImFont* f = font(style.face, style.size);
+  return f != nullptr ? f : ImGui::GetFont();
+}
+
+ImVec2 text_size(std::string_view text, const TextStyle& style, float wrap_width) {
+  ImFont* f = font_of(style);
+  return f->CalcTextSizeA(f->FontSize, FLT_MAX, wrap_width, text.data(), text.data() + text.size());
+}
+
+void label(std::string_view text, const TextStyle& style) {
+  ImGui::PushFont(font_of(style));
+  ImGui::PushStyleColor(ImGuiCol_Text, style.colour);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopStyleColor();
+  ImGui::PopFont();
+}
+
+void wrapped_label(std::string_view text, const TextStyle& style) {
+  ImGui::PushTextWrapPos(0.0f);
+  label(text, style);
+  ImGui::PopTextWrapPos();
+}
+
+void centred_wrapped_text(std::string_view text, const TextStyle& style, float wrap_width) {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (window->SkipItems) return;
+  ImFont* f = font_of(style);
+  const float size = f->FontSize;
+  const float avail = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+  const float wrap = wrap_width > 0 ? std::min(wrap_width, avail) : avail;
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  ImDrawList* painter = window->DrawList;
+
+  const char* s = text.data();
+  const char* const end = text.data() + text.size();
+  float y = origin.y;
+  float widest = 0;
+  while (s <= end) {
+    const char* line_end = std::find(s, end, '\n');
+    const char* p = s;
+    do {
+      const char* cut = f->CalcWordWrapPositionA(1.0f, p, line_end, wrap);
+      if (cut == p && p < line_end) ++cut;  // always move on
+      const char* visible_end = cut;
+      while (visible_end > p && (visible_end[-1] == ' ')) --visible_end;
+      const float w = f->CalcTextSizeA(size, FLT_MAX, 0, p, visible_end).x;
+      widest = std::max(widest, w);
+      painter->AddText(f, size, ImVec2(std::floor(origin.x + (avail - w) * 0.5f), y), style.colour, p, visible_end);
+      y += size;
+      p = cut;
+      while (p < line_end && *p == ' ') ++p;
+    } while (p < line_end);
+    if (line_end == end) break;
+    s = line_end + 1;
+  }
+  const ImRect bb(origin, ImVec2(origin.x + avail, y));
+  ImGui::ItemSize(bb.GetSize());
+  ImGui::ItemAdd(bb, 0);
+}
+
+}  // namespace ostrel::gui::ui::kit
