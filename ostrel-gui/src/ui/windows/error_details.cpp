@@ -6,11 +6,12 @@
 #include "core/fs_path.h"
 #include "os/shell.h"
 #include "ui/kit/hard_wrap.h"
-#include "ui/kit/label.h"
+#include "ui/kit/layout.h"
+#include "ui/kit/text.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/rules/dialog_sizes.h"
-#include "ui/windows/kit_stand_in.h"
+#include "ui/kit/widgets.h"
 #include "ui/windows/windows.h"
 
 namespace ostrel::gui::ui::windows {
@@ -35,10 +36,13 @@ void error_details_window(OstrelApp& app, const std::string& error, bool& close_
   end_inner_panel();
 
   widgets::gap(14);
+  const ImVec2 row = ImGui::GetCursorPos();
+  kit::RightToLeft right(0, kButtonHeight);
   if (widgets::secondary_button("Лог драйвера"))
     (void)app.services().shell->open(core::path_to_utf8(app.data_dir / "Logs" / "webdriver_driver.log"));
-  same_line_at_right(widgets::button_width("Понятно"));
+  right.place(widgets::button_size("Понятно", widgets::preset(widgets::Preset::Accent)));
   if (widgets::accent_button("Понятно")) close_requested = true;
+  end_row(row, kButtonHeight);
 }
 
 }  // namespace ostrel::gui::ui::windows

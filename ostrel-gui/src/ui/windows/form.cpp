@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ui/kit/label.h"
+#include "ui/kit/text.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/windows/windows.h"
@@ -24,7 +24,7 @@ bool drag_scalar(const char* id, ImGuiDataType type, T& value, T lo, T hi) {
 }  // namespace
 
 void caption(std::string_view text) {
-  widgets::label(text, widgets::strong(11, palette::kCaptions));
+  kit::label(text, kit::TextStyle{11, palette::kCaptions, FontFace::Strong});
   widgets::gap(6);
 }
 
@@ -43,13 +43,13 @@ void divider(float above, float spacing, float below) {
   widgets::gap(below);
 }
 
-void row_text(std::string_view text, widgets::TextStyle style) {
+void row_text(std::string_view text, kit::TextStyle style) {
   ImGui::AlignTextToFramePadding();
-  widgets::label(text, style);
+  kit::label(text, style);
   ImGui::SameLine();
 }
 
-bool check_box(const char* text, bool& value, widgets::TextStyle style) {
+bool check_box(const char* text, bool& value, kit::TextStyle style) {
   ImGui::PushFont(font(style.face, style.size));
   ImGui::PushStyleColor(ImGuiCol_Text, style.colour);
   const bool changed = ImGui::Checkbox(text, &value);

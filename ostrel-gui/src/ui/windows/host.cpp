@@ -8,7 +8,9 @@
 
 #include "app/ostrel_app.h"
 #include "ui/assets/images.h"
-#include "ui/kit/label.h"
+#include "ui/kit/layout.h"
+#include "ui/kit/paint.h"
+#include "ui/kit/text.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/windows/windows.h"
@@ -24,22 +26,16 @@ constexpr float kShadowBlur = 40;
 constexpr uint8_t kShadowAlpha = 45;
 constexpr const char* kLogoUri = "bytes://../../assets/qx-icon.png";
 constexpr float kLogoSide = 28;
-constexpr widgets::TextStyle kCrossStyle{14, palette::kCaptions};
+constexpr kit::TextStyle kCrossStyle{14, palette::kCaptions};
 
-// A soft shadow: rounded rectangles growing outwards, each fainter, so the edge fades over
-// the blur distance.
-void paint_shadow(ImDrawList* painter, ImVec2 min, ImVec2 max, float rounding) {
-  constexpr int kLayers = 16;
-  const float step = kShadowBlur / 2 / kLayers;
-  min += kShadowOffset;
-  max += kShadowOffset;
-  for (int i = kLayers; i >= 1; --i) {
-    const float grow = step * static_cast<float>(i) - kShadowBlur / 4;
-    const float weight = 1.0f - static_cast<float>(i - 1) / kLayers;
-    const auto alpha = static_cast<uint8_t>(std::clamp(kShadowAlpha * weight * weight / 4.0f, 1.0f, 255.0f));
-    painter->AddRectFilled(min - ImVec2(grow, grow), max + ImVec2(grow, grow), palette::hex(0x000000, alpha),
-                           rounding + std::max(grow, 0.0f));
-  }
+widgets::ButtonStyle text_button_style(const kit::TextStyle& style) {
+  widgets::ButtonStyle button;
+  button.text_size = style.size;
+  button.text = style.colour;
+  button.face = style.face;
+  button.padding = ImVec2(2, 0);
+  button.pointing_hand = true;
+  return button;
 }
 
 // One window of the host: the frame around the content, then its flag from the open switch
@@ -88,7 +84,8 @@ void begin_dialog(const char* id, rules::DialogSize size, ImVec2 offset, bool* o
   const ImVec2 max = min + ImGui::GetWindowSize();
   // The window clips its list inside its padding; the frame goes around all of it.
   painter->PushClipRect(viewport->Pos, viewport->Pos + viewport->Size, false);
-  paint_shadow(painter, min, max, kFrameRounding);
+  kit::soft_shadow(painter, ImRect(min, max), kFrameRounding, kShadowOffset, kShadowBlur,
+                   palette::hex(0x000000, kShadowAlpha));
   painter->AddRectFilled(min, max, palette::kCard, kFrameRounding);
   painter->AddRect(min, max, palette::kBorder, kFrameRounding, 0, 1.0f);
   painter->PopClipRect();
@@ -96,78 +93,77 @@ void begin_dialog(const char* id, rules::DialogSize size, ImVec2 offset, bool* o
 
 void end_dialog() { ImGui::End(); }
 
+widgets::Response text_button(std::string_view label, const kit::TextStyle& style) {
+  return widgets::button(label, text_button_style(style));
+}
+
+float text_button_width(std::string_view label, const kit::TextStyle& style) {
+  return widgets::button_size(label, text_button_style(style)).x;
+}
+
+float button_width(std::string_view label) {
+  return widgets::button_size(label, widgets::preset(widgets::Preset::Secondary)).x;
+}
+
 void close_cross(bool& close_requested) {
-  if (widgets::text_button("×##close", kCrossStyle)) close_requested = true;
+  if (text_button("×##close", kCrossStyle)) close_requested = true;
 }
 
 void place_in_row(float x, float row_top, float row_h, float item_h) {
   ImGui::SetCursorPos(ImVec2(x, row_top + (row_h - item_h) / 2));
 }
 
-float right_edge() { return ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x; }
-
-void same_line_at_right(float width) {
-  ImGui::SameLine();
-  ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - width);
+void end_row(ImVec2 start, float row_h) {
+  ImGui::SetCursorPos(ImVec2(start.x, start.y + row_h));
+  ImGui::Dummy(ImVec2(0, 0));
 }
 
-void centred_note(std::string_view text, widgets::TextStyle style) {
-  const float width = widgets::text_size(text, style).x;
-  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - width) / 2));
-  widgets::label(text, style);
-}
 
 void header(std::string_view title, std::optional<std::string_view> subtitle, bool& close_requested) {
-  const widgets::TextStyle title_style = widgets::strong(16, palette::kDark);
-  const widgets::TextStyle subtitle_style{12, palette::kMuted};
+  const kit::TextStyle title_style = kit::TextStyle{16, palette::kDark, FontFace::Strong};
+  const kit::TextStyle subtitle_style{12, palette::kMuted};
   const float left = ImGui::GetCursorPosX();
-  const float right = right_edge();
   const float top = ImGui::GetCursorPosY();
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  kit::RightToLeft right(ImGui::GetStyle().ItemSpacing.x, kLogoSide);
 
   if (const auto logo = image(kLogoUri))
     ImGui::Image(logo->id, ImVec2(kLogoSide, kLogoSide));
   else
     ImGui::Dummy(ImVec2(kLogoSide, kLogoSide));
-  place_in_row(left + kLogoSide + 4, top, kLogoSide, widgets::text_size(title, title_style).y);
-  widgets::label(title, title_style);
+  place_in_row(left + kLogoSide + 4, top, kLogoSide, kit::text_size(title, title_style).y);
+  kit::label(title, title_style);
 
-  const float cross_w = widgets::text_button_width("×", kCrossStyle);
-  const float cross_x = right - cross_w;
-  if (subtitle) {
-    const ImVec2 sub = widgets::text_size(*subtitle, subtitle_style);
-    place_in_row(cross_x - spacing - sub.x, top, kLogoSide, sub.y);
-    widgets::label(*subtitle, subtitle_style);
-  }
-  place_in_row(cross_x, top, kLogoSide, widgets::text_size("×", kCrossStyle).y);
+  right.place(widgets::button_size("×", text_button_style(kCrossStyle)));
   close_cross(close_requested);
-  ImGui::SetCursorPos(ImVec2(left, top + kLogoSide));
-  ImGui::Dummy(ImVec2(0, 0));
+  if (subtitle) {
+    right.place(kit::text_size(*subtitle, subtitle_style));
+    kit::label(*subtitle, subtitle_style);
+  }
+  end_row(ImVec2(left, top), kLogoSide);
   widgets::gap(16 - ImGui::GetStyle().ItemSpacing.y);
 }
 
 void title_row(std::string_view title, bool& close_requested, std::optional<std::string_view> icon) {
-  const widgets::TextStyle style = widgets::strong(16, palette::kDark);
-  const widgets::TextStyle icon_style{20, palette::kError};
+  const kit::TextStyle style = kit::TextStyle{16, palette::kDark, FontFace::Strong};
+  const kit::TextStyle icon_style{20, palette::kError};
   const float left = ImGui::GetCursorPosX();
-  const float right = right_edge();
   const float top = ImGui::GetCursorPosY();
-  const float title_h = widgets::text_size(title, style).y;
-  const float cross_h = widgets::text_size("×", kCrossStyle).y;
-  const float icon_w = icon ? widgets::text_size(*icon, icon_style).x : 0;
-  const float row_h = std::max({title_h, cross_h, icon ? widgets::text_size(*icon, icon_style).y : 0.0f});
+  const float title_h = kit::text_size(title, style).y;
+  const float cross_h = kit::text_size("×", kCrossStyle).y;
+  const float icon_w = icon ? kit::text_size(*icon, icon_style).x : 0;
+  const float row_h = std::max({title_h, cross_h, icon ? kit::text_size(*icon, icon_style).y : 0.0f});
+  kit::RightToLeft right(0, row_h);
   float x = left;
   if (icon) {
-    place_in_row(x, top, row_h, widgets::text_size(*icon, icon_style).y);
-    widgets::label(*icon, icon_style);
+    place_in_row(x, top, row_h, kit::text_size(*icon, icon_style).y);
+    kit::label(*icon, icon_style);
     x += icon_w + 4;
   }
   place_in_row(x, top, row_h, title_h);
-  widgets::label(title, style);
-  place_in_row(right - widgets::text_button_width("×", kCrossStyle), top, row_h, cross_h);
+  kit::label(title, style);
+  right.place(widgets::button_size("×", text_button_style(kCrossStyle)));
   close_cross(close_requested);
-  ImGui::SetCursorPos(ImVec2(left, top + row_h));
-  ImGui::Dummy(ImVec2(0, 0));
+  end_row(ImVec2(left, top), row_h);
 }
 
 void begin_inner_panel(const char* id, PanelMargins margins, float height) {

@@ -4,13 +4,14 @@
 #include "app/ostrel_app.h"
 #include "core/fs_path.h"
 #include "os/shell.h"
-#include "ui/kit/label.h"
+#include "ui/kit/text.h"
+#include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/rules/dialog_sizes.h"
 #include "ui/rules/info_texts.h"
 #include "ui/rules/journal_tone.h"
-#include "ui/windows/kit_stand_in.h"
+#include "ui/kit/widgets.h"
 #include "ui/windows/windows.h"
 
 namespace ostrel::gui::ui::windows {
@@ -37,7 +38,7 @@ void journal_lines(const std::vector<std::string>& journal) {
   while (clipper.Step()) {
     for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
       const std::string& line = journal[static_cast<size_t>(i)];
-      widgets::label(line, widgets::mono(12, tone_colour(rules::journal_tone(line))));
+      kit::label(line, {12, tone_colour(rules::journal_tone(line)), FontFace::Monospace});
     }
   }
   // At the end already: keep following the new lines.
@@ -53,7 +54,7 @@ void journal_window(OstrelApp& app, bool& close_requested, float height) {
   ImGui::BeginChild("journal_scroll", ImVec2(0, 0));
   if (app.journal.empty()) {
     widgets::gap(40);
-    centred_note("Журнал пуст — запустите рассылку.", {13, palette::kMuted});
+    kit::centred_wrapped_text("Журнал пуст — запустите рассылку.", {13, palette::kMuted});
   } else {
     journal_lines(app.journal);
   }
@@ -61,14 +62,16 @@ void journal_window(OstrelApp& app, bool& close_requested, float height) {
   end_inner_panel();
 
   widgets::gap(14);
+  const ImVec2 row = ImGui::GetCursorPos();
+  kit::RightToLeft right(0, kButtonHeight);
   if (widgets::secondary_button("Папка логов"))
     (void)app.services().shell->open(core::path_to_utf8(app.data_dir / "Logs"));
   if (!app.journal.empty()) {
-    const widgets::TextStyle clear_style{12, palette::kMuted};
-    const float width = widgets::text_button_width("Очистить", clear_style);
-    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - width);
-    if (widgets::text_button("Очистить", clear_style)) app.journal.clear();
+    const kit::TextStyle clear_style{12, palette::kMuted};
+    right.place(ImVec2(text_button_width("Очистить", clear_style), kit::text_size("Очистить", clear_style).y));
+    if (text_button("Очистить", clear_style)) app.journal.clear();
   }
+  end_row(row, kButtonHeight);
 }
 
 }  // namespace ostrel::gui::ui::windows

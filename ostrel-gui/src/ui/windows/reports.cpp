@@ -5,10 +5,12 @@
 #include "core/fs_path.h"
 #include "core/utf8.h"
 #include "os/shell.h"
-#include "ui/kit/label.h"
+#include "ui/kit/text.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
-#include "ui/windows/kit_stand_in.h"
+#include "ui/kit/widgets.h"
 #include "ui/windows/windows.h"
 
 namespace ostrel::gui::ui::windows {
@@ -30,26 +32,25 @@ void open_target(OstrelApp& app, const std::filesystem::path& target) {
 void reports_window(OstrelApp& app, bool& close_requested) {
   header("Отчёты", std::nullopt, close_requested);
 
-  begin_inner_panel("reports_panel", {14, 14}, 0);
+  kit::Frame panel(kInnerPanel, {.width = kit::kFullWidth});
   if (!app.last_report_path || app.last_report_path->empty()) {
-    widgets::wrapped_label("После рассылки здесь появится путь к отчёту.", {12.5f, palette::kCaptions});
+    kit::wrapped_label("После рассылки здесь появится путь к отчёту.", {12.5f, palette::kCaptions});
   } else {
-    const widgets::TextStyle caption{12.5f, palette::kBody};
-    const float left = ImGui::GetCursorPosX();
-    const float top = ImGui::GetCursorPosY();
-    const float button_w = widgets::button_width("Открыть");
-    const float right = right_edge();
-    place_in_row(left, top, kButtonHeight, widgets::text_size("Последний отчёт", caption).y);
-    widgets::label("Последний отчёт", caption);
-    ImGui::SetCursorPos(ImVec2(right - button_w, top));
+    const kit::TextStyle caption{12.5f, palette::kBody};
+    const ImVec2 row = ImGui::GetCursorPos();
+    kit::RightToLeft right(0, kButtonHeight);
+    place_in_row(row.x, row.y, kButtonHeight, kit::text_size("Последний отчёт", caption).y);
+    kit::label("Последний отчёт", caption);
+    right.place(widgets::button_size("Открыть", widgets::preset(widgets::Preset::Accent)));
     if (widgets::accent_button("Открыть")) open_target(app, *app.last_report_path);
+    end_row(row, kButtonHeight);
     widgets::gap(8);
-    widgets::label(report_file_name(*app.last_report_path), widgets::mono(11.5f, palette::kStrongText));
+    kit::label(report_file_name(*app.last_report_path), kit::TextStyle{11.5f, palette::kStrongText, FontFace::Monospace});
   }
-  end_inner_panel();
+  panel.end();
 
   widgets::gap(14);
-  widgets::label("ПАПКИ", widgets::strong(10.5f, palette::kCaptions));
+  kit::label("ПАПКИ", kit::TextStyle{10.5f, palette::kCaptions, FontFace::Strong});
   widgets::gap(8);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, ImGui::GetStyle().ItemSpacing.y));
   if (widgets::secondary_button("Reports (успешные)")) open_target(app, app.data_dir / "Reports");

@@ -9,26 +9,27 @@
 #include "app/ostrel_app.h"
 #include "core/fs_path.h"
 #include "os/file_dialogs.h"
-#include "ui/kit/label.h"
+#include "ui/kit/text.h"
+#include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
-#include "ui/windows/kit_stand_in.h"
+#include "ui/kit/widgets.h"
 #include "ui/windows/windows.h"
 
 namespace ostrel::gui::ui::windows {
 
 namespace {
 
-constexpr widgets::TextStyle kRowLabel{12.5f, palette::kStrongText};
-constexpr widgets::TextStyle kUnit{11.5f, palette::kCaptions};
-constexpr widgets::TextStyle kNote{10.5f, palette::kCaptions};
+constexpr kit::TextStyle kRowLabel{12.5f, palette::kStrongText};
+constexpr kit::TextStyle kUnit{11.5f, palette::kCaptions};
+constexpr kit::TextStyle kNote{10.5f, palette::kCaptions};
 constexpr float kIndent = 24;
 
 void tab_divider() { divider(14, 6, 10); }
 
 // The tab segment on settings_tab, shared by the page and the window.
 void tab_segment(OstrelApp& app) {
-  static constexpr std::array<std::pair<const char*, bool>, 3> kTabs{
+  static constexpr std::array<widgets::SegmentItem, 3> kTabs{
       {{"Рассылка", true}, {"Подключение", true}, {"Общие", true}}};
   if (const auto picked = widgets::segment(kTabs, static_cast<size_t>(app.settings_tab)))
     app.settings_tab = static_cast<SettingsTab>(*picked);
@@ -68,7 +69,7 @@ void settings_tab_broadcast(OstrelApp& app) {
   drag_value("##pause_max", c.pause_max, 1, 3600);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  widgets::label("сек", kUnit);
+  kit::label("сек", kUnit);
   ImGui::Unindent(kIndent);
   ImGui::EndDisabled();
 
@@ -77,14 +78,14 @@ void settings_tab_broadcast(OstrelApp& app) {
   drag_value("##batch_size", c.batch_size, 0, 100000);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  widgets::label("сообщ.", kUnit);
+  kit::label("сообщ.", kUnit);
   ImGui::BeginDisabled(c.batch_size == 0);
   ImGui::Indent(kIndent);
   row_text("на", kUnit);
   drag_value("##batch_pause_secs", c.batch_pause_secs, 1, 100000);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  widgets::label("сек  ·  0 = выключено", kNote);
+  kit::label("сек  ·  0 = выключено", kNote);
   ImGui::Unindent(kIndent);
   ImGui::EndDisabled();
 
@@ -94,7 +95,7 @@ void settings_tab_broadcast(OstrelApp& app) {
   drag_value("##daily_limit", c.daily_limit, 0, 100000);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  widgets::label("0 = без лимита", kNote);
+  kit::label("0 = без лимита", kNote);
   widgets::gap(6);
   check_box("Окно времени суток", c.window_enabled, kRowLabel);
   ImGui::BeginDisabled(!c.window_enabled);
@@ -106,7 +107,7 @@ void settings_tab_broadcast(OstrelApp& app) {
   drag_value("##window_to", c.window_to, 0, 23);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  widgets::label("ч", kUnit);
+  kit::label("ч", kUnit);
   ImGui::Unindent(kIndent);
   ImGui::EndDisabled();
 
@@ -120,7 +121,7 @@ void settings_tab_connection(OstrelApp& app) {
   section("WEBDRIVER");
   ImGui::SetNextItemWidth(-FLT_MIN);
   ImGui::InputTextWithHint("##webdriver_url", "http://localhost:9515", &c.webdriver_url);
-  widgets::label("Chrome → 9515 · Firefox → 4444", kNote);
+  kit::label("Chrome → 9515 · Firefox → 4444", kNote);
   widgets::gap(8);
   ImGui::Checkbox("Авто-запуск драйвера (localhost)", &c.auto_manage_webdriver);
   ImGui::Checkbox("Постоянный профиль браузера", &c.persistent_browser_profile);
@@ -144,8 +145,8 @@ void settings_tab_connection(OstrelApp& app) {
         app.exclusions_path = core::path_to_utf8(*chosen);
     }
     ImGui::SameLine();
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (kButtonHeight - widgets::text_size("A", {11, 0}).y) / 2);
-    widgets::label(widgets::short_path_label(app.exclusions_path), {11, palette::kCaptions});
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + (kButtonHeight - kit::text_size("A", {11, 0}).y) / 2);
+    kit::label(widgets::short_path_label(app.exclusions_path), {11, palette::kCaptions});
   }
 }
 
@@ -158,7 +159,7 @@ void settings_tab_general(OstrelApp& app, bool& done) {
 
   tab_divider();
   section("КАМПАНИЯ");
-  widgets::wrapped_label("Сохраните номера, сообщение и настройки в файл, чтобы вернуться к ним позже.",
+  kit::wrapped_label("Сохраните номера, сообщение и настройки в файл, чтобы вернуться к ним позже.",
                          {11, palette::kCaptions});
   widgets::gap(8);
   if (widgets::secondary_button("Сохранить…##campaign")) {
@@ -191,18 +192,16 @@ void settings_page(OstrelApp& app) {
 }
 
 void save_close_footer(OstrelApp& app, bool& close_requested) {
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  const float right = right_edge();
-  const float top = ImGui::GetCursorPosY();
-  const float save_w = widgets::button_width("Сохранить");
-  const float close_w = widgets::button_width("Закрыть");
-  ImGui::SetCursorPos(ImVec2(right - save_w - spacing - close_w, top));
-  if (widgets::secondary_button("Закрыть")) close_requested = true;
-  ImGui::SetCursorPos(ImVec2(right - save_w, top));
+  const ImVec2 row = ImGui::GetCursorPos();
+  kit::RightToLeft right(ImGui::GetStyle().ItemSpacing.x, kButtonHeight);
+  right.place(widgets::button_size("Сохранить", widgets::preset(widgets::Preset::Accent)));
   if (widgets::accent_button("Сохранить")) {
     app.save_config();
     close_requested = true;
   }
+  right.place(widgets::button_size("Закрыть", widgets::preset(widgets::Preset::Secondary)));
+  if (widgets::secondary_button("Закрыть")) close_requested = true;
+  end_row(row, kButtonHeight);
 }
 
 void settings_window(OstrelApp& app, bool& close_requested) {

@@ -8,21 +8,23 @@
 #include <utility>
 
 #include "app/ostrel_app.h"
-#include "ui/kit/label.h"
+#include "ui/kit/text.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/rules/smtp_presets.h"
-#include "ui/windows/kit_stand_in.h"
+#include "ui/kit/widgets.h"
 #include "ui/windows/windows.h"
 
 namespace ostrel::gui::ui::windows {
 
 namespace {
 
-constexpr widgets::TextStyle kFieldLabel{12.5f, palette::kStrongText};
-constexpr widgets::TextStyle kPacingLabel{12, palette::kStrongText};
-constexpr widgets::TextStyle kUnit{11.5f, palette::kCaptions};
-constexpr widgets::TextStyle kNote{10.5f, palette::kCaptions};
+constexpr kit::TextStyle kFieldLabel{12.5f, palette::kStrongText};
+constexpr kit::TextStyle kPacingLabel{12, palette::kStrongText};
+constexpr kit::TextStyle kUnit{11.5f, palette::kCaptions};
+constexpr kit::TextStyle kNote{10.5f, palette::kCaptions};
 
 void form_divider() { divider(12, 6, 8); }
 
@@ -52,24 +54,16 @@ class BulletMask {
 };
 
 void presets_row(core::AppConfig& c) {
-  const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
-  bool first = true;
+  kit::WrapRow row(ImVec2(6, 6));
   for (const rules::SmtpPreset& preset : rules::smtp_presets()) {
-    const std::string text(preset.label);
-    if (!first) {
-      ImGui::SameLine();
-      // Wrap when the button would pass the right edge.
-      if (ImGui::GetCursorPosX() + widgets::button_width(text) > right) ImGui::NewLine();
-    }
-    first = false;
-    if (widgets::secondary_button(text.c_str())) {
+    row.place(widgets::button_size(preset.label, widgets::preset(widgets::Preset::Secondary)));
+    if (widgets::secondary_button(preset.label)) {
       c.smtp_host = std::string(preset.host);
       c.smtp_port = preset.port;
       c.smtp_encryption = std::string(preset.encryption);
     }
   }
-  ImGui::PopStyleVar();
+  row.end();
 }
 
 void server_rows(core::AppConfig& c) {
@@ -81,7 +75,7 @@ void server_rows(core::AppConfig& c) {
   drag_value("##smtp_port", c.smtp_port, 1, 65535);
 
   widgets::gap(6);
-  static constexpr std::array<std::pair<const char*, bool>, 3> kItems{{{"STARTTLS", true}, {"SSL", true}, {"Без", true}}};
+  static constexpr std::array<widgets::SegmentItem, 3> kItems{{{"STARTTLS", true}, {"SSL", true}, {"Без", true}}};
   row_text("Шифрование", kFieldLabel);
   if (const auto picked = widgets::segment(kItems, rules::encryption_index(c.smtp_encryption)))
     c.smtp_encryption = std::string(rules::kEncryptionValues[*picked]);
@@ -95,7 +89,7 @@ void pacing_rows(core::AppConfig& c) {
   drag_value("##email_pause_max", c.email_pause_max, 0, 3600);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  widgets::label("сек", kUnit);
+  kit::label("сек", kUnit);
 
   row_text("Большая пауза каждые", kPacingLabel);
   drag_value("##email_batch_size", c.email_batch_size, 0, 100000);
@@ -104,13 +98,13 @@ void pacing_rows(core::AppConfig& c) {
   drag_value("##email_batch_pause_secs", c.email_batch_pause_secs, 0, 100000);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  widgets::label("сек", kUnit);
+  kit::label("сек", kUnit);
 
   row_text("Дневной лимит", kPacingLabel);
   drag_value("##email_daily_limit", c.email_daily_limit, 0, 1000000);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  widgets::label("0 = без лимита", kNote);
+  kit::label("0 = без лимита", kNote);
 }
 
 void test_row(OstrelApp& app, const UiContext& ui) {
@@ -125,18 +119,13 @@ void test_row(OstrelApp& app, const UiContext& ui) {
   if (!app.smtp_test_result) return;
   widgets::gap(6);
   if (app.smtp_test_result->ok()) {
-    widgets::wrapped_label("✓ Письмо отправлено — проверьте почту.", {12, palette::kAccent});
+    kit::wrapped_label("✓ Письмо отправлено — проверьте почту.", {12, palette::kAccent});
     return;
   }
-  ImGui::PushStyleColor(ImGuiCol_ChildBg, palette::kErrorBackground);
-  ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, 8.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 8));
-  ImGui::BeginChild("smtp_test_error", ImVec2(0, 0), ImGuiChildFlags_AutoResizeY | ImGuiChildFlags_AlwaysUseWindowPadding,
-                    ImGuiWindowFlags_NoScrollbar);
-  ImGui::PopStyleVar(2);
-  ImGui::PopStyleColor();
-  widgets::wrapped_label("Ошибка: " + *app.smtp_test_result->error, {11.5f, palette::kError});
-  ImGui::EndChild();
+  static constexpr kit::FrameStyle kErrorPanel{palette::kErrorBackground, 0, 0, 8.0f, {10, 10, 8, 8}};
+  kit::Frame panel(kErrorPanel, {.width = kit::kFullWidth});
+  kit::wrapped_label("Ошибка: " + *app.smtp_test_result->error, {11.5f, palette::kError});
+  panel.end();
 }
 
 void form(OstrelApp& app, const UiContext& ui) {
@@ -156,7 +145,7 @@ void form(OstrelApp& app, const UiContext& ui) {
   labeled_input("Имя отправителя", c.smtp_from_name, "Ваша компания", false);
   labeled_input("Reply-To", c.smtp_reply_to, "(необязательно)", false);
   widgets::gap(4);
-  widgets::wrapped_label("Пароль хранится локально. Для Gmail/Яндекс нужен «пароль приложения».", kNote);
+  kit::wrapped_label("Пароль хранится локально. Для Gmail/Яндекс нужен «пароль приложения».", kNote);
 
   form_divider();
   caption("ТЕМП И ЛИМИТЫ");
@@ -168,7 +157,7 @@ void form(OstrelApp& app, const UiContext& ui) {
     ImGui::InputTextWithHint("##email_unsubscribe_text", "Текст/ссылка отписки или email", &c.email_unsubscribe_text);
   }
   widgets::gap(10);
-  widgets::wrapped_label("SPF/DKIM/DMARC настраиваются у почтового провайдера на уровне домена — это снижает попадание в спам.",
+  kit::wrapped_label("SPF/DKIM/DMARC настраиваются у почтового провайдера на уровне домена — это снижает попадание в спам.",
                          kNote);
 
   form_divider();
@@ -179,13 +168,13 @@ void form(OstrelApp& app, const UiContext& ui) {
 }  // namespace
 
 void labeled_input(std::string_view label, std::string& text, std::string_view hint, bool password) {
-  const widgets::TextStyle style{12, palette::kStrongText};
+  const kit::TextStyle style{12, palette::kStrongText};
   const float left = ImGui::GetCursorPosX();
   const float top = ImGui::GetCursorPosY();
   constexpr float kCellW = 130;
   constexpr float kCellH = 24;
-  place_in_row(left, top, kCellH, widgets::text_size(label, style).y);
-  widgets::label(label, style);
+  place_in_row(left, top, kCellH, kit::text_size(label, style).y);
+  kit::label(label, style);
   const float field_h = ImGui::GetFrameHeight();
   ImGui::SetCursorPos(ImVec2(left + kCellW, top + (kCellH - field_h) / 2));
   ImGui::SetNextItemWidth(-FLT_MIN);

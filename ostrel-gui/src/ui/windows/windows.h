@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "ui/kit/label.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/text.h"
+#include "ui/kit/widgets.h"
 #include "ui/rules/dialog_sizes.h"
 
 namespace ostrel::gui {
@@ -37,20 +40,24 @@ void header(std::string_view title, std::optional<std::string_view> subtitle, bo
 void title_row(std::string_view title, bool& close_requested, std::optional<std::string_view> icon = std::nullopt);
 // The frameless "×" that sets its window's close request.
 void close_cross(bool& close_requested);
+// A button that is only its text, and its width.
+widgets::Response text_button(std::string_view label, const kit::TextStyle& style);
+float text_button_width(std::string_view label, const kit::TextStyle& style);
+// The width of a kit button (the presets share text size and margins).
+float button_width(std::string_view label);
 // The inner panel of the info windows; a height of 0 follows the content. Pair with
 // end_inner_panel().
 struct PanelMargins {
   float x = 14, y = 12;
 };
-// Rows inside dialogs: the height of the kit's buttons, the cursor at x on a row so that an
-// item `item_h` tall sits centred, the content x of the row's right end, and the next item
-// at the right end of the current row.
+// Rows inside dialogs (right ends through kit::RightToLeft): the height of the kit's
+// buttons, and the cursor at x on a row so that an item `item_h` tall sits centred.
 inline constexpr float kButtonHeight = 34;
 void place_in_row(float x, float row_top, float row_h, float item_h);
-float right_edge();
-void same_line_at_right(float width);
-// A line of text centred in the available width.
-void centred_note(std::string_view text, widgets::TextStyle style);
+// Ends a row that began at `start` (cursor position) and is `row_h` tall.
+void end_row(ImVec2 start, float row_h);
+// The inner panel that follows its content (margins 14).
+inline constexpr kit::FrameStyle kInnerPanel{palette::kPanel, 1.0f, palette::kDivider, 12.0f, {14, 14, 14, 14}};
 void begin_inner_panel(const char* id, PanelMargins margins, float height);
 void end_inner_panel();
 
@@ -61,9 +68,9 @@ void caption(std::string_view text);
 // A gap, a separator line `spacing` tall, a gap.
 void divider(float above, float spacing, float below);
 // A text in front of the next item of the row.
-void row_text(std::string_view text, widgets::TextStyle style);
+void row_text(std::string_view text, kit::TextStyle style);
 // A check box whose text has the style.
-bool check_box(const char* text, bool& value, widgets::TextStyle style);
+bool check_box(const char* text, bool& value, kit::TextStyle style);
 // A numeric drag field, speed 0.25, kept within [lo, hi] (a stored value outside the range
 // is brought into it when drawn).
 bool drag_value(const char* id, uint32_t& value, uint32_t lo, uint32_t hi);
