@@ -1,7 +1,6 @@
 // The built program on a private Xvfb display: the window, what it shows, and the start-up
 // lines of Logs/gui.log for each renderer and for the fallback and failure paths.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "core/config.h"
 #include "support/gui_process.h"
+#include "support/png_pixels.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {
@@ -32,20 +32,6 @@ std::vector<std::string> log_lines(const fs::path& data_dir, bool with_warnings 
     out.push_back(std::move(text));
   }
   return out;
-}
-
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  int count(bool (*pred)(const unsigned char*)) const {
-    int n = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) n += pred(&rgb[i]) ? 1 : 0;
-    return n;
-  }
-};
-
-bool near(const unsigned char* p, int r, int g, int b, int tol) {
-  return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
 }
 
 // The installed program copied into a fresh folder: that folder is its data folder.
@@ -80,11 +66,8 @@ class Window : public ::testing::Test {
     Pixels px;
     for (int attempt = 0; attempt < 100; ++attempt) {
       if (probe({"shot", kTitle, png.string()}).status == 0) {
-        int n = 0;
-        unsigned char* data = stbi_load(png.c_str(), &px.width, &px.height, &n, 3);
-        if (data != nullptr) {
-          px.rgb.assign(data, data + static_cast<size_t>(px.width) * px.height * 3);
-          stbi_image_free(data);
+        if (auto loaded = load_png(png)) {
+          px = std::move(*loaded);
           const int page = px.count([](const unsigned char* p) { return near(p, 0xF4, 0xF6, 0xFA, 2); });
           if (px.width == width && px.height == height && page > px.width * px.height / 2) return px;
         }
