@@ -76,7 +76,12 @@ void server_rows(core::AppConfig& c) {
 
   widgets::gap(6);
   static constexpr std::array<widgets::SegmentItem, 3> kItems{{{"STARTTLS", true}, {"SSL", true}, {"Без", true}}};
-  row_text("Шифрование", kFieldLabel);
+  constexpr float kSegmentHeight = 32;
+  const ImVec2 row = ImGui::GetCursorPos();
+  place_in_row(row.x, row.y, kSegmentHeight, kit::text_size("Шифрование", kFieldLabel).y);
+  kit::label("Шифрование", kFieldLabel);
+  ImGui::SameLine();
+  ImGui::SetCursorPosY(row.y);
   if (const auto picked = widgets::segment(kItems, rules::encryption_index(c.smtp_encryption)))
     c.smtp_encryption = std::string(rules::kEncryptionValues[*picked]);
 }
@@ -108,13 +113,17 @@ void pacing_rows(core::AppConfig& c) {
 }
 
 void test_row(OstrelApp& app, const UiContext& ui) {
-  ImGui::SetNextItemWidth(200);
+  constexpr float kFieldWidth = 200;
+  const ImVec2 row = ImGui::GetCursorPos();
+  place_in_row(row.x, row.y, kButtonHeight, ImGui::GetFrameHeight());
+  ImGui::SetNextItemWidth(kFieldWidth);
   ImGui::InputTextWithHint("##smtp_test_address", "адрес для теста (или отправителя)", &app.smtp_test_address);
-  ImGui::SameLine();
+  ImGui::SetCursorPos(ImVec2(row.x + kFieldWidth + ImGui::GetStyle().ItemSpacing.x, row.y));
   ImGui::BeginDisabled(app.smtp_test_running);
   const char* text = app.smtp_test_running ? "Отправка…###smtp_test" : "Отправить тест###smtp_test";
   if (widgets::secondary_button(text)) app.start_smtp_test(ui);
   ImGui::EndDisabled();
+  end_row(row, kButtonHeight);
 
   if (!app.smtp_test_result) return;
   widgets::gap(6);
