@@ -2,25 +2,12 @@
 // over the page, the journal's inner panel with its coloured lines, the SMTP test's red panel.
 #include <gtest/gtest.h>
 
-#include "support/gui_process.h"
-#include "support/screenshots.h"
+#include "support/screenshot_test.h"
 
 namespace ostrel::test {
 namespace {
 
-class DialogScreenshots : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override { ASSERT_TRUE(display_.ok()) << "Xvfb did not start"; }
-
-  Pixels render(const char* state) {
-    const Screenshot shot = render_screenshot(display_, state, GetParam());
-    EXPECT_EQ(shot.status, 0) << shot.output;
-    EXPECT_TRUE(shot.pixels) << shot.png;
-    return shot.pixels.value_or(Pixels{});
-  }
-
-  XvfbDisplay display_;
-};
+using DialogScreenshots = RendererScreenshots;
 
 TEST_P(DialogScreenshots, TheJournalFloatsWhiteWithItsPanelAndColouredLines) {
   // 1060 × 820 points: the journal is 640 × 560, centred (210..850, 130..690).

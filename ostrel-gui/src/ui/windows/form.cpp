@@ -58,6 +58,21 @@ bool check_box(const char* text, bool& value, kit::TextStyle style) {
   return changed;
 }
 
+void drag_row(RowText lead, DragField field, RowText tail) {
+  if (!lead.text.empty()) row_text(lead.text, lead.style);
+  drag_value(field.id, field.value, field.lo, field.hi);
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  kit::label(tail.text, tail.style);
+}
+
+void drag_pair_row(RowText lead, DragField first, RowText between, DragField second, RowText tail) {
+  if (!lead.text.empty()) row_text(lead.text, lead.style);
+  drag_value(first.id, first.value, first.lo, first.hi);
+  ImGui::SameLine();
+  drag_row(between, second, tail);
+}
+
 bool drag_value(const char* id, uint32_t& value, uint32_t lo, uint32_t hi) {
   return drag_scalar(id, ImGuiDataType_U32, value, lo, hi);
 }

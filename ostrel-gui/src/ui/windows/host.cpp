@@ -226,6 +226,17 @@ void show(OstrelApp& app, const UiContext& ui) {
            [&](bool& close) { all_emails_window(app, close, size.height); });
   }
 
+  // A confirmed risk warning: the setting saved first when the box was ticked, then the run.
+  const auto start_after_warning = [&](bool dont_show, bool& dismissed, bool& flag,
+                                       void (OstrelApp::*start)(const UiContext&)) {
+    if (dont_show) {
+      dismissed = true;
+      app.save_config();
+    }
+    flag = false;
+    (app.*start)(ui);
+  };
+
   // The mode help builds its own window; the host acts on what it reports.
   const auto mode_help = [&](bool& flag, const char* id, std::string_view title, std::span<const HelpBlock> items,
                              void (OstrelApp::*open_example)()) {
@@ -251,27 +262,15 @@ void show(OstrelApp& app, const UiContext& ui) {
       ban_warning(close, recommendations, app.ban_warning_dont_show, confirmed);
     });
     if (recommendations) app.open_recommendations();
-    if (confirmed) {
-      if (app.ban_warning_dont_show) {
-        app.config.ban_warning_dismissed = true;
-        app.save_config();
-      }
-      app.show_ban_warning = false;
-      app.start_broadcast(ui);
-    }
+    if (confirmed) start_after_warning(app.ban_warning_dont_show, app.config.ban_warning_dismissed, app.show_ban_warning,
+                                       &OstrelApp::start_broadcast);
   }
   if (app.show_avito_warning) {
     bool confirmed = false;
     hosted(app.show_avito_warning, "avito_warn", {460, 0}, {0, -20},
            [&](bool& close) { avito_warning(close, app.avito_warning_dont_show, confirmed); });
-    if (confirmed) {
-      if (app.avito_warning_dont_show) {
-        app.config.avito_warning_dismissed = true;
-        app.save_config();
-      }
-      app.show_avito_warning = false;
-      app.start_avito(ui);
-    }
+    if (confirmed) start_after_warning(app.avito_warning_dont_show, app.config.avito_warning_dismissed,
+                                       app.show_avito_warning, &OstrelApp::start_avito);
   }
 }
 

@@ -62,52 +62,28 @@ void settings_tab_broadcast(OstrelApp& app) {
   check_box("Пауза между сообщениями", app.random_pause, kRowLabel);
   ImGui::BeginDisabled(!app.random_pause);
   ImGui::Indent(kIndent);
-  row_text("от", kUnit);
-  drag_value("##pause_min", c.pause_min, 1, 3600);
-  ImGui::SameLine();
-  row_text("до", kUnit);
-  drag_value("##pause_max", c.pause_max, 1, 3600);
-  ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  kit::label("сек", kUnit);
+  drag_pair_row({"от", kUnit}, {"##pause_min", c.pause_min, 1, 3600}, {"до", kUnit}, {"##pause_max", c.pause_max, 1, 3600},
+                {"сек", kUnit});
   ImGui::Unindent(kIndent);
   ImGui::EndDisabled();
 
   widgets::gap(8);
-  row_text("Большая пауза каждые", kRowLabel);
-  drag_value("##batch_size", c.batch_size, 0, 100000);
-  ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  kit::label("сообщ.", kUnit);
+  drag_row({"Большая пауза каждые", kRowLabel}, {"##batch_size", c.batch_size, 0, 100000}, {"сообщ.", kUnit});
   ImGui::BeginDisabled(c.batch_size == 0);
   ImGui::Indent(kIndent);
-  row_text("на", kUnit);
-  drag_value("##batch_pause_secs", c.batch_pause_secs, 1, 100000);
-  ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  kit::label("сек  ·  0 = выключено", kNote);
+  drag_row({"на", kUnit}, {"##batch_pause_secs", c.batch_pause_secs, 1, 100000}, {"сек  ·  0 = выключено", kNote});
   ImGui::Unindent(kIndent);
   ImGui::EndDisabled();
 
   tab_divider();
   section("ОГРАНИЧЕНИЯ");
-  row_text("Дневной лимит", kRowLabel);
-  drag_value("##daily_limit", c.daily_limit, 0, 100000);
-  ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  kit::label("0 = без лимита", kNote);
+  drag_row({"Дневной лимит", kRowLabel}, {"##daily_limit", c.daily_limit, 0, 100000}, {"0 = без лимита", kNote});
   widgets::gap(6);
   check_box("Окно времени суток", c.window_enabled, kRowLabel);
   ImGui::BeginDisabled(!c.window_enabled);
   ImGui::Indent(kIndent);
-  row_text("с", kUnit);
-  drag_value("##window_from", c.window_from, 0, 23);
-  ImGui::SameLine();
-  row_text("до", kUnit);
-  drag_value("##window_to", c.window_to, 0, 23);
-  ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  kit::label("ч", kUnit);
+  drag_pair_row({"с", kUnit}, {"##window_from", c.window_from, 0, 23}, {"до", kUnit}, {"##window_to", c.window_to, 0, 23},
+                {"ч", kUnit});
   ImGui::Unindent(kIndent);
   ImGui::EndDisabled();
 

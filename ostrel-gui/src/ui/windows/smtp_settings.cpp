@@ -87,29 +87,12 @@ void server_rows(core::AppConfig& c) {
 }
 
 void pacing_rows(core::AppConfig& c) {
-  row_text("Пауза между письмами от", kPacingLabel);
-  drag_value("##email_pause_min", c.email_pause_min, 0, 3600);
-  ImGui::SameLine();
-  row_text("до", kUnit);
-  drag_value("##email_pause_max", c.email_pause_max, 0, 3600);
-  ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  kit::label("сек", kUnit);
-
-  row_text("Большая пауза каждые", kPacingLabel);
-  drag_value("##email_batch_size", c.email_batch_size, 0, 100000);
-  ImGui::SameLine();
-  row_text("на", kUnit);
-  drag_value("##email_batch_pause_secs", c.email_batch_pause_secs, 0, 100000);
-  ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  kit::label("сек", kUnit);
-
-  row_text("Дневной лимит", kPacingLabel);
-  drag_value("##email_daily_limit", c.email_daily_limit, 0, 1000000);
-  ImGui::SameLine();
-  ImGui::AlignTextToFramePadding();
-  kit::label("0 = без лимита", kNote);
+  drag_pair_row({"Пауза между письмами от", kPacingLabel}, {"##email_pause_min", c.email_pause_min, 0, 3600},
+                {"до", kUnit}, {"##email_pause_max", c.email_pause_max, 0, 3600}, {"сек", kUnit});
+  drag_pair_row({"Большая пауза каждые", kPacingLabel}, {"##email_batch_size", c.email_batch_size, 0, 100000},
+                {"на", kUnit}, {"##email_batch_pause_secs", c.email_batch_pause_secs, 0, 100000}, {"сек", kUnit});
+  drag_row({"Дневной лимит", kPacingLabel}, {"##email_daily_limit", c.email_daily_limit, 0, 1000000},
+           {"0 = без лимита", kNote});
 }
 
 void test_row(OstrelApp& app, const UiContext& ui) {

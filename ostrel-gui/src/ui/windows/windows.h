@@ -75,6 +75,19 @@ bool check_box(const char* text, bool& value, kit::TextStyle style);
 // is brought into it when drawn).
 bool drag_value(const char* id, uint32_t& value, uint32_t lo, uint32_t hi);
 bool drag_value(const char* id, uint16_t& value, uint16_t lo, uint16_t hi);
+// Rows of drag fields: a leading text (empty: none), the fields with the texts between and
+// after them.
+struct DragField {
+  const char* id;
+  uint32_t& value;
+  uint32_t lo, hi;
+};
+struct RowText {
+  std::string_view text;
+  kit::TextStyle style;
+};
+void drag_row(RowText lead, DragField field, RowText tail);
+void drag_pair_row(RowText lead, DragField first, RowText between, DragField second, RowText tail);
 
 // --- The info windows (content drawn inside the host's window) ---
 void journal_window(OstrelApp& app, bool& close_requested, float height);
