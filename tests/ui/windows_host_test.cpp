@@ -76,6 +76,11 @@ TEST(WindowHost, AnEmptyLastErrorClosesTheErrorWindowWithoutDrawingIt) {
   app.show_error_details = true;
   ui.frames(3);
   EXPECT_TRUE(ui.text_drawn(*app.last_error));
+  // The text can be selected and copied.
+  ui.click("##error_text");
+  ui.driver().key(ImGuiKey_A, ImGuiMod_Ctrl);
+  ui.driver().key(ImGuiKey_C, ImGuiMod_Ctrl);
+  EXPECT_EQ(ui.driver().clipboard(), *app.last_error);
   ui.click_in("error_win", "Понятно");
   EXPECT_FALSE(app.show_error_details);
   EXPECT_TRUE(app.last_error) << "the window never clears the error";
