@@ -202,6 +202,12 @@ void UiDriver::read_draw_data() {
   const ImDrawData* data = ImGui::GetDrawData();
   if (data == nullptr) return;
   const ImVec2 white = context_->IO.Fonts->TexUvWhitePixel;
+  // Thin strokes are drawn with the atlas's baked lines, not the white pixel.
+  ImRect line_uv(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+  for (const ImVec4& uv : context_->IO.Fonts->TexUvLines) {
+    line_uv.Add(ImVec2(uv.x, uv.y));
+    line_uv.Add(ImVec2(uv.z, uv.w));
+  }
 
   for (const ImDrawList* list : data->CmdLists) {
     const std::string layer = list->_OwnerName != nullptr ? list->_OwnerName : "";
@@ -221,16 +227,17 @@ void UiDriver::read_draw_data() {
       unsigned i = 0;
       // A run of triangles sharing vertices: one primitive (a polygon, a stroke).
       std::vector<unsigned> run;  // first index of each triangle
-      unsigned run_max = 0;
+      unsigned run_min = 0, run_max = 0;
       auto flush_run = [&] {
         if (run.empty()) return;
         ImVec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
         std::map<ImU32, int> colours;
-        bool all_white = true;
+        bool all_white = true, all_line = true;
         for (unsigned t : run)
           for (unsigned k = 0; k < 3; ++k) {
             const ImDrawVert& p = v(t + k);
             if (p.uv.x != white.x || p.uv.y != white.y) all_white = false;
+            if (!line_uv.Contains(p.uv)) all_line = false;
             if ((p.col & IM_COL32_A_MASK) == 0) continue;
             lo = ImMin(lo, p.pos);
             hi = ImMax(hi, p.pos);
@@ -242,7 +249,7 @@ void UiDriver::read_draw_data() {
                   ->first;
           if (!font_cmd) {
             images_.push_back({cmd.TextureId, lo, hi, v(run.front()).uv, v(run.back() + 2).uv, colour, layer});
-          } else if (all_white && hi.x > lo.x && hi.y > lo.y) {
+          } else if ((all_white || all_line) && hi.x > lo.x && hi.y > lo.y) {
             const ImVec2 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
             bool filled = false;
             for (unsigned t : run) {
@@ -267,7 +274,9 @@ void UiDriver::read_draw_data() {
         if (!quad) {
           const unsigned lo = std::min({idx[i], idx[i + 1], idx[i + 2]});
           const unsigned hi = std::max({idx[i], idx[i + 1], idx[i + 2]});
-          if (!run.empty() && lo > run_max) flush_run();
+          // Shapes drawn behind earlier ones (channels) have lower vertex numbers.
+          if (!run.empty() && (lo > run_max || hi < run_min)) flush_run();
+          run_min = run.empty() ? lo : std::min(run_min, lo);
           run_max = run.empty() ? hi : std::max(run_max, hi);
           run.push_back(i);
           open_text = nullptr;

@@ -1,32 +1,31 @@
-// The kit page in a headless toolkit context: every control draws without an error.
+// The kit page headless: every control is there to be found by its label, and the open
+// picker shows its thirty emoji.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "support/kit_page.h"
-#include "ui/assets/fonts.h"
-#include "ui/kit/theme.h"
+#include "support/ui_driver.h"
+#include "ui/kit/emoji.h"
 
-namespace ostrel::gui::ui {
+namespace ostrel::test {
 namespace {
 
-TEST(KitPage, DrawsHeadless) {
-  ImGuiContext* ctx = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.DisplaySize = ImVec2(900, 700);
-  io.DeltaTime = 1.0f / 60.0f;
-  ASSERT_TRUE(build_fonts(io.Fonts).ok());
-  theme::apply(ctx);
-  testing::KitPage page;
-  for (int i = 0; i < 3; ++i) {
-    ImGui::NewFrame();
-    testing::draw_kit_page(page);
-    ImGui::Render();
-  }
-  EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 1000);
-  forget_fonts();
-  ImGui::DestroyContext(ctx);
+TEST(KitPage, EveryControlIsDrawnAndFoundByItsLabel) {
+  UiDriver ui;
+  gui::testing::KitPage page;
+  page.open_picker = true;
+  ui.frame([&] { gui::testing::draw_kit_page(page); });
+  ui.frames(2);
+  for (const char* label : {"Добавить", "Журнал", "Импорт", "Выбрать шаблон…", "Очистить", "?", "WhatsApp",
+                            "Telegram", "Max", "Старт рассылки", "Эмодзи", gui::testing::kKitMessageField})
+    EXPECT_TRUE(ui.has(label)) << label;
+  for (const auto& e : gui::ui::emoji::list()) EXPECT_TRUE(ui.has(e.text)) << e.uri;
+  EXPECT_TRUE(ui.text("12:04"));
+  ui.click("Max");  // disabled
+  EXPECT_EQ(page.segment, 1u);
+  ui.click("WhatsApp");
+  EXPECT_EQ(page.segment, 0u);
 }
 
 }  // namespace
-}  // namespace ostrel::gui::ui
+}  // namespace ostrel::test

@@ -18,10 +18,11 @@ namespace ostrel::gui::ui {
 namespace {
 
 // The toolkit rasterizes whole pixel sizes only; the screens' half sizes (12.5, 13.5…) take
-// the nearest of these, the larger on a tie, so text stays crisp.
+// the nearest of these, the larger on a tie, so text stays crisp. Every face has every
+// size the screens name.
 constexpr float kProportionalSizes[] = {10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 40};
-constexpr float kStrongSizes[] = {11, 12, 13, 14, 15, 16, 18, 20, 22};
-constexpr float kMonospaceSizes[] = {10, 11, 12, 13, 14, 16};
+constexpr float kStrongSizes[] = {10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 40};
+constexpr float kMonospaceSizes[] = {10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 40};
 
 constexpr const char* kFontAsset[] = {"fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "fonts/DejaVuSansMono.ttf"};
 
@@ -68,7 +69,9 @@ const ImWchar* text_glyph_ranges() {
         0x2030, 0x203A,  // per mille, primes, angle quotes
         0x2190, 0x2195,  // arrows
         0x2308, 0x230B,  // ceilings and floors
+        0x22EF, 0x22EF,  // midline ellipsis
         0x25B2, 0x25C7,  // triangles, diamonds
+        0x2630, 0x2637,  // trigrams (the menu sign)
         0x2713, 0x2718,  // check marks and crosses
         0,
     };
@@ -150,6 +153,18 @@ core::Status build_fonts(ImFontAtlas* atlas) {
       ImFont* f = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data->data()),
                                               static_cast<int>(data->size()), size, &cfg, text_glyph_ranges());
       if (f == nullptr) return core::make_error(std::string("шрифт ") + cfg.Name);
+      // Characters the face lacks (the monospace face has no trigrams) come from the
+      // proportional face; glyphs the face has are kept.
+      if (face != FontFace::Proportional) {
+        ImFontConfig fill;
+        fill.FontDataOwnedByAtlas = false;
+        fill.MergeMode = true;
+        fill.OversampleH = fill.OversampleV = 1;
+        const auto sans = find_embedded_asset(kFontAsset[face_index(FontFace::Proportional)]);
+        if (!sans) return core::make_error("нет встроенного шрифта DejaVuSans.ttf");
+        atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(sans->data()), static_cast<int>(sans->size()), size,
+                                    &fill, text_glyph_ranges());
+      }
       baked.by_face[face_index(face)].emplace_back(size, f);
       // Emoji as square colour glyphs about the height of the text.
       const int side = static_cast<int>(size);

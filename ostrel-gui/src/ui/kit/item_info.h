@@ -1,5 +1,5 @@
-// Tells the item probe (when one is on) the label and status of an item the kit draws
-// itself; costs a flag test otherwise.
+// Names an item the kit draws itself for the item probe (ui/kit/item_probe.h), from a label
+// that need not end in a NUL; costs a flag test when no probe is on.
 #pragma once
 
 #include <imgui.h>
@@ -8,21 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "ui/kit/item_probe.h"
+
 namespace ostrel::gui::ui::kit {
 
 enum class Checkable { No, Unchecked, Checked };
 
-inline void item_info(ImGuiID id, std::string_view label, ImGuiItemStatusFlags flags,
-                      Checkable checkable = Checkable::No) {
-#ifdef IMGUI_ENABLE_TEST_ENGINE
-  ImGuiContext& g = *GImGui;
-  if (!g.TestEngineHookItems) return;
-  if (checkable != Checkable::No) flags |= ImGuiItemStatusFlags_Checkable;
-  if (checkable == Checkable::Checked) flags |= ImGuiItemStatusFlags_Checked;
-  ImGuiTestEngineHook_ItemInfo(&g, id, std::string(label).c_str(), flags);
-#else
-  (void)id, (void)label, (void)flags, (void)checkable;
-#endif
+// For the last item added.
+inline void item_info(std::string_view label, Checkable checkable = Checkable::No) {
+  if (!GImGui->TestEngineHookItems) return;
+  int status = 0;
+  if (checkable != Checkable::No) status |= ImGuiItemStatusFlags_Checkable;
+  if (checkable == Checkable::Checked) status |= ImGuiItemStatusFlags_Checked;
+  describe_last_item(std::string(label).c_str(), status);
 }
 
 }  // namespace ostrel::gui::ui::kit

@@ -13,6 +13,21 @@ void close(ImGuiID id) {
   }
 }
 
+// Below the anchor, moved up or left as far as needed to stay inside the viewport (the size
+// is the one the popover had in its previous frame; a popover is hidden in its first).
+ImVec2 placement(ImGuiID id, const ImRect& anchor) {
+  ImVec2 pos(anchor.Min.x, anchor.Max.y);
+  char name[32];
+  ImFormatString(name, IM_ARRAYSIZE(name), "##Popup_%08x", id);
+  const ImGuiWindow* window = ImGui::FindWindowByName(name);
+  if (window == nullptr) return pos;
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const ImVec2 max = viewport->Pos + viewport->Size;
+  pos.x = ImMax(viewport->Pos.x, ImMin(pos.x, max.x - window->Size.x));
+  pos.y = ImMax(viewport->Pos.y, ImMin(pos.y, max.y - window->Size.y));
+  return pos;
+}
+
 }  // namespace
 
 bool popover_open(ImGuiID id) { return ImGui::IsPopupOpen(id, ImGuiPopupFlags_None); }
@@ -27,7 +42,7 @@ bool begin_popover(ImGuiID id, const ImRect& anchor, bool toggle, float content_
       ImGui::OpenPopupEx(id, ImGuiPopupFlags_None);
   }
   if (!popover_open(id)) return false;
-  ImGui::SetNextWindowPos(ImVec2(anchor.Min.x, anchor.Max.y));
+  ImGui::SetNextWindowPos(placement(id, anchor));
   if (content_width > 0) ImGui::SetNextWindowContentSize(ImVec2(content_width, 0.0f));
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;

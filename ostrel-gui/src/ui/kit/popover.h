@@ -15,7 +15,8 @@
 namespace ostrel::gui::ui::kit {
 
 // Toggles the popover when `toggle` is set (the button's click), then, while it is open,
-// begins it with its top left corner at the anchor's bottom left corner and returns true;
+// begins it with its top left corner at the anchor's bottom left corner (moved up or left
+// when it would leave the window) and returns true;
 // end_popover() must follow. A positive content width fixes the width inside the frame.
 bool begin_popover(ImGuiID id, const ImRect& anchor, bool toggle, float content_width = 0.0f);
 void end_popover();

@@ -125,7 +125,7 @@ Response button(std::string_view label, const ButtonStyle& style, const Picture*
     painter->PopClipRect();
   }
   if (r.hovered && style.pointing_hand) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-  kit::item_info(id, label, ImGui::GetItemStatusFlags());
+  kit::item_info(label);
   return r;
 }
 
@@ -180,8 +180,7 @@ std::optional<size_t> segment(std::span<const SegmentItem> items, size_t selecte
                             std::floor(r.Min.y + (r.GetHeight() - f->FontSize) * 0.5f)),
                      text_colour, item.text.data(), item.text.data() + item.text.size());
     if (item.enabled && hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    kit::item_info(id, item.text, ImGui::GetItemStatusFlags(),
-                   is_selected ? kit::Checkable::Checked : kit::Checkable::Unchecked);
+    kit::item_info(item.text, is_selected ? kit::Checkable::Checked : kit::Checkable::Unchecked);
   }
   ImGui::ItemAdd(track, 0);
   return clicked;
