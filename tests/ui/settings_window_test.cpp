@@ -140,6 +140,29 @@ TEST(SettingsWindow, RowsFollowTheirSwitches) {
   EXPECT_EQ(app.proxy, "10.0.0.1:3128");
 }
 
+TEST(SettingsWindow, TheExclusionsFileComesFromTheOpenDialog) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.settings_tab = SettingsTab::Connection;
+  app.show_settings = true;
+  ui.frames(3);
+  EXPECT_FALSE(ui.item_exists("Выбрать…"));
+  ui.reveal("advanced_win", "Исключить номера из файла");
+  ui.click("Исключить номера из файла");
+  ui.reveal("advanced_win", "Выбрать…");
+  ui.fakes().dialogs->answers.push_back({app.data_dir / "исключения.txt"});
+  ui.click("Выбрать…");
+  EXPECT_EQ(app.exclusions_path, (app.data_dir / "исключения.txt").string());
+  ASSERT_EQ(ui.fakes().dialogs->calls.size(), 1u);
+  EXPECT_EQ(ui.fakes().dialogs->calls[0].filters[0].name, "Текст");
+  EXPECT_EQ(ui.fakes().dialogs->calls[0].filters[0].extensions, std::vector<std::string>{"txt"});
+  ui.frames(1);
+  EXPECT_TRUE(ui.text_drawn("исключения.txt"));
+  // Cancelled: the file stays.
+  ui.click("Выбрать…");
+  EXPECT_EQ(app.exclusions_path, (app.data_dir / "исключения.txt").string());
+}
+
 TEST(SettingsWindow, CampaignSavedAndLoadedThroughTheDialogs) {
   test::WindowsUi ui;
   OstrelApp& app = ui.app();
