@@ -11,12 +11,14 @@
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "support/temp_dir.h"
+#include "support/toml_readback.h"
 
 namespace ostrel::core {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::ordered_json;
+using test::read_with_tomllib;
 
 // Protects by reversing the text behind a tag; can be told to fail either way.
 class FakeProtector : public platform::SecretProtector {
@@ -44,25 +46,6 @@ const std::string kRequired =
     "local_number_length = 10\n"
     "vip_full_number_mode = false\n"
     "webdriver_url = \"http://127.0.0.1\"\n";
-
-// The file as TOML read by Python's tomllib, as JSON with the file's key order.
-ordered_json read_with_tomllib(const fs::path& file) {
-  const std::string cmd =
-      "/usr/bin/python3 -c 'import json, sys, tomllib; "
-      "print(json.dumps(tomllib.load(open(sys.argv[1], \"rb\"))))' '" +
-      file.string() + "' 2>&1";
-  std::string out;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return ordered_json();
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int status = pclose(pipe);
-  EXPECT_EQ(status, 0) << out;
-  auto parsed = ordered_json::parse(out, nullptr, false);
-  EXPECT_FALSE(parsed.is_discarded()) << out;
-  return parsed;
-}
 
 // The 41 settings as the file must hold them, in their order.
 ordered_json expected_json(const AppConfig& c, const std::string& stored_password) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gui_process.h"
+#include "support/screenshot_test.h"
 #include "support/screenshots.h"
 
 namespace ostrel::test {
@@ -15,25 +16,14 @@ struct Probe {
   int tolerance;
 };
 
-class Screenshots : public ::testing::TestWithParam<const char*> {
+class Screenshots : public RendererScreenshots {
  protected:
-  void SetUp() override { ASSERT_TRUE(display_.ok()) << "Xvfb did not start"; }
-
-  Pixels render(const char* state) {
-    const Screenshot shot = render_screenshot(display_, state, GetParam());
-    EXPECT_EQ(shot.status, 0) << shot.output;
-    EXPECT_TRUE(shot.pixels) << shot.png;
-    return shot.pixels.value_or(Pixels{});
-  }
-
   static void expect_probes(const Pixels& px, std::initializer_list<Probe> probes) {
     for (const Probe& p : probes)
       EXPECT_TRUE(near(px.at(p.x, p.y), rgb_hex(p.colour), p.tolerance))
           << p.place << " at " << p.x << "," << p.y << " is " << hex_text(px.at(p.x, p.y)) << ", not "
           << hex_text(rgb_hex(p.colour));
   }
-
-  XvfbDisplay display_;
 };
 
 TEST_P(Screenshots, APageOfItsOwnIsDrawnAtItsPlacesInItsColours) {

@@ -1,9 +1,18 @@
 // The dialog windows over the main window, drawn by one host in a fixed order.
 #pragma once
 
+#include <imgui.h>
+
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "ui/kit/frame.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/text.h"
+#include "ui/kit/widgets.h"
+#include "ui/rules/dialog_sizes.h"
 
 namespace ostrel::gui {
 class OstrelApp;
@@ -15,18 +24,120 @@ namespace ostrel::gui::ui::windows {
 // Draws every open window in the fixed order, then applies what they asked for.
 void show(OstrelApp& app, const UiContext& ui);
 
-// The header row: title, optional subtitle and the close cross.
-void header(std::string_view title, std::optional<std::string_view> subtitle, bool& close_requested);
+// --- Shared by every dialog window ---
 
-// The settings page of the settings section (the settings window's tabs on a card).
+// Begins a toolkit window with the common frame (no title bar, fixed, centred on the screen
+// and moved by `offset`, white with a soft shadow). A height of 0 lets the height follow the
+// content. Always pair with end_dialog().
+void begin_dialog(const char* id, rules::DialogSize size, ImVec2 offset, bool* open);
+void end_dialog();
+// The screen's size in points.
+ImVec2 screen_size();
+
+// The header row: logo, title, optional subtitle and the close cross.
+void header(std::string_view title, std::optional<std::string_view> subtitle, bool& close_requested);
+// A title row of a dialog: an optional red icon, the title, the close cross at the right end.
+void title_row(std::string_view title, bool& close_requested, std::optional<std::string_view> icon = std::nullopt);
+// The frameless "×" that sets its window's close request.
+void close_cross(bool& close_requested);
+// A button that is only its text, and its width.
+widgets::Response text_button(std::string_view label, const kit::TextStyle& style);
+float text_button_width(std::string_view label, const kit::TextStyle& style);
+// The width of a kit button (the presets share text size and margins).
+float button_width(std::string_view label);
+// The inner panel of the info windows; a height of 0 follows the content. Pair with
+// end_inner_panel().
+struct PanelMargins {
+  float x = 14, y = 12;
+};
+// Rows inside dialogs (right ends through kit::RightToLeft): the height of the kit's
+// buttons, and the cursor at x on a row so that an item `item_h` tall sits centred.
+inline constexpr float kButtonHeight = 34;
+void place_in_row(float x, float row_top, float row_h, float item_h);
+// Ends a row that began at `start` (cursor position) and is `row_h` tall.
+void end_row(ImVec2 start, float row_h);
+// The inner panel that follows its content (margins 14).
+inline constexpr kit::FrameStyle kInnerPanel{palette::kPanel, 1.0f, palette::kDivider, 12.0f, {14, 14, 14, 14}};
+void begin_inner_panel(const char* id, PanelMargins margins, float height);
+void end_inner_panel();
+
+// --- Form pieces of the settings windows ---
+
+// An upper-case caption (size 11, strong) and a gap of 6.
+void caption(std::string_view text);
+// A gap, a separator line `spacing` tall, a gap.
+void divider(float above, float spacing, float below);
+// A text in front of the next item of the row.
+void row_text(std::string_view text, kit::TextStyle style);
+// A check box whose text has the style.
+bool check_box(const char* text, bool& value, kit::TextStyle style);
+// A numeric drag field, speed 0.25, kept within [lo, hi] (a stored value outside the range
+// is brought into it when drawn).
+bool drag_value(const char* id, uint32_t& value, uint32_t lo, uint32_t hi);
+bool drag_value(const char* id, uint16_t& value, uint16_t lo, uint16_t hi);
+// Rows of drag fields: a leading text (empty: none), the fields with the texts between and
+// after them.
+struct DragField {
+  const char* id;
+  uint32_t& value;
+  uint32_t lo, hi;
+};
+struct RowText {
+  std::string_view text;
+  kit::TextStyle style;
+};
+void drag_row(RowText lead, DragField field, RowText tail);
+void drag_pair_row(RowText lead, DragField first, RowText between, DragField second, RowText tail);
+
+// --- The info windows (content drawn inside the host's window) ---
+void journal_window(OstrelApp& app, bool& close_requested, float height);
+void reports_window(OstrelApp& app, bool& close_requested);
+void error_details_window(OstrelApp& app, const std::string& error, bool& close_requested, float height);
+void history_window(OstrelApp& app, bool& close_requested, float height);
+
+// --- Settings ---
+
+// The settings page of the settings section.
 void settings_page(OstrelApp& app);
+// The settings window's content; its buttons and cross set `close_requested`.
+void settings_window(OstrelApp& app, bool& close_requested);
 void settings_tab_broadcast(OstrelApp& app);
 void settings_tab_connection(OstrelApp& app);
-// `loaded` is set when a campaign file was loaded.
-void settings_tab_general(OstrelApp& app, bool& loaded);
+// `done` is set when a campaign file was saved or loaded (whether it worked or not).
+void settings_tab_general(OstrelApp& app, bool& done);
 void section(std::string_view caption);
+// The footer row of the settings windows: "Сохранить" (save_config, then close) and "Закрыть".
+void save_close_footer(OstrelApp& app, bool& close_requested);
 
+// --- SMTP settings ---
+
+// The SMTP settings window's content for a window `height` points tall.
+void smtp_settings_window(OstrelApp& app, const UiContext& ui, bool& close_requested, float height);
 // One form row of the SMTP settings window.
 void labeled_input(std::string_view label, std::string& text, std::string_view hint, bool password);
+
+// --- Windows of the recipient lists and the help windows (drawn in their own files) ---
+
+void all_recipients_window(OstrelApp& app, bool& close_requested, float height);
+void all_emails_window(OstrelApp& app, bool& close_requested, float height);
+
+enum class HelpBlockKind : uint8_t { Heading = 0, Paragraph = 1, Bullet = 2 };
+struct HelpBlock {
+  HelpBlockKind kind;
+  std::string_view text;
+};
+std::span<const HelpBlock> wait_mode_help_items();
+std::span<const HelpBlock> template_mode_help_items();
+// Builds its window itself with the common frame; the result flags are set by its controls.
+struct ModeHelpFlags {
+  bool open = true;
+  bool close_requested = false;
+  bool example_pressed = false;
+  bool variables_pressed = false;
+};
+void mode_help_modal(const char* id, std::string_view title, std::span<const HelpBlock> items, ModeHelpFlags& flags);
+void variables_help(bool& close_requested);
+void ban_warning(bool& close_requested, bool& recommendations_pressed, bool& dont_show, bool& confirmed);
+void avito_warning(bool& close_requested, bool& dont_show, bool& confirmed);
 
 }  // namespace ostrel::gui::ui::windows

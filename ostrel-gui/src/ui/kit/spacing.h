@@ -1,0 +1,8 @@
+// Vertical gaps in points, as the screens give them: the gap comes on top of the item spacing.
+#pragma once
+
+namespace ostrel::gui::ui::widgets {
+
+void gap(float points);
+
+}  // namespace ostrel::gui::ui::widgets

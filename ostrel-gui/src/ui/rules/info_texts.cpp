@@ -1,0 +1,13 @@
+#include "ui/rules/info_texts.h"
+
+#include <fmt/format.h>
+
+namespace ostrel::gui::ui::rules {
+
+std::string journal_subtitle(size_t lines) { return fmt::format("{} строк", lines); }
+
+std::string history_counts(uint64_t sent, uint64_t total, uint64_t failed) {
+  return fmt::format("{} из {} · ошибок {}", sent, total, failed);
+}
+
+}  // namespace ostrel::gui::ui::rules

@@ -1,0 +1,15 @@
+// Texts of the info windows that are filled from the state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ostrel::gui::ui::rules {
+
+// "{} строк": the same word form for every count.
+std::string journal_subtitle(size_t lines);
+// "{sent} из {total} · ошибок {failed}".
+std::string history_counts(uint64_t sent, uint64_t total, uint64_t failed);
+
+}  // namespace ostrel::gui::ui::rules

@@ -1,0 +1,48 @@
+// The error details window: the whole last error.
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "app/ostrel_app.h"
+#include "core/fs_path.h"
+#include "os/shell.h"
+#include "ui/kit/hard_wrap.h"
+#include "ui/kit/layout.h"
+#include "ui/kit/text.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/rules/dialog_sizes.h"
+#include "ui/kit/widgets.h"
+#include "ui/windows/windows.h"
+
+namespace ostrel::gui::ui::windows {
+
+void error_details_window(OstrelApp& app, const std::string& error, bool& close_requested, float height) {
+  title_row("Детали ошибки", close_requested, "⚠");
+  widgets::gap(14);
+  begin_inner_panel("error_panel", {14, 12}, rules::inner_panel_height(height, 150));
+  // A read-only field that looks like a wrapped label, so the text can be selected and copied.
+  ImFont* mono = font(FontFace::Monospace, 12);
+  ImGui::PushFont(mono);
+  ImGui::PushStyleColor(ImGuiCol_Text, palette::kStrongText);
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+  const ImVec2 area = ImGui::GetContentRegionAvail();
+  std::string shown = widgets::hard_wrap(error, mono, area.x - ImGui::GetStyle().ScrollbarSize);
+  ImGui::InputTextMultiline("##error_text", &shown, area, ImGuiInputTextFlags_ReadOnly);
+  ImGui::PopStyleVar(2);
+  ImGui::PopStyleColor(2);
+  ImGui::PopFont();
+  end_inner_panel();
+
+  widgets::gap(14);
+  const ImVec2 row = ImGui::GetCursorPos();
+  kit::RightToLeft right(0, kButtonHeight);
+  if (widgets::secondary_button("Лог драйвера"))
+    (void)app.services().shell->open(core::path_to_utf8(app.data_dir / "Logs" / "webdriver_driver.log"));
+  right.place(widgets::button_size("Понятно", widgets::preset(widgets::Preset::Accent)));
+  if (widgets::accent_button("Понятно")) close_requested = true;
+  end_row(row, kButtonHeight);
+}
+
+}  // namespace ostrel::gui::ui::windows

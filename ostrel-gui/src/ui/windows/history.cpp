@@ -1,0 +1,73 @@
+// The history window: one card per finished messenger or Avito run, newest first.
+#include <imgui.h>
+
+#include <string>
+
+#include "app/ostrel_app.h"
+#include "app_files/history.h"
+#include "os/shell.h"
+#include "ui/kit/text.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/rules/dialog_sizes.h"
+#include "ui/rules/file_snapshot.h"
+#include "ui/rules/info_texts.h"
+#include "ui/kit/widgets.h"
+#include "ui/windows/windows.h"
+
+namespace ostrel::gui::ui::windows {
+
+namespace {
+
+void history_card(OstrelApp& app, const HistoryEntry& entry, size_t index) {
+  static constexpr kit::FrameStyle kCard{palette::kCard, 1.0f, palette::kDivider, 10.0f, {12, 12, 9, 9}};
+  const kit::TextStyle date_style{11.5f, palette::kStrongText, FontFace::Monospace};
+  const kit::TextStyle messenger_style{12, palette::kAccent, FontFace::Strong};
+  const kit::TextStyle counts_style{12, palette::kBody};
+  const std::string counts = rules::history_counts(entry.sent, entry.total, entry.failed);
+
+  ImGui::PushID(static_cast<int>(index));
+  kit::Frame card(kCard, {.width = kit::kFullWidth});
+  const ImVec2 row = ImGui::GetCursorPos();
+  kit::RightToLeft right(ImGui::GetStyle().ItemSpacing.x, kButtonHeight);
+  place_in_row(row.x, row.y, kButtonHeight, kit::text_size(entry.date, date_style).y);
+  kit::label(entry.date, date_style);
+  place_in_row(row.x + kit::text_size(entry.date, date_style).x + 8, row.y, kButtonHeight,
+               kit::text_size(entry.messenger, messenger_style).y);
+  kit::label(entry.messenger, messenger_style);
+  right.place(widgets::button_size("Отчёт", widgets::preset(widgets::Preset::Secondary)));
+  if (widgets::secondary_button("Отчёт")) (void)app.services().shell->open(entry.report_path);
+  right.place(kit::text_size(counts, counts_style));
+  kit::label(counts, counts_style);
+  end_row(row, kButtonHeight);
+  card.end();
+  ImGui::PopID();
+}
+
+}  // namespace
+
+void history_window(OstrelApp& app, bool& close_requested, float height) {
+  // Read anew whenever history.json changed, so a run that ends meanwhile shows at once.
+  static rules::FileSnapshot<std::vector<HistoryEntry>> snapshot;
+  const std::vector<HistoryEntry>& entries =
+      snapshot.get(history_path(app.data_dir), [&] { return app.load_history(); });
+
+  title_row("История рассылок", close_requested);
+  widgets::gap(14);
+  begin_inner_panel("history_panel", {6, 6}, rules::inner_panel_height(height, 90));
+  ImGui::BeginChild("history_scroll", ImVec2(0, 0));
+  if (entries.empty()) {
+    widgets::gap(40);
+    kit::centred_wrapped_text("Пока нет завершённых рассылок.", {13, palette::kMuted});
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    history_card(app, entries[i], i);
+    widgets::gap(6);
+  }
+  ImGui::EndChild();
+  end_inner_panel();
+}
+
+}  // namespace ostrel::gui::ui::windows

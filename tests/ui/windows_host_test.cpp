@@ -1,0 +1,185 @@
+// The window host headless: each window opens by its flag and closes by its cross in the
+// same frame, windows stack in the host's order above the main window, the journal keeps
+// to its end and colours its lines, the history follows history.json.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ostrel_app.h"
+#include "app_files/history.h"
+#include "support/temp_dir.h"
+#include "support/windows_ui.h"
+#include "ui/kit/palette.h"
+
+namespace ostrel::gui::ui::windows {
+namespace {
+
+namespace palette = ui::palette;
+
+struct FlagCase {
+  const char* window;
+  bool OstrelApp::*flag;
+};
+
+const FlagCase kFlagCases[] = {
+    {"journal_win", &OstrelApp::show_journal},   {"reports_win", &OstrelApp::show_reports},
+    {"error_win", &OstrelApp::show_error_details}, {"advanced_win", &OstrelApp::show_settings},
+    {"history_win", &OstrelApp::show_history},   {"smtp_settings_win", &OstrelApp::show_smtp_settings},
+};
+
+TEST(WindowHost, EachWindowOpensByItsFlagAndClosesByItsCross) {
+  for (const FlagCase& c : kFlagCases) {
+    SCOPED_TRACE(c.window);
+    test::WindowsUi ui;
+    OstrelApp& app = ui.app();
+    app.last_error = "Сбой";
+    app.*c.flag = true;
+    ui.frames(3);
+    ASSERT_TRUE(ui.window_drawn(c.window));
+    EXPECT_TRUE(app.*c.flag);
+    ui.click_in(c.window, "×");
+    EXPECT_FALSE(app.*c.flag) << "cleared in the frame of the click";
+    ui.frames(1);
+    EXPECT_FALSE(ui.window_drawn(c.window));
+  }
+}
+
+TEST(WindowHost, TwoWindowsStackInTheHostsOrderAboveTheMainWindow) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.show_settings = true;
+  app.show_journal = true;
+  ui.frames(3);
+  EXPECT_EQ(ui.display_order({"main", "journal_win", "advanced_win"}),
+            (std::vector<std::string>{"main", "journal_win", "advanced_win"}));
+
+  // A click on the main window beside the dialogs brings it to the front only for the
+  // toolkit's focus: the dialogs stay drawn above it.
+  ui.click_at(ImVec2(10, 10));
+  ui.frames(2);
+  EXPECT_TRUE(app.show_settings);
+  EXPECT_TRUE(app.show_journal);
+  EXPECT_EQ(ui.display_order({"main", "journal_win", "advanced_win"}),
+            (std::vector<std::string>{"main", "journal_win", "advanced_win"}));
+}
+
+TEST(WindowHost, AnEmptyLastErrorClosesTheErrorWindowWithoutDrawingIt) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.show_error_details = true;
+  ui.frames(1);
+  EXPECT_FALSE(app.show_error_details);
+  EXPECT_FALSE(ui.window_drawn("error_win"));
+
+  app.last_error = "session not created: This version of ChromeDriver only supports Chrome version 114";
+  app.show_error_details = true;
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn(*app.last_error));
+  // The text can be selected and copied.
+  ui.click("##error_text");
+  ui.driver().key(ImGuiKey_A, ImGuiMod_Ctrl);
+  ui.driver().key(ImGuiKey_C, ImGuiMod_Ctrl);
+  EXPECT_EQ(ui.driver().clipboard(), *app.last_error);
+  ui.click_in("error_win", "Понятно");
+  EXPECT_FALSE(app.show_error_details);
+  EXPECT_TRUE(app.last_error) << "the window never clears the error";
+}
+
+TEST(JournalWindow, LinesAreColouredByTheirKind) {
+  const struct {
+    const char* line;
+    ImU32 colour;
+  } cases[] = {
+      {"Отказ 79001234567: нет WhatsApp", palette::kError},
+      {"[2/3] 79001234568", palette::kDark},
+      {"✓ Отправлено anna@example.com", palette::kAccent},
+      {"✗ Отказ boris@example.com — 550 mailbox unavailable", palette::kBody},
+      {"Проверка OK (без отправки): 79001234569", palette::kAccent},
+      {"[3/3] 79001234570 ошибка отправки", palette::kError},
+      {"▶ Запуск рассылки…", palette::kDark},
+  };
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  for (const auto& c : cases) app.journal.emplace_back(c.line);
+  app.show_journal = true;
+  ui.frames(3);
+  for (const auto& c : cases) EXPECT_EQ(ui.text_colour(c.line), c.colour) << c.line;
+  EXPECT_TRUE(ui.text_drawn("7 строк"));
+}
+
+TEST(JournalWindow, EightHundredLinesStayAtTheEndAsLinesArrive) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  for (int i = 1; i <= 800; ++i) app.journal.push_back("Строка " + std::to_string(i));
+  app.show_journal = true;
+  ui.frames(4);
+  EXPECT_TRUE(ui.text_drawn("Строка 800"));
+  EXPECT_FALSE(ui.text_drawn("Строка 1"));
+  app.journal.emplace_back("Отправлено 79001234567");
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn("Отправлено 79001234567"));
+  EXPECT_TRUE(ui.text_drawn("801 строк"));
+}
+
+TEST(JournalWindow, ClearEmptiesTheJournalAndShowsTheEmptyState) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.journal = {"▶ Запуск рассылки…"};
+  app.show_journal = true;
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn("1 строк"));
+  ui.click_in("journal_win", "Очистить");
+  EXPECT_TRUE(app.journal.empty());
+  ui.frames(2);
+  EXPECT_TRUE(ui.text_drawn("Журнал пуст — запустите рассылку."));
+  EXPECT_FALSE(ui.item_exists("Очистить"));
+  ui.click_in("journal_win", "Папка логов");
+  EXPECT_EQ(ui.fakes().shell->opened.back(), (app.data_dir / "Logs").string());
+}
+
+TEST(HistoryWindow, FollowsHistoryJson) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  const auto file = history_path(app.data_dir);
+  ASSERT_TRUE(push_history_entry(file, {"14.06.2025 10:30", "WhatsApp", 10, 8, 2, "/tmp/r1.xlsx"}).ok());
+  ASSERT_TRUE(push_history_entry(file, {"15.06.2025 11:00", "Telegram", 3, 3, 0, "/tmp/r2.xlsx"}).ok());
+  app.show_history = true;
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn("15.06.2025 11:00"));
+  EXPECT_TRUE(ui.text_drawn("Telegram"));
+  EXPECT_TRUE(ui.text_drawn("3 из 3 · ошибок 0"));
+  EXPECT_TRUE(ui.text_drawn("8 из 10 · ошибок 2"));
+  EXPECT_LT(ui.text_rect("15.06.2025 11:00").Min.y, ui.text_rect("14.06.2025 10:30").Min.y) << "newest first";
+
+  // A broken file shows the empty state; a rewritten one its new entries.
+  test::write_file(file, "[{\"date\": ");
+  ui.frames(2);
+  EXPECT_TRUE(ui.text_drawn("Пока нет завершённых рассылок."));
+  test::write_file(file, history_to_json({{"16.06.2025 09:15", "Max", 5, 4, 1, "/tmp/r3.xlsx"}}));
+  ui.frames(2);
+  EXPECT_TRUE(ui.text_drawn("16.06.2025 09:15"));
+  EXPECT_TRUE(ui.text_drawn("4 из 5 · ошибок 1"));
+  EXPECT_FALSE(ui.text_drawn("Telegram"));
+  ui.click_in("history_win", "Отчёт");
+  EXPECT_EQ(ui.fakes().shell->opened.back(), "/tmp/r3.xlsx");
+}
+
+TEST(ReportsWindow, ShowsTheLastReportAndOpensTheFolders) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.show_reports = true;
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn("После рассылки здесь появится путь к отчёту."));
+  app.last_report_path = app.data_dir / "Reports" / "Рассылка_14_06_2025_10_30.xlsx";
+  ui.frames(2);
+  EXPECT_TRUE(ui.text_drawn("Рассылка_14_06_2025_10_30.xlsx"));
+  ui.click_in("reports_win", "Открыть");
+  EXPECT_EQ(ui.fakes().shell->opened.back(), app.last_report_path->string());
+  ui.click_in("reports_win", "Reject (отказы)");
+  EXPECT_EQ(ui.fakes().shell->opened.back(), (app.data_dir / "Reject").string());
+  EXPECT_TRUE(app.show_reports);
+}
+
+}  // namespace
+}  // namespace ostrel::gui::ui::windows
