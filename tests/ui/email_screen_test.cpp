@@ -95,6 +95,7 @@ TEST_F(EmailScreen, FiveAddressesGiveFourChipsAndThePill) {
   EXPECT_TRUE(drawn_in("email_list", rgb_colour(0x2A6FDB)));  // the sent dot
   ASSERT_TRUE(ui_.click("…  5"));
   EXPECT_TRUE(app_->show_all_emails);
+  app_->show_all_emails = false;  // the window would cover the card
 
   // "×" of the second chip removes that entry.
   const auto crosses = items_in("×", "email_list");

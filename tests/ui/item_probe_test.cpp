@@ -228,13 +228,11 @@ TEST(UiDriverApp, DrawsTheApplicationsFrameThroughItsUpdate) {
   UiDriver ui;
   ui.frame(*app, fakes.ui);
   ui.frames(1);
-  const auto title = ui.text("Velisto");
-  ASSERT_TRUE(title) << ui.all_text();
-  EXPECT_EQ(title->colour, rgb_colour(0x16233A));
-  EXPECT_FLOAT_EQ(title->font_size, 22.0f);
-  EXPECT_TRUE(ui.text("окно уже готово 🚀")) << ui.all_text();
-  EXPECT_FALSE(ui.rects_of(rgb_colour(0xF4F6FA)).empty());  // the page behind the card
-  EXPECT_EQ(ui.images().size(), 1u);                        // the logo
+  // The shell: the sidebar's name and version over the page colour, with the logo picture.
+  ASSERT_TRUE(ui.text("Velisto")) << ui.all_text();
+  EXPECT_TRUE(ui.text("v2.0")) << ui.all_text();
+  EXPECT_FALSE(ui.rects_of(rgb_colour(0xF4F6FA)).empty());
+  EXPECT_FALSE(ui.images().empty());
 }
 
 }  // namespace

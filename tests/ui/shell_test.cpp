@@ -140,6 +140,7 @@ TEST_F(ShellTest, SegmentsSetMessengerAndBrowser) {
   EXPECT_TRUE(app().use_chrome);
   ASSERT_TRUE(ui().click("Настройки"));
   EXPECT_TRUE(app().show_settings);
+  app().show_settings = false;  // the window would cover the strip
   // Segments stay usable during a run.
   app().running = true;
   ASSERT_TRUE(ui().click("Max"));
