@@ -15,6 +15,7 @@
 #include "core/fs_path.h"
 #include "core/utf8.h"
 #include "support/app_fakes.h"
+#include "support/browser_app.h"
 #include "support/browser_harness.h"
 #include "support/fast_pacing.h"
 #include "support/http_fetch.h"
@@ -58,29 +59,14 @@ TEST(AppBroadcastBrowserTest, AStartedBroadcastRunsThroughTheRealPathAndLeavesIt
 
   TempDir dir;
   const fs::path data = dir / "data";
-  core::AppConfig config = quiet_config();
-  config.webdriver_url = harness.driver_url();
-  config.auto_manage_webdriver = true;  // the worker provisions: the port already answers
-  config.persistent_browser_profile = false;  // the browser runs as another user
-  config.notify_on_finish = false;
-  config.pause_min = 1;  // one second after each recipient
-  config.pause_max = 1;
-  write_config(data, config);
+  write_browser_broadcast_config(harness, data);
 
   AppFakes fakes(data);
   // Two groups of variants per recipient: one draw each, in order.
   auto random = std::make_shared<ScriptedRandom>(std::vector<uint64_t>{0, 1, 1, 0, 1, 1});
   fakes.random = random;
   FastPacing pacing(20);
-  gui::ProductEngineSettings engine_settings;
-  engine_settings.browser.pacing = &pacing;
-  engine_settings.browser.sites = gui::MessengerSites{whatsapp.url(""), whatsapp.url(""), whatsapp.url("")};
-  // Provisioning must find the port taken; any download would go nowhere.
-  engine_settings.driver.hosts = gui::DriverHosts::at_origin("https://127.0.0.1:9", {});
-  gui::AppServices services = fakes.services();
-  services.threads = std::make_shared<gui::SystemThreadSpawner>();
-  services.engines = gui::make_product_run_engines(engine_settings);
-  auto app = gui::OstrelApp::create(services);
+  auto app = create_browser_broadcast_app(fakes, whatsapp, pacing);
   ASSERT_TRUE(app);
 
   app->messenger = gui::Messenger::WhatsApp;

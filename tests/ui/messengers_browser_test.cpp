@@ -7,9 +7,8 @@
 #include <map>
 #include <thread>
 
-#include "app/run_engines.h"
-#include "app/thread_spawner.h"
 #include "support/app_fakes.h"
+#include "support/browser_app.h"
 #include "support/browser_harness.h"
 #include "support/fast_pacing.h"
 #include "support/page_server.h"
@@ -29,25 +28,11 @@ TEST(MessengersBrowserTest, TypedNumberAndMessageReachTheSiteThroughTheStartButt
 
   TempDir dir;
   const auto data = dir / "data";
-  core::AppConfig config = quiet_config();
-  config.webdriver_url = harness.driver_url();
-  config.auto_manage_webdriver = true;
-  config.persistent_browser_profile = false;
-  config.notify_on_finish = false;
-  config.pause_min = 1;
-  config.pause_max = 1;
-  write_config(data, config);
+  write_browser_broadcast_config(harness, data);
 
   AppFakes fakes(data);
   FastPacing pacing(20);
-  gui::ProductEngineSettings engine_settings;
-  engine_settings.browser.pacing = &pacing;
-  engine_settings.browser.sites = gui::MessengerSites{whatsapp.url(""), whatsapp.url(""), whatsapp.url("")};
-  engine_settings.driver.hosts = gui::DriverHosts::at_origin("https://127.0.0.1:9", {});
-  gui::AppServices services = fakes.services();
-  services.threads = std::make_shared<gui::SystemThreadSpawner>();
-  services.engines = gui::make_product_run_engines(engine_settings);
-  auto app = gui::OstrelApp::create(services);
+  auto app = create_browser_broadcast_app(fakes, whatsapp, pacing);
   ASSERT_TRUE(app);
 
   UiDriver ui;
