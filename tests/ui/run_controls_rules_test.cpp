@@ -96,13 +96,13 @@ TEST(Progress, ColumnAndTrack) {
 
 TEST(Summaries, WordFormsAndCharacters) {
   struct Case {
-    uint64_t n;
-    const char* word;
+    size_t n;
+    const char* summary;
   };
-  const Case cases[] = {{0, "номеров"}, {1, "номер"},   {2, "номера"},  {4, "номера"},   {5, "номеров"},
-                        {11, "номеров"}, {12, "номеров"}, {14, "номеров"}, {21, "номер"}, {23, "номера"},
-                        {111, "номеров"}, {101, "номер"}};
-  for (const auto& c : cases) EXPECT_EQ(number_word(c.n), c.word) << c.n;
+  const Case cases[] = {{0, "0 номеров"}, {1, "1 номер"},    {2, "2 номера"},    {4, "4 номера"},
+                        {5, "5 номеров"}, {11, "11 номеров"}, {14, "14 номеров"}, {21, "21 номер"},
+                        {23, "23 номера"}, {111, "111 номеров"}, {101, "101 номер"}};
+  for (const auto& c : cases) EXPECT_EQ(messenger_summary(c.n, ""), std::string(c.summary) + " · 0 симв.") << c.n;
   EXPECT_EQ(messenger_summary(21, "Привет"), "21 номер · 6 симв.");
   EXPECT_EQ(messenger_summary(0, "\u2764\ufe0f"), "0 номеров · 2 симв.");
   EXPECT_EQ(messenger_summary(3, "🎉a"), "3 номера · 2 симв.");

@@ -30,8 +30,10 @@ TEST_F(ShellTest, SidebarExpandedAndCollapsed) {
   EXPECT_FLOAT_EQ(row->max.y - row->min.y, 46);
   EXPECT_TRUE(ui().text("Velisto"));
   EXPECT_TRUE(ui().text("v2.0"));
-  const auto selected = ui().rects_of(rgb_colour(0xEAF1FC));
-  ASSERT_FALSE(selected.empty());
+  std::vector<DrawnRect> selected;
+  for (const auto& r : ui().rects_of(rgb_colour(0xEAF1FC)))
+    if (r.layer.find("sidebar") != std::string::npos) selected.push_back(r);
+  ASSERT_EQ(selected.size(), 1u);
   EXPECT_NEAR(selected.front().min.x, 22, 1);
   EXPECT_NEAR(selected.front().max.x, 216, 1);
 

@@ -15,6 +15,13 @@ using gui::Section;
 
 class StatusBar : public ShellTest {
  protected:
+  // A text drawn in the bar's panel (the section's body may show the same words).
+  bool bar_text(std::string_view piece) {
+    return std::any_of(ui().texts().begin(), ui().texts().end(), [&](const DrawnText& t) {
+      return t.layer.find("statusbar") != std::string::npos && t.text.find(piece) != std::string::npos;
+    });
+  }
+
   // Ten recipients, none processed, the run in progress.
   void running_with_ten(bool random_pause) {
     app().set_phones({"+79000000000", "+79000000001", "+79000000002", "+79000000003", "+79000000004",
@@ -46,7 +53,17 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
   app().progress_current = 9;
   app().failed_phones = {"+79000000007", "+79000000008"};
   draw();
+  // At 1060 points the controls leave the column less than its width: the text stops
+  // before the retry button and the summary is left out.
+  const auto retry = ui().item("Повторить неудачные · 2");
+  ASSERT_TRUE(retry);
+  for (const auto& t : ui().texts())
+    if (t.text.starts_with("Готово")) EXPECT_LE(t.max.x, retry->min.x) << t.text;
+  EXPECT_FALSE(bar_text("10 номеров"));
+  ui().set_display_size(ImVec2(1700, 820));
+  draw();
   EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой"));
+  EXPECT_TRUE(bar_text("10 номеров · 0 симв."));
   EXPECT_TRUE(ui().has("Повторить неудачные · 2"));
   EXPECT_TRUE(ui().has("Отложить"));
   EXPECT_FALSE(ui().has("Пауза##pause"));
@@ -95,7 +112,7 @@ TEST_F(StatusBar, IndicatorsAndSummaries) {
   app().message = "\u2764\ufe0f";
   draw();
   EXPECT_TRUE(ui().text("драйвер · порт 9515"));
-  EXPECT_TRUE(ui().text("21 номер · 2 симв."));
+  EXPECT_TRUE(bar_text("21 номер · 2 симв."));
   const auto dot = ui().rects_of(rgb_colour(0x2A6FDB));
   EXPECT_FALSE(dot.empty());
 
@@ -134,6 +151,46 @@ TEST_F(StatusBar, StartCallsTheLauncherAndARunningButtonStops) {
   // The worker runs against the fake engines and ends the run.
   fakes().threads->run();
   EXPECT_EQ(fakes().engines->broadcasts.size(), 1u);
+}
+
+TEST_F(StatusBar, EmailAndAvitoButtonsCallTheirLaunchers) {
+  app().section = Section::Email;
+  app().config.smtp_host = "smtp.example.org";
+  app().config.smtp_username = "sender@example.org";
+  app().config.smtp_from_email = "sender@example.org";
+  app().set_emails({core::EmailRecipient::plain("a@example.org")});
+  app().email_subject = "Тема";
+  app().email_html = "<p>Текст</p>";
+  draw();
+  EXPECT_TRUE(ui().text("SMTP готов"));
+  ASSERT_TRUE(ui().click("Отправить"));
+  EXPECT_TRUE(app().email_running) << app().last_error.value_or("");
+  ASSERT_EQ(fakes().threads->jobs.size(), 1u);
+  ui().frames(1);
+  EXPECT_FALSE(ui().has("Отложить")) << "no delayed start while sending";
+  ASSERT_TRUE(ui().click("Пауза##pause"));
+  EXPECT_TRUE(app().email_pause_flag->load());
+  EXPECT_FALSE(app().pause_flag->load()) << "the messenger flag is another";
+  ASSERT_TRUE(ui().click("Остановить##start"));
+  EXPECT_TRUE(app().email_stop_flag->load());
+  EXPECT_FALSE(app().stop_flag->load());
+  fakes().threads->run();
+  EXPECT_EQ(fakes().engines->campaigns.size(), 1u);
+
+  app().section = Section::Websites;
+  app().avito_url = "https://www.avito.ru/moskva/telefony";
+  app().avito_message = "Здравствуйте! Ещё продаёте?";
+  app().config.avito_warning_dismissed = true;
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  EXPECT_TRUE(app().running) << app().last_error.value_or("");
+  ui().frames(1);
+  EXPECT_TRUE(ui().text("рассылка Авито идёт"));
+  ASSERT_FALSE(fakes().threads->jobs.empty());
+  ASSERT_TRUE(ui().click("Остановить##start"));
+  EXPECT_TRUE(app().stop_flag->load());
+  fakes().threads->run();
+  EXPECT_EQ(fakes().engines->avito_runs.size(), 1u);
 }
 
 TEST_F(StatusBar, StartAllowedInTemplateAndWaitForReplyModes) {

@@ -1,9 +1,5 @@
 #include "ui/kit/popover.h"
 
-#include <imgui_internal.h>
-
-#include <algorithm>
-
 namespace ostrel::gui::ui::kit {
 namespace {
 
@@ -17,20 +13,20 @@ void close(ImGuiID id) {
   }
 }
 
-// Below the anchor; above it when the popover (at its size of the frame before) would leave
-// the window at the bottom, and moved left when it would leave it at the right.
+// Below the anchor; above it when it does not fit below (so it never covers its button, whose
+// second click closes it); moved left as far as needed to stay inside the viewport (the size
+// is the one the popover had in its previous frame; a popover is hidden in its first).
 ImVec2 placement(ImGuiID id, const ImRect& anchor) {
   ImVec2 pos(anchor.Min.x, anchor.Max.y);
-  char name[20];
+  char name[32];
   ImFormatString(name, IM_ARRAYSIZE(name), "##Popup_%08x", id);
   const ImGuiWindow* window = ImGui::FindWindowByName(name);
-  if (!window) return pos;
+  if (window == nullptr) return pos;
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const ImVec2 size = window->Size;
-  const float bottom = viewport->WorkPos.y + viewport->WorkSize.y;
-  const float right = viewport->WorkPos.x + viewport->WorkSize.x;
-  if (pos.y + size.y > bottom) pos.y = std::max(viewport->WorkPos.y, anchor.Min.y - size.y);
-  if (pos.x + size.x > right) pos.x = std::max(viewport->WorkPos.x, right - size.x);
+  const ImVec2 max = viewport->Pos + viewport->Size;
+  pos.x = ImMax(viewport->Pos.x, ImMin(pos.x, max.x - window->Size.x));
+  if (pos.y + window->Size.y > max.y) pos.y = anchor.Min.y - window->Size.y;
+  pos.y = ImMax(viewport->Pos.y, ImMin(pos.y, max.y - window->Size.y));
   return pos;
 }
 

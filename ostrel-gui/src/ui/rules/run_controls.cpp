@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "core/unicode_text.h"
+#include "ui/rules/character_count.h"
+#include "ui/rules/phone_input.h"
 
 namespace ostrel::gui::ui::statusbar {
 
@@ -77,39 +79,9 @@ float progress_fraction(uint64_t done, uint64_t total) {
   return std::min(1.0f, static_cast<float>(done) / static_cast<float>(total));
 }
 
-std::string_view number_word(uint64_t count) {
-  const uint64_t tens = count % 100;
-  const uint64_t ones = count % 10;
-  if (tens >= 11 && tens <= 14) return "номеров";
-  if (ones == 1) return "номер";
-  if (ones >= 2 && ones <= 4) return "номера";
-  return "номеров";
-}
-
-namespace {
-
-// Unicode scalar values; a stray byte counts as one.
-size_t scalar_count(std::string_view text) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    if (i + length > text.size()) length = 1;
-    for (size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-        length = 1;
-        break;
-      }
-    i += length;
-    ++count;
-  }
-  return count;
-}
-
-}  // namespace
-
 std::string messenger_summary(size_t phone_count, std::string_view message) {
-  return fmt::format("{} {} · {} симв.", phone_count, number_word(phone_count), scalar_count(message));
+  return fmt::format("{} {} · {} симв.", phone_count, recipients::plural_nomer(phone_count),
+                     message::character_count(message));
 }
 
 std::string email_summary(size_t address_count) { return fmt::format("{} адрес.", address_count); }

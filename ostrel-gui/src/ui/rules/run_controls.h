@@ -53,9 +53,8 @@ float progress_width(float available, float reserved);
 // The share of the track filled, 0 when nothing is done or no total is known.
 float progress_fraction(uint64_t done, uint64_t total);
 
-// "номер", "номера" or "номеров" for the count.
-std::string_view number_word(uint64_t count);
-// "{} {} · {} симв.": the phones, their word and the message's Unicode scalar values.
+// "{} {} · {} симв.": the phones, the word "номер" in its form and the message's Unicode
+// scalar values.
 std::string messenger_summary(size_t phone_count, std::string_view message);
 // "{} адрес."
 std::string email_summary(size_t address_count);

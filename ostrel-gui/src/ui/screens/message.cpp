@@ -1,11 +1,186 @@
-#include "ui/screens/screens.h"
+// The message editor card: toolbar, the message field and the two text modes.
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ostrel_app.h"
+#include "core/fs_path.h"
+#include "core/utf8.h"
+#include "os/file_dialogs.h"
+#include "ui/kit/emoji.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/message.h"
+#include "ui/kit/paint.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/text.h"
+#include "ui/kit/widgets.h"
+#include "ui/rules/character_count.h"
+#include "ui/screens/screens.h"
 
 namespace ostrel::gui::ui {
 
-// Placeholder until this piece is drawn.
 namespace message {
-void show(OstrelApp&, float, float) {}
+
+namespace {
+
+constexpr const char* kFieldId = "##message_text";
+
+void space(float h) { ImGui::Dummy(ImVec2(0, std::max(0.0f, h - ImGui::GetStyle().ItemSpacing.y * 2))); }
+
+void picture_control(OstrelApp& app) {
+  if (!app.image_path) {
+    widgets::ButtonStyle style;
+    style.text_size = 12;
+    style.text = palette::kBody;
+    style.fill = palette::kControlPill;
+    style.rounding = 8;
+    style.min_height = 28;
+    const bool clicked = widgets::button("Картинка", style).clicked;
+    ImGui::SetItemTooltip("Прикрепить картинку (эксп., только WhatsApp)");
+    if (clicked && app.services().dialogs) {
+      if (auto picked = app.services().dialogs->open_file({{"Изображения", {"png", "jpg", "jpeg", "webp"}}})) {
+        app.image_path = *picked;
+      }
+    }
+    return;
+  }
+  kit::Frame chip({palette::kSelected, 0, 0, 8.0f, {9, 9, 4, 4}});
+  const std::string name = core::path_to_utf8(app.image_path->filename());
+  widgets::ButtonStyle cross;
+  cross.text_size = 12;
+  cross.text = palette::kAccent;
+  cross.padding = ImVec2(4, 0);
+  const ImVec2 cross_size = widgets::button_size("×##image", cross);
+  const kit::TextStyle text{11.5f, palette::kAccent};
+  const ImVec2 row = ImGui::GetCursorScreenPos();
+  ImGui::SetCursorScreenPos(ImVec2(row.x, row.y + (cross_size.y - kit::text_size("файл", text).y) / 2));
+  kit::label(!name.empty() && core::is_valid_utf8(name) ? name : "файл", text);
+  ImGui::SameLine(0, 4);
+  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row.y));
+  if (widgets::button("×##image", cross)) app.image_path.reset();
+}
+
+void toolbar(OstrelApp& app, float content_w, std::optional<std::string>& picked) {
+  constexpr float kRow = 28;
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  const auto centre = [&](float h) {
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y + (kRow - h) / 2));
+  };
+  const kit::TextStyle title{13.5f, palette::kDark};
+  centre(kit::text_size("Сообщение", title).y);
+  kit::label("Сообщение", title);
+  ImGui::SameLine(0, 8);
+  centre(kRow);
+  picked = emoji::picker();
+  ImGui::SameLine(0, 8);
+  centre(app.image_path ? kit::text_size("×", {12}).y + 8 : kRow);
+  picture_control(app);
+
+  const std::string count = character_count_text(app.message);
+  const kit::TextStyle count_style{11, palette::kMuted, FontFace::Monospace};
+  const ImVec2 count_size = kit::text_size(count, count_style);
+  ImGui::SetCursorScreenPos(ImVec2(start.x + content_w - count_size.x, start.y + (kRow - count_size.y) / 2));
+  kit::label(count, count_style);
+
+  ImGui::SetCursorScreenPos(start);
+  ImGui::Dummy(ImVec2(content_w, kRow));
+}
+
+void template_chooser(OstrelApp& app) {
+  const std::string label =
+      (app.template_path.empty() ? std::string("Выбрать шаблон…") : widgets::short_path_label(app.template_path)) +
+      "##template";
+  widgets::ButtonStyle style;
+  style.text_size = 12;
+  style.text = palette::kAccent;
+  style.fill = palette::kCard;
+  style.border = palette::kAccent;
+  style.border_width = 1;
+  style.rounding = 8;
+  style.min_height = 28;
+  if (widgets::button(label, style) && app.services().dialogs) {
+    if (auto picked = app.services().dialogs->open_file({{"Excel", {"xlsx"}}})) {
+      app.template_path = core::path_to_utf8(*picked);
+    }
+  }
+}
+
+// One mode row: check box, help button, and the template chooser while the mode is on.
+// True when the check box switched the mode on in this frame.
+bool mode_row(OstrelApp& app, float content_w, const char* label, bool& mode, bool& show_help) {
+  constexpr float kRow = 30;
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  ImGui::PushID(label);
+  ImGui::PushFont(kit::font_of({12.5f}));
+  ImGui::PushStyleColor(ImGuiCol_Text, palette::kBody);
+  ImGui::SetCursorScreenPos(ImVec2(start.x + 9, start.y + (kRow - ImGui::GetFrameHeight()) / 2));
+  const bool changed = ImGui::Checkbox(label, &mode);
+  ImGui::PopStyleColor();
+  ImGui::PopFont();
+  ImGui::SameLine();
+  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y + (kRow - 21) / 2));
+  if (help_button()) show_help = true;
+  if (mode) {
+    ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y + 1));
+    template_chooser(app);
+  }
+  ImGui::PopID();
+  ImGui::SetCursorScreenPos(start);
+  ImGui::Dummy(ImVec2(content_w, kRow));
+  return changed && mode;
+}
+
+}  // namespace
+
+void show(OstrelApp& app, float width, float height) {
+  kit::Frame card(kit::kWhiteCard, {.width = width, .min_height = height});
+  const float content_w = card.content_width();
+  const float content_bottom = ImGui::GetCursorScreenPos().y + std::max(height - 40, 0.0f);
+
+  std::optional<std::string> picked;
+  toolbar(app, content_w, picked);
+  space(12);
+
+  const bool locked = app.use_template || app.wait_for_reply;
+  const float remaining = content_bottom - ImGui::GetCursorScreenPos().y;
+  const float field_h = std::max((remaining - 42) * 0.8f, 120.0f);
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, palette::kField);
+  ImGui::PushStyleColor(ImGuiCol_Text, palette::kDark);
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(14, 14));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 10);
+  const ImGuiID field_id = ImGui::GetID(kFieldId);
+  ImGui::BeginDisabled(locked);
+  ImGui::InputTextMultiline(kFieldId, &app.message, ImVec2(content_w, field_h));
+  ImGui::EndDisabled();
+  kit::field_border({1, palette::kBorder, 1.5f, palette::kAccent, 10});
+  const ImVec2 field_min = ImGui::GetItemRectMin();
+  ImGui::PopStyleVar(3);
+  ImGui::PopStyleColor(2);
+  // The multi-line field has no hint of its own.
+  if (app.message.empty()) {
+    const kit::TextStyle hint{kDefaultFontSize, palette::kMuted};
+    ImGui::GetWindowDrawList()->AddText(kit::font_of(hint), kit::font_of(hint)->FontSize,
+                                        ImVec2(field_min.x + 14, field_min.y + 14), hint.colour,
+                                        locked ? "Текст берётся из файла шаблона (.xlsx)" : "Введите текст сообщения…");
+  }
+
+  if (picked && !locked) insert_at_cursor(app.message, field_id, *picked);
+
+  space(10);
+  kit::label("Выбор режима", {11.5f, palette::kCaptions});
+  space(6);
+  if (mode_row(app, content_w, "Ждать ответа", app.wait_for_reply, app.show_wait_mode_help)) app.use_template = false;
+  space(4);
+  if (mode_row(app, content_w, "Шаблон (.xlsx)", app.use_template, app.show_template_help)) app.wait_for_reply = false;
+}
+
 }  // namespace message
 
 }  // namespace ostrel::gui::ui

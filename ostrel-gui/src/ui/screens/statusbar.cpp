@@ -1,5 +1,6 @@
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,23 +56,27 @@ class Bar {
     panels::end();
   }
 
-  // The track, its bar and the text under it, `top` points below the card's top; the
-  // track is the row's width from here less `reserved`, within 120..420.
-  void progress(float top, float reserved, uint64_t done, uint64_t total, const std::string& text) {
-    left_->skip(14);
-    const float row_right = start_.x + ImGui::GetContentRegionAvail().x;
-    const float width = statusbar::progress_width(row_right - left_->x(), reserved);
+  // Where the progress column starts, and its width by the row's width from there.
+  float column_x() const { return left_->x() + 14; }
+  float column_width(float reserved) const {
+    return statusbar::progress_width(start_.x + ImGui::GetContentRegionAvail().x - column_x(), reserved);
+  }
+
+  // The track, its bar and the text under it, `top` points below the card's top, the text
+  // clipped to the column.
+  void progress(float top, float width, uint64_t done, uint64_t total, const std::string& text) {
     const kit::TextStyle style{.size = 11.5f, .colour = palette::kBody};
-    const ImVec2 at(left_->x(), start_.y + top);
-    left_->skip(width);
+    const ImVec2 at(column_x(), start_.y + top);
     ImGui::SetCursorScreenPos(at);
     ImGui::Dummy(ImVec2(width, 6 + 4 + kit::text_size(text, style).y));
     ImDrawList* painter = ImGui::GetWindowDrawList();
     painter->AddRectFilled(at, ImVec2(at.x + width, at.y + 6), palette::kBorder, 999);
     const float fraction = statusbar::progress_fraction(done, total);
     if (fraction > 0) painter->AddRectFilled(at, ImVec2(at.x + width * fraction, at.y + 6), palette::kAccent, 999);
+    ImGui::PushClipRect(ImVec2(at.x, at.y), ImVec2(at.x + width, start_.y + height_), true);
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 10));
     kit::label(text, style);
+    ImGui::PopClipRect();
   }
 
   // The right-hand group, from the right edge inwards.
@@ -138,6 +143,31 @@ void summary(kit::RightToLeft& row, const std::string& text) {
   kit::label(text, style);
 }
 
+struct Progress {
+  float top = 0, reserved = 0;
+  uint64_t done = 0, total = 0;
+  std::string text;
+};
+
+// After the controls: the progress column and the summary share the room left of them. The
+// summary is left out when the column would not keep its width beside it, and the column never
+// runs under the controls.
+void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, const std::optional<Progress>& progress,
+                          const std::string& summary_text) {
+  if (!progress) {
+    summary(row, summary_text);
+    return;
+  }
+  const float width = bar.column_width(progress->reserved);
+  float room = controls_left - kControlSpacing - bar.column_x();
+  const float summary_width = kit::text_size(summary_text, {.size = 12.5f}).x;
+  if (room - summary_width - kControlSpacing >= width) {
+    summary(row, summary_text);
+    room -= summary_width + kControlSpacing;
+  }
+  if (room > 0) bar.progress(progress->top, std::min(width, room), progress->done, progress->total, progress->text);
+}
+
 }  // namespace
 
 namespace statusbar {
@@ -156,9 +186,11 @@ void show(OstrelApp& app, const UiContext& ui) {
   }
   const uint64_t done = app.use_template ? app.progress_current : sent + failed;
   const uint64_t total = app.progress_total;
+  std::optional<Progress> progress;
   if (progress_visible(app.running, app.progress_total, app.progress_current)) {
     const float each = messenger_seconds_each(app.random_pause, app.config.pause_min, app.config.pause_max);
-    bar.progress(14, 380, done, total, app.running ? progress_text(done, total, each) : messenger_done_text(sent, failed));
+    progress = Progress{14, 380, done, total,
+                        app.running ? progress_text(done, total, each) : messenger_done_text(sent, failed)};
   }
 
   kit::RightToLeft row = bar.controls();
@@ -175,7 +207,7 @@ void show(OstrelApp& app, const UiContext& ui) {
     if (retry_button(row, messenger_retry_text(app.failed_phones.size()))) app.retry_failed(ui);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Отправить заново только номерам с ошибкой");
   }
-  summary(row, messenger_summary(app.phones.size(), app.message));
+  progress_and_summary(bar, row, ImGui::GetItemRectMin().x, progress, messenger_summary(app.phones.size(), app.message));
 }
 
 }  // namespace statusbar
@@ -191,10 +223,11 @@ void statusbar(OstrelApp& app, const UiContext& ui) {
   const bool ready = app.smtp_config().is_ready();
   Bar bar("##email_statusbar", statusbar::smtp_indicator(ready));
   const uint64_t done = app.email_progress_done, total = app.email_progress_total;
+  std::optional<Progress> progress;
   if (statusbar::progress_visible(app.email_running, total, done)) {
     const float each = statusbar::email_seconds_each(app.config.email_pause_min, app.config.email_pause_max);
-    bar.progress(16, 360, done, total,
-                 app.email_running ? statusbar::progress_text(done, total, each) : statusbar::email_done_text(done));
+    progress = Progress{16, 360, done, total,
+                        app.email_running ? statusbar::progress_text(done, total, each) : statusbar::email_done_text(done)};
   }
   kit::RightToLeft row = bar.controls();
   cta_button(app, ui, row, statusbar::email_start_allowed(ready, app.emails.size(), app.email_subject, app.email_html));
@@ -205,7 +238,7 @@ void statusbar(OstrelApp& app, const UiContext& ui) {
     if (!app.failed_emails.empty() && retry_button(row, statusbar::email_retry_text(app.failed_emails.size())))
       app.retry_email_failed(ui);
   }
-  summary(row, statusbar::email_summary(app.emails.size()));
+  progress_and_summary(bar, row, ImGui::GetItemRectMin().x, progress, statusbar::email_summary(app.emails.size()));
 }
 
 }  // namespace email

@@ -1,0 +1,68 @@
+#include "ui/rules/phone_input.h"
+
+#include "core/unicode_text.h"
+
+namespace ostrel::gui::ui::recipients {
+
+std::string format_phone_mask(std::string_view text) {
+  std::string digits;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  if (!digits.empty() && (digits.front() == '7' || digits.front() == '8')) digits.erase(0, 1);
+  if (digits.size() > 10) digits.resize(10);
+  if (digits.empty()) return {};
+
+  const std::string_view d = digits;
+  std::string out = "+7(";
+  out += d.substr(0, 3);
+  if (d.size() > 3) {
+    out += ')';
+    out += d.substr(3, 3);
+  }
+  if (d.size() > 6) {
+    out += '-';
+    out += d.substr(6, 2);
+  }
+  if (d.size() > 8) {
+    out += '-';
+    out += d.substr(8, 2);
+  }
+  return out;
+}
+
+std::string_view plural_nomer(uint64_t count) {
+  const uint64_t tens = count % 100;
+  if (tens >= 11 && tens <= 14) return "номеров";
+  switch (count % 10) {
+    case 1:
+      return "номер";
+    case 2:
+    case 3:
+    case 4:
+      return "номера";
+    default:
+      return "номеров";
+  }
+}
+
+namespace {
+
+bool has_latin_letter(std::string_view text) {
+  for (const char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> masked_input(std::string_view typed, bool full_number_mode) {
+  if (full_number_mode || has_latin_letter(typed)) return std::nullopt;
+  if (core::trim_unicode(typed).starts_with('@')) return std::nullopt;
+  std::string masked = format_phone_mask(typed);
+  if (masked == typed) return std::nullopt;
+  return masked;
+}
+
+}  // namespace ostrel::gui::ui::recipients
