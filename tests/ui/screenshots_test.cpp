@@ -3,17 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "support/gui_process.h"
+#include "support/pixel_probes.h"
 #include "support/screenshots.h"
 
 namespace ostrel::test {
 namespace {
-
-struct Probe {
-  const char* place;
-  int x, y;
-  uint32_t colour;
-  int tolerance;
-};
 
 class Screenshots : public ::testing::TestWithParam<const char*> {
  protected:
@@ -26,13 +20,6 @@ class Screenshots : public ::testing::TestWithParam<const char*> {
     return shot.pixels.value_or(Pixels{});
   }
 
-  static void expect_probes(const Pixels& px, std::initializer_list<Probe> probes) {
-    for (const Probe& p : probes)
-      EXPECT_TRUE(near(px.at(p.x, p.y), rgb_hex(p.colour), p.tolerance))
-          << p.place << " at " << p.x << "," << p.y << " is " << hex_text(px.at(p.x, p.y)) << ", not "
-          << hex_text(rgb_hex(p.colour));
-  }
-
   XvfbDisplay display_;
 };
 
@@ -40,7 +27,7 @@ TEST_P(Screenshots, APageOfItsOwnIsDrawnAtItsPlacesInItsColours) {
   const Pixels px = render("swatches");
   ASSERT_EQ(px.width, 1060);
   ASSERT_EQ(px.height, 820);
-  expect_probes(px, {
+  expect_pixels(px, {
                         {"page", 600, 400, 0xF4F6FA, 1},
                         {"square's top left", 40, 40, 0x2A6FDB, 1},
                         {"square's bottom right", 139, 139, 0x2A6FDB, 1},
@@ -57,7 +44,7 @@ TEST_P(Screenshots, TheApplicationAsItStarts) {
   const Pixels px = render("start");
   ASSERT_EQ(px.width, 1060);
   ASSERT_EQ(px.height, 820);
-  expect_probes(px, {
+  expect_pixels(px, {
                         {"page", 229, 600, 0xF4F6FA, 1},
                         {"page's far corner", 1050, 810, 0xF4F6FA, 1},
                         {"sidebar card", 120, 600, 0xFFFFFF, 1},
