@@ -2,26 +2,12 @@
 // state and writes its picture; the pixels at known places have the state's colours.
 #include <gtest/gtest.h>
 
-#include "support/gui_process.h"
-#include "support/pixel_probes.h"
-#include "support/screenshots.h"
+#include "support/screenshot_test.h"
 
 namespace ostrel::test {
 namespace {
 
-class Screenshots : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override { ASSERT_TRUE(display_.ok()) << "Xvfb did not start"; }
-
-  Pixels render(const char* state) {
-    const Screenshot shot = render_screenshot(display_, state, GetParam());
-    EXPECT_EQ(shot.status, 0) << shot.output;
-    EXPECT_TRUE(shot.pixels) << shot.png;
-    return shot.pixels.value_or(Pixels{});
-  }
-
-  XvfbDisplay display_;
-};
+using Screenshots = ScreenshotTest;
 
 TEST_P(Screenshots, APageOfItsOwnIsDrawnAtItsPlacesInItsColours) {
   const Pixels px = render("swatches");

@@ -2,24 +2,17 @@
 // the start button's blue, its halo and shadow, the stop button and the retry button.
 #include <gtest/gtest.h>
 
-#include "support/gui_process.h"
-#include "support/pixel_probes.h"
-#include "support/screenshots.h"
+#include "support/screenshot_test.h"
 
 namespace ostrel::test {
 namespace {
 
 constexpr uint32_t kPage = 0xF4F6FA, kWhite = 0xFFFFFF, kSelected = 0xEAF1FC;
 
-class ShellScreenshots : public ::testing::TestWithParam<const char*> {
+class ShellScreenshots : public ScreenshotTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(display_.ok()) << "Xvfb did not start"; }
-
   Pixels render(const char* state) {
-    const Screenshot shot = render_screenshot(display_, state, GetParam());
-    EXPECT_EQ(shot.status, 0) << shot.output;
-    EXPECT_TRUE(shot.pixels) << shot.png;
-    Pixels px = shot.pixels.value_or(Pixels{});
+    Pixels px = ScreenshotTest::render(state);
     EXPECT_EQ(px.width, 1060);
     EXPECT_EQ(px.height, 820);
     return px;
@@ -37,8 +30,6 @@ class ShellScreenshots : public ::testing::TestWithParam<const char*> {
                           {"below the top bar", 600, 67, kPage, 1},
                       });
   }
-
-  XvfbDisplay display_;
 };
 
 TEST_P(ShellScreenshots, MessengersIdle) {
