@@ -491,6 +491,88 @@ TEST(Layout, WrapRowAndRightToLeftPlaceByMeasuredSizes) {
   EXPECT_GT(help->max.x, ui.item("A2")->max.x - 20);
 }
 
+TEST(Layout, AWrapRowOfFramesMeasuredInThePreviousFrameSettlesInTheNext) {
+  UiDriver ui;
+  bool unsettled = false;
+  ui.frame(in_window([&] {
+    ImGui::BeginChild("chips", ImVec2(330, 200));
+    kit::WrapRow row(ImVec2(8, 8));
+    for (const char* name : {"+7 900 111-22-33", "+7 900 444-55-66", "@ivan", "+7 911 000-00-00"}) {
+      const ImGuiID id = ImGui::GetID(name);
+      row.begin_item(id);
+      {
+        kit::Frame chip({rgb_colour(0xFBFCFE), 1, rgb_colour(0xE3E8F0), 999, {12, 6, 7, 7}});
+        widgets::small_bordered_button(name);
+      }
+      row.end_item(id);
+    }
+    row.end();
+    ImGui::EndChild();
+    unsettled = kit::animation_running();
+  }));
+  EXPECT_TRUE(unsettled);  // the first frame measured the chips
+  ui.frames(1);
+  EXPECT_FALSE(unsettled);
+  const auto a = ui.item("+7 900 111-22-33"), b = ui.item("+7 900 444-55-66"), c = ui.item("@ivan"),
+             d = ui.item("+7 911 000-00-00");
+  EXPECT_EQ(a->min.y, b->min.y);  // two chips fit in 330 points
+  EXPECT_GT(c->min.y, a->max.y);  // the third starts the next row
+  EXPECT_EQ(c->min.x, a->min.x);
+  EXPECT_EQ(d->min.y, c->min.y);
+  EXPECT_NEAR(b->min.x - a->max.x, 6 + 8 + 12, 0.5f);  // chip margins and the row's spacing
+}
+
+TEST(Layout, CentredWrappedTextAndAnExactRegion) {
+  UiDriver ui;
+  ImRect region;
+  float left = 0, avail = 0;
+  ui.frame(in_window([&] {
+    ImGui::BeginChild("column", ImVec2(300, 400));
+    left = ImGui::GetCursorScreenPos().x;
+    avail = ImGui::GetContentRegionAvail().x;
+    kit::centred_wrapped_text("Автоответчик: автоматические ответы на входящие сообщения", {13.5f, rgb_colour(0x8A94A6)}, 200);
+    {
+      kit::Frame fixed({}, {.width = 220, .height = 32});
+      kit::label("поле", {12, rgb_colour(0x5B6675)});
+      region = fixed.end();
+    }
+    ImGui::EndChild();
+  }));
+  int lines = 0;
+  for (const DrawnText& t : ui.texts()) {
+    if (t.colour != rgb_colour(0x8A94A6)) continue;
+    ++lines;
+    EXPECT_LE(t.max.x - t.min.x, 200.5f) << t.text;
+    EXPECT_NEAR((t.min.x + t.max.x) * 0.5f, left + avail * 0.5f, 2.0f) << t.text;
+    EXPECT_EQ(t.font_size, 14.0f);
+  }
+  EXPECT_GE(lines, 2);
+  EXPECT_FLOAT_EQ(region.GetWidth(), 220);
+  EXPECT_FLOAT_EQ(region.GetHeight(), 32);
+}
+
+TEST(FieldBorder, IdleBorderAndAFocusRingWhileEditing) {
+  UiDriver ui;
+  std::string text;
+  ui.frame(in_window([&] {
+    ImGui::SetNextItemWidth(300);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    ImGui::InputText("##phone", &text);
+    ImGui::PopStyleVar();
+    kit::field_border({1.0f, rgb_colour(0xE3E8F0), 1.5f, rgb_colour(0x2A6FDB), 8});
+  }));
+  const auto outline = [&](ImU32 colour) {
+    for (const DrawnRect& r : ui.rects())
+      if (!r.filled && r.colour == colour && std::abs(r.max.x - r.min.x - 300) <= 2 * kEdge) return true;
+    return false;
+  };
+  EXPECT_TRUE(outline(rgb_colour(0xE3E8F0)));
+  EXPECT_FALSE(outline(rgb_colour(0x2A6FDB)));
+  ui.click("##phone");
+  EXPECT_TRUE(outline(rgb_colour(0x2A6FDB)));
+  EXPECT_FALSE(outline(rgb_colour(0xE3E8F0)));
+}
+
 TEST(Animation, MovesOverAFractionOfASecondAndAsksForFramesMeanwhile) {
   UiDriver ui;
   bool on = false;

@@ -3,16 +3,19 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ostrel::gui::ui::kit {
 namespace {
 
-struct Running {
-  ImGuiContext* context = nullptr;
-  int frame = -1;
-};
+// The frame in which each context was last marked unsettled; an entry goes with its
+// context (a later context may get the same address).
+std::unordered_map<ImGuiContext*, int>& unsettled_frames() {
+  static std::unordered_map<ImGuiContext*, int> frames;
+  return frames;
+}
 
-Running g_running;
+void forget_context(ImGuiContext* context, ImGuiContextHook*) { unsettled_frames().erase(context); }
 
 // A second key next to the value's, for "seen before".
 ImGuiID seen_key(ImGuiID id) { return ImHashStr("##anim_seen", 0, id); }
@@ -36,10 +39,23 @@ float animate_bool(ImGuiID id, bool on, float seconds) {
   return value;
 }
 
-void request_frame() { g_running = {ImGui::GetCurrentContext(), ImGui::GetFrameCount()}; }
+void request_frame() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  auto& frames = unsettled_frames();
+  const auto [it, fresh] = frames.try_emplace(context, 0);
+  if (fresh) {
+    ImGuiContextHook hook;
+    hook.Type = ImGuiContextHookType_Shutdown;
+    hook.Callback = forget_context;
+    ImGui::AddContextHook(context, &hook);
+  }
+  it->second = ImGui::GetFrameCount();
+}
 
 bool animation_running() {
-  return g_running.context == ImGui::GetCurrentContext() && g_running.frame == ImGui::GetFrameCount();
+  const auto& frames = unsettled_frames();
+  const auto it = frames.find(ImGui::GetCurrentContext());
+  return it != frames.end() && it->second == ImGui::GetFrameCount();
 }
 
 }  // namespace ostrel::gui::ui::kit
