@@ -1,19 +1,20 @@
-// A test fixture for pictures of the real window: one Xvfb display per test and the
-// renderer as the parameter ("opengl", "vulkan").
+// A test over both renderers (its parameter): renders named states of the screenshot program
+// on its own display.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "support/gui_process.h"
+#include "support/pixel_probes.h"
 #include "support/screenshots.h"
 
 namespace ostrel::test {
 
-class RendererScreenshots : public ::testing::TestWithParam<const char*> {
+class ScreenshotTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { ASSERT_TRUE(display_.ok()) << "Xvfb did not start"; }
 
-  // The state's picture with this test's renderer (empty after a failure, which is reported).
+  // The state's picture; a failure when the program failed or wrote none.
   Pixels render(const char* state) {
     const Screenshot shot = render_screenshot(display_, state, GetParam());
     EXPECT_EQ(shot.status, 0) << shot.output;
@@ -23,5 +24,6 @@ class RendererScreenshots : public ::testing::TestWithParam<const char*> {
 
   XvfbDisplay display_;
 };
+using RendererScreenshots = ScreenshotTest;
 
 }  // namespace ostrel::test

@@ -1,6 +1,8 @@
 // The item probe and the headless driver on a small form: items by label, clicks through the
 // toolkit's event queue, typing and pasting, and what the draw lists show.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
@@ -228,11 +230,16 @@ TEST(UiDriverApp, DrawsTheApplicationsFrameThroughItsUpdate) {
   UiDriver ui;
   ui.frame(*app, fakes.ui);
   ui.frames(1);
-  // The shell: the sidebar's name and version over the page colour, with the logo picture.
-  ASSERT_TRUE(ui.text("Velisto")) << ui.all_text();
-  EXPECT_TRUE(ui.text("v2.0")) << ui.all_text();
-  EXPECT_FALSE(ui.rects_of(rgb_colour(0xF4F6FA)).empty());
-  EXPECT_FALSE(ui.images().empty());
+  const auto title = ui.text("Velisto");
+  ASSERT_TRUE(title) << ui.all_text();
+  EXPECT_EQ(title->colour, rgb_colour(0x16233A));
+  EXPECT_FLOAT_EQ(title->font_size, 15.0f);  // the sidebar's product name
+  EXPECT_TRUE(ui.has("Старт рассылки")) << "the messengers status bar";
+  EXPECT_FALSE(ui.rects_of(rgb_colour(0xEAF1FC)).empty());  // the selected sidebar row
+  // The logo among the pictures, at 34 × 34.
+  EXPECT_TRUE(std::any_of(ui.images().begin(), ui.images().end(), [](const DrawnImage& image) {
+    return image.max.x - image.min.x == 34 && image.max.y - image.min.y == 34;
+  }));
 }
 
 }  // namespace

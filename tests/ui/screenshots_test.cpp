@@ -2,35 +2,18 @@
 // state and writes its picture; the pixels at known places have the state's colours.
 #include <gtest/gtest.h>
 
-#include "support/gui_process.h"
 #include "support/screenshot_test.h"
-#include "support/screenshots.h"
 
 namespace ostrel::test {
 namespace {
 
-struct Probe {
-  const char* place;
-  int x, y;
-  uint32_t colour;
-  int tolerance;
-};
-
-class Screenshots : public RendererScreenshots {
- protected:
-  static void expect_probes(const Pixels& px, std::initializer_list<Probe> probes) {
-    for (const Probe& p : probes)
-      EXPECT_TRUE(near(px.at(p.x, p.y), rgb_hex(p.colour), p.tolerance))
-          << p.place << " at " << p.x << "," << p.y << " is " << hex_text(px.at(p.x, p.y)) << ", not "
-          << hex_text(rgb_hex(p.colour));
-  }
-};
+using Screenshots = ScreenshotTest;
 
 TEST_P(Screenshots, APageOfItsOwnIsDrawnAtItsPlacesInItsColours) {
   const Pixels px = render("swatches");
   ASSERT_EQ(px.width, 1060);
   ASSERT_EQ(px.height, 820);
-  expect_probes(px, {
+  expect_pixels(px, {
                         {"page", 600, 400, 0xF4F6FA, 1},
                         {"square's top left", 40, 40, 0x2A6FDB, 1},
                         {"square's bottom right", 139, 139, 0x2A6FDB, 1},
@@ -47,7 +30,7 @@ TEST_P(Screenshots, TheApplicationAsItStarts) {
   const Pixels px = render("start");
   ASSERT_EQ(px.width, 1060);
   ASSERT_EQ(px.height, 820);
-  expect_probes(px, {
+  expect_pixels(px, {
                         {"page", 229, 600, 0xF4F6FA, 1},
                         {"page's far corner", 1050, 810, 0xF4F6FA, 1},
                         {"sidebar card", 120, 600, 0xFFFFFF, 1},

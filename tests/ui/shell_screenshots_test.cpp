@@ -2,45 +2,25 @@
 // the start button's blue, its halo and shadow, the stop button and the retry button.
 #include <gtest/gtest.h>
 
-#include "support/gui_process.h"
-#include "support/screenshots.h"
+#include "support/screenshot_test.h"
 
 namespace ostrel::test {
 namespace {
 
-struct Probe {
-  const char* place;
-  int x, y;
-  uint32_t colour;
-  int tolerance;
-};
-
 constexpr uint32_t kPage = 0xF4F6FA, kWhite = 0xFFFFFF, kSelected = 0xEAF1FC;
 
-class ShellScreenshots : public ::testing::TestWithParam<const char*> {
+class ShellScreenshots : public ScreenshotTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(display_.ok()) << "Xvfb did not start"; }
-
   Pixels render(const char* state) {
-    const Screenshot shot = render_screenshot(display_, state, GetParam());
-    EXPECT_EQ(shot.status, 0) << shot.output;
-    EXPECT_TRUE(shot.pixels) << shot.png;
-    Pixels px = shot.pixels.value_or(Pixels{});
+    Pixels px = ScreenshotTest::render(state);
     EXPECT_EQ(px.width, 1060);
     EXPECT_EQ(px.height, 820);
     return px;
   }
 
-  static void expect_probes(const Pixels& px, std::initializer_list<Probe> probes) {
-    for (const Probe& p : probes)
-      EXPECT_TRUE(near(px.at(p.x, p.y), rgb_hex(p.colour), p.tolerance))
-          << p.place << " at " << p.x << "," << p.y << " is " << hex_text(px.at(p.x, p.y)) << ", not "
-          << hex_text(rgb_hex(p.colour));
-  }
-
   // The panels every section has: sidebar 232 wide (card 12..226), top bar 68 high (card 12..66).
   static void expect_frame(const Pixels& px, int sidebar) {
-    expect_probes(px, {
+    expect_pixels(px, {
                           {"sidebar card", sidebar - 8, 600, kWhite, 1},
                           {"sidebar's right margin", sidebar - 3, 600, kPage, 1},
                           {"page left of the top bar", sidebar + 6, 40, kPage, 1},
@@ -50,14 +30,12 @@ class ShellScreenshots : public ::testing::TestWithParam<const char*> {
                           {"below the top bar", 600, 67, kPage, 1},
                       });
   }
-
-  XvfbDisplay display_;
 };
 
 TEST_P(ShellScreenshots, MessengersIdle) {
   const Pixels px = render("shell_messengers_idle");
   expect_frame(px, 232);
-  expect_probes(px, {
+  expect_pixels(px, {
                         {"selected row", 200, 117, kSelected, 1},
                         {"row below it", 200, 167, kWhite, 1},
                         {"strip card", 600, 80, kWhite, 1},
@@ -79,20 +57,20 @@ TEST_P(ShellScreenshots, MessengersIdle) {
 
 TEST_P(ShellScreenshots, MessengersRunningAndDone) {
   const Pixels running = render("shell_messengers_running");
-  expect_probes(running, {{"stop button", 1000, 770, 0x16233A, 2}});
+  expect_pixels(running, {{"stop button", 1000, 770, 0x16233A, 2}});
   // The track and its filled part (4 of 10).
   EXPECT_GT(running.count_near(rgb_hex(0x2A6FDB), 4, 380, 760, 700, 772), 100);
   EXPECT_GT(running.count_near(rgb_hex(0xE3E8F0), 4, 380, 760, 700, 772), 100);
 
   const Pixels done = render("shell_messengers_done");
-  expect_probes(done, {{"start button's blue", 1000, 770, 0x2555D6, 3}});
+  expect_pixels(done, {{"start button's blue", 1000, 770, 0x2555D6, 3}});
   EXPECT_GT(done.count_near(rgb_hex(0xFBEEEC), 2, 250, 750, 1040, 808), 1000) << "the retry button";
 }
 
 TEST_P(ShellScreenshots, CollapsedSidebar) {
   const Pixels px = render("shell_collapsed");
   expect_frame(px, 74);
-  expect_probes(px, {{"selected row (Websites)", 25, 217, kSelected, 1}, {"other row", 25, 117, kWhite, 1}});
+  expect_pixels(px, {{"selected row (Websites)", 25, 217, kSelected, 1}, {"other row", 25, 117, kWhite, 1}});
 }
 
 TEST_P(ShellScreenshots, EverySection) {
@@ -102,7 +80,7 @@ TEST_P(ShellScreenshots, EverySection) {
     expect_frame(px, 232);
   }
   const Pixels soon = render("shell_autoresponder");
-  expect_probes(soon, {{"selected row", 200, 267, kSelected, 1}, {"no status bar", 600, 780, kPage, 1}});
+  expect_pixels(soon, {{"selected row", 200, 267, kSelected, 1}, {"no status bar", 600, 780, kPage, 1}});
   EXPECT_GT(soon.count_near(rgb_hex(kWhite), 0, 380, 300, 900, 480), 50000) << "the coming-soon card";
   const Pixels banner = render("shell_banner");
   EXPECT_GT(banner.count_near(rgb_hex(kSelected), 1, 244, 134, 1040, 200), 20000) << "the banner's card";

@@ -28,6 +28,9 @@ TEST_F(ShellTest, SidebarExpandedAndCollapsed) {
   EXPECT_FLOAT_EQ(row->min.x, 22);
   EXPECT_FLOAT_EQ(row->max.x, 216);
   EXPECT_FLOAT_EQ(row->max.y - row->min.y, 46);
+  // Panel and card margins 12 + 12, the 34-point head, 14, the separator line, 10.
+  EXPECT_NEAR(row->min.y, 12 + 12 + 34 + 14 + 1 + 10, 1);
+  EXPECT_NEAR(ui().item("Email рассылки")->min.y, row->max.y + 4, 0.5f);
   EXPECT_TRUE(ui().text("Velisto"));
   EXPECT_TRUE(ui().text("v2.0"));
   std::vector<DrawnRect> selected;

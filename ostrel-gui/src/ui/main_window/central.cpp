@@ -26,7 +26,9 @@ void centred_label(std::string_view text, const kit::TextStyle& style) {
 }
 
 void coming_soon() {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
   ImGui::Dummy(ImVec2(0, std::max(0.28f * ImGui::GetContentRegionAvail().y, 40.0f)));
+  ImGui::PopStyleVar();
   const float card_width = std::min(kSoonWidth + 80, ImGui::GetContentRegionAvail().x);
   kit::centre_next(card_width);
   kit::Frame card({palette::kCard, 1, palette::kCardBorder, 18, {40, 40, 34, 34}}, {.width = card_width});
@@ -50,8 +52,10 @@ void coming_soon() {
 }
 
 void settings_section(OstrelApp& app) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
   kit::label("Параметры", {.size = 22, .colour = palette::kDark});
-  ImGui::Dummy(ImVec2(0, 14 - ImGui::GetStyle().ItemSpacing.y));
+  ImGui::Dummy(ImVec2(0, 14));
+  ImGui::PopStyleVar();
   kit::Frame card({palette::kCard, 1, palette::kCardBorder, 16, {22, 22, 20, 20}}, {.width = kit::kFullWidth});
   windows::settings_page(app);
   card.end();

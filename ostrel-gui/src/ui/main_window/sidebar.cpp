@@ -131,10 +131,13 @@ void header(OstrelApp& app) {
 void show(OstrelApp& app) {
   panels::begin_left("##sidebar", app.sidebar_collapsed ? 74.0f : 232.0f, palette::kPage, {12, 6, 12, 12});
   kit::Frame card({palette::kCard, 1, palette::kCardBorder, 16, {10, 10, 12, 12}}, panels::fill_region());
+  // The head, 14 points, the separator, 10 points, then the rows 4 points apart.
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
   header(app);
-  ImGui::Dummy(ImVec2(0, 14 - ImGui::GetStyle().ItemSpacing.y));
+  ImGui::Dummy(ImVec2(0, 14));
   ImGui::Separator();
-  ImGui::Dummy(ImVec2(0, 10 - ImGui::GetStyle().ItemSpacing.y));
+  ImGui::Dummy(ImVec2(0, 10));
+  ImGui::PopStyleVar();
 
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 4));
   ImDrawList* painter = ImGui::GetWindowDrawList();
