@@ -19,11 +19,16 @@ class Screenshots : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { ASSERT_TRUE(display_.ok()) << "Xvfb did not start"; }
 
+  // The state's picture at the window's size (empty when it did not come).
   Pixels render(const char* state) {
     const Screenshot shot = render_screenshot(display_, state, GetParam());
     EXPECT_EQ(shot.status, 0) << shot.output;
     EXPECT_TRUE(shot.pixels) << shot.png;
-    return shot.pixels.value_or(Pixels{});
+    Pixels px = shot.pixels.value_or(Pixels{});
+    EXPECT_EQ(px.width, 1060);
+    EXPECT_EQ(px.height, 820);
+    if (px.width != 1060 || px.height != 820) return Pixels{};
+    return px;
   }
 
   static void expect_probes(const Pixels& px, std::initializer_list<Probe> probes) {
@@ -38,8 +43,7 @@ class Screenshots : public ::testing::TestWithParam<const char*> {
 
 TEST_P(Screenshots, APageOfItsOwnIsDrawnAtItsPlacesInItsColours) {
   const Pixels px = render("swatches");
-  ASSERT_EQ(px.width, 1060);
-  ASSERT_EQ(px.height, 820);
+  ASSERT_FALSE(px.empty());
   expect_probes(px, {
                         {"page", 600, 400, 0xF4F6FA, 1},
                         {"square's top left", 40, 40, 0x2A6FDB, 1},
@@ -55,8 +59,7 @@ TEST_P(Screenshots, APageOfItsOwnIsDrawnAtItsPlacesInItsColours) {
 
 TEST_P(Screenshots, TheApplicationAsItStarts) {
   const Pixels px = render("start");
-  ASSERT_EQ(px.width, 1060);
-  ASSERT_EQ(px.height, 820);
+  ASSERT_FALSE(px.empty());
   expect_probes(px, {
                         {"page", 20, 20, 0xF4F6FA, 1},
                         {"page's far corner", 1050, 810, 0xF4F6FA, 1},
