@@ -369,12 +369,16 @@ const gui::ui::ProbedItem* UiDriver::find_or_fail(std::string_view label) const 
   return nullptr;
 }
 
-bool UiDriver::click(std::string_view label, ImGuiMouseButton button) {
+bool UiDriver::at_item(std::string_view label, const std::function<void(ImVec2)>& act) {
   if (!need_body()) return false;
   const gui::ui::ProbedItem* found = find_or_fail(label);
   if (found == nullptr) return false;
-  click_at(found->centre(), button);
+  act(found->centre());
   return true;
+}
+
+bool UiDriver::click(std::string_view label, ImGuiMouseButton button) {
+  return at_item(label, [&](ImVec2 centre) { click_at(centre, button); });
 }
 
 bool UiDriver::click(ImGuiID id, ImGuiMouseButton button) {
@@ -395,11 +399,7 @@ void UiDriver::click_at(ImVec2 pos, ImGuiMouseButton button) {
 }
 
 bool UiDriver::double_click(std::string_view label) {
-  if (!need_body()) return false;
-  const gui::ui::ProbedItem* found = find_or_fail(label);
-  if (found == nullptr) return false;
-  double_click_at(found->centre());
-  return true;
+  return at_item(label, [&](ImVec2 centre) { double_click_at(centre); });
 }
 
 void UiDriver::double_click_at(ImVec2 pos) {
@@ -416,11 +416,7 @@ void UiDriver::double_click_at(ImVec2 pos) {
 }
 
 bool UiDriver::hover(std::string_view label) {
-  if (!need_body()) return false;
-  const gui::ui::ProbedItem* found = find_or_fail(label);
-  if (found == nullptr) return false;
-  hover_at(found->centre());
-  return true;
+  return at_item(label, [&](ImVec2 centre) { hover_at(centre); });
 }
 
 void UiDriver::hover_at(ImVec2 pos) {

@@ -160,6 +160,8 @@ class UiDriver {
   void move_to(ImVec2 pos);
   void press_and_release(ImGuiMouseButton button);
   const gui::ui::ProbedItem* find_or_fail(std::string_view label) const;
+  // Runs the action at the centre of the labelled item of the last frame.
+  bool at_item(std::string_view label, const std::function<void(ImVec2)>& act);
 
   ImGuiContext* context_ = nullptr;
   std::unique_ptr<gui::ui::ItemProbe> probe_;
