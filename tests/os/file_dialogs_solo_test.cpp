@@ -48,10 +48,13 @@ Finished xdotool(std::vector<std::string> args) {
 void press_return_until_gone(const std::string& title) {
   Environment env = base_environment();
   env["DISPLAY"] = display().name();
-  for (int attempt = 0; attempt < 5; ++attempt) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
     xdotool({"key", "Return"});
     if (run_process({OSTREL_WINDOW_PROBE_EXE, "gone", title, "2000"}, env).status == 0) return;
   }
+  // Still open: cancel it, so the case fails instead of waiting for ever.
+  xdotool({"key", "Escape"});
+  xdotool({"key", "Escape"});
 }
 
 // Waits for the dialog window to be mapped (xdotool polls for a visible window of this
