@@ -44,17 +44,35 @@ Finished xdotool(std::vector<std::string> args) {
 }
 
 // Return while the typed path's completion list is open only takes the completion: press it
-// until the dialog has gone (waiting for that each time).
-void press_return_until_gone(const std::string& title) {
+// until the dialog has gone (waiting for that each time). Whether it went.
+bool press_return_until_gone(const std::string& title, int attempts = 10) {
   Environment env = base_environment();
   env["DISPLAY"] = display().name();
-  for (int attempt = 0; attempt < 10; ++attempt) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     xdotool({"key", "Return"});
-    if (run_process({OSTREL_WINDOW_PROBE_EXE, "gone", title, "2000"}, env).status == 0) return;
+    if (run_process({OSTREL_WINDOW_PROBE_EXE, "gone", title, "2000"}, env).status == 0) return true;
   }
-  // Still open: cancel it, so the case fails instead of waiting for ever.
+  return false;
+}
+
+// A dialog still open is cancelled, so the case fails instead of waiting for ever.
+void cancel_if_open(bool gone) {
+  if (gone) return;
   xdotool({"key", "Escape"});
   xdotool({"key", "Escape"});
+}
+
+// Types the path into the focused entry (replacing its text) and accepts it; on a loaded
+// machine the chooser may lose keystrokes to its completion, so the typing is tried again.
+void type_path_and_accept(const std::string& title, const std::string& path, const char* select_keys) {
+  bool gone = false;
+  for (int attempt = 0; attempt < 3 && !gone; ++attempt) {
+    xdotool({"key", "--clearmodifiers", select_keys});
+    if (std::string(select_keys) == "ctrl+l") xdotool({"key", "--clearmodifiers", "ctrl+a"});
+    xdotool({"type", "--delay", "20", path});
+    gone = press_return_until_gone(title, 4);
+  }
+  cancel_if_open(gone);
 }
 
 // Waits for the dialog window to be mapped (xdotool polls for a visible window of this
@@ -107,9 +125,7 @@ class GtkFileDialogs : public ::testing::Test {
 TEST_F(GtkFileDialogs, ACyrillicPathTypedIntoTheChooserComesBack) {
   const fs::path file = dir_.write("Документы/отчёт май.xlsx", "x");
   DialogDriver driver("Открыть файл", [&] {
-    xdotool({"key", "--clearmodifiers", "ctrl+l"});
-    xdotool({"type", "--delay", "20", file.string()});
-    press_return_until_gone("Открыть файл");
+    type_path_and_accept("Открыть файл", file.string(), "ctrl+l");
   });
   const auto picked = dialogs_->open_file({{"Excel", {"xlsx"}}, {"Текст", {"txt"}}});
   ASSERT_TRUE(driver.found()) << "the dialog did not appear; a window titled \"" << driver.title() << "\" did";
@@ -128,9 +144,7 @@ TEST_F(GtkFileDialogs, EscapeCancels) {
 TEST_F(GtkFileDialogs, SavingOffersTheSuggestedNameInTheChosenFolder) {
   DialogDriver driver("Сохранить файл", [&] {
     // Replace the suggested name by the folder and the same name typed as one path.
-    xdotool({"key", "--clearmodifiers", "ctrl+a"});
-    xdotool({"type", "--delay", "20", (folder_ / "кампания.json").string()});
-    press_return_until_gone("Сохранить файл");
+    type_path_and_accept("Сохранить файл", (folder_ / "кампания.json").string(), "ctrl+a");
   });
   const auto picked = dialogs_->save_file("кампания.json", {{"Velisto", {"json"}}});
   ASSERT_TRUE(driver.found()) << "the dialog did not appear; a window titled \"" << driver.title() << "\" did";
