@@ -97,6 +97,13 @@ widgets::Response text_button(std::string_view label, const kit::TextStyle& styl
   return widgets::button(label, text_button_style(style));
 }
 
+widgets::Response link(std::string_view label) {
+  constexpr kit::TextStyle kLink{13, palette::kAccent};
+  // The text lines up with the text above, not the button's margin.
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() - text_button_style(kLink).padding.x);
+  return text_button(label, kLink);
+}
+
 float text_button_width(std::string_view label, const kit::TextStyle& style) {
   return widgets::button_size(label, text_button_style(style)).x;
 }
@@ -119,18 +126,22 @@ void end_row(ImVec2 start, float row_h) {
 }
 
 
-void header(std::string_view title, std::optional<std::string_view> subtitle, bool& close_requested) {
+void header_row(std::string_view title, std::optional<std::string_view> subtitle, bool& close_requested,
+                HeaderMark mark) {
   const kit::TextStyle title_style = kit::TextStyle{16, palette::kDark, FontFace::Strong};
   const kit::TextStyle subtitle_style{12, palette::kMuted};
   const float left = ImGui::GetCursorPosX();
   const float top = ImGui::GetCursorPosY();
-  kit::RightToLeft right(ImGui::GetStyle().ItemSpacing.x, kLogoSide);
+  kit::RightToLeft right(ImGui::GetStyle().ItemSpacing.x, mark.side);
 
-  if (const auto logo = image(kLogoUri))
-    ImGui::Image(logo->id, ImVec2(kLogoSide, kLogoSide));
+  const auto logo = mark.kind == HeaderMark::Kind::Logo ? image(kLogoUri) : std::nullopt;
+  if (mark.kind == HeaderMark::Kind::WarningTriangle)
+    warning_triangle();
+  else if (logo)
+    ImGui::Image(logo->id, ImVec2(mark.side, mark.side));
   else
-    ImGui::Dummy(ImVec2(kLogoSide, kLogoSide));
-  place_in_row(left + kLogoSide + 4, top, kLogoSide, kit::text_size(title, title_style).y);
+    ImGui::Dummy(ImVec2(mark.side, mark.side));
+  place_in_row(left + mark.side + mark.gap, top, mark.side, kit::text_size(title, title_style).y);
   kit::label(title, title_style);
 
   right.place(widgets::button_size("×", text_button_style(kCrossStyle)));
@@ -139,7 +150,11 @@ void header(std::string_view title, std::optional<std::string_view> subtitle, bo
     right.place(kit::text_size(*subtitle, subtitle_style));
     kit::label(*subtitle, subtitle_style);
   }
-  end_row(ImVec2(left, top), kLogoSide);
+  end_row(ImVec2(left, top), mark.side);
+}
+
+void header(std::string_view title, std::optional<std::string_view> subtitle, bool& close_requested) {
+  header_row(title, subtitle, close_requested, {HeaderMark::Kind::Logo, kLogoSide, 4});
   widgets::gap(16 - ImGui::GetStyle().ItemSpacing.y);
 }
 

@@ -36,6 +36,14 @@ ImVec2 screen_size();
 
 // The header row: logo, title, optional subtitle and the close cross.
 void header(std::string_view title, std::optional<std::string_view> subtitle, bool& close_requested);
+// The row of header() alone, led by a square mark `side` points wide and `gap` before the title.
+struct HeaderMark {
+  enum class Kind : uint8_t { Logo, WarningTriangle } kind = Kind::Logo;
+  float side = 28;
+  float gap = 4;
+};
+void header_row(std::string_view title, std::optional<std::string_view> subtitle, bool& close_requested,
+                HeaderMark mark);
 // A title row of a dialog: an optional red icon, the title, the close cross at the right end.
 void title_row(std::string_view title, bool& close_requested, std::optional<std::string_view> icon = std::nullopt);
 // The frameless "×" that sets its window's close request.
@@ -43,6 +51,9 @@ void close_cross(bool& close_requested);
 // A button that is only its text, and its width.
 widgets::Response text_button(std::string_view label, const kit::TextStyle& style);
 float text_button_width(std::string_view label, const kit::TextStyle& style);
+// A link of the dialogs: a text button at 13 points in the accent colour, its text in line
+// with the text above.
+widgets::Response link(std::string_view label);
 // The width of a kit button (the presets share text size and margins).
 float button_width(std::string_view label);
 // The inner panel of the info windows; a height of 0 follows the content. Pair with
@@ -137,6 +148,8 @@ struct ModeHelpFlags {
 };
 void mode_help_modal(const char* id, std::string_view title, std::span<const HelpBlock> items, ModeHelpFlags& flags);
 void variables_help(bool& close_requested);
+// The warning icon: a red triangle with a white "!" in a 30 × 30 item at the cursor.
+void warning_triangle();
 void ban_warning(bool& close_requested, bool& recommendations_pressed, bool& dont_show, bool& confirmed);
 void avito_warning(bool& close_requested, bool& dont_show, bool& confirmed);
 

@@ -1,0 +1,36 @@
+// The help windows and the risk warnings over the page background.
+#include <imgui.h>
+
+#include "app/ostrel_app.h"
+#include "ui/kit/palette.h"
+#include "ui/screenshots/screenshot_states.h"
+#include "ui/windows/windows.h"
+
+namespace ostrel::test::screenshots {
+namespace {
+
+void help_dialogs(gui::OstrelApp& app, const gui::UiContext& ui) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->Pos);
+  ImGui::SetNextWindowSize(viewport->Size);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, gui::ui::palette::kPage);
+  ImGui::Begin("main", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::End();
+  ImGui::PopStyleColor();
+  gui::ui::windows::show(app, ui);
+}
+
+}  // namespace
+}  // namespace ostrel::test::screenshots
+
+using ostrel::gui::OstrelApp;
+using ostrel::test::screenshots::help_dialogs;
+
+OSTREL_SCREENSHOT_PAGE("help_wait_mode", [](OstrelApp& app) { app.show_wait_mode_help = true; }, help_dialogs)
+OSTREL_SCREENSHOT_PAGE("help_template_mode", [](OstrelApp& app) { app.show_template_help = true; }, help_dialogs)
+OSTREL_SCREENSHOT_PAGE("variables_help", [](OstrelApp& app) { app.show_variables_help = true; }, help_dialogs)
+OSTREL_SCREENSHOT_PAGE("ban_warning", [](OstrelApp& app) { app.show_ban_warning = true; }, help_dialogs)
+OSTREL_SCREENSHOT_PAGE("avito_warning", [](OstrelApp& app) {
+  app.show_avito_warning = true;
+  app.avito_warning_dont_show = true;
+}, help_dialogs)
