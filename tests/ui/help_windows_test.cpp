@@ -129,6 +129,15 @@ TEST_F(HelpWindows, TheExampleButtonWritesAndOpensTheWorkbookOfTheMode) {
   }
 }
 
+TEST_F(HelpWindows, TheExampleButtonExplainsItselfOnHover) {
+  open_from_screen(kModes[0]);
+  constexpr const char* kHint = "Создать и открыть готовый .xlsx-файл";
+  EXPECT_FALSE(ui.text_drawn(kHint));
+  ASSERT_TRUE(ui.driver().hover("mode_help_wait/Пример шаблона"));
+  for (int i = 0; i < 4 && !ui.text_drawn(kHint); ++i) ui.driver().advance(0.25);
+  EXPECT_TRUE(ui.text_drawn(kHint));
+}
+
 TEST_F(HelpWindows, TheModeHelpDrawsItsItemsInOrderWithBlueDots) {
   for (const ModeCase& c : kModes) {
     SCOPED_TRACE(c.what);
