@@ -168,6 +168,43 @@ TEST(RiskWarnings, TheCrossAndCancelStartNothingAndSaveNothing) {
   }
 }
 
+TEST(RiskWarnings, ARunThatBeganWhileTheWarningStoodOpenCannotBeJoinedByASecond) {
+  for (const WarningCase& c : kWarnings) {
+    SCOPED_TRACE(c.what);
+    WarningUi w;
+    auto& ui = w.ui;
+    OstrelApp& app = w.app();
+    const std::string before = test::read_all(app.config_path);
+    w.request(c);
+    ASSERT_TRUE(app.*c.flag);
+    ui.click_in(c.window, kBox);
+
+    // A delayed broadcast fires meanwhile.
+    app.set_phones({"79001234567"});
+    app.message = "Здравствуйте!";
+    app.scheduled_start = app.now();
+    app.tick(ui.fakes().ui);
+    ASSERT_TRUE(app.running);
+    ASSERT_EQ(ui.fakes().threads->jobs.size(), 1u);
+    ui.frames(1);
+    EXPECT_TRUE(ui.item_disabled(c.confirm));
+    ui.click_in(c.window, c.confirm);
+    EXPECT_TRUE(app.*c.flag) << "the warning stays";
+    EXPECT_EQ(ui.fakes().threads->jobs.size(), 1u) << "no second run";
+    EXPECT_FALSE(app.config.*c.dismissed);
+    EXPECT_EQ(test::read_all(app.config_path), before);
+
+    // Once that run has ended the warning starts its own.
+    w.finish_run();
+    ui.frames(1);
+    EXPECT_FALSE(ui.item_disabled(c.confirm));
+    ui.click_in(c.window, c.confirm);
+    EXPECT_FALSE(app.*c.flag);
+    EXPECT_TRUE(app.running);
+    EXPECT_TRUE(app.config.*c.dismissed);
+  }
+}
+
 TEST(RiskWarnings, OneRecipientStartsTheBroadcastAtOnce) {
   WarningUi w;
   auto& ui = w.ui;

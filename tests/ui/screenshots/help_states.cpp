@@ -34,3 +34,8 @@ OSTREL_SCREENSHOT_PAGE("avito_warning", [](OstrelApp& app) {
   app.show_avito_warning = true;
   app.avito_warning_dont_show = true;
 }, help_dialogs)
+// A delayed broadcast began while the warning stood open: its confirm button waits.
+OSTREL_SCREENSHOT_PAGE("avito_warning_run_in_progress", [](OstrelApp& app) {
+  app.show_avito_warning = true;
+  app.running = true;
+}, help_dialogs)

@@ -274,7 +274,7 @@ void show(OstrelApp& app, const UiContext& ui) {
     bool recommendations = false;
     bool confirmed = false;
     hosted(app.show_ban_warning, "ban_warn", {460, 0}, {0, -20}, [&](bool& close) {
-      ban_warning(close, recommendations, app.ban_warning_dont_show, confirmed);
+      ban_warning(close, recommendations, app.ban_warning_dont_show, confirmed, app.running);
     });
     if (recommendations) app.open_recommendations();
     if (confirmed) start_after_warning(app.ban_warning_dont_show, app.config.ban_warning_dismissed, app.show_ban_warning,
@@ -283,7 +283,7 @@ void show(OstrelApp& app, const UiContext& ui) {
   if (app.show_avito_warning) {
     bool confirmed = false;
     hosted(app.show_avito_warning, "avito_warn", {460, 0}, {0, -20},
-           [&](bool& close) { avito_warning(close, app.avito_warning_dont_show, confirmed); });
+           [&](bool& close) { avito_warning(close, app.avito_warning_dont_show, confirmed, app.running); });
     if (confirmed) start_after_warning(app.avito_warning_dont_show, app.config.avito_warning_dismissed,
                                        app.show_avito_warning, &OstrelApp::start_avito);
   }

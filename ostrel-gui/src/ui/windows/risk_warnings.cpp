@@ -4,6 +4,7 @@
 
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
+#include "ui/kit/paint.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/spacing.h"
@@ -34,6 +35,15 @@ void warning_top(std::string_view title, std::string_view warning, bool& close_r
 
 void warning_divider() { divider(16, 6, 12); }
 
+// The confirm button: the accent preset, faded and unresponsive while a run is in progress.
+bool confirm_button(std::string_view label, widgets::ButtonStyle style, bool run_in_progress) {
+  if (run_in_progress) style.fill = kit::mix_colours(style.fill, palette::kCard, 0.45f);
+  ImGui::BeginDisabled(run_in_progress);
+  const bool clicked = widgets::button(label, style).clicked;
+  ImGui::EndDisabled();
+  return clicked;
+}
+
 }  // namespace
 
 void warning_triangle() {
@@ -51,7 +61,8 @@ void warning_triangle() {
   panels::paint_centred_text(painter, ImRect(mark, mark), "!", kMark);
 }
 
-void ban_warning(bool& close_requested, bool& recommendations_pressed, bool& dont_show, bool& confirmed) {
+void ban_warning(bool& close_requested, bool& recommendations_pressed, bool& dont_show, bool& confirmed,
+                 bool run_in_progress) {
   warning_top("Внимание: рассылка на ваш риск",
               "Мы не несём ответственности, если ваш аккаунт или номер заблокируют. Вся ответственность за рассылку "
               "— на вас.",
@@ -71,10 +82,10 @@ void ban_warning(bool& close_requested, bool& recommendations_pressed, bool& don
   widgets::gap(10);
   widgets::ButtonStyle confirm = widgets::preset(widgets::Preset::Accent);
   confirm.exact_size = ImVec2(ImGui::GetContentRegionAvail().x, 42);
-  if (widgets::button("Я ознакомился и готов нести ответственность", confirm)) confirmed = true;
+  if (confirm_button("Я ознакомился и готов нести ответственность", confirm, run_in_progress)) confirmed = true;
 }
 
-void avito_warning(bool& close_requested, bool& dont_show, bool& confirmed) {
+void avito_warning(bool& close_requested, bool& dont_show, bool& confirmed, bool run_in_progress) {
   warning_top("Рассылка в Авито — на ваш риск",
               "Авито запрещает автоматические рассылки. Аккаунт могут ограничить или заблокировать. Мы не несём "
               "ответственности за последствия.",
@@ -92,7 +103,8 @@ void avito_warning(bool& close_requested, bool& dont_show, bool& confirmed) {
   kit::RightToLeft right(0, kButtonHeight);
   if (widgets::secondary_button("Отмена")) close_requested = true;
   right.place(widgets::button_size("Понимаю, продолжить", widgets::preset(widgets::Preset::Accent)));
-  if (widgets::accent_button("Понимаю, продолжить")) confirmed = true;
+  if (confirm_button("Понимаю, продолжить", widgets::preset(widgets::Preset::Accent), run_in_progress))
+    confirmed = true;
   end_row(row, kButtonHeight);
 }
 

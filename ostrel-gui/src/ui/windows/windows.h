@@ -150,7 +150,10 @@ void mode_help_modal(const char* id, std::string_view title, std::span<const Hel
 void variables_help(bool& close_requested);
 // The warning icon: a red triangle with a white "!" in a 30 × 30 item at the cursor.
 void warning_triangle();
-void ban_warning(bool& close_requested, bool& recommendations_pressed, bool& dont_show, bool& confirmed);
-void avito_warning(bool& close_requested, bool& dont_show, bool& confirmed);
+// The confirm buttons are disabled while `run_in_progress` (a run that began while the
+// warning stood open, such as a delayed start): two browser runs never share the run state.
+void ban_warning(bool& close_requested, bool& recommendations_pressed, bool& dont_show, bool& confirmed,
+                 bool run_in_progress);
+void avito_warning(bool& close_requested, bool& dont_show, bool& confirmed, bool run_in_progress);
 
 }  // namespace ostrel::gui::ui::windows
