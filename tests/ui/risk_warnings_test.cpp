@@ -205,6 +205,26 @@ TEST(RiskWarnings, ARunThatBeganWhileTheWarningStoodOpenCannotBeJoinedByASecond)
   }
 }
 
+TEST(RiskWarnings, ASettingThatCannotBeSavedStaysInTheLastErrorWhileTheRunStarts) {
+  for (const WarningCase& c : kWarnings) {
+    SCOPED_TRACE(c.what);
+    WarningUi w;
+    auto& ui = w.ui;
+    OstrelApp& app = w.app();
+    // The settings file's folder is a plain file.
+    test::write_file(app.data_dir / "blocker", "");
+    app.config_path = app.data_dir / "blocker" / "config.toml";
+    w.request(c);
+    ui.click_in(c.window, kBox);
+    ui.click_in(c.window, c.confirm);
+    EXPECT_TRUE(app.running);
+    ASSERT_TRUE(app.last_error);
+    EXPECT_TRUE(app.last_error->starts_with("config.toml: ")) << *app.last_error;
+    w.finish_run();
+    EXPECT_EQ(w.runs(c), 1u);
+  }
+}
+
 TEST(RiskWarnings, OneRecipientStartsTheBroadcastAtOnce) {
   WarningUi w;
   auto& ui = w.ui;

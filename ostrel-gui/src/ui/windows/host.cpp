@@ -242,14 +242,19 @@ void show(OstrelApp& app, const UiContext& ui) {
   }
 
   // A confirmed risk warning: the setting saved first when the box was ticked, then the run.
+  // The start clears the last error, so a failed save is put back unless the start failed too.
   const auto start_after_warning = [&](bool dont_show, bool& dismissed, bool& flag,
                                        void (OstrelApp::*start)(const UiContext&)) {
+    std::optional<std::string> save_failure;
     if (dont_show) {
       dismissed = true;
+      app.last_error.reset();
       app.save_config();
+      save_failure = app.last_error;
     }
     flag = false;
     (app.*start)(ui);
+    if (save_failure && !app.last_error) app.last_error = std::move(save_failure);
   };
 
   // The mode help builds its own window; the host acts on what it reports.
