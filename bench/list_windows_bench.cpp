@@ -80,21 +80,24 @@ struct Window {
   }
 };
 
+// The frames of a window already drawn a few times (its layout built before the timing).
+void time_frames(benchmark::State& state, Window& window) {
+  for (int i = 0; i < 3; ++i) window.frame();
+  for (auto _ : state) window.frame();
+  state.counters["vertices"] = ImGui::GetDrawData()->TotalVtxCount;
+}
+
 void BM_AllRecipientsFrame(benchmark::State& state) {
   Window window;
   window.phones(static_cast<size_t>(state.range(0)));
-  for (int i = 0; i < 3; ++i) window.frame();  // the layout is built once, before the timing
-  for (auto _ : state) window.frame();
-  state.counters["vertices"] = ImGui::GetDrawData()->TotalVtxCount;
+  time_frames(state, window);
 }
 BENCHMARK(BM_AllRecipientsFrame)->Arg(10)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 void BM_AllEmailsFrame(benchmark::State& state) {
   Window window;
   window.emails(static_cast<size_t>(state.range(0)));
-  for (int i = 0; i < 3; ++i) window.frame();
-  for (auto _ : state) window.frame();
-  state.counters["vertices"] = ImGui::GetDrawData()->TotalVtxCount;
+  time_frames(state, window);
 }
 BENCHMARK(BM_AllEmailsFrame)->Arg(10)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 

@@ -140,6 +140,8 @@ TEST_F(AllRecipientsWindow, ClearAllOnlyForAListAndItResetsTheProgress) {
   open();
   EXPECT_FALSE(ui.item_exists("Очистить всё"));
   EXPECT_TRUE(ui.item_exists("Готово"));
+  EXPECT_EQ(ui.text_colour("Все адресаты"), rgb_colour(0x16233A));
+  EXPECT_EQ(ui.text_colour("+7 900 000-00-00"), rgb_colour(0x9AA3B2)) << "the empty field's hint";
 
   app().set_phones(numbers(3));
   app().phone_status = {R::Sent, R::Sent, R::Failed};
