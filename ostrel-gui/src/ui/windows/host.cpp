@@ -116,6 +116,8 @@ void close_cross(bool& close_requested) {
   if (text_button("×##close", kCrossStyle)) close_requested = true;
 }
 
+ImVec2 close_cross_size() { return widgets::button_size("×", text_button_style(kCrossStyle)); }
+
 void place_in_row(float x, float row_top, float row_h, float item_h) {
   ImGui::SetCursorPos(ImVec2(x, row_top + (row_h - item_h) / 2));
 }
@@ -144,7 +146,7 @@ void header_row(std::string_view title, std::optional<std::string_view> subtitle
   place_in_row(left + mark.side + mark.gap, top, mark.side, kit::text_size(title, title_style).y);
   kit::label(title, title_style);
 
-  right.place(widgets::button_size("×", text_button_style(kCrossStyle)));
+  right.place(close_cross_size());
   close_cross(close_requested);
   if (subtitle) {
     right.place(kit::text_size(*subtitle, subtitle_style));
@@ -176,7 +178,7 @@ void title_row(std::string_view title, bool& close_requested, std::optional<std:
   }
   place_in_row(x, top, row_h, title_h);
   kit::label(title, style);
-  right.place(widgets::button_size("×", text_button_style(kCrossStyle)));
+  right.place(close_cross_size());
   close_cross(close_requested);
   end_row(ImVec2(left, top), row_h);
 }

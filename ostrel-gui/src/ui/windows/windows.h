@@ -46,8 +46,9 @@ void header_row(std::string_view title, std::optional<std::string_view> subtitle
                 HeaderMark mark);
 // A title row of a dialog: an optional red icon, the title, the close cross at the right end.
 void title_row(std::string_view title, bool& close_requested, std::optional<std::string_view> icon = std::nullopt);
-// The frameless "×" that sets its window's close request.
+// The frameless "×" that sets its window's close request, and its size.
 void close_cross(bool& close_requested);
+ImVec2 close_cross_size();
 // A button that is only its text, and its width.
 widgets::Response text_button(std::string_view label, const kit::TextStyle& style);
 float text_button_width(std::string_view label, const kit::TextStyle& style);

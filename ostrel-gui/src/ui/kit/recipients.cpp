@@ -1,0 +1,108 @@
+#include "ui/kit/recipients.h"
+
+#include <fmt/format.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <cmath>
+#include <optional>
+
+#include "app/choices.h"
+#include "ui/kit/form_fields.h"
+#include "ui/kit/frame.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/text.h"
+#include "ui/kit/widgets.h"
+#include "ui/rules/phone_input.h"
+
+namespace ostrel::gui::ui::recipients {
+
+namespace {
+
+constexpr float kChipRow = 18;
+constexpr float kDotWidth = 6;
+constexpr float kChipGap = 8;
+constexpr float kCrossSide = 18;
+constexpr kit::Margins kChipMargins{12, 6, 7, 7};
+constexpr kit::TextStyle kChipText{12, palette::kBody, FontFace::Monospace};
+constexpr kit::TextStyle kPillText{11, palette::kAccent};
+constexpr kit::FrameStyle kPill{palette::kSelected, 0, 0, 999.0f, {9, 9, 3, 3}};
+
+struct ChipLook {
+  ImU32 dot, border;
+};
+
+ChipLook chip_look(uint8_t status) {
+  switch (static_cast<RecipientStatus>(status)) {
+    case RecipientStatus::InProgress:
+      return {palette::hex(0xC9D2E0), palette::kBorder};
+    case RecipientStatus::Sent:
+      return {palette::kAccent, palette::kAccentBorder};
+    case RecipientStatus::Failed:
+      return {palette::kError, palette::hex(0xEAC5C1)};
+    case RecipientStatus::Pending:
+    default:
+      return {palette::kBorder, palette::kBorder};
+  }
+}
+
+int apply_mask(ImGuiInputTextCallbackData* data) {
+  const bool full_number_mode = *static_cast<const bool*>(data->UserData);
+  const auto masked = masked_input(std::string_view(data->Buf, data->BufTextLen), full_number_mode);
+  if (masked) {
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, masked->data(), masked->data() + masked->size());
+    data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool chip(std::string_view text, uint8_t status) {
+  const ChipLook look = chip_look(status);
+  ImGui::PushID(text.data(), text.data() + text.size());
+  kit::Frame frame({palette::kField, 1, look.border, 999.0f, kChipMargins});
+  const ImVec2 row = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(kDotWidth, kChipRow));
+  ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(row.x + kDotWidth / 2, row.y + kChipRow / 2), 3, look.dot);
+  ImGui::SameLine(0, kChipGap);
+  kit::centre_on_row(row.y, kChipRow, kit::text_size(text, kChipText).y);
+  kit::label(text, kChipText);
+  ImGui::SameLine(0, kChipGap);
+  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row.y));
+  widgets::ButtonStyle cross;
+  cross.text_size = 12;
+  cross.text = palette::kCaptions;
+  cross.fill = palette::hex(0xEEF1F6);
+  cross.rounding = 999;
+  cross.exact_size = ImVec2(kCrossSide, kCrossSide);
+  cross.pointing_hand = true;
+  const bool clicked = widgets::button("×", cross).clicked;
+  frame.end();
+  ImGui::PopID();
+  return clicked;
+}
+
+float chip_width(std::string_view text) {
+  // A label takes its text's width rounded up to the next whole point.
+  const float label = std::trunc(kit::text_size(text, kChipText).x + 0.99999f);
+  return kChipMargins.left + kDotWidth + kChipGap + label + kChipGap + kCrossSide + kChipMargins.right;
+}
+
+void count_pill(uint64_t count) {
+  kit::Frame pill(kPill);
+  kit::label(fmt::format("{} {}", count, plural_nomer(count)), kPillText);
+}
+
+float count_pill_height() { return kit::text_size("0", kPillText).y + kPill.margin.top + kPill.margin.bottom; }
+
+PhoneFieldResult masked_phone_field(const char* id, const char* hint, std::string& text, bool full_number_mode) {
+  PhoneFieldResult out;
+  out.edited = ImGui::InputTextWithHint(id, hint, &text, ImGuiInputTextFlags_CallbackEdit, apply_mask, &full_number_mode);
+  out.entered = ImGui::IsItemDeactivated() &&
+                (ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter));
+  return out;
+}
+
+}  // namespace ostrel::gui::ui::recipients
