@@ -79,6 +79,11 @@ TEST(Progress, TextsOfTheRun) {
   EXPECT_EQ(messenger_done_text(7, 2), "Готово · 7 доставлено · 2 с ошибкой");
   EXPECT_EQ(messenger_done_text(7, 0), "Готово · 7 доставлено");
   EXPECT_EQ(email_done_text(4), "Готово · 4 обработано");
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(messenger_done_texts(7, 2),
+            (Texts{"Готово · 7 доставлено · 2 с ошибкой", "7 доставлено · 2 с ошибкой", "7 доставлено"}));
+  EXPECT_EQ(messenger_done_texts(7, 0), (Texts{"Готово · 7 доставлено", "7 доставлено"}));
+  EXPECT_EQ(email_done_texts(4), (Texts{"Готово · 4 обработано", "4 обработано"}));
 }
 
 TEST(Progress, ColumnAndTrack) {

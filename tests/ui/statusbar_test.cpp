@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/shell_fixture.h"
 
@@ -53,17 +55,19 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
   app().progress_current = 9;
   app().failed_phones = {"+79000000007", "+79000000008"};
   draw();
-  // At 1060 points the controls leave the column less than its width: the text stops
-  // before the retry button and the summary is left out.
-  const auto retry = ui().item("Повторить неудачные · 2");
-  ASSERT_TRUE(retry);
-  for (const auto& t : ui().texts())
-    if (t.text.starts_with("Готово")) EXPECT_LE(t.max.x, retry->min.x) << t.text;
+  // At 1060 points the retry button takes its short label so that the whole text fits
+  // before it, and the summary is left out.
+  const auto retry = ui().item("Повторить · 2");
+  ASSERT_TRUE(retry) << ui().all_text();
+  const auto done = ui().text("Готово · 7 доставлено · 2 с ошибкой");
+  ASSERT_TRUE(done);
+  EXPECT_LE(done->max.x, retry->min.x);
   EXPECT_FALSE(bar_text("10 номеров"));
   ui().set_display_size(ImVec2(1700, 820));
   draw();
   EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой"));
   EXPECT_TRUE(bar_text("10 номеров · 0 симв."));
+  EXPECT_TRUE(ui().has("Повторить неудачные · 2")) << "the whole label where there is room";
   EXPECT_TRUE(ui().has("Повторить неудачные · 2"));
   EXPECT_TRUE(ui().has("Отложить"));
   EXPECT_FALSE(ui().has("Пауза##pause"));
@@ -86,6 +90,40 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
   app().progress_total = 0;
   draw();
   EXPECT_FALSE(ui().text("Готово"));
+}
+
+// After a run with failures the text after the track is never cut: it is whole, a shorter
+// form of it, or ends with an ellipsis, and it ends before the controls.
+TEST_F(StatusBar, TheTextAfterARunFitsBeforeTheControls) {
+  std::vector<std::string> phones;
+  for (int i = 0; i < 47; ++i) phones.push_back("+7900000" + std::to_string(1000 + i));
+  app().set_phones(phones);
+  for (size_t i = 0; i < phones.size(); ++i)
+    app().phone_status[i] = i < 2 ? RecipientStatus::Failed : RecipientStatus::Sent;
+  app().failed_phones = {phones[0], phones[1]};
+  app().progress_total = app().progress_current = 47;
+  app().message = "Привет";
+  const std::vector<std::string> whole = {"Готово · 45 доставлено · 2 с ошибкой", "45 доставлено · 2 с ошибкой",
+                                          "45 доставлено"};
+  for (const ImVec2 window : {ImVec2(1060, 820), ImVec2(900, 640)}) {
+    SCOPED_TRACE(window.x);
+    ui().set_display_size(window);
+    draw();
+    draw();
+    const gui::ui::ProbedItem* retry = nullptr;
+    for (const auto& item : ui().items())
+      if (item.label.starts_with("Повторить")) retry = &item;
+    ASSERT_TRUE(retry);
+    std::optional<DrawnText> text;
+    for (const auto& t : ui().texts())
+      if (t.layer.find("statusbar") != std::string::npos && t.text.find("доставлено") != std::string::npos) text = t;
+    if (!text) text = ui().text("45 дост");
+    ASSERT_TRUE(text) << ui().all_text();
+    EXPECT_TRUE(std::find(whole.begin(), whole.end(), text->text) != whole.end() || text->text.ends_with("…"))
+        << text->text;
+    EXPECT_LE(text->max.x, retry->min.x - 14 + 0.5f) << text->text;
+  }
+  EXPECT_TRUE(ui().text("45 дост")) << "the smallest window keeps the beginning";
 }
 
 TEST_F(StatusBar, EmailTimeLeftAndDone) {

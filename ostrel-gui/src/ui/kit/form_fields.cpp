@@ -7,26 +7,15 @@
 
 #include "ui/kit/layout.h"
 #include "ui/kit/text.h"
+#include "ui/kit/wrapped_field.h"
 
 namespace ostrel::gui::ui::kit {
 namespace {
 
-int resize_string(ImGuiInputTextCallbackData* data) {
-  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-    auto* text = static_cast<std::string*>(data->UserData);
-    text->resize(static_cast<size_t>(data->BufTextLen));
-    data->Buf = text->data();
-  }
-  return 0;
-}
-
 }  // namespace
 
 bool multiline_with_hint(const char* label, const char* hint, std::string& text, ImVec2 size) {
-  // The toolkit's own multi-line call takes no hint; its general text field does.
-  return ImGui::InputTextEx(label, hint, text.data(), static_cast<int>(text.capacity()) + 1, size,
-                            ImGuiInputTextFlags_Multiline | ImGuiInputTextFlags_CallbackResize, resize_string,
-                            &text);
+  return wrapped_multiline(label, hint, text, size);
 }
 
 ImVec2 segment_size(std::span<const widgets::SegmentItem> items) {

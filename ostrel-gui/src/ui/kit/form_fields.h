@@ -14,7 +14,8 @@
 
 namespace ostrel::gui::ui::kit {
 
-// A multi-line field bound to the text, `size` large, showing the hint while it is empty.
+// A multi-line field bound to the text, `size` large, its lines wrapped at blanks, showing
+// the hint while it is empty.
 bool multiline_with_hint(const char* label, const char* hint, std::string& text, ImVec2 size);
 
 // The outer size of widgets::segment with these items.

@@ -7,6 +7,7 @@
 #include "core/utf8.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/wrapped_field.h"
 
 namespace ostrel::gui::ui::message {
 namespace {
@@ -16,25 +17,6 @@ size_t byte_of_char(std::string_view text, size_t index) {
   size_t i = 0;
   for (size_t n = 0; n < index && i < text.size(); ++n) core::decode_next(text, i);
   return i;
-}
-
-// Makes the field's saved buffer match the new text, so a later edit starts from it.
-void sync_state(ImGuiInputTextState& state, const std::string& text) {
-  const std::u32string wide = core::decode_utf8(text);
-  state.TextW.resize(static_cast<int>(wide.size()) + 1);
-  for (size_t i = 0; i < wide.size(); ++i) state.TextW[static_cast<int>(i)] = static_cast<ImWchar>(wide[i]);
-  state.TextW[static_cast<int>(wide.size())] = 0;
-  state.CurLenW = static_cast<int>(wide.size());
-  state.TextA.resize(static_cast<int>(text.size()) + 1);
-  std::copy(text.begin(), text.end(), state.TextA.Data);
-  state.TextA[static_cast<int>(text.size())] = 0;
-  state.CurLenA = static_cast<int>(text.size());
-  state.TextAIsValid = true;
-  // Undo records point into the old text.
-  state.Stb.undostate.undo_point = 0;
-  state.Stb.undostate.undo_char_point = 0;
-  state.Stb.undostate.redo_point = IMSTB_TEXTEDIT_UNDOSTATECOUNT;
-  state.Stb.undostate.redo_char_point = IMSTB_TEXTEDIT_UNDOCHARCOUNT;
 }
 
 }  // namespace
@@ -64,7 +46,7 @@ void insert_at_cursor(std::string& target, ImGuiID field_id, std::string_view te
   const size_t at = byte_of_char(target, static_cast<size_t>(std::max(0, cursor)));
   target.insert(at, text);
   const int after = static_cast<int>(core::utf8_length(target.substr(0, at + text.size())));
-  sync_state(*state, target);
+  kit::set_field_text(*state, target);
   state->Stb.cursor = state->Stb.select_start = state->Stb.select_end = after;
 }
 

@@ -24,6 +24,24 @@ void label(std::string_view text, const TextStyle& style) {
   ImGui::PopFont();
 }
 
+std::string ellipsized(std::string_view text, const TextStyle& style, float width) {
+  if (text_size(text, style).x <= width) return std::string(text);
+  constexpr std::string_view kEllipsis = "…";
+  size_t end = text.size();
+  while (end > 0) {
+    do --end;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);  // whole characters
+    size_t keep = end;
+    // "Готово ·" / "7 доставлено " read badly before the mark.
+    while (keep > 0 && (text[keep - 1] == ' ' || text.substr(0, keep).ends_with("·"))) {
+      keep -= text.substr(0, keep).ends_with("·") ? std::string_view("·").size() : 1;
+    }
+    std::string shown = std::string(text.substr(0, keep)) + std::string(kEllipsis);
+    if (keep > 0 && text_size(shown, style).x <= width) return shown;
+  }
+  return std::string(kEllipsis);
+}
+
 void wrapped_label(std::string_view text, const TextStyle& style) {
   ImGui::PushTextWrapPos(0.0f);
   label(text, style);

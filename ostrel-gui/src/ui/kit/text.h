@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <string>
 #include <string_view>
 
 #include "ui/assets/fonts.h"
@@ -24,6 +25,10 @@ ImVec2 text_size(std::string_view text, const TextStyle& style, float wrap_width
 
 // A label: the text as one item at the cursor (no wrapping).
 void label(std::string_view text, const TextStyle& style);
+
+// The text when it is at most `width` wide in the style, else its longest beginning that is,
+// with "…" (blanks and "·" before the cut dropped); "…" alone when nothing else fits.
+std::string ellipsized(std::string_view text, const TextStyle& style, float width);
 
 // A label wrapped at the available width.
 void wrapped_label(std::string_view text, const TextStyle& style);

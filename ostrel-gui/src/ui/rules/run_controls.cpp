@@ -70,6 +70,16 @@ std::string messenger_done_text(uint64_t sent, uint64_t failed) {
 
 std::string email_done_text(uint64_t done) { return fmt::format("Готово · {} обработано", done); }
 
+std::vector<std::string> messenger_done_texts(uint64_t sent, uint64_t failed) {
+  if (failed == 0) return {messenger_done_text(sent, 0), fmt::format("{} доставлено", sent)};
+  return {messenger_done_text(sent, failed), fmt::format("{} доставлено · {} с ошибкой", sent, failed),
+          fmt::format("{} доставлено", sent)};
+}
+
+std::vector<std::string> email_done_texts(uint64_t done) {
+  return {email_done_text(done), fmt::format("{} обработано", done)};
+}
+
 bool progress_visible(bool running, uint64_t total, uint64_t current) { return running || (total != 0 && current != 0); }
 
 float progress_width(float available, float reserved) { return std::clamp(available - reserved, 120.0f, 420.0f); }

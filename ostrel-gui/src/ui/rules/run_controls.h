@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel::gui::ui::statusbar {
 
@@ -46,6 +47,11 @@ std::string progress_text(uint64_t done, uint64_t total, float seconds_each);
 std::string messenger_done_text(uint64_t sent, uint64_t failed);
 // "Готово · {} обработано".
 std::string email_done_text(uint64_t done);
+// The texts after a run, the whole one first, then the shorter ones a narrow bar falls back to:
+// without "Готово · " (the full track says it), then (messengers, with failures, whose count
+// the retry button shows) the sent count alone.
+std::vector<std::string> messenger_done_texts(uint64_t sent, uint64_t failed);
+std::vector<std::string> email_done_texts(uint64_t done);
 // The progress column shows while running, and after a run while both counters are non-zero.
 bool progress_visible(bool running, uint64_t total, uint64_t current);
 // The width of the progress track: the row's width less what the controls take, in 120..420.
@@ -58,7 +64,8 @@ float progress_fraction(uint64_t done, uint64_t total);
 std::string messenger_summary(size_t phone_count, std::string_view message);
 // "{} адрес."
 std::string email_summary(size_t address_count);
-// "Повторить неудачные · {}" and "Повторить · {}".
+// "Повторить неудачные · {}" and "Повторить · {}" (the e-mail bar's, and the messengers bar's
+// when the whole text leaves the progress column no room).
 std::string messenger_retry_text(size_t failed);
 std::string email_retry_text(size_t failed);
 

@@ -19,6 +19,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/wrapped_field.h"
 #include "ui/rules/character_count.h"
 #include "ui/screens/screens.h"
 
@@ -157,7 +158,7 @@ void show(OstrelApp& app, float width, float height) {
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 10);
   const ImGuiID field_id = ImGui::GetID(kFieldId);
   ImGui::BeginDisabled(locked);
-  ImGui::InputTextMultiline(kFieldId, &app.message, ImVec2(content_w, field_h));
+  kit::wrapped_multiline(kFieldId, nullptr, app.message, ImVec2(content_w, field_h));
   ImGui::EndDisabled();
   kit::field_border({1, palette::kBorder, 1.5f, palette::kAccent, 10});
   const ImVec2 field_min = ImGui::GetItemRectMin();

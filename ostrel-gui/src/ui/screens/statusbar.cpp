@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ostrel_app.h"
 #include "ui/kit/animation.h"
@@ -62,10 +63,10 @@ class Bar {
     return statusbar::progress_width(start_.x + ImGui::GetContentRegionAvail().x - column_x(), reserved);
   }
 
-  // The track, its bar and the text under it, `top` points below the card's top, the text
-  // clipped to the column.
-  void progress(float top, float width, uint64_t done, uint64_t total, const std::string& text) {
-    const kit::TextStyle style{.size = 11.5f, .colour = palette::kBody};
+  // The track, its bar and the text under it, `top` points below the card's top; the text may
+  // run on to `text_room`, past a narrower track.
+  void progress(float top, float width, float text_room, uint64_t done, uint64_t total, const std::string& text) {
+    const kit::TextStyle style = progress_style();
     const ImVec2 at(column_x(), start_.y + top);
     ImGui::SetCursorScreenPos(at);
     ImGui::Dummy(ImVec2(width, 6 + 4 + kit::text_size(text, style).y));
@@ -73,11 +74,13 @@ class Bar {
     painter->AddRectFilled(at, ImVec2(at.x + width, at.y + 6), palette::kBorder, 999);
     const float fraction = statusbar::progress_fraction(done, total);
     if (fraction > 0) painter->AddRectFilled(at, ImVec2(at.x + width * fraction, at.y + 6), palette::kAccent, 999);
-    ImGui::PushClipRect(ImVec2(at.x, at.y), ImVec2(at.x + width, start_.y + height_), true);
+    ImGui::PushClipRect(ImVec2(at.x, at.y), ImVec2(at.x + std::max(width, text_room), start_.y + height_), true);
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 10));
     kit::label(text, style);
     ImGui::PopClipRect();
   }
+
+  static kit::TextStyle progress_style() { return {.size = 11.5f, .colour = palette::kBody}; }
 
   // The right-hand group, from the right edge inwards.
   kit::RightToLeft controls() {
@@ -146,26 +149,45 @@ void summary(kit::RightToLeft& row, const std::string& text) {
 struct Progress {
   float top = 0, reserved = 0;
   uint64_t done = 0, total = 0;
-  std::string text;
+  std::vector<std::string> texts;  // the whole text first, then shorter ones
+
+  // The room the column wants: its track, and its whole text.
+  float wanted(const Bar& bar) const {
+    return std::max(bar.column_width(reserved), kit::text_size(texts.front(), Bar::progress_style()).x);
+  }
 };
 
+// The room between the progress column's start and controls whose left edge is at `left`.
+float room_before(const Bar& bar, float left) { return left - kControlSpacing - bar.column_x(); }
+
 // After the controls: the progress column and the summary share the room left of them. The
-// summary is left out when the column would not keep its width beside it, and the column never
-// runs under the controls.
+// summary is left out when the column would not keep its width and whole text beside it; the
+// column never runs under the controls, and its text falls back to a shorter form, then to an
+// ellipsis, where it does not fit.
 void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, const std::optional<Progress>& progress,
                           const std::string& summary_text) {
   if (!progress) {
     summary(row, summary_text);
     return;
   }
-  const float width = bar.column_width(progress->reserved);
-  float room = controls_left - kControlSpacing - bar.column_x();
+  float room = room_before(bar, controls_left);
   const float summary_width = kit::text_size(summary_text, {.size = 12.5f}).x;
-  if (room - summary_width - kControlSpacing >= width) {
+  if (room - summary_width - kControlSpacing >= progress->wanted(bar)) {
     summary(row, summary_text);
     room -= summary_width + kControlSpacing;
   }
-  if (room > 0) bar.progress(progress->top, std::min(width, room), progress->done, progress->total, progress->text);
+  if (room <= 0) return;
+  const kit::TextStyle style = Bar::progress_style();
+  std::string text;
+  for (const std::string& candidate : progress->texts) {
+    if (kit::text_size(candidate, style).x <= room) {
+      text = candidate;
+      break;
+    }
+  }
+  if (text.empty()) text = kit::ellipsized(progress->texts.back(), style, room);
+  bar.progress(progress->top, std::min(bar.column_width(progress->reserved), room), room, progress->done,
+               progress->total, text);
 }
 
 }  // namespace
@@ -190,7 +212,7 @@ void show(OstrelApp& app, const UiContext& ui) {
   if (progress_visible(app.running, app.progress_total, app.progress_current)) {
     const float each = messenger_seconds_each(app.random_pause, app.config.pause_min, app.config.pause_max);
     progress = Progress{14, 380, done, total,
-                        app.running ? progress_text(done, total, each) : messenger_done_text(sent, failed)};
+                        app.running ? std::vector{progress_text(done, total, each)} : messenger_done_texts(sent, failed)};
   }
 
   kit::RightToLeft row = bar.controls();
@@ -204,7 +226,12 @@ void show(OstrelApp& app, const UiContext& ui) {
   if (app.running) pause_button(row, app.pause_flag);
   schedule_control(app, row);
   if (!app.running && !app.failed_phones.empty()) {
-    if (retry_button(row, messenger_retry_text(app.failed_phones.size()))) app.retry_failed(ui);
+    // The whole label unless it would leave the progress column short of room.
+    std::string label = messenger_retry_text(app.failed_phones.size());
+    if (progress && room_before(bar, ImGui::GetItemRectMin().x) - widgets::button_size(label, kRetryStyle).x -
+                            kControlSpacing < progress->wanted(bar))
+      label = email_retry_text(app.failed_phones.size());
+    if (retry_button(row, label)) app.retry_failed(ui);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Отправить заново только номерам с ошибкой");
   }
   progress_and_summary(bar, row, ImGui::GetItemRectMin().x, progress, messenger_summary(app.phones.size(), app.message));
@@ -227,7 +254,8 @@ void statusbar(OstrelApp& app, const UiContext& ui) {
   if (statusbar::progress_visible(app.email_running, total, done)) {
     const float each = statusbar::email_seconds_each(app.config.email_pause_min, app.config.email_pause_max);
     progress = Progress{16, 360, done, total,
-                        app.email_running ? statusbar::progress_text(done, total, each) : statusbar::email_done_text(done)};
+                        app.email_running ? std::vector{statusbar::progress_text(done, total, each)}
+                                          : statusbar::email_done_texts(done)};
   }
   kit::RightToLeft row = bar.controls();
   cta_button(app, ui, row, statusbar::email_start_allowed(ready, app.emails.size(), app.email_subject, app.email_html));
