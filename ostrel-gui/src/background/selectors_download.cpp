@@ -13,14 +13,6 @@ namespace {
 
 SelectorsDownloadOutcome kept(std::string reason) { return {false, std::move(reason)}; }
 
-}  // namespace
-
-std::filesystem::path selectors_file_path(const std::filesystem::path& data_dir) {
-  return data_dir / "selectors.json";
-}
-
-namespace {
-
 SelectorsDownloadOutcome download_once(std::string_view server_url, const std::filesystem::path& data_dir,
                                        const BackgroundHttp& http) {
   HttpClientOptions options;
