@@ -72,7 +72,7 @@ bool is_newer_than(std::string_view version, std::string_view own) {
   return false;
 }
 
-bool is_newer(std::string_view version) { return is_newer_than(version, kAppVersion); }
+bool is_newer(std::string_view version) { return is_newer_than(version, startup::kAppVersion); }
 
 std::optional<UpdateInfo> read_version_document(std::string_view json_text) {
   const auto doc = nlohmann::json::parse(json_text.begin(), json_text.end(), nullptr, false);
