@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kIconSide = 128;
 
-core::Status run_with_renderer(Renderer renderer) {
+core::Status run_with_renderer(startup::Renderer renderer) {
   ui::WindowOptions options;
   options.inner_width = 1060;
   options.inner_height = 820;
@@ -29,7 +29,7 @@ core::Status run_with_renderer(Renderer renderer) {
     options.icon = ui::WindowIcon{kIconSide, kIconSide, *icon};
   options.persist_window = false;
   options.renderer = renderer;
-  return ui::run_native(kAppName, options, [](const ui::CreationContext& creation) {
+  return ui::run_native(startup::kAppName, options, [](const ui::CreationContext& creation) {
     ui::install_image_loaders(creation.textures);
     return ui::make_ostrel_app(creation);
   });
@@ -46,10 +46,10 @@ std::optional<std::string> env_text(const char* name) {
 
 int main() {
   using namespace ostrel::gui;
-  install_file_logger();
-  for (const std::string& line : start_lines(ostrel::core::platform::executable_path())) glog(line);
-  const ostrel::core::Status status =
-      run_with_fallback(env_text("QX_RENDERER"), run_with_renderer, [](std::string_view line) { glog(line); });
+  startup::install_file_logger();
+  for (const std::string& line : startup::start_lines(ostrel::core::platform::executable_path())) startup::glog(line);
+  const ostrel::core::Status status = startup::run_with_fallback(env_text("QX_RENDERER"), run_with_renderer,
+                                                                 [](std::string_view line) { startup::glog(line); });
   // Worker threads are detached and may still run: end the process without static
   // destructors. Every log line is already on disk (glog closes the file per line).
   std::fflush(nullptr);

@@ -58,7 +58,7 @@ void PrintTo(const Delivery& d, std::ostream* os) { *os << d.card << " <- " << d
 
 const gui::SelectorFile& selectors() {
   static const gui::SelectorFile file = [] {
-    auto loaded = gui::load_selectors();
+    auto loaded = gui::decode_selectors(gui::default_selectors_document());
     if (!loaded.ok()) throw std::runtime_error(loaded.error().full());
     return *loaded;
   }();
@@ -312,6 +312,23 @@ TEST(AvitoLoginTest, EndingsBeforeTheFirstPage) {
     EXPECT_EQ(result.error().display(), "Остановлено пользователем до входа в Авито");
     EXPECT_EQ(r.site.login_checks, 25);
     EXPECT_EQ(r.journal.lines, Lines(2, kLoginPrompt)) << "after the 1st and the 21st wait";
+  }
+  {  // the run's data folder holds a JSON file that is not a selectors document
+    LoopRun r;
+    r.data.write("selectors.json", "{}");
+    auto result = r.go();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().display(), "selectors.json");
+    EXPECT_TRUE(r.site.navigated.empty());
+  }
+  {  // its own logged-in marker, which this site never shows
+    LoopRun r;
+    r.data.write("selectors.json", R"({"logged_in": ["#chats"], "send_icon": ["#send"], "send_aria_en": "b",
+        "send_aria_ru": "c", "avito_logged_in": ["#own-user-menu"]})");
+    auto result = r.go();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().display(), "Таймаут ожидания входа в Авито (10 мин). Войдите и запустите снова.");
+    EXPECT_EQ(r.site.login_checks, 0);
   }
 }
 

@@ -36,7 +36,8 @@ class FakeSession final : public gui::WebDriverSession {
     return {};
   }
   core::Result<std::string> current_url() override { return urls.empty() ? "" : urls.back(); }
-  core::Result<gui::ElementRef> find_element(const gui::Locator&) override {
+  core::Result<gui::ElementRef> find_element(const gui::Locator& locator) override {
+    looked_up.push_back(locator.value);
     if (login_after >= 0 && lookups++ >= login_after) return gui::ElementRef{"marker"};
     return core::make_error("no such element");
   }
@@ -72,6 +73,7 @@ class FakeSession final : public gui::WebDriverSession {
   std::optional<std::string> navigate_error;
   std::deque<size_t> incoming{0};  // counts answered by find_elements, the last one repeats
   std::vector<std::string> urls;
+  std::vector<std::string> looked_up;  // the selectors asked for by find_element
 
  private:
   std::string id_ = "fake";
@@ -82,8 +84,10 @@ class FakeSession final : public gui::WebDriverSession {
 class ScriptedDialogues final : public gui::MessengerDialogues {
  public:
   core::Result<SendOutcome> send_one(gui::WebDriverSession&, const gui::BroadcastParams&,
-                                     const gui::BroadcastItem& item, const gui::RunDependencies&) override {
+                                     const gui::BroadcastItem& item, const std::filesystem::path& data_folder,
+                                     const gui::RunDependencies&) override {
     calls.push_back(item.phone);
+    folders.push_back(data_folder);
     if (on_send) on_send(item.phone);
     auto& queue = script[item.phone];
     if (queue.empty()) return SendOutcome::sent();
@@ -92,9 +96,11 @@ class ScriptedDialogues final : public gui::MessengerDialogues {
     return next;
   }
   std::string reply(gui::WebDriverSession&, const gui::BroadcastParams&, const gui::BroadcastItem& item,
-                    const gui::SelectorFile&, const std::atomic<bool>&, const gui::JournalSink& journal,
-                    const gui::RunDependencies&) override {
+                    const gui::SelectorFile& selectors, const std::filesystem::path& data_folder,
+                    const std::atomic<bool>&, const gui::JournalSink& journal, const gui::RunDependencies&) override {
     replies.push_back(item.phone);
+    reply_incoming.push_back(selectors.wa_incoming);
+    folders.push_back(data_folder);
     journal("ответ " + item.phone);
     return "комментарий " + item.phone;
   }
@@ -102,6 +108,8 @@ class ScriptedDialogues final : public gui::MessengerDialogues {
   std::map<std::string, std::deque<core::Result<SendOutcome>>> script;
   std::function<void(const std::string&)> on_send;
   std::vector<std::string> calls, replies;
+  std::vector<gui::SelectorList> reply_incoming;  // wa_incoming of the selectors each reply got
+  std::vector<std::filesystem::path> folders;     // the data folder of each call
 };
 
 gui::BroadcastItem item(std::string phone, std::uint64_t delay = 0) {
@@ -499,6 +507,31 @@ TEST(BroadcastLoopTest, TelegramImageLine) {
                       run.journal.lines[1] == "Вложения поддерживаются только в WhatsApp — картинка пропущена.";
     EXPECT_EQ(line, kind == gui::MessengerKind::Telegram);
   }
+}
+
+// The run reads selectors.json from its own data folder and hands that folder to the dialogues.
+TEST(BroadcastLoopTest, SelectorsComeFromTheRunsDataFolder) {
+  LoopRun run;
+  run.data.write("selectors.json", R"({"logged_in": ["#own-chats"], "send_icon": ["#own-send"],
+      "send_aria_en": "b[aria-label=Send]", "send_aria_ru": "b[aria-label=Отправить]", "wa_incoming": ["#own-in"]})");
+  auto it = item("79000000001");
+  it.reply_text = "ещё";
+  it.wait_secs = 30;
+  run.params.items = {it};
+  run.params.wait_for_reply = true;
+  auto r = run.go();
+  ASSERT_TRUE(r.ok()) << r.error().full();
+  EXPECT_EQ(run.session.looked_up, Lines{"#own-chats"});
+  EXPECT_EQ(run.dialogues.reply_incoming, std::vector<gui::SelectorList>{{"#own-in"}});
+  EXPECT_EQ(run.dialogues.folders, (std::vector<std::filesystem::path>{run.data.path(), run.data.path()}));
+
+  LoopRun broken;
+  broken.data.write("selectors.json", "{}");
+  broken.params.items = {item("79000000001")};
+  auto failed = broken.go();
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().display(), "selectors.json");
+  EXPECT_TRUE(broken.dialogues.calls.empty());
 }
 
 // A dialogue error ends the run, and the records made before it travel with the error.

@@ -4,6 +4,7 @@
 #include "automation/page_helpers.h"
 #include "support/browser_test.h"
 #include "support/fast_pacing.h"
+#include "support/temp_dir.h"
 
 namespace ostrel::test {
 namespace {
@@ -75,14 +76,24 @@ TEST_F(PageHelpersTest, InsertTextFailsOnACoveredField) {
 }
 
 TEST_F(PageHelpersTest, MaxMessageGoesIntoTheEditor) {
+  const TempDir data;
   open("/helpers/max_editor");
-  ASSERT_TRUE(gui::type_max_message(session(), "Здравствуйте!").ok());
+  ASSERT_TRUE(gui::type_max_message(session(), data.path(), "Здравствуйте!").ok());
   EXPECT_EQ(text_of(find("#editor")), "Здравствуйте!");
 
   open("/helpers/max_editor?v=none");
-  auto r = gui::type_max_message(session(), "никуда");
+  auto r = gui::type_max_message(session(), data.path(), "никуда");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), "Max: редактор сообщения не найден");
+
+  // The data folder's own file names the editor.
+  data.write("selectors.json", R"({"logged_in": ["#chats"], "send_icon": ["#send"], "send_aria_en": "b",
+      "send_aria_ru": "c", "max_editor": ["#elsewhere"]})");
+  open("/helpers/max_editor");
+  r = gui::type_max_message(session(), data.path(), "мимо");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "Max: редактор сообщения не найден");
+  EXPECT_EQ(text_of(find("#editor")), "черновик");
 }
 
 TEST_F(PageHelpersTest, WhatsAppSendButtonChain) {
@@ -101,12 +112,13 @@ TEST_F(PageHelpersTest, WhatsAppSendButtonChain) {
       {"no-footer", nullptr, "footer: no such element"},
       {"footer-icon-covered", nullptr, "click send: element click intercepted"},
   };
+  const TempDir data;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant);
     pages().clear();
     open(std::string("/helpers/wa_send?v=") + c.variant);
     FastPacing pacing;
-    auto r = gui::click_send_button(session(), pacing);
+    auto r = gui::click_send_button(session(), data.path(), pacing);
     if (c.clicked) {
       ASSERT_TRUE(r.ok()) << r.error().full();
       EXPECT_EQ(pacing.sleeps(), std::vector<std::chrono::milliseconds>{800ms});

@@ -192,12 +192,23 @@ TEST(SelectorsTest, UnreadableFileGivesTheDefaults) {
 
 TEST(SelectorsTest, EachCallReadsTheFileAgain) {
   TempDir dir;
-  const auto path = dir / "selectors.json";
-  EXPECT_EQ(gui::load_selectors_from(path)->tg_send, expected_defaults().tg_send);
+  EXPECT_EQ(gui::load_selectors(dir.path())->tg_send, expected_defaults().tg_send);
   dir.write("selectors.json", object_with(R"("tg_send": ["#new"])"));
-  EXPECT_EQ(gui::load_selectors_from(path)->tg_send, SelectorList{"#new"});
+  EXPECT_EQ(gui::load_selectors(dir.path())->tg_send, SelectorList{"#new"});
   dir.write("selectors.json", "{}");
-  EXPECT_FALSE(gui::load_selectors_from(path).ok());
+  EXPECT_FALSE(gui::load_selectors(dir.path()).ok());
+}
+
+TEST(SelectorsTest, EachDataFolderGivesItsOwnFile) {
+  TempDir first, second, empty;
+  first.write("selectors.json", object_with(R"("max_editor": ["#first"])"));
+  second.write("selectors.json", object_with(R"("max_editor": ["#second"])"));
+  EXPECT_EQ(gui::selectors_file_path(first.path()), first / "selectors.json");
+  EXPECT_EQ(gui::load_selectors(first.path())->max_editor, SelectorList{"#first"});
+  EXPECT_EQ(gui::load_selectors(second.path())->max_editor, SelectorList{"#second"});
+  auto defaults = gui::load_selectors(empty.path());
+  ASSERT_TRUE(defaults.ok()) << defaults.error().full();
+  EXPECT_EQ(*defaults, expected_defaults());
 }
 
 }  // namespace

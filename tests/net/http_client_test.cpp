@@ -7,7 +7,7 @@
 #include "support/fixture_server.h"
 #include "support/free_port.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::net {
 namespace {
 
 using namespace std::chrono_literals;
@@ -233,4 +233,4 @@ TEST(HttpClient, StatusTextsAndOrigins) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::net

@@ -12,7 +12,7 @@
 #include "core/random_source.h"
 #include "support/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::startup {
 namespace {
 
 namespace fs = std::filesystem;
@@ -152,4 +152,4 @@ TEST(FileLogger, InstalledOnceItCarriesLibraryWarningsToTheFile) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::startup

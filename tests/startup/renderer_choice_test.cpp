@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::gui {
+namespace ostrel::gui::startup {
 namespace {
 
 TEST(RendererChoice, OnlyTheExactWordsForceARenderer) {
@@ -110,4 +110,4 @@ TEST(RendererChoice, AForcedRendererGetsOneAttemptAndNoFailureLine) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::startup

@@ -4,7 +4,7 @@
 
 #include "core/fs_path.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::startup {
 namespace {
 
 TEST(StartupLines, ExecutablePathInDebugForm) {
@@ -39,4 +39,4 @@ TEST(StartupLines, StartMarkerThenVersionSystemAndExecutable) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::startup

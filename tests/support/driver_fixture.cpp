@@ -26,12 +26,12 @@ gui::DriverDependencies DriverFixture::env() {
   return e;
 }
 
-gui::HttpClient DriverFixture::client() {
-  gui::HttpClientOptions o;
+gui::net::HttpClient DriverFixture::client() {
+  gui::net::HttpClientOptions o;
   o.timeout = std::chrono::seconds(300);
   o.user_agent = gui::kDriverUserAgent;
   o.ca_file = server.ca_file();
-  return std::move(gui::HttpClient::create(o)).value();
+  return std::move(gui::net::HttpClient::create(o)).value();
 }
 
 std::string DriverFixture::build_path(const std::string& version) {

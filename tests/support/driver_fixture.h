@@ -35,7 +35,7 @@ class DriverFixture {
   ScaledSleeper sleeper;
 
   gui::DriverDependencies env();
-  gui::HttpClient client();
+  gui::net::HttpClient client();
   std::filesystem::path drivers() const { return data / "drivers"; }
 
   static std::string build_path(const std::string& version);

@@ -143,9 +143,9 @@ void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {
   const std::string body =
       not_sent == 0 ? fmt::format("Доставлено: {}", sent) : fmt::format("Доставлено: {} · ошибок: {}", sent, not_sent);
   // The notification service may take its time: never on the UI thread.
-  (void)services_.threads->spawn([shell = services_.shell, title = fmt::format("{} — рассылка завершена", kAppName), body] {
-    shell->notify(title, body);
-  });
+  (void)services_.threads->spawn([shell = services_.shell,
+                                  title = fmt::format("{} — рассылка завершена", startup::kAppName),
+                                  body] { shell->notify(title, body); });
 }
 
 }  // namespace ostrel::gui

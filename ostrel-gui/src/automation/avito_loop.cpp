@@ -170,7 +170,7 @@ class AvitoRun {
 }  // namespace
 
 AvitoResult avito_loop(const AvitoParams& params, WebDriverSession& session, const RunContext& run) {
-  auto selectors = load_selectors();
+  auto selectors = load_selectors(run.data_folder);
   if (!selectors.ok()) return AvitoRunResult::failed(std::move(selectors).error());
   if (auto ready = wait_avito_ready(session, *selectors, params.category_url, run.stop, run.journal, run.env.pace());
       !ready.ok())

@@ -36,13 +36,13 @@ class Broadcast {
         reject_file_(run.data_folder / "Reject" / core::path_from_utf8(fmt::format("Отказы_{}.txt", run.run_stamp))) {}
 
   BroadcastResult run() {
-    if (auto ready = wait_messenger_ready(params_.messenger, session_, run_.stop, run_.journal, run_.env); !ready.ok())
+    if (auto ready = wait_messenger_ready(params_.messenger, session_, run_.stop, run_.journal, run_.data_folder, run_.env); !ready.ok())
       return std::move(ready).error();
     if (params_.messenger == MessengerKind::Telegram && params_.image_path)
       say("Вложения поддерживаются только в WhatsApp — картинка пропущена.");
     (void)core::make_directories(run_.data_folder / "Reports");
     (void)core::make_directories(run_.data_folder / "Reject");
-    auto selectors = load_selectors();
+    auto selectors = load_selectors(run_.data_folder);
     if (!selectors.ok()) return std::move(selectors).error();
     selectors_ = std::move(selectors).value();
 
@@ -56,12 +56,12 @@ class Broadcast {
         continue;
       }
       say(fmt::format("[{}/{}] {}", position + 1, params_.items.size(), item.phone));
-      auto outcome = dialogues_.send_one(session_, params_, item, run_.env);
+      auto outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, run_.env);
       if (!outcome.ok()) return {std::move(outcome).error(), std::move(records_)};
       if (outcome->kind == SendOutcome::Kind::Temporary && !run_.stop.load()) {
         say(fmt::format("Временная ошибка для {}: {} — повторная попытка через 3 с…", item.phone, outcome->text));
         pacing_.sleep_for(kRetryWait);
-        outcome = dialogues_.send_one(session_, params_, item, run_.env);
+        outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, run_.env);
         if (!outcome.ok()) return {std::move(outcome).error(), std::move(records_)};
       }
       finish(item, *outcome);
@@ -125,7 +125,8 @@ class Broadcast {
         add_file_line(success_file_, item.phone);
         std::string comment;
         if (params_.wait_for_reply && !params_.check_only && item.reply_text && item.wait_secs != 0)
-          comment = dialogues_.reply(session_, params_, item, selectors_, run_.stop, run_.journal, run_.env);
+          comment = dialogues_.reply(session_, params_, item, selectors_, run_.data_folder, run_.stop, run_.journal,
+                                     run_.env);
         add_record(item, std::move(comment), true);
         break;
       }

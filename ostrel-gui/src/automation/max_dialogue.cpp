@@ -20,8 +20,9 @@ constexpr auto kEditorSleep = 500ms;
 
 }  // namespace
 
-core::Status max_open_chat_via_search(WebDriverSession& session, std::string_view query, core::Pacer& pacing) {
-  OSTREL_TRY(const SelectorFile selectors, load_selectors());
+core::Status max_open_chat_via_search(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                      std::string_view query, core::Pacer& pacing) {
+  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
   std::optional<ElementRef> box;
   for (const auto& selector : selectors.max_search_input) {
     auto found = session.find_element(Locator::css(selector));
@@ -43,8 +44,9 @@ core::Status max_open_chat_via_search(WebDriverSession& session, std::string_vie
   return {};
 }
 
-core::Status wait_max_compose_ready(WebDriverSession& session, core::Pacer& pacing) {
-  OSTREL_TRY(const SelectorFile selectors, load_selectors());
+core::Status wait_max_compose_ready(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                    core::Pacer& pacing) {
+  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
   for (int pass = 0; pass < kEditorPasses; ++pass) {
     if (any_element_exists(session, selectors.max_editor)) return {};
     pacing.sleep_for(kEditorSleep);
@@ -53,7 +55,8 @@ core::Status wait_max_compose_ready(WebDriverSession& session, core::Pacer& paci
 }
 
 core::Result<SendOutcome> send_one_max(WebDriverSession& session, const BroadcastParams& params,
-                                       const BroadcastItem& item, const RunDependencies& env) {
+                                       const BroadcastItem& item, const std::filesystem::path& data_folder,
+                                       const RunDependencies& env) {
   core::Pacer& pacing = env.pace();
   const auto number = core::normalize_phone(item.phone, params.vip_full_number_mode);
   if (!number) return SendOutcome::invalid("Некорректный номер");
@@ -61,12 +64,12 @@ core::Result<SendOutcome> send_one_max(WebDriverSession& session, const Broadcas
   if (auto opened = session.navigate(env.sites.max); !opened.ok())
     return core::make_error(fmt::format("goto {}: {}", url_host(env.sites.max), opened.error().display()));
   pacing.sleep_for(kAfterOpen);
-  if (auto found = max_open_chat_via_search(session, query, pacing); !found.ok())
+  if (auto found = max_open_chat_via_search(session, data_folder, query, pacing); !found.ok())
     return SendOutcome::temporary(fmt::format("Чат/поиск: {}", found.error().display()));
   if (detect_invalid_phone_ok_button(session, pacing)) return SendOutcome::invalid("Нет в Max / ошибка номера");
-  if (!wait_max_compose_ready(session, pacing).ok()) return SendOutcome::temporary("Таймаут интерфейса чата Max");
+  if (!wait_max_compose_ready(session, data_folder, pacing).ok()) return SendOutcome::temporary("Таймаут интерфейса чата Max");
   if (params.check_only) return SendOutcome::check_only("Только проверка (Max)");
-  if (auto typed = type_max_message(session, item.text); !typed.ok())
+  if (auto typed = type_max_message(session, data_folder, item.text); !typed.ok())
     return SendOutcome::temporary(fmt::format("Ввод текста: {}", typed.error().display()));
   if (auto sent = click_max_send(session, pacing); !sent.ok())
     return SendOutcome::temporary(fmt::format("Ошибка отправки: {}", sent.error().display()));

@@ -19,24 +19,29 @@
 
 namespace ostrel::gui {
 
-// One attempt for one recipient. An error (the chat page could not be opened, and for
-// Telegram the selectors could not be read) ends the run.
+// One attempt for one recipient; the selectors come from the run's data folder. An error (the
+// chat page could not be opened, and for Telegram the selectors could not be read) ends the run.
 core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const BroadcastParams& params,
-                                            const BroadcastItem& item, const RunDependencies& env);
+                                            const BroadcastItem& item, const std::filesystem::path& data_folder,
+                                            const RunDependencies& env);
 core::Result<SendOutcome> send_one_max(WebDriverSession& session, const BroadcastParams& params,
-                                       const BroadcastItem& item, const RunDependencies& env);
+                                       const BroadcastItem& item, const std::filesystem::path& data_folder,
+                                       const RunDependencies& env);
 core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const BroadcastParams& params,
-                                            const BroadcastItem& item, const RunDependencies& env);
+                                            const BroadcastItem& item, const std::filesystem::path& data_folder,
+                                            const RunDependencies& env);
 
 // WhatsApp: waits until the chat shows a compose box or footer.
 core::Status wait_compose_ready(WebDriverSession& session, core::Pacer& pacing);
 // Max: opens the chat of `query` through the contact search.
-core::Status max_open_chat_via_search(WebDriverSession& session, std::string_view query, core::Pacer& pacing);
+core::Status max_open_chat_via_search(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                      std::string_view query, core::Pacer& pacing);
 // Max: waits until the chat shows its editor.
-core::Status wait_max_compose_ready(WebDriverSession& session, core::Pacer& pacing);
+core::Status wait_max_compose_ready(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                    core::Pacer& pacing);
 // WhatsApp: sends the image with the caption in the open chat.
-core::Status attach_and_send_image(WebDriverSession& session, const std::filesystem::path& image,
-                                   std::string_view caption, core::Pacer& pacing);
+core::Status attach_and_send_image(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                   const std::filesystem::path& image, std::string_view caption, core::Pacer& pacing);
 
 // Polls the chat's incoming-message count every 3 s, wait_secs / 3 times (at least once);
 // true when it rose above `base`, false when the checks ran out or stop was raised.
@@ -49,23 +54,26 @@ core::Status telegram_send(WebDriverSession& session, const SelectorList& tg_sen
                            std::chrono::milliseconds after, core::Pacer& pacing, std::string_view enter_error);
 
 // Types and sends the follow-up in the open chat.
-core::Status send_followup(WebDriverSession& session, const SelectorFile& selectors, std::string_view text,
-                           MessengerKind messenger, core::Pacer& pacing);
+core::Status send_followup(WebDriverSession& session, const SelectorFile& selectors,
+                           const std::filesystem::path& data_folder, std::string_view text, MessengerKind messenger,
+                           core::Pacer& pacing);
 
 // After a sent message: waits for the answer and sends the follow-up; gives the record's comment.
 std::string reply_dialogue(WebDriverSession& session, const BroadcastItem& item, MessengerKind messenger,
-                           const SelectorFile& selectors, const std::atomic<bool>& stop, const JournalSink& journal,
-                           core::Pacer& pacing);
+                           const SelectorFile& selectors, const std::filesystem::path& data_folder,
+                           const std::atomic<bool>& stop, const JournalSink& journal, core::Pacer& pacing);
 
 // The dialogues a broadcast uses, behind an interface so the loop can be tested without pages.
 class MessengerDialogues {
  public:
   virtual ~MessengerDialogues() = default;
   virtual core::Result<SendOutcome> send_one(WebDriverSession& session, const BroadcastParams& params,
-                                             const BroadcastItem& item, const RunDependencies& env) = 0;
+                                             const BroadcastItem& item, const std::filesystem::path& data_folder,
+                                             const RunDependencies& env) = 0;
   virtual std::string reply(WebDriverSession& session, const BroadcastParams& params, const BroadcastItem& item,
-                            const SelectorFile& selectors, const std::atomic<bool>& stop,
-                            const JournalSink& journal, const RunDependencies& env) = 0;
+                            const SelectorFile& selectors, const std::filesystem::path& data_folder,
+                            const std::atomic<bool>& stop, const JournalSink& journal,
+                            const RunDependencies& env) = 0;
 };
 
 // The product's dialogues: the send routine of the run's messenger and reply_dialogue.

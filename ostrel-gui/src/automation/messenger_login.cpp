@@ -22,10 +22,11 @@ struct LoginTexts {
 };
 
 core::Status wait_ready(const LoginTexts& t, WebDriverSession& session, const std::atomic<bool>& stop,
-                        const JournalSink& journal, const RunDependencies& env) {
+                        const JournalSink& journal, const std::filesystem::path& data_folder,
+                        const RunDependencies& env) {
   if (auto opened = session.navigate(t.page); !opened.ok())
     return core::make_error(fmt::format("goto {}: {}", url_host(t.page), opened.error().display()));
-  OSTREL_TRY(const SelectorFile selectors, load_selectors());
+  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
   core::Pacer& pacing = env.pace();
   for (int i = 0;; ++i) {
     if (i >= kChecks) return core::make_error(std::string(t.timeout));
@@ -42,39 +43,40 @@ core::Status wait_ready(const LoginTexts& t, WebDriverSession& session, const st
 }  // namespace
 
 core::Status wait_whatsapp_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
-                                 const RunDependencies& env) {
+                                 const std::filesystem::path& data_folder, const RunDependencies& env) {
   return wait_ready({env.sites.whatsapp + "/", &SelectorFile::logged_in, "Ожидание сканирования QR… (~{} с)",
                      "WhatsApp Web: сессия активна (список чатов найден).", "Таймаут ожидания входа (10 мин)",
                      "Остановлено пользователем до входа в WhatsApp"},
-                    session, stop, journal, env);
+                    session, stop, journal, data_folder, env);
 }
 
 core::Status wait_max_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
-                            const RunDependencies& env) {
+                            const std::filesystem::path& data_folder, const RunDependencies& env) {
   return wait_ready({env.sites.max + "/", &SelectorFile::max_logged_in,
                      "Ожидание входа Max Web (отсканируйте QR в браузере)… (~{} с)",
                      "Max Web: сессия активна (основной интерфейс).", "Таймаут ожидания входа Max Web (10 мин)",
                      "Остановлено пользователем до входа в Max Web"},
-                    session, stop, journal, env);
+                    session, stop, journal, data_folder, env);
 }
 
 core::Status wait_telegram_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
-                                 const RunDependencies& env) {
+                                 const std::filesystem::path& data_folder, const RunDependencies& env) {
   return wait_ready({env.sites.telegram + "/k/", &SelectorFile::tg_logged_in,
                      "Ожидание входа Telegram (отсканируйте QR в браузере)… (~{} с)",
                      "Telegram Web: сессия активна (список чатов найден).", "Таймаут ожидания входа Telegram (10 мин)",
                      "Остановлено пользователем до входа в Telegram"},
-                    session, stop, journal, env);
+                    session, stop, journal, data_folder, env);
 }
 
 core::Status wait_messenger_ready(MessengerKind messenger, WebDriverSession& session, const std::atomic<bool>& stop,
-                                  const JournalSink& journal, const RunDependencies& env) {
+                                  const JournalSink& journal, const std::filesystem::path& data_folder,
+                                  const RunDependencies& env) {
   switch (messenger) {
-    case MessengerKind::Max: return wait_max_ready(session, stop, journal, env);
-    case MessengerKind::Telegram: return wait_telegram_ready(session, stop, journal, env);
+    case MessengerKind::Max: return wait_max_ready(session, stop, journal, data_folder, env);
+    case MessengerKind::Telegram: return wait_telegram_ready(session, stop, journal, data_folder, env);
     case MessengerKind::WhatsApp: break;
   }
-  return wait_whatsapp_ready(session, stop, journal, env);
+  return wait_whatsapp_ready(session, stop, journal, data_folder, env);
 }
 
 }  // namespace ostrel::gui

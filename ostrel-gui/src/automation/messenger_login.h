@@ -1,8 +1,10 @@
 // The login waits of a broadcast: open the messenger's web client and wait until the user
-// has scanned the QR code (600 checks a second apart).
+// has scanned the QR code (600 checks a second apart). The logged-in markers come from the
+// run's data folder's selectors file.
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 
 #include "automation/run_dependencies.h"
 #include "automation/run_params.h"
@@ -12,14 +14,15 @@
 namespace ostrel::gui {
 
 core::Status wait_whatsapp_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
-                                 const RunDependencies& env);
+                                 const std::filesystem::path& data_folder, const RunDependencies& env);
 core::Status wait_max_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
-                            const RunDependencies& env);
+                            const std::filesystem::path& data_folder, const RunDependencies& env);
 core::Status wait_telegram_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
-                                 const RunDependencies& env);
+                                 const std::filesystem::path& data_folder, const RunDependencies& env);
 
 // The wait of the run's messenger.
 core::Status wait_messenger_ready(MessengerKind messenger, WebDriverSession& session, const std::atomic<bool>& stop,
-                                  const JournalSink& journal, const RunDependencies& env);
+                                  const JournalSink& journal, const std::filesystem::path& data_folder,
+                                  const RunDependencies& env);
 
 }  // namespace ostrel::gui

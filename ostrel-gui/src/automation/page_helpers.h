@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -30,14 +31,18 @@ std::size_t count_incoming(WebDriverSession& session, const SelectorList& select
 // Focuses the element, selects and deletes its content, then inserts `text` by execCommand.
 core::Status insert_text_js(WebDriverSession& session, const ElementRef& element, std::string_view text);
 
-// Writes `text` into the Max Web editor (max_editor of selectors.json); does not wait for it.
-core::Status type_max_message(WebDriverSession& session, std::string_view text);
+// Writes `text` into the Max Web editor (max_editor of the data folder's selectors.json);
+// does not wait for it.
+core::Status type_max_message(WebDriverSession& session, const std::filesystem::path& data_folder,
+                              std::string_view text);
 
 // Presses the Max Web send button: the icon button, then the aria-label buttons.
 core::Status click_max_send(WebDriverSession& session, core::Pacer& pacing);
 
-// Presses the WhatsApp Web send button, from the selectors file down to the footer's buttons.
-core::Status click_send_button(WebDriverSession& session, core::Pacer& pacing);
+// Presses the WhatsApp Web send button, from the data folder's selectors file down to the
+// footer's buttons.
+core::Status click_send_button(WebDriverSession& session, const std::filesystem::path& data_folder,
+                               core::Pacer& pacing);
 
 // Looks for the "OK" button of the messenger's popup for a number that cannot be used,
 // up to 16 times 400 ms apart, and clicks it. Never fails.

@@ -18,8 +18,9 @@ core::Status insert_text_js(WebDriverSession& session, const ElementRef& element
   return {};
 }
 
-core::Status type_max_message(WebDriverSession& session, std::string_view text) {
-  auto selectors = load_selectors();
+core::Status type_max_message(WebDriverSession& session, const std::filesystem::path& data_folder,
+                              std::string_view text) {
+  auto selectors = load_selectors(data_folder);
   if (!selectors.ok()) return std::move(selectors).error();
   for (const std::string& selector : selectors->max_editor) {
     auto editor = session.find_element(Locator::css(selector));

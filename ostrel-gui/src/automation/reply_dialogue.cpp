@@ -22,7 +22,8 @@ const SelectorList& incoming_of(const SelectorFile& selectors, MessengerKind mes
   return selectors.wa_incoming;
 }
 
-core::Status whatsapp_followup(WebDriverSession& session, std::string_view text, core::Pacer& pacing) {
+core::Status whatsapp_followup(WebDriverSession& session, const std::filesystem::path& data_folder,
+                               std::string_view text, core::Pacer& pacing) {
   auto first = session.find_element(Locator::css(R"(div[contenteditable="true"][data-tab="10"])"));
   auto second = session.find_element(Locator::css(R"(div[contenteditable="true"][role="textbox"])"));
   if (!first.ok() && !second.ok())
@@ -30,7 +31,7 @@ core::Status whatsapp_followup(WebDriverSession& session, std::string_view text,
   const ElementRef box = first.ok() ? *first : *second;
   OSTREL_TRY_STATUS(insert_text_js(session, box, text));
   pacing.sleep_for(kBeforeSend);
-  return click_send_button(session, pacing);
+  return click_send_button(session, data_folder, pacing);
 }
 
 core::Status telegram_followup(WebDriverSession& session, const SelectorFile& selectors, std::string_view text,
@@ -62,22 +63,23 @@ bool wait_for_incoming(WebDriverSession& session, const SelectorList& incoming, 
   return false;
 }
 
-core::Status send_followup(WebDriverSession& session, const SelectorFile& selectors, std::string_view text,
-                           MessengerKind messenger, core::Pacer& pacing) {
+core::Status send_followup(WebDriverSession& session, const SelectorFile& selectors,
+                           const std::filesystem::path& data_folder, std::string_view text, MessengerKind messenger,
+                           core::Pacer& pacing) {
   switch (messenger) {
     case MessengerKind::Max:
-      OSTREL_TRY_STATUS(type_max_message(session, text));
+      OSTREL_TRY_STATUS(type_max_message(session, data_folder, text));
       pacing.sleep_for(kBeforeSend);
       return click_max_send(session, pacing);
     case MessengerKind::Telegram: return telegram_followup(session, selectors, text, pacing);
     case MessengerKind::WhatsApp: break;
   }
-  return whatsapp_followup(session, text, pacing);
+  return whatsapp_followup(session, data_folder, text, pacing);
 }
 
 std::string reply_dialogue(WebDriverSession& session, const BroadcastItem& item, MessengerKind messenger,
-                           const SelectorFile& selectors, const std::atomic<bool>& stop, const JournalSink& journal,
-                           core::Pacer& pacing) {
+                           const SelectorFile& selectors, const std::filesystem::path& data_folder,
+                           const std::atomic<bool>& stop, const JournalSink& journal, core::Pacer& pacing) {
   const SelectorList& incoming = incoming_of(selectors, messenger);
   const std::size_t base = count_incoming(session, incoming);
   const std::uint64_t minutes = item.wait_secs / 60;
@@ -87,7 +89,7 @@ std::string reply_dialogue(WebDriverSession& session, const BroadcastItem& item,
     return fmt::format("Нет ответа за {} мин — сообщение не отправлено", minutes);
   }
   journal(fmt::format("💬 Ответ получен: {}", item.phone));
-  if (auto sent = send_followup(session, selectors, item.reply_text.value_or(""), messenger, pacing); !sent.ok()) {
+  if (auto sent = send_followup(session, selectors, data_folder, item.reply_text.value_or(""), messenger, pacing); !sent.ok()) {
     journal(fmt::format("Не удалось дослать сообщение {}: {}", item.phone, sent.error().display()));
     return fmt::format("Ответ получен, но сообщение не отправлено: {}", sent.error().display());
   }
@@ -100,18 +102,19 @@ namespace {
 class ProductDialogues final : public MessengerDialogues {
  public:
   core::Result<SendOutcome> send_one(WebDriverSession& session, const BroadcastParams& params,
-                                     const BroadcastItem& item, const RunDependencies& env) override {
+                                     const BroadcastItem& item, const std::filesystem::path& data_folder,
+                                     const RunDependencies& env) override {
     switch (params.messenger) {
-      case MessengerKind::Max: return send_one_max(session, params, item, env);
-      case MessengerKind::Telegram: return send_one_telegram(session, params, item, env);
+      case MessengerKind::Max: return send_one_max(session, params, item, data_folder, env);
+      case MessengerKind::Telegram: return send_one_telegram(session, params, item, data_folder, env);
       case MessengerKind::WhatsApp: break;
     }
-    return send_one_whatsapp(session, params, item, env);
+    return send_one_whatsapp(session, params, item, data_folder, env);
   }
   std::string reply(WebDriverSession& session, const BroadcastParams& params, const BroadcastItem& item,
-                    const SelectorFile& selectors, const std::atomic<bool>& stop, const JournalSink& journal,
-                    const RunDependencies& env) override {
-    return reply_dialogue(session, item, params.messenger, selectors, stop, journal, env.pace());
+                    const SelectorFile& selectors, const std::filesystem::path& data_folder,
+                    const std::atomic<bool>& stop, const JournalSink& journal, const RunDependencies& env) override {
+    return reply_dialogue(session, item, params.messenger, selectors, data_folder, stop, journal, env.pace());
   }
 };
 

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "core/file_io.h"
-#include "core/paths.h"
 #include "core/utf8.h"
 
 namespace ostrel::gui {
@@ -216,6 +215,12 @@ Result<SelectorFile> load_selectors_from(const std::filesystem::path& file) {
   return decode_selectors(text);
 }
 
-Result<SelectorFile> load_selectors() { return load_selectors_from(core::app_data_dir() / "selectors.json"); }
+std::filesystem::path selectors_file_path(const std::filesystem::path& data_folder) {
+  return data_folder / "selectors.json";
+}
+
+Result<SelectorFile> load_selectors(const std::filesystem::path& data_folder) {
+  return load_selectors_from(selectors_file_path(data_folder));
+}
 
 }  // namespace ostrel::gui

@@ -46,10 +46,14 @@ struct SelectorFile {
   bool operator==(const SelectorFile&) const = default;
 };
 
-// Reads data folder/selectors.json anew. A missing, unreadable or non-JSON file gives the
-// built-in document; a JSON file that is not a selectors document fails with "selectors.json".
+// data folder/selectors.json
+std::filesystem::path selectors_file_path(const std::filesystem::path& data_folder);
+
+// Reads the run's data folder/selectors.json anew on every call, so a file replaced during a
+// run counts from the next call. A missing, unreadable or non-JSON file gives the built-in
+// document; a JSON file that is not a selectors document fails with "selectors.json".
 // Empty lists of the optional entries are filled from the built-in lists.
-core::Result<SelectorFile> load_selectors();
+core::Result<SelectorFile> load_selectors(const std::filesystem::path& data_folder);
 
 // The same for a given file.
 core::Result<SelectorFile> load_selectors_from(const std::filesystem::path& file);

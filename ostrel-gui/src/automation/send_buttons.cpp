@@ -39,8 +39,9 @@ core::Status click_max_send(WebDriverSession& session, core::Pacer& pacing) {
   return core::make_error("Max: кнопка отправки не найдена (ожидался use#icon_send или aria-label «Отправить»)");
 }
 
-core::Status click_send_button(WebDriverSession& session, core::Pacer& pacing) {
-  auto selectors = load_selectors();
+core::Status click_send_button(WebDriverSession& session, const std::filesystem::path& data_folder,
+                               core::Pacer& pacing) {
+  auto selectors = load_selectors(data_folder);
   if (!selectors.ok()) return std::move(selectors).error();
 
   SelectorList tries = selectors->send_icon;

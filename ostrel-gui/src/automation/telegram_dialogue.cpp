@@ -79,7 +79,8 @@ core::Status telegram_send(WebDriverSession& session, const SelectorList& tg_sen
 }
 
 core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const BroadcastParams& params,
-                                            const BroadcastItem& item, const RunDependencies& env) {
+                                            const BroadcastItem& item, const std::filesystem::path& data_folder,
+                                            const RunDependencies& env) {
   core::Pacer& pacing = env.pace();
   std::string link;
   if (is_username(item.phone)) {
@@ -97,12 +98,12 @@ core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const Bro
   // Only the hash changes between recipients, so the page is not reloaded and the previous
   // chat's editor can stay until the new chat is drawn: remember it so it is never typed into.
   std::vector<ElementRef> previous;
-  if (auto before = load_selectors(); before.ok()) previous = editors_in_page(session, before->tg_editor);
+  if (auto before = load_selectors(data_folder); before.ok()) previous = editors_in_page(session, before->tg_editor);
 
   if (auto opened = session.navigate(env.sites.telegram + "/k/#?tgaddr=" + core::percent_encode(link)); !opened.ok())
     return core::make_error(fmt::format("goto telegram resolve: {}", opened.error().display()));
   pacing.sleep_for(kAfterOpen);
-  OSTREL_TRY(const SelectorFile selectors, load_selectors());
+  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
 
   std::optional<ElementRef> editor;
   for (int pass = 0; pass < kChatPasses && !editor; ++pass) {

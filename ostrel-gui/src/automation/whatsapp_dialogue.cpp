@@ -45,9 +45,9 @@ core::Status wait_compose_ready(WebDriverSession& session, core::Pacer& pacing) 
   return core::make_error("Не появилась область ввода / footer");
 }
 
-core::Status attach_and_send_image(WebDriverSession& session, const std::filesystem::path& image,
-                                   std::string_view caption, core::Pacer& pacing) {
-  OSTREL_TRY(const SelectorFile selectors, load_selectors());
+core::Status attach_and_send_image(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                   const std::filesystem::path& image, std::string_view caption, core::Pacer& pacing) {
+  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
   if (auto clip = first_found(session, selectors.attach_clip)) (void)session.click(*clip);
   pacing.sleep_for(kAfterClip);
   const auto input = first_found(session, selectors.attach_image_input);
@@ -69,7 +69,8 @@ core::Status attach_and_send_image(WebDriverSession& session, const std::filesys
 }
 
 core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const BroadcastParams& params,
-                                            const BroadcastItem& item, const RunDependencies& env) {
+                                            const BroadcastItem& item, const std::filesystem::path& data_folder,
+                                            const RunDependencies& env) {
   core::Pacer& pacing = env.pace();
   const auto number = core::normalize_phone(item.phone, params.vip_full_number_mode);
   if (!number) return SendOutcome::invalid("Некорректный номер");
@@ -85,11 +86,11 @@ core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const Bro
   if (!wait_compose_ready(session, pacing).ok()) return SendOutcome::temporary("Таймаут интерфейса чата");
   if (params.check_only) return SendOutcome::check_only("Только проверка наличия");
   if (params.image_path) {
-    if (auto sent = attach_and_send_image(session, *params.image_path, item.text, pacing); !sent.ok())
+    if (auto sent = attach_and_send_image(session, data_folder, *params.image_path, item.text, pacing); !sent.ok())
       return SendOutcome::temporary(fmt::format("Вложение: {}", sent.error().display()));
     return SendOutcome::sent();
   }
-  if (auto sent = click_send_button(session, pacing); !sent.ok())
+  if (auto sent = click_send_button(session, data_folder, pacing); !sent.ok())
     return SendOutcome::temporary(fmt::format("Ошибка отправки: {}", sent.error().display()));
   return SendOutcome::sent();
 }

@@ -13,27 +13,19 @@ namespace {
 
 SelectorsDownloadOutcome kept(std::string reason) { return {false, std::move(reason)}; }
 
-}  // namespace
-
-std::filesystem::path selectors_file_path(const std::filesystem::path& data_dir) {
-  return data_dir / "selectors.json";
-}
-
-namespace {
-
 SelectorsDownloadOutcome download_once(std::string_view server_url, const std::filesystem::path& data_dir,
                                        const BackgroundHttp& http) {
-  HttpClientOptions options;
+  net::HttpClientOptions options;
   options.timeout = http.timeout;
   options.ca_file = http.ca_file;
-  auto client = HttpClient::create(options);
+  auto client = net::HttpClient::create(options);
   if (!client) return kept(client.error().full());
 
-  HttpRequestOptions request;
+  net::HttpRequestOptions request;
   request.max_body_bytes = kSelectorsMaxBytes;
   auto response = client->get(selectors_file_url(server_url), request);
   if (!response) return kept(response.error().full());
-  if (!response->is_success()) return kept(http_status_text(response->status));
+  if (!response->is_success()) return kept(net::http_status_text(response->status));
   if (response->body_error) return kept(*response->body_error);
 
   auto text = core::decode_to_utf8(response->body, core::charset_of_content_type(response->content_type));

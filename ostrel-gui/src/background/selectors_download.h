@@ -18,9 +18,6 @@ struct SelectorsDownloadOutcome {
   std::string reason;  // why the old file stayed; empty when replaced
 };
 
-// data folder/selectors.json
-std::filesystem::path selectors_file_path(const std::filesystem::path& data_dir);
-
 // The whole job, blocking (at most one 8-second request). Nothing is written unless the
 // answer is a 2xx body of at most kSelectorsMaxBytes that decode_selectors accepts; the
 // new text (in UTF-8, from the declared character set) then replaces the file through a

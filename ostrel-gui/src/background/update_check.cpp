@@ -33,7 +33,7 @@ std::vector<uint64_t> numeric_pieces(std::string_view version) {
 }
 
 bool is_acceptable_link(std::string_view url) {
-  if (url_origin(url).empty()) return false;
+  if (net::url_origin(url).empty()) return false;
   for (const unsigned char c : url) {
     if (c <= 0x20 || c == 0x7f) return false;
   }
@@ -72,7 +72,7 @@ bool is_newer_than(std::string_view version, std::string_view own) {
   return false;
 }
 
-bool is_newer(std::string_view version) { return is_newer_than(version, kAppVersion); }
+bool is_newer(std::string_view version) { return is_newer_than(version, startup::kAppVersion); }
 
 std::optional<UpdateInfo> read_version_document(std::string_view json_text) {
   const auto doc = nlohmann::json::parse(json_text.begin(), json_text.end(), nullptr, false);
@@ -89,13 +89,13 @@ std::optional<UpdateInfo> read_version_document(std::string_view json_text) {
 namespace {
 
 std::optional<UpdateInfo> check_once(std::string_view server_url, const BackgroundHttp& http) {
-  HttpClientOptions options;
+  net::HttpClientOptions options;
   options.timeout = http.timeout;
   options.user_agent = kUserAgent;
   options.ca_file = http.ca_file;
-  auto client = HttpClient::create(options);
+  auto client = net::HttpClient::create(options);
   if (!client) return std::nullopt;
-  HttpRequestOptions request;
+  net::HttpRequestOptions request;
   request.max_body_bytes = kVersionDocumentMaxBytes;
   auto response = client->get(version_document_url(server_url), request);
   if (!response || !response->is_success() || response->body_error) return std::nullopt;

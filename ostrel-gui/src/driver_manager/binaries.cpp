@@ -29,15 +29,15 @@ constexpr auto kDownloadTimeout = 300s;
 
 constexpr const char* kNoGeckodriverAsset = "нет пакета geckodriver для этой ОС";
 
-HttpRequestOptions get_options(std::chrono::milliseconds timeout, std::vector<std::string> origins) {
-  HttpRequestOptions o;
+net::HttpRequestOptions get_options(std::chrono::milliseconds timeout, std::vector<std::string> origins) {
+  net::HttpRequestOptions o;
   o.timeout = timeout;
   o.headers = {{"User-Agent", kDriverUserAgent}};
   o.allowed_origins = std::move(origins);
   return o;
 }
 
-bool is_https(std::string_view url) { return url_origin(url).rfind("https://", 0) == 0; }
+bool is_https(std::string_view url) { return net::url_origin(url).rfind("https://", 0) == 0; }
 
 // The Stable channel of the Chrome for Testing answer, as far as it is used.
 struct CftStable {
@@ -76,7 +76,7 @@ Result<CftStable> parse_cft_stable(const std::string& body) {
 }
 
 // The newest version of a major release, from LATEST_RELEASE_{major}.
-Result<std::string> latest_release_of_major(const HttpClient& client, std::string_view version,
+Result<std::string> latest_release_of_major(const net::HttpClient& client, std::string_view version,
                                             const DriverHosts& hosts) {
   const std::string_view major = version.substr(0, version.find('.'));
   if (major.empty() || major.find_first_not_of("0123456789") != std::string_view::npos) {
@@ -86,7 +86,7 @@ Result<std::string> latest_release_of_major(const HttpClient& client, std::strin
   auto response = client.get(url, get_options(kExactBuildTimeout, {hosts.cft_json}));
   if (!response.ok()) return std::move(response).error().context("LATEST_RELEASE для мажора");
   if (!response->is_success()) {
-    return make_error(http_status_text(response->status)).context("LATEST_RELEASE HTTP");
+    return make_error(net::http_status_text(response->status)).context("LATEST_RELEASE HTTP");
   }
   if (response->body_error) return make_error(*response->body_error).context("LATEST_RELEASE текст");
   return core::trim_unicode(response->text());
@@ -98,7 +98,7 @@ struct ChosenBuild {
 };
 
 // An empty version means none is known.
-Result<ChosenBuild> choose_chromedriver_build(const HttpClient& client, const std::string& version,
+Result<ChosenBuild> choose_chromedriver_build(const net::HttpClient& client, const std::string& version,
                                               const DriverHosts& hosts) {
   if (!version.empty()) {
     if (auto exact = chromedriver_url_for_version(client, version, hosts); exact.ok()) {
@@ -152,26 +152,26 @@ bool executable_reusable(const std::filesystem::path& exe, const std::filesystem
   return core::trim_unicode(*text) == target;
 }
 
-Result<std::string> chromedriver_url_for_version(const HttpClient& client, std::string_view version,
+Result<std::string> chromedriver_url_for_version(const net::HttpClient& client, std::string_view version,
                                                  const DriverHosts& hosts) {
   // The version goes into the address: only digits and dots.
   if (!is_version_text(version)) return make_error(fmt::format("недопустимая версия {}", version));
   const char* platform = DriverPlatform::current().cft_platform;
   const std::string url = fmt::format("{}/chrome-for-testing-public/{}/{}/chromedriver-{}.zip", hosts.cft_storage,
                                       version, platform, platform);
-  HttpRequestOptions options;
+  net::HttpRequestOptions options;
   options.timeout = kExactBuildTimeout;
   options.allowed_origins = {hosts.cft_storage};
   auto response = client.head(url, options);
   if (!response.ok()) return std::move(response).error().context("HEAD chromedriver");
   if (!response->is_success()) {
     return make_error(fmt::format("нет сборки chromedriver для версии Chrome {} (HTTP {})", version,
-                                  http_status_text(response->status)));
+                                  net::http_status_text(response->status)));
   }
   return url;
 }
 
-Result<CftBuild> chromedriver_url_stable(const HttpClient& client, const DriverHosts& hosts) {
+Result<CftBuild> chromedriver_url_stable(const net::HttpClient& client, const DriverHosts& hosts) {
   const std::string url = hosts.cft_json + "/chrome-for-testing/last-known-good-versions-with-downloads.json";
   auto response = client.get(url, get_options(kLookupTimeout, {hosts.cft_json}));
   if (!response.ok()) return std::move(response).error().context("Chrome for Testing JSON");
@@ -185,20 +185,20 @@ Result<CftBuild> chromedriver_url_stable(const HttpClient& client, const DriverH
   return make_error(fmt::format("нет chromedriver для платформы {}", platform));
 }
 
-Result<std::string> download_bytes(const HttpClient& client, std::string_view url,
+Result<std::string> download_bytes(const net::HttpClient& client, std::string_view url,
                                    const std::vector<std::string>& allowed_origins) {
   if (!is_https(url)) return make_error("not an https address").context("HTTP GET");
   auto response = client.get(url, get_options(kDownloadTimeout, allowed_origins));
   if (!response.ok()) return std::move(response).error().context("HTTP GET");
   if (!response->is_success()) {
-    return make_error(fmt::format("скачивание: HTTP {}", http_status_text(response->status)));
+    return make_error(fmt::format("скачивание: HTTP {}", net::http_status_text(response->status)));
   }
   if (response->body_error) return make_error(*response->body_error).context("тело ответа");
   return std::move(response->body);
 }
 
 Result<std::filesystem::path> ensure_chromedriver_binary(const std::filesystem::path& data_dir,
-                                                         const HttpClient& client,
+                                                         const net::HttpClient& client,
                                                          const std::optional<std::string>& chrome_version,
                                                          const DriverDependencies& env) {
   std::lock_guard<std::recursive_mutex> lock(provisioning_mutex());
@@ -222,7 +222,7 @@ Result<std::filesystem::path> ensure_chromedriver_binary(const std::filesystem::
 }
 
 Result<std::filesystem::path> ensure_geckodriver_binary(const std::filesystem::path& data_dir,
-                                                        const HttpClient& client, const DriverHosts& hosts) {
+                                                        const net::HttpClient& client, const DriverHosts& hosts) {
   std::lock_guard<std::recursive_mutex> lock(provisioning_mutex());
   const auto dir = drivers_dir(data_dir);
   (void)core::make_directories(dir);

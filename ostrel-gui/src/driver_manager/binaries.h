@@ -33,25 +33,25 @@ struct CftBuild {
 // The chromedriver for the installed Chrome (or, when none is found, `chrome_version`; when
 // neither, the Stable channel's). Returns the executable's path.
 core::Result<std::filesystem::path> ensure_chromedriver_binary(const std::filesystem::path& data_dir,
-                                                               const HttpClient& client,
+                                                               const net::HttpClient& client,
                                                                const std::optional<std::string>& chrome_version,
                                                                const DriverDependencies& env = {});
 
 // The newest geckodriver release. Returns the executable's path.
 core::Result<std::filesystem::path> ensure_geckodriver_binary(const std::filesystem::path& data_dir,
-                                                              const HttpClient& client,
+                                                              const net::HttpClient& client,
                                                               const DriverHosts& hosts = {});
 
 // The download address of the chromedriver build of exactly this version, when one exists.
-core::Result<std::string> chromedriver_url_for_version(const HttpClient& client, std::string_view version,
+core::Result<std::string> chromedriver_url_for_version(const net::HttpClient& client, std::string_view version,
                                                        const DriverHosts& hosts = {});
 
 // The Stable channel's chromedriver for this platform.
-core::Result<CftBuild> chromedriver_url_stable(const HttpClient& client, const DriverHosts& hosts = {});
+core::Result<CftBuild> chromedriver_url_stable(const net::HttpClient& client, const DriverHosts& hosts = {});
 
 // The whole body of a GET. The address and every redirect must be https on one of
 // `allowed_origins`.
-core::Result<std::string> download_bytes(const HttpClient& client, std::string_view url,
+core::Result<std::string> download_bytes(const net::HttpClient& client, std::string_view url,
                                          const std::vector<std::string>& allowed_origins);
 
 // The executable exists, is at least kMinDriverSize bytes, and its marker, trimmed, is `target`.

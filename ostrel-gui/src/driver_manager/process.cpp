@@ -62,11 +62,11 @@ SpawnResult ensure_and_spawn_locked(const std::filesystem::path& data_dir, std::
   }
   sink("Скачивание / проверка WebDriver…");
 
-  HttpClientOptions options;
+  net::HttpClientOptions options;
   options.timeout = 300s;
   options.user_agent = kDriverUserAgent;
   options.ca_file = env.hosts.ca_file;
-  auto client = HttpClient::create(options);
+  auto client = net::HttpClient::create(options);
   if (!client.ok()) return std::move(client).error().context("HTTP client");
 
   auto exe = firefox ? ensure_geckodriver_binary(data_dir, *client, env.hosts)
@@ -111,7 +111,7 @@ SpawnResult ensure_and_spawn_locked(const std::filesystem::path& data_dir, std::
 
 }  // namespace
 
-bool port_open(uint16_t port) { return tcp_connects("127.0.0.1", port, kProbeTimeout); }
+bool port_open(uint16_t port) { return net::tcp_connects("127.0.0.1", port, kProbeTimeout); }
 
 std::filesystem::path webdriver_driver_log_path(const std::filesystem::path& data_dir) {
   return data_dir / "Logs" / "webdriver_driver.log";
@@ -126,13 +126,13 @@ SpawnResult ensure_and_spawn(const std::filesystem::path& data_dir, std::string_
 
 Result<std::string> check_webdriver_http_status(std::string_view url) {
   const std::string status_url = without_trailing_slashes(core::trim_unicode(url)) + "/status";
-  HttpClientOptions options;
+  net::HttpClientOptions options;
   options.timeout = 15s;
   options.connect_timeout = 8s;
-  auto client = HttpClient::create(options);
+  auto client = net::HttpClient::create(options);
   if (!client.ok()) return make_error(client.error().display());
 
-  HttpRequestOptions request;
+  net::HttpRequestOptions request;
   request.headers = {{"User-Agent", kDriverUserAgent}};
   auto response = client->get(status_url, request);
   if (!response.ok()) {
@@ -143,7 +143,7 @@ Result<std::string> check_webdriver_http_status(std::string_view url) {
   // A body that cannot be read whole counts as empty.
   const std::string text = response->body_error ? std::string() : core::first_chars(response->text(), kStatusChars);
   if (response->is_success()) return text;
-  return make_error(fmt::format("HTTP {} от {}, ответ: {}", http_status_text(response->status),
+  return make_error(fmt::format("HTTP {} от {}, ответ: {}", net::http_status_text(response->status),
                                 mask_url_password(status_url), text));
 }
 
@@ -168,10 +168,10 @@ SpawnResult restart_chromedriver_with_update(const std::filesystem::path& data_d
   const uint16_t port = listen_port_from_normalized(canonical, false);
   if (port_open(port)) {
     sink("Останавливаю старый ChromeDriver…");
-    HttpClientOptions options;
+    net::HttpClientOptions options;
     options.timeout = 10s;
     options.user_agent = kDriverUserAgent;
-    if (auto client = HttpClient::create(options); client.ok()) {
+    if (auto client = net::HttpClient::create(options); client.ok()) {
       (void)client->get(without_trailing_slashes(canonical) + "/shutdown");
     }
     bool closed = wait_port_closed(port, env.pause());

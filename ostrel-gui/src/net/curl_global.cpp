@@ -3,7 +3,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-namespace ostrel::gui {
+namespace ostrel::gui::net {
 
 core::Status curl_ready() {
   static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -11,4 +11,4 @@ core::Status curl_ready() {
   return {};
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::net

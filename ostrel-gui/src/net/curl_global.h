@@ -3,9 +3,9 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::net {
 
 // Initialises libcurl once per process (thread-safe); the error when that failed.
 core::Status curl_ready();
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::net

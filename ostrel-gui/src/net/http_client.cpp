@@ -13,7 +13,7 @@
 #include "core/fs_path.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::net {
 namespace {
 
 using core::Error;
@@ -248,4 +248,4 @@ Result<HttpResponse> HttpClient::perform(bool head, std::string_view url, const 
   }
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::net

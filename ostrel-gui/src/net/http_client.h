@@ -12,7 +12,7 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::net {
 
 struct HttpClientOptions {
   // Whole request, redirects included; zero means no limit.
@@ -77,4 +77,4 @@ class HttpClient {
   HttpClientOptions options_;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::net

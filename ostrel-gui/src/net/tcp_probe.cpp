@@ -7,7 +7,7 @@
 
 #include "net/curl_global.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::net {
 
 bool tcp_connects(std::string_view host, uint16_t port, std::chrono::milliseconds timeout) {
   if (!curl_ready().ok()) return false;
@@ -25,4 +25,4 @@ bool tcp_connects(std::string_view host, uint16_t port, std::chrono::millisecond
   return curl_easy_perform(c) == CURLE_OK;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::net

@@ -6,7 +6,7 @@
 #include "core/paths.h"
 #include "core/time_format.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::startup {
 
 const std::filesystem::path& gui_log_path() {
   static const std::filesystem::path path = [] {
@@ -48,4 +48,4 @@ bool install_file_logger() {
   return true;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::startup

@@ -8,7 +8,7 @@
 #include "core/logging.h"
 #include "core/time_format.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::startup {
 
 // Appends "[time] message" to data folder/Logs/gui.log. The path is fixed on the first call
 // of the process (creating Logs then); every call opens, writes and closes the file, from any
@@ -39,4 +39,4 @@ class FileLogger final : public core::Logger {
 // maximum level becomes Warn. Returns whether it was installed.
 bool install_file_logger();
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::startup

@@ -4,7 +4,7 @@
 
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::startup {
 
 std::string_view renderer_name(Renderer renderer) {
   return renderer == Renderer::OpenGl ? kOpenGlRendererName : kVulkanRendererName;
@@ -42,4 +42,4 @@ core::Status run_with_fallback(const std::optional<std::string>& qx_renderer, co
   return status;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::startup

@@ -9,7 +9,7 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::startup {
 
 enum class Renderer { OpenGl, Vulkan };
 
@@ -32,4 +32,4 @@ using LogLine = std::function<void(std::string_view)>;
 core::Status run_with_fallback(const std::optional<std::string>& qx_renderer, const RunWithRenderer& run,
                                const LogLine& log);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::startup

@@ -6,7 +6,7 @@
 #include "core/utf8.h"
 #include "startup/version.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::startup {
 
 std::string_view os_name() {
 #if defined(_WIN32)
@@ -67,4 +67,4 @@ std::vector<std::string> start_lines(const std::optional<std::filesystem::path>&
   };
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::startup

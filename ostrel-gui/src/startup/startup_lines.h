@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ostrel::gui {
+namespace ostrel::gui::startup {
 
 // The operating system's name as the start-up line writes it ("windows", "linux", "macos").
 std::string_view os_name();
@@ -18,4 +18,4 @@ std::string debug_path_text(const std::optional<std::filesystem::path>& path);
 // "--- запуск ---" and "версия 0.1.0, ОС {}, exe {}".
 std::vector<std::string> start_lines(const std::optional<std::filesystem::path>& executable);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::startup

@@ -95,9 +95,10 @@ int run(const State& state, std::optional<fs::path> out_arg) {
   if (state.prepare) state.prepare(*app);
 
   bool shot = false;
-  const auto run_window = [&](gui::Renderer renderer) -> core::Status {
-    const fs::path out = out_arg.value_or(fs::path(OSTREL_SCREENSHOT_DIR) /
-                                          (state.name + "-" + std::string(gui::renderer_name(renderer)) + ".png"));
+  const auto run_window = [&](gui::startup::Renderer renderer) -> core::Status {
+    const fs::path out =
+        out_arg.value_or(fs::path(OSTREL_SCREENSHOT_DIR) /
+                         (state.name + "-" + std::string(gui::startup::renderer_name(renderer)) + ".png"));
     fs::create_directories(out.parent_path());
     fs::remove(out);
     gui::ui::WindowOptions options;
@@ -116,10 +117,9 @@ int run(const State& state, std::optional<fs::path> out_arg) {
     return st;
   };
   const char* forced = std::getenv("QX_RENDERER");
-  const core::Status st = gui::run_with_fallback(forced ? std::optional<std::string>(forced) : std::nullopt,
-                                                 run_window, [](std::string_view line) {
-                                                   std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-                                                 });
+  const core::Status st = gui::startup::run_with_fallback(
+      forced ? std::optional<std::string>(forced) : std::nullopt, run_window,
+      [](std::string_view line) { std::printf("%.*s\n", static_cast<int>(line.size()), line.data()); });
   if (!st.ok()) {
     std::printf("the window did not run: %s\n", st.error().display().c_str());
     return 1;

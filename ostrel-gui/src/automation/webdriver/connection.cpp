@@ -21,7 +21,7 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 WebDriverConnection::WebDriverConnection() {
-  if (!curl_ready().ok()) return;
+  if (!net::curl_ready().ok()) return;
   curl_ = curl_easy_init();
   headers_ = curl_slist_append(headers_, "Content-Type: application/json; charset=utf-8");
   headers_ = curl_slist_append(headers_, "Accept: application/json");
@@ -36,7 +36,7 @@ WebDriverConnection::~WebDriverConnection() {
 core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, const std::string& url,
                                                       std::string_view body, std::chrono::milliseconds timeout) {
   if (!curl_ || !headers_) {
-    auto ready = curl_ready();
+    auto ready = net::curl_ready();
     return core::make_error(fmt::format("WebDriver {} {}: {}", method, url,
                                         ready.ok() ? std::string("libcurl unavailable") : ready.error().display()));
   }
@@ -78,7 +78,7 @@ core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, c
 }
 
 std::string escape_path_segment(std::string_view segment) {
-  (void)curl_ready();
+  (void)net::curl_ready();
   std::string out;
   if (char* e = curl_easy_escape(nullptr, segment.data(), static_cast<int>(segment.size()))) {
     out = e;

@@ -68,7 +68,7 @@ core::Status run_native(const std::string& app_name, const WindowOptions& option
   if (glfwInit() != GLFW_TRUE) return core::make_error(with_glfw_error("GLFW: не удалось запустить"));
   at.glfw = true;
 
-  at.backend = options.renderer == Renderer::Vulkan ? make_vulkan_backend() : make_opengl_backend();
+  at.backend = options.renderer == startup::Renderer::Vulkan ? make_vulkan_backend() : make_opengl_backend();
   if (core::Status st = at.backend->prepare(); !st.ok()) return st;
 
   // Shown once the first frame is drawn, so it never appears blank.
@@ -76,8 +76,8 @@ core::Status run_native(const std::string& app_name, const WindowOptions& option
   const std::string title = options.title.value_or(app_name);
   at.window = glfwCreateWindow(options.inner_width, options.inner_height, title.c_str(), nullptr, nullptr);
   if (at.window == nullptr) {
-    const char* what = options.renderer == Renderer::Vulkan ? "не удалось создать окно"
-                                                            : "не удалось создать окно OpenGL 3.3";
+    const char* what = options.renderer == startup::Renderer::Vulkan ? "не удалось создать окно"
+                                                                     : "не удалось создать окно OpenGL 3.3";
     return core::make_error(with_glfw_error(what));
   }
   if (options.min_inner_width > 0 || options.min_inner_height > 0)

@@ -39,7 +39,7 @@ struct CreationContext {
   UiContext ui;                       // repaint requests, may be copied into worker threads
   ImGuiContext* imgui = nullptr;      // the toolkit context of this window
   TextureUploader* textures = nullptr;  // hand to install_image_loaders
-  Renderer renderer = Renderer::OpenGl;
+  startup::Renderer renderer = startup::Renderer::OpenGl;
 };
 
 using AppFactory = std::function<std::unique_ptr<App>(const CreationContext&)>;
@@ -55,7 +55,7 @@ struct WindowOptions {
   std::optional<WindowIcon> icon;
   std::optional<std::string> title;  // none: the application name
   bool persist_window = false;       // the toolkit's saved window state (imgui.ini)
-  Renderer renderer = Renderer::OpenGl;
+  startup::Renderer renderer = startup::Renderer::OpenGl;
 };
 
 // Opens the window, runs until it is closed and tears everything down again (GLFW included,
