@@ -129,6 +129,15 @@ TEST_F(HelpWindows, TheExampleButtonWritesAndOpensTheWorkbookOfTheMode) {
   }
 }
 
+TEST_F(HelpWindows, AnExampleThatCannotBeOpenedLeavesItsErrorAndTheHelpOpen) {
+  ui.fakes().shell->fail_open = true;
+  open_from_screen(kModes[1]);
+  ui.click_in(kModes[1].window, "Пример шаблона");
+  EXPECT_EQ(app().last_error, "Не удалось открыть пример шаблона: no handler");
+  EXPECT_TRUE(fs::exists(app().data_dir / "Templates" / core::path_from_utf8(kModes[1].workbook)));
+  EXPECT_TRUE(app().show_template_help);
+}
+
 TEST_F(HelpWindows, TheExampleButtonExplainsItselfOnHover) {
   open_from_screen(kModes[0]);
   constexpr const char* kHint = "Создать и открыть готовый .xlsx-файл";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,81 +54,83 @@ const WarningCase kWarnings[] = {
      &OstrelApp::request_start_avito, [](const test::FakeEngines& e) { return e.avito_runs.size(); }},
 };
 
-// One driver at a time: each case draws its own.
+// A fresh state (one driver at a time) with the case's warning opened by its run request;
+// `before` runs first.
 struct WarningUi {
-  OstrelApp& app() { return ui.app(); }
-  void request(const WarningCase& c) {
-    c.ready(app());
-    (app().*c.request)(ui.fakes().ui);
+  explicit WarningUi(const WarningCase& c, const std::function<void(OstrelApp&)>& before = {}) : c(c) {
+    if (before) before(app);
+    request();
+    EXPECT_TRUE(app.*c.flag);
+  }
+  void request() {
+    c.ready(app);
+    (app.*c.request)(ui.fakes().ui);
     ui.frames(2);
   }
-  size_t runs(const WarningCase& c) { return c.runs(*ui.fakes().engines); }
+  size_t runs() { return c.runs(*ui.fakes().engines); }
+  size_t jobs() { return ui.fakes().threads->jobs.size(); }
+  bool settings_untouched() { return test::read_all(app.config_path) == settings; }
   // The recorded worker runs, then its final message is taken in.
   void finish_run() {
     ui.fakes().threads->run();
-    ASSERT_TRUE(ui.frames_until([&] { return !app().running; }));
+    ASSERT_TRUE(ui.frames_until([&] { return !app.running; }));
   }
+  void click(std::string_view label) { ui.click_in(c.window, label); }
 
+  const WarningCase& c;
   test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  const std::string settings = test::read_all(app.config_path);
 };
 
 TEST(RiskWarnings, ConfirmingStartsTheRunAndLeavesTheSettingsFileAlone) {
   for (const WarningCase& c : kWarnings) {
     SCOPED_TRACE(c.what);
-    WarningUi w;
-    auto& ui = w.ui;
-    OstrelApp& app = w.app();
-    const std::string before = test::read_all(app.config_path);
-    w.request(c);
-    ASSERT_TRUE(app.*c.flag);
-    ASSERT_TRUE(ui.window_drawn(c.window));
-    EXPECT_FALSE(app.running);
-    EXPECT_TRUE(ui.fakes().threads->jobs.empty());
+    WarningUi w(c);
+    ASSERT_TRUE(w.ui.window_drawn(c.window));
+    EXPECT_FALSE(w.app.running);
+    EXPECT_EQ(w.jobs(), 0u);
 
-    ui.click_in(c.window, c.confirm);
-    EXPECT_FALSE(app.*c.flag);
-    EXPECT_TRUE(app.running);
-    EXPECT_EQ(ui.fakes().threads->jobs.size(), 1u);
-    EXPECT_FALSE(app.config.*c.dismissed);
-    EXPECT_EQ(test::read_all(app.config_path), before);
+    w.click(c.confirm);
+    EXPECT_FALSE(w.app.*c.flag);
+    EXPECT_TRUE(w.app.running);
+    EXPECT_EQ(w.jobs(), 1u);
+    EXPECT_FALSE(w.app.config.*c.dismissed);
+    EXPECT_TRUE(w.settings_untouched());
     w.finish_run();
-    EXPECT_EQ(w.runs(c), 1u);
-    ui.frames(1);
-    EXPECT_FALSE(ui.window_drawn(c.window));
+    EXPECT_EQ(w.runs(), 1u);
+    w.ui.frames(1);
+    EXPECT_FALSE(w.ui.window_drawn(c.window));
   }
 }
 
 TEST(RiskWarnings, ATickedBoxIsSavedBeforeTheRunAndTheNextRequestStartsAtOnce) {
   for (const WarningCase& c : kWarnings) {
     SCOPED_TRACE(c.what);
-    WarningUi w;
-    auto& ui = w.ui;
-    OstrelApp& app = w.app();
-    w.request(c);
-    ASSERT_TRUE(app.*c.flag);
-    ui.click_in(c.window, kBox);
-    EXPECT_TRUE(app.*c.dont_show);
-    EXPECT_TRUE(ui.item_checked_in(c.window, kBox));
-    ui.click_in(c.window, c.confirm);
+    WarningUi w(c);
+    w.click(kBox);
+    EXPECT_TRUE(w.app.*c.dont_show);
+    EXPECT_TRUE(w.ui.item_checked_in(c.window, kBox));
+    w.click(c.confirm);
 
     // Saved while the run has not reached the engines yet.
-    EXPECT_TRUE(app.running);
-    EXPECT_EQ(w.runs(c), 0u);
-    EXPECT_TRUE(app.config.*c.dismissed);
-    ASSERT_FALSE(app.last_error) << *app.last_error;
-    EXPECT_EQ(test::read_with_tomllib(app.config_path)[c.key], true);
-    auto reloaded = core::AppConfig::load_from_file(app.config_path);
+    EXPECT_TRUE(w.app.running);
+    EXPECT_EQ(w.runs(), 0u);
+    EXPECT_TRUE(w.app.config.*c.dismissed);
+    ASSERT_FALSE(w.app.last_error) << *w.app.last_error;
+    EXPECT_EQ(test::read_with_tomllib(w.app.config_path)[c.key], true);
+    auto reloaded = core::AppConfig::load_from_file(w.app.config_path);
     ASSERT_TRUE(reloaded.ok());
     EXPECT_TRUE((*reloaded).*c.dismissed);
     w.finish_run();
-    EXPECT_EQ(w.runs(c), 1u);
+    EXPECT_EQ(w.runs(), 1u);
 
-    w.request(c);
-    EXPECT_FALSE(app.*c.flag) << "no warning once dismissed";
-    EXPECT_FALSE(ui.window_drawn(c.window));
-    EXPECT_TRUE(app.running);
+    w.request();
+    EXPECT_FALSE(w.app.*c.flag) << "no warning once dismissed";
+    EXPECT_FALSE(w.ui.window_drawn(c.window));
+    EXPECT_TRUE(w.app.running);
     w.finish_run();
-    EXPECT_EQ(w.runs(c), 2u);
+    EXPECT_EQ(w.runs(), 2u);
   }
 }
 
@@ -145,90 +148,77 @@ TEST(RiskWarnings, TheCrossAndCancelStartNothingAndSaveNothing) {
   for (const Close& close : closes) {
     const WarningCase& c = close.warning;
     SCOPED_TRACE(std::string(c.what) + " / " + close.control);
-    test::WindowsUi fresh;
-    const std::string before = test::read_all(fresh.app().config_path);
-    c.ready(fresh.app());
-    (fresh.app().*c.request)(fresh.fakes().ui);
-    fresh.frames(2);
-    fresh.click_in(c.window, kBox);
-    ASSERT_TRUE(fresh.app().*c.dont_show);
-    fresh.click_in(c.window, close.control);
-    EXPECT_FALSE(fresh.app().*c.flag);
-    EXPECT_FALSE(fresh.app().running);
-    EXPECT_TRUE(fresh.fakes().threads->jobs.empty());
-    EXPECT_FALSE(fresh.app().config.*c.dismissed);
-    EXPECT_EQ(test::read_all(fresh.app().config_path), before);
-    fresh.frames(1);
-    EXPECT_FALSE(fresh.window_drawn(c.window));
+    WarningUi w(c);
+    w.click(kBox);
+    ASSERT_TRUE(w.app.*c.dont_show);
+    w.click(close.control);
+    EXPECT_FALSE(w.app.*c.flag);
+    EXPECT_FALSE(w.app.running);
+    EXPECT_EQ(w.jobs(), 0u);
+    EXPECT_FALSE(w.app.config.*c.dismissed);
+    EXPECT_TRUE(w.settings_untouched());
+    w.ui.frames(1);
+    EXPECT_FALSE(w.ui.window_drawn(c.window));
 
-    (fresh.app().*c.request)(fresh.fakes().ui);
-    fresh.frames(2);
-    ASSERT_TRUE(fresh.window_drawn(c.window)) << "shown again";
-    EXPECT_EQ(fresh.item_checked_in(c.window, kBox), close.box_kept);
+    w.request();
+    ASSERT_TRUE(w.ui.window_drawn(c.window)) << "shown again";
+    EXPECT_EQ(w.ui.item_checked_in(c.window, kBox), close.box_kept);
   }
 }
 
 TEST(RiskWarnings, ARunThatBeganWhileTheWarningStoodOpenCannotBeJoinedByASecond) {
   for (const WarningCase& c : kWarnings) {
     SCOPED_TRACE(c.what);
-    WarningUi w;
-    auto& ui = w.ui;
-    OstrelApp& app = w.app();
-    const std::string before = test::read_all(app.config_path);
-    w.request(c);
-    ASSERT_TRUE(app.*c.flag);
-    ui.click_in(c.window, kBox);
+    WarningUi w(c);
+    w.click(kBox);
 
     // A delayed broadcast fires meanwhile.
-    app.set_phones({"79001234567"});
-    app.message = "Здравствуйте!";
-    app.scheduled_start = app.now();
-    app.tick(ui.fakes().ui);
-    ASSERT_TRUE(app.running);
-    ASSERT_EQ(ui.fakes().threads->jobs.size(), 1u);
-    ui.frames(1);
-    EXPECT_TRUE(ui.item_disabled(c.confirm));
-    ui.click_in(c.window, c.confirm);
-    EXPECT_TRUE(app.*c.flag) << "the warning stays";
-    EXPECT_EQ(ui.fakes().threads->jobs.size(), 1u) << "no second run";
-    EXPECT_FALSE(app.config.*c.dismissed);
-    EXPECT_EQ(test::read_all(app.config_path), before);
+    w.app.set_phones({"79001234567"});
+    w.app.message = "Здравствуйте!";
+    w.app.scheduled_start = w.app.now();
+    w.app.tick(w.ui.fakes().ui);
+    ASSERT_TRUE(w.app.running);
+    ASSERT_EQ(w.jobs(), 1u);
+    w.ui.frames(1);
+    EXPECT_TRUE(w.ui.item_disabled(c.confirm));
+    w.click(c.confirm);
+    EXPECT_TRUE(w.app.*c.flag) << "the warning stays";
+    EXPECT_EQ(w.jobs(), 1u) << "no second run";
+    EXPECT_FALSE(w.app.config.*c.dismissed);
+    EXPECT_TRUE(w.settings_untouched());
 
     // Once that run has ended the warning starts its own.
     w.finish_run();
-    ui.frames(1);
-    EXPECT_FALSE(ui.item_disabled(c.confirm));
-    ui.click_in(c.window, c.confirm);
-    EXPECT_FALSE(app.*c.flag);
-    EXPECT_TRUE(app.running);
-    EXPECT_TRUE(app.config.*c.dismissed);
+    w.ui.frames(1);
+    EXPECT_FALSE(w.ui.item_disabled(c.confirm));
+    w.click(c.confirm);
+    EXPECT_FALSE(w.app.*c.flag);
+    EXPECT_TRUE(w.app.running);
+    EXPECT_TRUE(w.app.config.*c.dismissed);
   }
 }
 
 TEST(RiskWarnings, ASettingThatCannotBeSavedStaysInTheLastErrorWhileTheRunStarts) {
   for (const WarningCase& c : kWarnings) {
     SCOPED_TRACE(c.what);
-    WarningUi w;
-    auto& ui = w.ui;
-    OstrelApp& app = w.app();
     // The settings file's folder is a plain file.
-    test::write_file(app.data_dir / "blocker", "");
-    app.config_path = app.data_dir / "blocker" / "config.toml";
-    w.request(c);
-    ui.click_in(c.window, kBox);
-    ui.click_in(c.window, c.confirm);
-    EXPECT_TRUE(app.running);
-    ASSERT_TRUE(app.last_error);
-    EXPECT_TRUE(app.last_error->starts_with("config.toml: ")) << *app.last_error;
+    WarningUi w(c, [](OstrelApp& app) {
+      test::write_file(app.data_dir / "blocker", "");
+      app.config_path = app.data_dir / "blocker" / "config.toml";
+    });
+    w.click(kBox);
+    w.click(c.confirm);
+    EXPECT_TRUE(w.app.running);
+    ASSERT_TRUE(w.app.last_error);
+    EXPECT_TRUE(w.app.last_error->starts_with("config.toml: ")) << *w.app.last_error;
     w.finish_run();
-    EXPECT_EQ(w.runs(c), 1u);
+    EXPECT_EQ(w.runs(), 1u);
   }
 }
 
 TEST(RiskWarnings, OneRecipientStartsTheBroadcastAtOnce) {
-  WarningUi w;
-  auto& ui = w.ui;
-  OstrelApp& app = w.app();
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
   app.set_phones({"79001234567"});
   app.message = "Здравствуйте!";
   app.request_start_broadcast(ui.fakes().ui);
@@ -236,20 +226,17 @@ TEST(RiskWarnings, OneRecipientStartsTheBroadcastAtOnce) {
   EXPECT_FALSE(app.show_ban_warning);
   EXPECT_FALSE(ui.window_drawn("ban_warn"));
   EXPECT_TRUE(app.running);
-  w.finish_run();
+  ui.fakes().threads->run();
   EXPECT_EQ(ui.fakes().engines->broadcasts.size(), 1u);
 }
 
 TEST(RiskWarnings, TheRecommendationsLinkOpensThePageAndTheWarningStays) {
-  WarningUi w;
-  auto& ui = w.ui;
-  OstrelApp& app = w.app();
-  w.request(kWarnings[0]);
-  ui.click_in("ban_warn", "Рекомендации по рассылке в мессенджеры");
-  ASSERT_FALSE(ui.fakes().shell->opened.empty());
-  EXPECT_EQ(ui.fakes().shell->opened.back(), app.config.server_url + "/recommendations");
-  EXPECT_TRUE(app.show_ban_warning);
-  EXPECT_FALSE(app.running);
+  WarningUi w(kWarnings[0]);
+  w.click("Рекомендации по рассылке в мессенджеры");
+  ASSERT_FALSE(w.ui.fakes().shell->opened.empty());
+  EXPECT_EQ(w.ui.fakes().shell->opened.back(), w.app.config.server_url + "/recommendations");
+  EXPECT_TRUE(w.app.show_ban_warning);
+  EXPECT_FALSE(w.app.running);
 }
 
 // The drawn warnings: texts in order, the red panel around the warning text, the icon.
@@ -279,9 +266,8 @@ TEST(RiskWarnings, TheWarningsDrawTheirTextsPanelAndIcon) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    test::WindowsUi fresh;
-    fresh.app().*c.warning.flag = true;
-    fresh.frames(2);
+    WarningUi w(c.warning);
+    test::WindowsUi& fresh = w.ui;
     const char* window = c.warning.window;
     Texts expected{c.title, c.panel_text};
     expected.insert(expected.end(), c.body.begin(), c.body.end());
