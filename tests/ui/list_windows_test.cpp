@@ -305,6 +305,21 @@ TEST_F(AllRecipientsWindow, AHundredThousandNumbersScrollToTheEndWhereTheLastCro
   EXPECT_TRUE(ui.text_drawn("99999 номеров"));
 }
 
+TEST_F(AllRecipientsWindow, AnEntryChangedInPlaceIsLaidOutAnew) {
+  open({"@a", "@b", "@c", "@d", "@e", "@f", "@g", "@h"});
+  // Same count and storage: only the drawn widths tell the rows changed.
+  app().phones[1] = "@" + std::string(64, 'b');
+  app().phones[2] = "@" + std::string(64, 'c');
+  ui.frames(2);
+  const ImGuiWindow* area = scroll_area(driver(), "all_recips_scroll");
+  ASSERT_NE(area, nullptr);
+  const auto crosses = chip_crosses(driver());
+  ASSERT_EQ(crosses.size(), 8u);
+  for (const auto& cross : crosses) EXPECT_LE(cross.max.x, area->InnerClipRect.Max.x + 0.5f) << "no chip past the row";
+  EXPECT_LT(crosses[0].min.y, crosses[1].min.y) << "the long chip starts a row";
+  EXPECT_LT(crosses[1].min.y, crosses[2].min.y);
+}
+
 TEST(ListWindows, TheFooterStaysInsideTheWindowOnEveryScreenHeight) {
   const struct {
     const char* window;
