@@ -305,6 +305,44 @@ TEST_F(AllRecipientsWindow, AHundredThousandNumbersScrollToTheEndWhereTheLastCro
   EXPECT_TRUE(ui.text_drawn("99999 номеров"));
 }
 
+TEST_F(AllRecipientsWindow, AnEntryChangedInPlaceIsLaidOutAnew) {
+  open({"@a", "@b", "@c", "@d", "@e", "@f", "@g", "@h"});
+  // Same count and storage: only the drawn widths tell the rows changed.
+  app().phones[1] = "@" + std::string(64, 'b');
+  app().phones[2] = "@" + std::string(64, 'c');
+  ui.frames(2);
+  const ImGuiWindow* area = scroll_area(driver(), "all_recips_scroll");
+  ASSERT_NE(area, nullptr);
+  const auto crosses = chip_crosses(driver());
+  ASSERT_EQ(crosses.size(), 8u);
+  for (const auto& cross : crosses) EXPECT_LE(cross.max.x, area->InnerClipRect.Max.x + 0.5f) << "no chip past the row";
+  EXPECT_LT(crosses[0].min.y, crosses[1].min.y) << "the long chip starts a row";
+  EXPECT_LT(crosses[1].min.y, crosses[2].min.y);
+}
+
+TEST(ListWindows, TheFooterStaysInsideTheWindowOnEveryScreenHeight) {
+  const struct {
+    const char* window;
+    bool gui::OstrelApp::*flag;
+  } windows[] = {{kWindow, &gui::OstrelApp::show_all_recipients}, {kEmailWindow, &gui::OstrelApp::show_all_emails}};
+  for (const float screen_h : {820.0f, 640.0f, 480.0f}) {
+    for (const auto& w : windows) {
+      SCOPED_TRACE(fmt::format("{} on a screen {} tall", w.window, screen_h));
+      WindowsUi ui;
+      ui.driver().set_display_size(ImVec2(1060, screen_h));
+      ui.app().set_phones(numbers(40));
+      ui.app().*w.flag = true;
+      ui.frames(3);
+      ImGui::SetCurrentContext(ui.driver().context());
+      const ImGuiWindow* window = ImGui::FindWindowByName(w.window);
+      ASSERT_NE(window, nullptr);
+      const auto done = ui.driver().item(std::string(w.window) + "/Готово");
+      ASSERT_TRUE(done);
+      EXPECT_LE(done->max.y, window->Pos.y + window->Size.y - 24 + 0.5f) << "within the window's inner margin";
+    }
+  }
+}
+
 TEST(RecipientChip, ItsWidthIsKnownBeforeItIsDrawn) {
   UiDriver driver;
   const char* texts[] = {"+7(900)123-45-67", "@durov", "+380501234567", "Иван", "x"};

@@ -5,11 +5,11 @@
 #include <imgui_stdlib.h>
 
 #include <cmath>
-#include <optional>
 
 #include "app/choices.h"
 #include "ui/kit/form_fields.h"
 #include "ui/kit/frame.h"
+#include "ui/kit/paint.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
@@ -46,6 +46,13 @@ ChipLook chip_look(uint8_t status) {
   }
 }
 
+// A label takes its text's width rounded up to the next whole point.
+float label_width(std::string_view text) { return std::trunc(kit::text_size(text, kChipText).x + 0.99999f); }
+
+float chip_width_for_label(float label) {
+  return kChipMargins.left + kDotWidth + kChipGap + label + kChipGap + kCrossSide + kChipMargins.right;
+}
+
 int apply_mask(ImGuiInputTextCallbackData* data) {
   const bool full_number_mode = *static_cast<const bool*>(data->UserData);
   const auto masked = masked_input(std::string_view(data->Buf, data->BufTextLen), full_number_mode);
@@ -60,17 +67,24 @@ int apply_mask(ImGuiInputTextCallbackData* data) {
 }  // namespace
 
 bool chip(std::string_view text, uint8_t status) {
+  // The size is known before drawing: the frame is painted first, then the content.
   const ChipLook look = chip_look(status);
   ImGui::PushID(text.data(), text.data() + text.size());
-  kit::Frame frame({palette::kField, 1, look.border, 999.0f, kChipMargins});
-  const ImVec2 row = ImGui::GetCursorScreenPos();
-  ImGui::Dummy(ImVec2(kDotWidth, kChipRow));
-  ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(row.x + kDotWidth / 2, row.y + kChipRow / 2), 3, look.dot);
-  ImGui::SameLine(0, kChipGap);
+  const float label = label_width(text);
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const ImRect outer(origin, ImVec2(origin.x + chip_width_for_label(label), origin.y + kChipHeight));
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  kit::fill_rounded_rect(painter, outer, 999.0f, palette::kField);
+  kit::stroke_rounded_rect(painter, outer, 999.0f, look.border, 1);
+
+  const ImVec2 row(origin.x + kChipMargins.left, origin.y + kChipMargins.top);
+  painter->AddCircleFilled(ImVec2(row.x + kDotWidth / 2, row.y + kChipRow / 2), 3, look.dot);
+  const float text_x = row.x + kDotWidth + kChipGap;
+  ImGui::SetCursorScreenPos(ImVec2(text_x, row.y));
   kit::centre_on_row(row.y, kChipRow, kit::text_size(text, kChipText).y);
   kit::label(text, kChipText);
-  ImGui::SameLine(0, kChipGap);
-  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row.y));
+
+  ImGui::SetCursorScreenPos(ImVec2(text_x + label + kChipGap, row.y));
   widgets::ButtonStyle cross;
   cross.text_size = 12;
   cross.text = palette::kCaptions;
@@ -79,16 +93,15 @@ bool chip(std::string_view text, uint8_t status) {
   cross.exact_size = ImVec2(kCrossSide, kCrossSide);
   cross.pointing_hand = true;
   const bool clicked = widgets::button("×", cross).clicked;
-  frame.end();
+
+  // The chip as one item, so rows continue after it with SameLine.
+  ImGui::SetCursorScreenPos(origin);
+  ImGui::Dummy(outer.GetSize());
   ImGui::PopID();
   return clicked;
 }
 
-float chip_width(std::string_view text) {
-  // A label takes its text's width rounded up to the next whole point.
-  const float label = std::trunc(kit::text_size(text, kChipText).x + 0.99999f);
-  return kChipMargins.left + kDotWidth + kChipGap + label + kChipGap + kCrossSide + kChipMargins.right;
-}
+float chip_width(std::string_view text) { return chip_width_for_label(label_width(text)); }
 
 void count_pill(uint64_t count) {
   kit::Frame pill(kPill);
