@@ -1,6 +1,6 @@
 // The messengers section in the smallest window the runner allows (900 × 640): the choice
 // strip's segments stay clear of the settings button, and the preview column stays clear of
-// the body's scroll bar.
+// the body's scroll bar; the letter preview's note wraps inside its card.
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
@@ -50,6 +50,21 @@ TEST_F(NarrowWindow, ThePreviewStaysLeftOfTheScrollBar) {
   const auto time = ui().text("12:04");  // at the bubble's right edge, 34 points in from the card's
   ASSERT_TRUE(time);
   EXPECT_LE(time->max.x + 14 + 20, body->InnerRect.Max.x + 0.5f);
+}
+
+TEST_F(NarrowWindow, TheLetterPreviewsNoteWrapsInItsColumn) {
+  app().section = gui::Section::Email;
+  show(ImVec2(900, 640));
+  const auto button = ui().item("В браузере");  // ends where the preview card's content does
+  ASSERT_TRUE(button);
+  bool seen = false;
+  for (const DrawnText& t : ui().texts()) {
+    if (t.colour != rgb_colour(0x9AA3B2) || t.min.x < button->min.x - 200 || t.min.y < button->max.y) continue;
+    if (t.text.find("Точный вид") == std::string::npos && t.text.find("браузере") == std::string::npos) continue;
+    seen = true;
+    EXPECT_LE(t.max.x, button->max.x + 0.5f) << t.text;
+  }
+  EXPECT_TRUE(seen) << ui().all_text();
 }
 
 }  // namespace

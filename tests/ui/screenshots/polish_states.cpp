@@ -64,6 +64,27 @@ const bool kSmallest = add_state({.name = "polish_smallest",
                                   .prepare = [](gui::OstrelApp& app) { filled(app); },
                                   .width = 900,
                                   .height = 640});
+const bool kEmailSmallest = add_state({.name = "polish_email_smallest",
+                                       .prepare =
+                                           [](gui::OstrelApp& app) {
+                                             filled(app);
+                                             app.section = gui::Section::Email;
+                                             app.email_subject = "Открытие новой точки";
+                                             app.email_html = "<p>Здравствуйте, {{имя}}! Мы открыли новую точку.</p>";
+                                             app.failed_emails = {"anna@example.com"};
+                                             app.email_progress_total = app.email_progress_done = 3;
+                                           },
+                                       .width = 900,
+                                       .height = 640});
+const bool kWebsitesSmallest = add_state({.name = "polish_websites_smallest",
+                                          .prepare =
+                                              [](gui::OstrelApp& app) {
+                                                filled(app);
+                                                app.section = gui::Section::Websites;
+                                                app.avito_url = "https://www.avito.ru/moskva/telefony?q=iphone";
+                                              },
+                                          .width = 900,
+                                          .height = 640});
 const bool kSmallestAfterRun = add_state({.name = "polish_smallest_after_run",
                                           .prepare = [](gui::OstrelApp& app) { after_run_with_failures(app); },
                                           .width = 900,
