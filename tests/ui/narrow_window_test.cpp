@@ -1,10 +1,14 @@
 // The messengers section in the smallest window the runner allows (900 × 640): the choice
 // strip's segments stay clear of the settings button, and the preview column stays clear of
-// the body's scroll bar; the letter preview's note wraps inside its card.
+// the body's scroll bar; in the e-mail section the letter preview's note wraps inside its
+// card and the letter column scrolls to what lies below the body field.
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
 #include <string>
+#include <vector>
+
+#include "core/email_list.h"
 
 #include "support/shell_fixture.h"
 
@@ -65,6 +69,27 @@ TEST_F(NarrowWindow, TheLetterPreviewsNoteWrapsInItsColumn) {
     EXPECT_LE(t.max.x, button->max.x + 0.5f) << t.text;
   }
   EXPECT_TRUE(seen) << ui().all_text();
+}
+
+TEST_F(NarrowWindow, TheAttachmentButtonIsReachedByScrollingTheLetterColumn) {
+  app().section = gui::Section::Email;
+  app().email_attachments = {dir_.path() / "прайс.pdf"};
+  std::vector<core::EmailRecipient> list;
+  for (int i = 0; i < 6; ++i) list.push_back(core::EmailRecipient::plain("client" + std::to_string(i) + "@example.com"));
+  app().set_emails(std::move(list));  // two rows of chips
+  show(ImVec2(900, 640));
+  const auto title = ui().text("Письмо");
+  ASSERT_TRUE(title);
+  ui().wheel(-10, ImVec2(title->min.x + 4, title->min.y + 4));
+  ui().frames(2);
+  const auto add = ui().item("＋ Вложение");
+  ASSERT_TRUE(add);
+  ImGuiWindow* column = ImGui::FindWindowByID(add->window_id);
+  ASSERT_TRUE(column);
+  EXPECT_LE(add->max.y, column->InnerClipRect.Max.y) << "below the body field, in view";
+  ASSERT_TRUE(ui().click("＋ Вложение"));
+  EXPECT_EQ(fakes().dialogs->calls.size(), 1u);
+  EXPECT_TRUE(ui().text("прайс.pdf"));
 }
 
 }  // namespace

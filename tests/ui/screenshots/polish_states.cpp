@@ -1,9 +1,11 @@
 // Long texts in the message and letter fields, the chip row at the default and the smallest
 // window, and the messengers bar after a run with failures.
 #include <string>
+#include <vector>
 
 #include "app/ostrel_app.h"
 #include "app/presentation_switches.h"
+#include "core/email_list.h"
 #include "support/app_fakes.h"
 #include "ui/screenshots/screenshot_states.h"
 
@@ -71,7 +73,12 @@ const bool kEmailSmallest = add_state({.name = "polish_email_smallest",
                                              app.section = gui::Section::Email;
                                              app.email_subject = "Открытие новой точки";
                                              app.email_html = "<p>Здравствуйте, {{имя}}! Мы открыли новую точку.</p>";
-                                             app.failed_emails = {"anna@example.com"};
+                                             std::vector<core::EmailRecipient> list;
+                                             for (int i = 0; i < 6; ++i)
+                                               list.push_back(core::EmailRecipient::plain(
+                                                   "client" + std::to_string(i + 1) + "@example.com"));
+                                             app.set_emails(std::move(list));
+                                             app.failed_emails = {"client1@example.com"};
                                              app.email_progress_total = app.email_progress_done = 3;
                                            },
                                        .width = 900,
