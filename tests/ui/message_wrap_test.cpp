@@ -103,6 +103,15 @@ TEST_F(MessageWrap, DeletingAWrapPointAndUndoingIt) {
   EXPECT_EQ(app->message, kLong);
 }
 
+TEST_F(MessageWrap, EscapeRestoresTheTextAsItWas) {
+  ASSERT_TRUE(ui.click(kField));
+  ui.key(ImGuiKey_Home, ImGuiMod_Ctrl);
+  type_each("Ну что ж, ");  // moves the wrap points of every line
+  ASSERT_EQ(app->message, "Ну что ж, " + kLong);
+  ui.escape();
+  EXPECT_EQ(app->message, kLong);
+}
+
 TEST_F(MessageWrap, CopyAndCutGiveTheStoredText) {
   ASSERT_TRUE(ui.click(kField));
   ui.key(ImGuiKey_A, ImGuiMod_Ctrl);

@@ -1,9 +1,11 @@
 // Long texts in the message and letter fields, the chip row at the default and the smallest
 // window, and the messengers bar after a run with failures.
 #include <string>
+#include <vector>
 
 #include "app/ostrel_app.h"
 #include "app/presentation_switches.h"
+#include "core/email_list.h"
 #include "support/app_fakes.h"
 #include "ui/screenshots/screenshot_states.h"
 
@@ -64,6 +66,32 @@ const bool kSmallest = add_state({.name = "polish_smallest",
                                   .prepare = [](gui::OstrelApp& app) { filled(app); },
                                   .width = 900,
                                   .height = 640});
+const bool kEmailSmallest = add_state({.name = "polish_email_smallest",
+                                       .prepare =
+                                           [](gui::OstrelApp& app) {
+                                             filled(app);
+                                             app.section = gui::Section::Email;
+                                             app.email_subject = "Открытие новой точки";
+                                             app.email_html = "<p>Здравствуйте, {{имя}}! Мы открыли новую точку.</p>";
+                                             std::vector<core::EmailRecipient> list;
+                                             for (int i = 0; i < 6; ++i)
+                                               list.push_back(core::EmailRecipient::plain(
+                                                   "client" + std::to_string(i + 1) + "@example.com"));
+                                             app.set_emails(std::move(list));
+                                             app.failed_emails = {"client1@example.com"};
+                                             app.email_progress_total = app.email_progress_done = 3;
+                                           },
+                                       .width = 900,
+                                       .height = 640});
+const bool kWebsitesSmallest = add_state({.name = "polish_websites_smallest",
+                                          .prepare =
+                                              [](gui::OstrelApp& app) {
+                                                filled(app);
+                                                app.section = gui::Section::Websites;
+                                                app.avito_url = "https://www.avito.ru/moskva/telefony?q=iphone";
+                                              },
+                                          .width = 900,
+                                          .height = 640});
 const bool kSmallestAfterRun = add_state({.name = "polish_smallest_after_run",
                                           .prepare = [](gui::OstrelApp& app) { after_run_with_failures(app); },
                                           .width = 900,

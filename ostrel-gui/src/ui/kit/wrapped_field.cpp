@@ -14,6 +14,7 @@ namespace {
 struct Edit {
   ImGuiID id = 0;
   std::string* text = nullptr;
+  std::string* shown = nullptr;  // the buffer handed to the toolkit
   const std::u32string* shown_before = nullptr;
   const std::u32string* text_before = nullptr;
   rules::CharAdvance advance;
@@ -47,28 +48,38 @@ void unshow_record(ImStb::StbUndoState& undo, const ImStb::StbUndoRecord& record
       record.char_storage + n > IMSTB_TEXTEDIT_UNDOCHARCOUNT)
     return;
   for (int k = 0; k < n; ++k)
-    if (undo.undo_char[record.char_storage + k] != static_cast<int>(shown[static_cast<size_t>(record.where + k)])) return;
+    if (static_cast<char32_t>(undo.undo_char[record.char_storage + k]) != shown[static_cast<size_t>(record.where + k)])
+      return;
   for (int k = 0; k < n; ++k)
     if (rules::is_wrap_point(shown, text, static_cast<size_t>(record.where + k))) undo.undo_char[record.char_storage + k] = U' ';
 }
 
+// The records this frame's edit made (the newest undo record, and the newest redo record after
+// an undo).
+void unshow_new_records(ImGuiInputTextState& state, const Edit& edit) {
+  ImStb::StbUndoState& undo = state.Stb.undostate;
+  if ((undo.undo_point != edit.undo_point || undo.undo_char_point != edit.undo_char_point) && undo.undo_point > 0)
+    unshow_record(undo, undo.undo_rec[undo.undo_point - 1], *edit.shown_before, *edit.text_before);
+  if ((undo.redo_point != edit.redo_point || undo.redo_char_point != edit.redo_char_point) &&
+      undo.redo_point < IMSTB_TEXTEDIT_UNDOSTATECOUNT)
+    unshow_record(undo, undo.undo_rec[undo.redo_point], *edit.shown_before, *edit.text_before);
+}
+
 int on_edit(ImGuiInputTextCallbackData* data) {
-  if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
   auto& edit = *static_cast<Edit*>(data->UserData);
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    edit.shown->resize(static_cast<size_t>(data->BufTextLen));
+    data->Buf = edit.shown->data();
+    return 0;
+  }
+  if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
   ImGuiInputTextState* state = ImGui::GetInputTextState(edit.id);
   if (state == nullptr) return 0;
   const std::u32string after = field_text(*state);
   const std::u32string text =
       rules::text_after_edit(*edit.shown_before, *edit.text_before, after, static_cast<size_t>(state->Stb.cursor));
 
-  ImStb::StbUndoState& undo = state->Stb.undostate;
-  if (undo.undo_point != edit.undo_point || undo.undo_char_point != edit.undo_char_point) {
-    if (undo.undo_point > 0) unshow_record(undo, undo.undo_rec[undo.undo_point - 1], *edit.shown_before, *edit.text_before);
-  }
-  if (undo.redo_point != edit.redo_point || undo.redo_char_point != edit.redo_char_point) {
-    if (undo.redo_point < IMSTB_TEXTEDIT_UNDOSTATECOUNT)
-      unshow_record(undo, undo.undo_rec[undo.redo_point], *edit.shown_before, *edit.text_before);
-  }
+  unshow_new_records(*state, edit);
 
   // Wrap the new text at once, so this frame already draws it wrapped.
   const std::u32string shown = rules::wrap_at_blanks(text, edit.width, edit.advance);
@@ -78,26 +89,6 @@ int on_edit(ImGuiInputTextCallbackData* data) {
   *edit.text = core::encode_utf8(text);
   edit.edited = true;
   return 0;
-}
-
-int resize_string(ImGuiInputTextCallbackData* data, std::string& shown) {
-  shown.resize(static_cast<size_t>(data->BufTextLen));
-  data->Buf = shown.data();
-  return 0;
-}
-
-struct Callback {
-  Edit* edit;
-  std::string* shown;
-};
-
-int callback(ImGuiInputTextCallbackData* data) {
-  auto& c = *static_cast<Callback*>(data->UserData);
-  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) return resize_string(data, *c.shown);
-  data->UserData = c.edit;
-  const int r = on_edit(data);
-  data->UserData = &c;
-  return r;
 }
 
 }  // namespace
@@ -165,11 +156,11 @@ bool wrapped_multiline(const char* label, const char* hint, std::string& text, I
   }
 
   std::string shown = core::encode_utf8(shown_before);
-  Callback c{&edit, &shown};
+  edit.shown = &shown;
   ImGui::InputTextEx(label, hint, shown.data(), static_cast<int>(shown.capacity()) + 1, size,
                      flags | ImGuiInputTextFlags_Multiline | ImGuiInputTextFlags_CallbackResize |
                          ImGuiInputTextFlags_CallbackEdit,
-                     callback, &c);
+                     on_edit, &edit);
 
   // The toolkit copies what it shows; the clipboard gets the blanks back.
   if (copied && copied->find(U' ') != std::u32string::npos &&
@@ -181,6 +172,7 @@ bool wrapped_multiline(const char* label, const char* hint, std::string& text, I
   // A change without an edit event: Escape put back the text shown when editing began.
   const std::u32string shown_after = core::decode_utf8(shown);
   if (shown_after == shown_before) return false;
+  if (active && (state = ImGui::GetInputTextState(id)) != nullptr) unshow_new_records(*state, edit);  // its undo record
   text = core::encode_utf8(rules::text_after_restore(shown_before, text_before, shown_after, width, edit.advance));
   return true;
 }

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "app/ostrel_app.h"
+#include "ui/kit/form_fields.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
@@ -22,17 +23,13 @@ size_t segment_of(Messenger messenger) {
   return kSegmentMessengers.size();
 }
 
-// The segmented control's size: each item its text and 28, 26 high, in a 3-point margin.
-ImVec2 segment_size(std::span<const widgets::SegmentItem> items) {
-  float width = 6;
-  for (const auto& item : items) width += kit::text_size(item.text, {.size = 12.5f}).x + 28;
-  return ImVec2(width, 32);
-}
+constexpr float kSpacing = 10, kGap = 12;
+constexpr ImVec2 kSettingsPill(110, 32);
+const kit::TextStyle kCaption{.size = 12, .colour = palette::kCaptions};
 
 void caption(panels::LeftToRight& row, std::string_view text) {
-  const kit::TextStyle style{.size = 12, .colour = palette::kCaptions};
-  row.place(kit::text_size(text, style));
-  kit::label(text, style);
+  row.place(kit::text_size(text, kCaption));
+  kit::label(text, kCaption);
 }
 
 }  // namespace
@@ -42,26 +39,32 @@ void show(OstrelApp& app) {
   const kit::FrameSize size = panels::fill_region();
   kit::Frame card({palette::kCard, 1, palette::kCardBorder, 14, {20, 20, 0, 0}}, size);
   const ImVec2 start = ImGui::GetCursorScreenPos();
-  panels::LeftToRight row(10, size.height);
-  caption(row, "Мессенджер");
+  panels::LeftToRight row(kSpacing, size.height);
   const std::array<widgets::SegmentItem, 3> messengers = {{{"WhatsApp"}, {"Max"}, {"Telegram"}}};
-  row.place(segment_size(messengers));
+  const std::array<widgets::SegmentItem, 2> browsers = {{{"Chrome"}, {"Firefox"}}};
+  // In a narrow window the captions give way (the segments name themselves), so that nothing
+  // runs under the settings button.
+  const float segments_w = kit::segment_size(messengers).x + kSpacing + kGap + kit::segment_size(browsers).x +
+                           kSpacing + kSettingsPill.x;
+  const float captions_w = kit::text_size("Мессенджер", kCaption).x + kit::text_size("Браузер", kCaption).x + 2 * kSpacing;
+  const bool captions = segments_w + captions_w <= card.content_width();
+  if (captions) caption(row, "Мессенджер");
+  row.place(kit::segment_size(messengers));
   ImGui::PushID("messenger");
   if (const auto clicked = widgets::segment(messengers, segment_of(app.messenger)))
     app.messenger = kSegmentMessengers[*clicked];
   ImGui::PopID();
-  row.skip(12);
-  caption(row, "Браузер");
-  const std::array<widgets::SegmentItem, 2> browsers = {{{"Chrome"}, {"Firefox"}}};
-  row.place(segment_size(browsers));
+  row.skip(kGap);
+  if (captions) caption(row, "Браузер");
+  row.place(kit::segment_size(browsers));
   ImGui::PushID("browser");
   if (const auto clicked = widgets::segment(browsers, app.use_chrome ? 0 : 1)) app.use_chrome = *clicked == 0;
   ImGui::PopID();
 
   // The settings button on its pill.
   ImGui::SetCursorScreenPos(start);
-  kit::RightToLeft right(10, size.height);
-  right.place(ImVec2(110, 32));
+  kit::RightToLeft right(kSpacing, size.height);
+  right.place(kSettingsPill);
   kit::Frame pill({palette::kControlPill, 0, 0, 9, {3, 3, 3, 3}});
   widgets::ButtonStyle style{.text_size = 12.5f, .text = palette::kDark, .fill = palette::kCard, .rounding = 7,
                              .exact_size = ImVec2(104, 26), .pointing_hand = true};

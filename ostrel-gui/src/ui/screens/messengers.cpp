@@ -93,8 +93,11 @@ void show_messengers(OstrelApp& app, const UiContext&) {
 
   const ImVec2 top = ImGui::GetCursorScreenPos();
   const float h = std::max(ImGui::GetContentRegionAvail().y, 0.0f);
+  // The window's right edge, or the body's scroll bar when it shows (the body's right end is
+  // then the bar's left edge, 20 points in from where the window's would be).
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const auto widths = messengers::column_widths(top.x, viewport->WorkPos.x + viewport->WorkSize.x);
+  const float right = std::min(viewport->WorkPos.x + viewport->WorkSize.x, top.x + ImGui::GetContentRegionAvail().x + 20);
+  const auto widths = messengers::column_widths(top.x, right);
   ImGui::BeginGroup();
   message::show(app, widths.editor, h);
   ImGui::EndGroup();
