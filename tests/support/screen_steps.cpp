@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+
+#include "app/ostrel_app.h"
 #include "support/app_fakes.h"
 #include "support/wait_until.h"
 
@@ -51,6 +54,11 @@ bool frames_until(UiDriver& ui, const CountingRepaints& repaints, const std::fun
     if (left.count() <= 0 || !wait_until([&] { return repaints.now != seen; }, left)) return done();
   }
   return true;
+}
+
+bool journal_has(const gui::OstrelApp& app, std::string_view piece) {
+  return std::any_of(app.journal.begin(), app.journal.end(),
+                     [&](const std::string& line) { return line.find(piece) != std::string::npos; });
 }
 
 }  // namespace ostrel::test

@@ -9,6 +9,10 @@
 
 #include "support/ui_driver.h"
 
+namespace ostrel::gui {
+class OstrelApp;
+}  // namespace ostrel::gui
+
 namespace ostrel::test {
 
 class CountingRepaints;
@@ -25,5 +29,8 @@ void reveal(UiDriver& ui, const char* window, std::string_view label);
 // (every message of a worker asks for one), never for a fixed time. False after `limit`.
 bool frames_until(UiDriver& ui, const CountingRepaints& repaints, const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(120));
+
+// Whether a line of the state's journal contains the piece.
+bool journal_has(const gui::OstrelApp& app, std::string_view piece);
 
 }  // namespace ostrel::test

@@ -28,12 +28,7 @@ namespace ostrel::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
 using R = gui::RecipientStatus;
-
-bool has_line(const Lines& lines, std::string_view piece) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(piece) != std::string::npos; });
-}
 
 TEST(EmailEndToEnd, AnAccountTypedInTheSmtpWindowCarriesACampaignTypedInTheScreen) {
   SmtpServer server("plain", "shop", "пароль-16");
@@ -134,8 +129,8 @@ TEST(EmailEndToEnd, AnAccountTypedInTheSmtpWindowCarriesACampaignTypedInTheScree
   EXPECT_EQ(app->email_status, (std::vector<R>{R::Sent, R::Sent}));
   EXPECT_TRUE(app->failed_emails.empty());
   EXPECT_TRUE(ui.text("Готово · 2 обработано"));
-  EXPECT_TRUE(has_line(app->journal, "anna@example.com"));
-  EXPECT_TRUE(has_line(app->journal, "boris@example.com"));
+  EXPECT_TRUE(journal_has(*app, "anna@example.com"));
+  EXPECT_TRUE(journal_has(*app, "boris@example.com"));
 
   // The run's files: the report workbook, the engine's success list, the day counter.
   ASSERT_TRUE(app->last_report_path);

@@ -33,10 +33,6 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using R = gui::RecipientStatus;
 
-bool has_line(const Lines& lines, std::string_view piece) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(piece) != std::string::npos; });
-}
-
 // The data rows of the report's first sheet (the header left out), as texts.
 std::vector<Lines> report_rows(const fs::path& report) {
   const auto book = inspect_xlsx(report);
@@ -117,9 +113,9 @@ TEST_F(RunsEndToEnd, WhatsAppBroadcastTypedInTheMessengersScreen) {
   EXPECT_TRUE(ui_.text("Готово · 2 доставлено"));
   EXPECT_TRUE(app_->show_journal) << "a broadcast opens the journal";
   EXPECT_TRUE(ui_.text("Журнал"));
-  EXPECT_TRUE(has_line(app_->journal, "▶ Запуск рассылки…"));
-  EXPECT_TRUE(has_line(app_->journal, "Отказ "));
-  EXPECT_TRUE(has_line(app_->journal, "Сохранено: "));
+  EXPECT_TRUE(journal_has(*app_, "▶ Запуск рассылки…"));
+  EXPECT_TRUE(journal_has(*app_, "Отказ "));
+  EXPECT_TRUE(journal_has(*app_, "Сохранено: "));
   EXPECT_TRUE(ui_.text("[3/3] +7(900)000-00-04")) << "the journal window shows the run's lines";
   EXPECT_TRUE(ui_.text("Отказ +7(900)000-00-04: Нет в WhatsApp / неверный номер"));
 
@@ -163,7 +159,7 @@ TEST_F(RunsEndToEnd, AvitoRunTypedInTheWebsitesScreen) {
   const core::ContactedLedger ledger = core::ContactedLedger::load(gui::avito_ledger_path(data_));
   EXPECT_EQ(ledger.keys.size(), 4u);
   EXPECT_TRUE(ui_.text("В журнале: 4 продавцов/объявлений"));
-  EXPECT_TRUE(has_line(app_->journal, "Готово. Отправлено сообщений: 4."));
+  EXPECT_TRUE(journal_has(*app_, "Готово. Отправлено сообщений: 4."));
 
   // The day counter, the report and history.
   EXPECT_EQ(gui::today_count(data_, gui::RunKind::Avito, app_->now()), 4u);
