@@ -165,7 +165,7 @@ void check_known_look(const Pixels& px, const std::string& name, std::vector<std
       {"shell_banner", {{"new-version banner", 600, 145, 0xEAF1FC}}},
       {"tour_delayed_start_popup", {{"schedule button in the popup", 763, 741, kAccent}}},
       {"tour_email_delayed_start_popup", {{"schedule button in the popup", 763, 741, kAccent}}},
-      {"tour_emoji_picker", {{"emoji popup", 350, 480, kWhite}}},
+      {"tour_emoji_picker", {{"emoji popup", 640, 480, kWhite}}},
       {"tour_email_template_menu", {{"template popup", 655, 500, kWhite}}},
   };
   if (const auto it = specific.find(name); it != specific.end())
