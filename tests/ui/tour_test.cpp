@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -260,6 +261,11 @@ TEST(Tour, EveryRegisteredStateIsPicturedAndLooksSound) {
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   write_index(dir / "index.html", pictures, seconds);
 
+  std::ifstream index_file(dir / "index.html");
+  const std::string index((std::istreambuf_iterator<char>(index_file)), std::istreambuf_iterator<char>());
+  for (const Registered& state : states)
+    EXPECT_NE(index.find("src=\"" + state.name + ".png\""), std::string::npos) << state.name << " is not in the index";
+
   double slowest = 0;
   for (const Pictured& p : pictures) {
     slowest = std::max(slowest, p.seconds);
@@ -267,6 +273,36 @@ TEST(Tour, EveryRegisteredStateIsPicturedAndLooksSound) {
   }
   std::printf("tour: %zu states in %.1f s (slowest %.1f s), %s\n", pictures.size(), seconds, slowest,
               (dir / "index.html").c_str());
+}
+
+// The generic checks on pictures made here: what a window that drew nothing, or a picture
+// taken from under another window, looks like.
+Pixels filled(int width, int height, uint32_t colour) {
+  Pixels px;
+  px.width = width;
+  px.height = height;
+  const Rgb c = rgb_hex(colour);
+  for (int i = 0; i < width * height; ++i) px.rgb.insert(px.rgb.end(), {static_cast<unsigned char>(c.r),
+                                                                       static_cast<unsigned char>(c.g),
+                                                                       static_cast<unsigned char>(c.b)});
+  return px;
+}
+
+TEST(TourChecks, BlankBlackAndMissizedPicturesAreFaults) {
+  const Registered state{"x", 40, 30};
+  const auto problems = [&](const Pixels& px) {
+    std::vector<std::string> out;
+    check_generic(px, state, out);
+    return out;
+  };
+  EXPECT_EQ(problems(filled(40, 30, 0x000000)).size(), 3u) << "blank, black and without the page";
+  EXPECT_EQ(problems(filled(40, 30, kPage)).size(), 1u) << "blank";
+  EXPECT_EQ(problems(filled(41, 30, kPage)).size(), 1u) << "the size";
+
+  // The page with enough else on it passes.
+  Pixels drawn = filled(40, 30, kPage);
+  for (size_t i = 0; i < 200 * 3; ++i) drawn.rgb[i] = static_cast<unsigned char>(i % 251);
+  EXPECT_TRUE(problems(drawn).empty()) << ::testing::PrintToString(problems(drawn));
 }
 
 }  // namespace
