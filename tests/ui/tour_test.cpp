@@ -164,13 +164,19 @@ void check_known_look(const Pixels& px, const std::string& name, std::vector<std
       {"smtp_settings_window_failed_test", {{"failed test box", 700, 590, kErrorFill}}},
       {"shell_collapsed", {{"page where the wide sidebar would be", 120, 727, kPage}}},
       {"shell_banner", {{"new-version banner", 600, 145, 0xEAF1FC}}},
-      {"tour_delayed_start_popup", {{"schedule button in the popup", 763, 741, kAccent}}},
-      {"tour_email_delayed_start_popup", {{"schedule button in the popup", 763, 741, kAccent}}},
       {"tour_emoji_picker", {{"emoji popup", 640, 480, kWhite}}},
       {"tour_email_template_menu", {{"template popup", 655, 500, kWhite}}},
   };
   if (const auto it = specific.find(name); it != specific.end())
     for (const Probe& p : it->second) check_probes(px, {p}, problems);
+
+  // The delayed start's popup opens above its button, wherever the status bar puts that: its
+  // "Запланировать" fills part of the band above the bar with the accent colour.
+  if (name == "tour_delayed_start_popup" || name == "tour_email_delayed_start_popup") {
+    const int accent = px.count_near(rgb_hex(kAccent), 2, 0, 600, px.width, 750);
+    if (accent < 1000)
+      problems.push_back("no schedule button above the status bar (" + std::to_string(accent) + " accent pixels)");
+  }
 }
 
 // --- The index ---
