@@ -223,10 +223,13 @@ std::vector<Pictured> picture_all(const std::vector<Registered>& states, const f
   std::vector<Pictured> pictures(states.size());
   std::atomic<size_t> next{0};
   const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u);
+  // One after the other: servers starting together race for the same display number.
+  std::vector<std::unique_ptr<XvfbDisplay>> displays;
+  for (unsigned w = 0; w < workers; ++w) displays.push_back(std::make_unique<XvfbDisplay>());
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w)
-    threads.emplace_back([&] {
-      XvfbDisplay display;
+    threads.emplace_back([&, w] {
+      const XvfbDisplay& display = *displays[w];
       for (size_t i; (i = next++) < states.size();) {
         Pictured& p = pictures[i];
         p.state = states[i];
