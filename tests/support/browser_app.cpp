@@ -7,7 +7,8 @@
 
 namespace ostrel::test {
 
-void write_browser_broadcast_config(const BrowserHarness& harness, const std::filesystem::path& data_dir) {
+void write_browser_broadcast_config(const BrowserHarness& harness, const std::filesystem::path& data_dir,
+                                    const std::function<void(core::AppConfig&)>& adjust) {
   core::AppConfig config = quiet_config();
   config.webdriver_url = harness.driver_url();
   config.auto_manage_webdriver = true;
@@ -15,6 +16,7 @@ void write_browser_broadcast_config(const BrowserHarness& harness, const std::fi
   config.notify_on_finish = false;
   config.pause_min = 1;
   config.pause_max = 1;
+  if (adjust) adjust(config);
   write_config(data_dir, config);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/ostrel_app.h"
@@ -16,8 +17,10 @@ class BrowserHarness;
 class PageServer;
 
 // Writes config.toml into `data_dir`: the harness's driver, provisioning on (the port answers),
-// no persistent profile (the browser runs as another user), no notification, one-second pauses.
-void write_browser_broadcast_config(const BrowserHarness& harness, const std::filesystem::path& data_dir);
+// no persistent profile (the browser runs as another user), no notification, one-second pauses;
+// then `adjust` changes what the test needs.
+void write_browser_broadcast_config(const BrowserHarness& harness, const std::filesystem::path& data_dir,
+                                    const std::function<void(core::AppConfig&)>& adjust = {});
 
 // The state built from `fakes` with system threads and the product's engines on `site` for
 // every messenger; the engines wait through `pacing`, which must outlive the state.

@@ -6,10 +6,11 @@
 
 namespace ostrel::test {
 
-Screenshot render_screenshot(const XvfbDisplay& display, std::string_view state, std::string_view renderer) {
+Screenshot render_screenshot(const XvfbDisplay& display, std::string_view state, std::string_view renderer,
+                             std::optional<std::filesystem::path> png) {
   namespace fs = std::filesystem;
   Screenshot shot;
-  shot.png = fs::path(OSTREL_SCREENSHOT_DIR) / (std::string(state) + "-" + std::string(renderer) + ".png");
+  shot.png = png.value_or(fs::path(OSTREL_SCREENSHOT_DIR) / (std::string(state) + "-" + std::string(renderer) + ".png"));
   fs::create_directories(shot.png.parent_path());
   fs::remove(shot.png);
   TempDir home;

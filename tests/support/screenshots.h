@@ -1,5 +1,5 @@
 // Renders a named state of the screenshot program (tests/ui/screenshots) in the real window on
-// a display, with one renderer, into build/test/screenshots/<state>-<renderer>.png.
+// a display, with one renderer, by default into build/test/screenshots/<state>-<renderer>.png.
 #pragma once
 
 #include <filesystem>
@@ -19,7 +19,9 @@ struct Screenshot {
   std::optional<Pixels> pixels;
 };
 
-// Runs the program once (renderer: "opengl" or "vulkan") and loads its picture.
-Screenshot render_screenshot(const XvfbDisplay& display, std::string_view state, std::string_view renderer);
+// Runs the program once (renderer: "opengl" or "vulkan") and loads its picture, written to
+// `png` (default: the screenshot folder's <state>-<renderer>.png).
+Screenshot render_screenshot(const XvfbDisplay& display, std::string_view state, std::string_view renderer,
+                             std::optional<std::filesystem::path> png = std::nullopt);
 
 }  // namespace ostrel::test

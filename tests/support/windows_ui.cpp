@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/thread_spawner.h"
+#include "support/screen_steps.h"
 #include "ui/windows/windows.h"
 
 namespace ostrel::test {
@@ -69,23 +70,7 @@ void WindowsUi::click_in(std::string_view window, std::string_view label) {
   driver_.click(item->id);
 }
 
-void WindowsUi::reveal(const char* window, std::string_view label) {
-  // Until the item lies wholly inside the visible part of its scroll area.
-  const auto in_view = [&] {
-    const auto item = driver_.item(label);
-    if (!item) return false;
-    ImGui::SetCurrentContext(driver_.context());
-    const ImGuiWindow* area = ImGui::FindWindowByName(item->window.c_str());
-    return area != nullptr && area->InnerClipRect.Contains(ImRect(item->min, item->max));
-  };
-  for (int i = 0; i < 40 && !in_view(); ++i) {
-    ImGui::SetCurrentContext(driver_.context());
-    const ImGuiWindow* found = ImGui::FindWindowByName(window);
-    ASSERT_NE(found, nullptr) << window;
-    driver_.wheel(-1, found->Rect().GetCenter());
-  }
-  EXPECT_TRUE(in_view()) << label << " never came into view";
-}
+void WindowsUi::reveal(const char* window, std::string_view label) { test::reveal(driver_, window, label); }
 
 void WindowsUi::scroll_to_end(const char* window) {
   ImGui::SetCurrentContext(driver_.context());
@@ -94,20 +79,9 @@ void WindowsUi::scroll_to_end(const char* window) {
   for (int i = 0; i < 10; ++i) driver_.wheel(-5, found->Rect().GetCenter());
 }
 
-void WindowsUi::type_text(std::string_view label, std::string_view text) {
-  if (!driver_.click(label)) return;
-  driver_.key(ImGuiKey_A, ImGuiMod_Ctrl);
-  driver_.key(ImGuiKey_Delete);
-  driver_.type(text);
-  driver_.press_enter();
-}
+void WindowsUi::type_text(std::string_view label, std::string_view text) { replace_text(driver_, label, text); }
 
-void WindowsUi::type_number(std::string_view label, long long value) {
-  if (!driver_.double_click(label)) return;
-  driver_.key(ImGuiKey_A, ImGuiMod_Ctrl);
-  driver_.type(std::to_string(value));
-  driver_.press_enter();
-}
+void WindowsUi::type_number(std::string_view label, long long value) { test::type_number(driver_, label, value); }
 
 bool WindowsUi::window_drawn(const char* name) const {
   ImGui::SetCurrentContext(driver_.context());

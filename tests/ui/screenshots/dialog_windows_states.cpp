@@ -23,10 +23,13 @@ void page_background(gui::OstrelApp& app, bool settings_page) {
   ImGui::SetNextWindowSize(viewport->Size);
   ImGui::PushStyleColor(ImGuiCol_WindowBg, gui::ui::palette::kPage);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(40, 40));
+  // The page has no frame of its own: only the dialogs over it do.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
   ImGui::Begin("main", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   if (settings_page) windows::settings_page(app);
   ImGui::End();
-  ImGui::PopStyleVar();
+  ImGui::PopStyleVar(3);
   ImGui::PopStyleColor();
 }
 

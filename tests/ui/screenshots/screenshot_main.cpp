@@ -4,6 +4,7 @@
 //
 //   ui_screenshots STATE [OUT.png]     exit 0 once the picture is written
 //   ui_screenshots --list              the registered states
+//   ui_screenshots --sizes             the registered states, each with its window's width and height
 #include <imgui.h>
 
 #include <cstdio>
@@ -133,6 +134,10 @@ int run(const State& state, std::optional<fs::path> out_arg) {
 int main(int argc, char** argv) {
   using namespace ostrel::test::screenshots;
   for (const std::string& name : repeated_names()) std::printf("state \"%s\" is registered twice\n", name.c_str());
+  if (argc >= 2 && std::string(argv[1]) == "--sizes") {
+    for (const State* s : all_states()) std::printf("%s %d %d\n", s->name.c_str(), s->width, s->height);
+    return 0;
+  }
   if (argc < 2 || std::string(argv[1]) == "--list") {
     for (const State* s : all_states()) std::printf("%s\n", s->name.c_str());
     return argc < 2 ? 2 : 0;

@@ -30,6 +30,15 @@ ImVec2 placement(ImGuiID id, const ImRect& anchor) {
   return pos;
 }
 
+// The window padding of the theme, before any scope pushed its own: a popover opened inside
+// a card that zeroes the padding keeps the toolkit's standard popup frame.
+ImVec2 theme_window_padding() {
+  const ImGuiContext& g = *GImGui;
+  for (const ImGuiStyleMod& mod : g.StyleVarStack)
+    if (mod.VarIdx == ImGuiStyleVar_WindowPadding) return ImVec2(mod.BackupFloat[0], mod.BackupFloat[1]);
+  return g.Style.WindowPadding;
+}
+
 }  // namespace
 
 bool popover_open(ImGuiID id) { return ImGui::IsPopupOpen(id, ImGuiPopupFlags_None); }
@@ -48,7 +57,10 @@ bool begin_popover(ImGuiID id, const ImRect& anchor, bool toggle, float content_
   if (content_width > 0) ImGui::SetNextWindowContentSize(ImVec2(content_width, 0.0f));
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
-  if (!ImGui::BeginPopupEx(id, flags)) return false;
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, theme_window_padding());
+  const bool shown = ImGui::BeginPopupEx(id, flags);
+  ImGui::PopStyleVar();
+  if (!shown) return false;
   if (ImGui::IsKeyPressed(ImGuiKey_Escape, false)) ImGui::CloseCurrentPopup();
   return true;
 }

@@ -1,0 +1,176 @@
+// Browser runs from a fresh start, the way a person runs them: everything typed and clicked in
+// the screens, the real workers and the product's engines in Chromium against the fake
+// sites, frames drawn while the run goes on, and what the run leaves checked afterwards:
+// the journal, the recipients' statuses, the report workbook, the day counter and history.
+// The risk warnings are switched off in the settings (their own tests cover them).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ostrel_app.h"
+#include "app/run_output_paths.h"
+#include "app_files/avito_ledger_reset.h"
+#include "core/avito.h"
+#include "core/fs_path.h"
+#include "support/app_fakes.h"
+#include "support/browser_app.h"
+#include "support/browser_harness.h"
+#include "support/fast_pacing.h"
+#include "support/page_server.h"
+#include "support/screen_steps.h"
+#include "support/temp_dir.h"
+#include "support/ui_driver.h"
+#include "support/xlsx_readback.h"
+
+namespace ostrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using R = gui::RecipientStatus;
+
+// The data rows of the report's first sheet (the header left out), as texts.
+std::vector<Lines> report_rows(const fs::path& report) {
+  const auto book = inspect_xlsx(report);
+  std::vector<Lines> out;
+  if (book.is_null()) return out;
+  const auto& rows = book["sheets"][0]["rows"];
+  for (size_t r = 1; r < rows.size(); ++r) {
+    Lines cells;
+    for (const auto& cell : rows[r]) cells.push_back(cell["v"].is_string() ? cell["v"].get<std::string>() : "");
+    out.push_back(std::move(cells));
+  }
+  return out;
+}
+
+class RunsEndToEnd : public ::testing::Test {
+ protected:
+  // The state over a fresh data folder, engines on `site`, the warnings dismissed for good.
+  void start_app(const PageServer& site) {
+    write_browser_broadcast_config(BrowserHarness::get(), data_, [](core::AppConfig& c) {
+      c.ban_warning_dismissed = true;
+      c.avito_warning_dismissed = true;
+      c.avito_pause_min = 1;
+      c.avito_pause_max = 1;
+    });
+    app_ = create_browser_broadcast_app(fakes_, site, pacing_);
+    ASSERT_TRUE(app_);
+    ui_.frame(*app_, fakes_.ui);
+    ui_.frames(1);  // the chip area takes its height from the frame before
+  }
+
+  // Clicks the start button and draws frames until the run has ended.
+  void run_to_the_end() {
+    ASSERT_TRUE(ui_.click("Старт рассылки"));
+    ASSERT_FALSE(app_->show_ban_warning || app_->show_avito_warning) << "the warnings are off";
+    ASSERT_TRUE(app_->running) << app_->last_error.value_or("");
+    ASSERT_TRUE(frames_until(ui_, *fakes_.repaints, [&] { return !app_->running; })) << "the run did not end";
+    ui_.frames(1);
+    EXPECT_FALSE(app_->last_error) << *app_->last_error;
+  }
+
+  TempDir dir_;
+  fs::path data_ = dir_ / "data";
+  AppFakes fakes_{data_};
+  FastPacing pacing_{20};
+  std::unique_ptr<gui::OstrelApp> app_;
+  UiDriver ui_;
+};
+
+TEST_F(RunsEndToEnd, WhatsAppBroadcastTypedInTheMessengersScreen) {
+  PageServer whatsapp(test_site_dir("whatsapp"));
+  whatsapp.set_config({{"login_delay_ms", 300}});
+  start_app(whatsapp);
+
+  // Three numbers (the last one unknown to the site) and the message.
+  for (const char* typed : {"89000000001", "89000000031", "89000000004"}) {
+    ASSERT_TRUE(ui_.click("##phone_input"));
+    ui_.type(typed);
+    ui_.press_enter();
+    ui_.frames(1);
+  }
+  ASSERT_EQ(app_->phones, (Lines{"+7(900)000-00-01", "+7(900)000-00-31", "+7(900)000-00-04"}));
+  ASSERT_TRUE(ui_.click("##message_text"));
+  ui_.type("Добрый день! Скидка 10% до пятницы 🎉");
+  ui_.frames(1);
+  ASSERT_TRUE(ui_.text("3 номера"));
+  run_to_the_end();
+
+  // The site got the message in the two chats it knows.
+  std::map<std::string, Lines> received;
+  for (const auto& e : whatsapp.site_events("sent")) received[e.value("key", "")].push_back(e.value("text", ""));
+  const Lines text{"Добрый день! Скидка 10% до пятницы 🎉"};
+  EXPECT_EQ(received, (std::map<std::string, Lines>{{"9000000001", text}, {"9000000031", text}}));
+
+  // Statuses, the retry button, the status bar and the journal window.
+  EXPECT_EQ(app_->phone_status, (std::vector<R>{R::Sent, R::Sent, R::Failed}));
+  EXPECT_EQ(app_->failed_phones.size(), 1u);
+  EXPECT_TRUE(ui_.has("Повторить неудачные · 1"));
+  EXPECT_TRUE(ui_.text("Готово · 2 доставлено"));
+  EXPECT_TRUE(app_->show_journal) << "a broadcast opens the journal";
+  EXPECT_TRUE(ui_.text("Журнал"));
+  EXPECT_TRUE(journal_has(*app_, "▶ Запуск рассылки…"));
+  EXPECT_TRUE(journal_has(*app_, "Отказ "));
+  EXPECT_TRUE(journal_has(*app_, "Сохранено: "));
+  EXPECT_TRUE(ui_.text("[3/3] +7(900)000-00-04")) << "the journal window shows the run's lines";
+  EXPECT_TRUE(ui_.text("Отказ +7(900)000-00-04: Нет в WhatsApp / неверный номер"));
+
+  // The day counter, the report and history.
+  EXPECT_EQ(gui::today_count(data_, gui::RunKind::Broadcast, app_->now()), 2u);
+  ASSERT_TRUE(app_->last_report_path);
+  const std::vector<Lines> rows = report_rows(*app_->last_report_path);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ((Lines{rows[0][1], rows[1][1], rows[2][1]}), (Lines{"да", "да", "нет"}));
+  const auto history = app_->load_history();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].messenger, "WhatsApp");
+  EXPECT_EQ((std::vector<uint64_t>{history[0].total, history[0].sent, history[0].failed}),
+            (std::vector<uint64_t>{3, 2, 1}));
+}
+
+TEST_F(RunsEndToEnd, AvitoRunTypedInTheWebsitesScreen) {
+  PageServer avito(test_site_dir("avito"));
+  start_app(avito);
+
+  ASSERT_TRUE(ui_.click("Веб сайты"));
+  ui_.frames(1);
+  // Two pages of two listings each, then a page without any.
+  replace_text(ui_, "##avito_url", avito.url("/catalog?login_delay_ms=300&pages=2&per_page=2"));
+  ASSERT_TRUE(ui_.click("##avito_message"));
+  ui_.type("Здравствуйте! Ещё продаёте?");
+  ui_.frames(1);
+  EXPECT_TRUE(ui_.text("В журнале: 0 продавцов/объявлений"));
+  run_to_the_end();
+
+  // Every seller got the message.
+  Lines sellers;
+  for (const auto& e : avito.site_events("sent")) {
+    sellers.push_back(e.value("seller", ""));
+    EXPECT_EQ(e.value("text", ""), "Здравствуйте! Ещё продаёте?");
+  }
+  EXPECT_EQ(sellers, (Lines{"/user/seller_1_1", "/user/seller_1_2", "/user/seller_2_1", "/user/seller_2_2"}));
+
+  // The ledger grew by the four sellers, and the screen says so.
+  EXPECT_EQ(app_->avito_contacted_count, 4u);
+  const core::ContactedLedger ledger = core::ContactedLedger::load(gui::avito_ledger_path(data_));
+  EXPECT_EQ(ledger.keys.size(), 4u);
+  EXPECT_TRUE(ui_.text("В журнале: 4 продавцов/объявлений"));
+  EXPECT_TRUE(journal_has(*app_, "Готово. Отправлено сообщений: 4."));
+
+  // The day counter, the report and history.
+  EXPECT_EQ(gui::today_count(data_, gui::RunKind::Avito, app_->now()), 4u);
+  ASSERT_TRUE(app_->last_report_path);
+  EXPECT_TRUE(core::path_to_utf8(app_->last_report_path->filename()).starts_with("Авито_"));
+  EXPECT_EQ(report_rows(*app_->last_report_path).size(), 4u);
+  const auto history = app_->load_history();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ((std::vector<uint64_t>{history[0].total, history[0].sent, history[0].failed}),
+            (std::vector<uint64_t>{4, 4, 0}));
+}
+
+}  // namespace
+}  // namespace ostrel::test
