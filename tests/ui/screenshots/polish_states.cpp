@@ -92,6 +92,17 @@ const bool kWebsitesSmallest = add_state({.name = "polish_websites_smallest",
                                               },
                                           .width = 900,
                                           .height = 640});
+const bool kSmallestRunning = add_state({.name = "polish_smallest_running",
+                                         .prepare =
+                                             [](gui::OstrelApp& app) {
+                                               app.driver_rx.reset();
+                                               app.update_available.reset();
+                                               MapEnvironment environment;
+                                               environment.values["QX_DEMO"] = "1";
+                                               gui::apply_presentation_switches(app, environment);
+                                             },
+                                         .width = 900,
+                                         .height = 640});
 const bool kSmallestAfterRun = add_state({.name = "polish_smallest_after_run",
                                           .prepare = [](gui::OstrelApp& app) { after_run_with_failures(app); },
                                           .width = 900,
