@@ -440,6 +440,15 @@ void UiDriver::type(std::string_view utf8) {
   run_frame();
 }
 
+void UiDriver::type_keys(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    type(utf8.substr(i, n));
+    i += n;
+  }
+}
+
 void UiDriver::key(ImGuiKey key, ImGuiKeyChord mods) {
   if (!need_body()) return;
   const ImGuiKey modifiers[] = {ImGuiMod_Ctrl, ImGuiMod_Shift, ImGuiMod_Alt, ImGuiMod_Super};

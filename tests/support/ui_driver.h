@@ -127,6 +127,8 @@ class UiDriver {
   void wheel(float lines, std::optional<ImVec2> at = std::nullopt);
   // Text as typed characters (UTF-8; emoji are one character each).
   void type(std::string_view utf8);
+  // The same, one character per step, as a person types.
+  void type_keys(std::string_view utf8);
   // A key with modifiers (ImGuiMod_Ctrl, ImGuiMod_Shift, ...): down in one frame, up in the next.
   void key(ImGuiKey key, ImGuiKeyChord mods = ImGuiMod_None);
   void press_enter() { key(ImGuiKey_Enter); }

@@ -49,15 +49,6 @@ class MessageWrap : public ::testing::Test {
     return lines;
   }
 
-  void type_each(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-      const auto lead = static_cast<unsigned char>(text[i]);
-      const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-      ui.type(text.substr(i, n));
-      i += n;
-    }
-  }
-
   TempDir dir;
   AppFakes fakes{dir / "data"};
   std::unique_ptr<gui::OstrelApp> app;
@@ -76,7 +67,7 @@ TEST_F(MessageWrap, LongLinesStayInsideTheField) {
 TEST_F(MessageWrap, TypingEnterAndPasteKeepTheTextAsTyped) {
   ASSERT_TRUE(ui.click(kField));
   ui.key(ImGuiKey_End, ImGuiMod_Ctrl);
-  type_each(" И ещё несколько слов в конце");
+  ui.type_keys(" И ещё несколько слов в конце");
   EXPECT_EQ(app->message, kLong + " И ещё несколько слов в конце");
   ui.press_enter();
   ui.type("П");
@@ -106,7 +97,7 @@ TEST_F(MessageWrap, DeletingAWrapPointAndUndoingIt) {
 TEST_F(MessageWrap, EscapeRestoresTheTextAsItWas) {
   ASSERT_TRUE(ui.click(kField));
   ui.key(ImGuiKey_Home, ImGuiMod_Ctrl);
-  type_each("Ну что ж, ");  // moves the wrap points of every line
+  ui.type_keys("Ну что ж, ");  // moves the wrap points of every line
   ASSERT_EQ(app->message, "Ну что ж, " + kLong);
   ui.escape();
   EXPECT_EQ(app->message, kLong);

@@ -46,19 +46,6 @@ class MessengersScreen : public ::testing::Test {
     ImGui::End();
   }
 
-  // Types the text one character per frame.
-  void type_keys(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-      size_t n = 1;
-      const auto lead = static_cast<unsigned char>(text[i]);
-      if (lead >= 0xF0) n = 4;
-      else if (lead >= 0xE0) n = 3;
-      else if (lead >= 0xC0) n = 2;
-      ui.type(text.substr(i, n));
-      i += n;
-    }
-  }
-
   // Whether anything of the last frame was drawn in the colour (small dots and thin outlines
   // share their vertex runs with the shapes around them, so the vertices are searched).
   static bool drawn(ImU32 colour) {
@@ -119,7 +106,7 @@ TEST_F(MessengersScreen, InputRules) {
     show();
     ASSERT_TRUE(ui.click(kInput));
     if (c.paste) ui.paste(c.typed);
-    else type_keys(c.typed);
+    else ui.type_keys(c.typed);
     EXPECT_EQ(app->phone_input, c.kept);
     ui.escape();
   }
@@ -127,24 +114,24 @@ TEST_F(MessengersScreen, InputRules) {
 
 TEST_F(MessengersScreen, EnterAndAddSubmitAndTheFocusReturns) {
   ASSERT_TRUE(ui.click(kInput));
-  type_keys("9001234567");
+  ui.type_keys("9001234567");
   ui.press_enter();
   show();
   EXPECT_EQ(app->phones, Lines{"+7(900)123-45-67"});
   EXPECT_EQ(app->phone_input, "");
   // The next number goes straight into the field.
-  type_keys("9007654321");
+  ui.type_keys("9007654321");
   EXPECT_EQ(app->phone_input, "+7(900)765-43-21");
   ASSERT_TRUE(ui.click("Добавить"));
   show();
   EXPECT_EQ(app->phones, (Lines{"+7(900)123-45-67", "+7(900)765-43-21"}));
   EXPECT_EQ(app->phone_input, "");
-  type_keys("@durov");
+  ui.type_keys("@durov");
   EXPECT_EQ(app->phone_input, "@durov") << "the field has the focus after a click on Добавить";
   ui.press_enter();
   show();
   // A repeat adds nothing and still empties the field.
-  type_keys("89001234567");
+  ui.type_keys("89001234567");
   ui.press_enter();
   show();
   EXPECT_EQ(app->phones, (Lines{"+7(900)123-45-67", "+7(900)765-43-21", "@durov"}));

@@ -84,6 +84,8 @@ TEST(Progress, TextsOfTheRun) {
             (Texts{"Готово · 7 доставлено · 2 с ошибкой", "7 доставлено · 2 с ошибкой", "7 доставлено"}));
   EXPECT_EQ(messenger_done_texts(7, 0), (Texts{"Готово · 7 доставлено", "7 доставлено"}));
   EXPECT_EQ(email_done_texts(4), (Texts{"Готово · 4 обработано", "4 обработано"}));
+  EXPECT_EQ(progress_texts(0, 10, 6.0f), (Texts{"Отправка 1 из 10… · осталось ~1 мин", "Отправка 1 из 10…"}));
+  EXPECT_EQ(progress_texts(10, 10, 6.0f), (Texts{"Отправка 10 из 10…"}));
 }
 
 TEST(Progress, ColumnAndTrack) {

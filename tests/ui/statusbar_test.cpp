@@ -126,6 +126,18 @@ TEST_F(StatusBar, TheTextAfterARunFitsBeforeTheControls) {
   EXPECT_TRUE(ui().text("45 дост")) << "the smallest window keeps the beginning";
 }
 
+TEST_F(StatusBar, ANarrowBarDropsTheTimeLeftFirst) {
+  running_with_ten(true);
+  ui().set_display_size(ImVec2(900, 640));
+  draw();
+  draw();
+  const auto pause = ui().item("Пауза##pause");
+  const auto text = ui().text("Отправка 1 из 10…");
+  ASSERT_TRUE(pause && text) << ui().all_text();
+  EXPECT_TRUE(text->text == "Отправка 1 из 10… · осталось ~3 мин" || text->text == "Отправка 1 из 10…") << text->text;
+  EXPECT_LE(text->max.x, pause->min.x - 14 + 0.5f);
+}
+
 TEST_F(StatusBar, EmailTimeLeftAndDone) {
   app().section = Section::Email;
   app().email_running = true;

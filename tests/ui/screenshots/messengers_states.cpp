@@ -1,22 +1,11 @@
 // The messengers body: empty, filled (QX_FILL), during a run (QX_DEMO), in wait-for-reply mode
 // (QX_WAIT) and with a driver error in its card.
 #include "app/ostrel_app.h"
-#include "app/presentation_switches.h"
-#include "support/app_fakes.h"
+#include "ui/screenshots/presentation_state.h"
 #include "ui/screenshots/screenshot_states.h"
 
 namespace ostrel::test::screenshots {
 namespace {
-
-// The state as the program starts it with these presentation switches.
-void with_switches(gui::OstrelApp& app, std::initializer_list<const char*> switches) {
-  app.driver_rx.reset();
-  app.driver_status.clear();
-  app.update_available.reset();
-  MapEnvironment environment;
-  for (const char* name : switches) environment.values[name] = "1";
-  gui::apply_presentation_switches(app, environment);
-}
 
 OSTREL_SCREENSHOT_STATE("messengers_empty", [](gui::OstrelApp& app) { with_switches(app, {}); });
 OSTREL_SCREENSHOT_STATE("messengers_filled", [](gui::OstrelApp& app) { with_switches(app, {"QX_FILL"}); });

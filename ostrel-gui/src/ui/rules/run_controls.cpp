@@ -58,9 +58,23 @@ std::string time_left_text(uint64_t done, uint64_t total, float seconds_each) {
   return {};
 }
 
+namespace {
+
+// "Отправка {} из {}…" without the time left.
+std::string position_text(uint64_t done, uint64_t total) {
+  return fmt::format("Отправка {} из {}…", std::min(done + 1, std::max<uint64_t>(total, 1)), total);
+}
+
+}  // namespace
+
 std::string progress_text(uint64_t done, uint64_t total, float seconds_each) {
-  const uint64_t position = std::min(done + 1, std::max<uint64_t>(total, 1));
-  return fmt::format("Отправка {} из {}…{}", position, total, time_left_text(done, total, seconds_each));
+  return position_text(done, total) + time_left_text(done, total, seconds_each);
+}
+
+std::vector<std::string> progress_texts(uint64_t done, uint64_t total, float seconds_each) {
+  std::vector<std::string> texts{progress_text(done, total, seconds_each)};
+  if (texts.front() != position_text(done, total)) texts.push_back(position_text(done, total));
+  return texts;
 }
 
 std::string messenger_done_text(uint64_t sent, uint64_t failed) {

@@ -43,6 +43,8 @@ float email_seconds_each(uint32_t pause_min, uint32_t pause_max);
 std::string time_left_text(uint64_t done, uint64_t total, float seconds_each);
 // "Отправка {} из {}…" with the time left.
 std::string progress_text(uint64_t done, uint64_t total, float seconds_each);
+// The same, then without the time left, for a narrow bar.
+std::vector<std::string> progress_texts(uint64_t done, uint64_t total, float seconds_each);
 // "Готово · {} доставлено", with " · {} с ошибкой" when some failed.
 std::string messenger_done_text(uint64_t sent, uint64_t failed);
 // "Готово · {} обработано".

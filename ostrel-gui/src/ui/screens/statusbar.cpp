@@ -212,7 +212,7 @@ void show(OstrelApp& app, const UiContext& ui) {
   if (progress_visible(app.running, app.progress_total, app.progress_current)) {
     const float each = messenger_seconds_each(app.random_pause, app.config.pause_min, app.config.pause_max);
     progress = Progress{14, 380, done, total,
-                        app.running ? std::vector{progress_text(done, total, each)} : messenger_done_texts(sent, failed)};
+                        app.running ? progress_texts(done, total, each) : messenger_done_texts(sent, failed)};
   }
 
   kit::RightToLeft row = bar.controls();
@@ -254,7 +254,7 @@ void statusbar(OstrelApp& app, const UiContext& ui) {
   if (statusbar::progress_visible(app.email_running, total, done)) {
     const float each = statusbar::email_seconds_each(app.config.email_pause_min, app.config.email_pause_max);
     progress = Progress{16, 360, done, total,
-                        app.email_running ? std::vector{statusbar::progress_text(done, total, each)}
+                        app.email_running ? statusbar::progress_texts(done, total, each)
                                           : statusbar::email_done_texts(done)};
   }
   kit::RightToLeft row = bar.controls();
