@@ -37,9 +37,9 @@ class RunEngines {
                                 const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
                                 const std::string& run_stamp) = 0;
   virtual core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
-      const EmailEventSink& sink, const EmailParams& params, const std::atomic<bool>& stop,
+      const email_send::EmailEventSink& sink, const email_send::EmailParams& params, const std::atomic<bool>& stop,
       const std::atomic<bool>& pause, const std::filesystem::path& data_dir, const std::string& run_stamp) = 0;
-  virtual core::Status smtp_test(const SmtpConfig& account, std::string_view to, std::string_view subject,
+  virtual core::Status smtp_test(const email_send::SmtpConfig& account, std::string_view to, std::string_view subject,
                                  std::string_view html) = 0;
 
   // Makes sure a driver listens on a local URL's port; the process when one was started.
@@ -55,8 +55,8 @@ class RunEngines {
 struct ProductEngineSettings {
   RunDependencies browser;      // messenger and Avito runs
   DriverDependencies driver;    // provisioning before a run
-  EmailRunServices email;      // campaigns
-  SmtpTransportOptions smtp;   // the SMTP test letter
+  email_send::EmailRunServices email;     // campaigns
+  email_send::SmtpTransportOptions smtp;  // the SMTP test letter
 };
 
 std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineSettings settings = {});

@@ -123,7 +123,7 @@ void run_email_worker(EmailRunJob job, RunEngines& engines) {
   with_one_final<EmailMsg, EmailMsg::Finished>(
       job.tx, job.ui,
       [&]() -> EmailMsg::Finished {
-        const EmailEventSink sink = make_email_event_sink(job.tx, job.ui);
+        const email_send::EmailEventSink sink = make_email_event_sink(job.tx, job.ui);
         return EmailMsg::Finished::of(
             engines.run_email_campaign(sink, job.params, *job.stop, *job.pause, job.data_dir, job.run_stamp));
       },
