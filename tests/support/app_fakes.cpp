@@ -138,9 +138,8 @@ core::Status FakeEngines::smtp_test(const gui::email_send::SmtpConfig& account, 
   return test_result;
 }
 
-core::Result<std::optional<gui::os::ChildProcess>> FakeEngines::ensure_driver(const std::filesystem::path&,
-                                                                                    std::string_view url, bool firefox,
-                                                                                    const gui::DriverLogSink& sink) {
+core::Result<std::optional<gui::os::ChildProcess>> FakeEngines::ensure_driver(
+    const std::filesystem::path&, std::string_view url, bool firefox, const gui::driver_manager::DriverLogSink& sink) {
   driver_urls.emplace_back(url);
   driver_firefox.push_back(firefox);
   calls.emplace_back("driver");

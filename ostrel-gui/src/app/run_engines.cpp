@@ -30,11 +30,13 @@ class ProductRunEngines final : public RunEngines {
     return gui::email_send::smtp_test(account, to, subject, html, settings_.smtp);
   }
   core::Result<std::optional<os::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
-                                                                    std::string_view url, bool firefox,
-                                                                    const DriverLogSink& sink) override {
-    return ensure_and_spawn(data_dir, url, firefox, std::nullopt, sink, settings_.driver);
+                                                              std::string_view url, bool firefox,
+                                                              const driver_manager::DriverLogSink& sink) override {
+    return driver_manager::ensure_and_spawn(data_dir, url, firefox, std::nullopt, sink, settings_.driver);
   }
-  core::Result<std::string> driver_status(std::string_view url) override { return check_webdriver_http_status(url); }
+  core::Result<std::string> driver_status(std::string_view url) override {
+    return driver_manager::check_webdriver_http_status(url);
+  }
   core::Pacer& pacing() override { return settings_.browser.pace(); }
 
  private:

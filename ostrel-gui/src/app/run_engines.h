@@ -44,8 +44,8 @@ class RunEngines {
 
   // Makes sure a driver listens on a local URL's port; the process when one was started.
   virtual core::Result<std::optional<os::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
-                                                                            std::string_view url, bool firefox,
-                                                                            const DriverLogSink& sink) = 0;
+                                                                      std::string_view url, bool firefox,
+                                                                      const driver_manager::DriverLogSink& sink) = 0;
   virtual core::Result<std::string> driver_status(std::string_view url) = 0;
   // The waits of the workers themselves.
   virtual core::Pacer& pacing() = 0;
@@ -54,7 +54,7 @@ class RunEngines {
 // Where the product's engines reach out: the defaults are the real sites, services and waits.
 struct ProductEngineSettings {
   RunDependencies browser;      // messenger and Avito runs
-  DriverDependencies driver;    // provisioning before a run
+  driver_manager::DriverDependencies driver;  // provisioning before a run
   email_send::EmailRunServices email;     // campaigns
   email_send::SmtpTransportOptions smtp;  // the SMTP test letter
 };

@@ -19,7 +19,7 @@ namespace ostrel::gui {
 JournalSink make_journal_sink(core::Sender<UiMsg> tx, UiContext ui);
 
 // Provisioning lines as UiMsg::Log with `prefix` before each ("[перед рассылкой] ", "[драйвер] ").
-DriverLogSink make_driver_log_sink(core::Sender<UiMsg> tx, UiContext ui, std::string prefix);
+driver_manager::DriverLogSink make_driver_log_sink(core::Sender<UiMsg> tx, UiContext ui, std::string prefix);
 
 // Campaign events: EmailMsg::Status when the event carries one, then EmailMsg::Log.
 email_send::EmailEventSink make_email_event_sink(core::Sender<EmailMsg> tx, UiContext ui);
