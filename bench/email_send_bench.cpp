@@ -29,17 +29,17 @@ std::filesystem::path attachment_1mib() {
   return path;
 }
 
-gui::EmailItem personalised(size_t i) {
-  return gui::EmailItem{fmt::format("Клиент {} <client{}@example.org>", i, i),
-                        fmt::format("Иван {}, для вас скидка {}% 🎉", i, i % 50),
-                        fmt::format("<p>Здравствуйте, Иван {}!</p><p>Ваш персональный код: <b>{:08}</b>.</p>"
-                                    "<p>Ждём вас в магазине &laquo;Велисто&raquo;.</p>",
-                                    i, i * 7919),
-                        0};
+gui::email_send::EmailItem personalised(size_t i) {
+  return gui::email_send::EmailItem{
+      fmt::format("Клиент {} <client{}@example.org>", i, i), fmt::format("Иван {}, для вас скидка {}% 🎉", i, i % 50),
+      fmt::format("<p>Здравствуйте, Иван {}!</p><p>Ваш персональный код: <b>{:08}</b>.</p>"
+                  "<p>Ждём вас в магазине &laquo;Велисто&raquo;.</p>",
+                  i, i * 7919),
+      0};
 }
 
-gui::EmailParams params_with_attachment() {
-  gui::EmailParams p;
+gui::email_send::EmailParams params_with_attachment() {
+  gui::email_send::EmailParams p;
   p.smtp.from_email = "sender@example.com";
   p.smtp.from_name = "Отдел продаж";
   p.unsubscribe = "unsub@example.com";
@@ -52,7 +52,7 @@ void BM_BuildLetterWith1MiBAttachment(benchmark::State& state) {
   const auto params = params_with_attachment();
   size_t i = 0;
   for (auto _ : state) {
-    auto m = gui::build_message(personalised(i++), params);
+    auto m = gui::email_send::build_message(personalised(i++), params);
     benchmark::DoNotOptimize(m);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -64,7 +64,7 @@ void BM_Build10000LettersWith1MiBAttachment(benchmark::State& state) {
   const auto params = params_with_attachment();
   for (auto _ : state) {
     for (size_t i = 0; i < 10000; ++i) {
-      auto m = gui::build_message(personalised(i), params);
+      auto m = gui::email_send::build_message(personalised(i), params);
       benchmark::DoNotOptimize(m);
     }
   }
@@ -76,7 +76,7 @@ void BM_HtmlToText(benchmark::State& state) {
   std::string html;
   for (int i = 0; html.size() < 64 * 1024; ++i)
     html += fmt::format("<p style=\"color:#333\">Абзац {} &amp; текст   с <b>жирным</b> словом<br>и переносом.</p>\n\n", i);
-  for (auto _ : state) benchmark::DoNotOptimize(gui::html_to_text(html));
+  for (auto _ : state) benchmark::DoNotOptimize(gui::email_send::html_to_text(html));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
 }
 BENCHMARK(BM_HtmlToText);
@@ -89,7 +89,7 @@ void BM_Campaign1000LettersLocalSmtp(benchmark::State& state) {
     state.PauseTiming();
     test::SmtpServer server("bench");
     test::TempDir data;
-    gui::EmailParams p;
+    gui::email_send::EmailParams p;
     p.smtp.host = "127.0.0.1";
     p.smtp.port = server.port();
     p.smtp.encryption = "none";
@@ -99,11 +99,12 @@ void BM_Campaign1000LettersLocalSmtp(benchmark::State& state) {
     for (size_t i = 0; i < 1000; ++i) p.items.push_back(personalised(i));
     std::atomic<bool> stop{false}, pause{false};
     size_t sent = 0;
-    const gui::EmailEventSink sink = [&](const std::string&, std::optional<gui::EmailStatusEvent> s) {
-      if (s && s->code == gui::kEmailSent) ++sent;
+    const gui::email_send::EmailEventSink sink = [&](const std::string&,
+                                                     std::optional<gui::email_send::EmailStatusEvent> s) {
+      if (s && s->code == gui::email_send::kEmailSent) ++sent;
     };
     state.ResumeTiming();
-    auto r = gui::run_email_campaign(sink, p, stop, pause, data.path(), "bench_");
+    auto r = gui::email_send::run_email_campaign(sink, p, stop, pause, data.path(), "bench_");
     state.PauseTiming();
     if (!r.ok() || sent != 1000) state.SkipWithError("campaign failed");
     state.ResumeTiming();

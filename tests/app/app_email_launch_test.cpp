@@ -41,7 +41,7 @@ constexpr const char* kTestBody =
     "<p>Это тестовое письмо из <b>Velisto</b>. Если вы его получили — SMTP настроен верно. 🚀</p>";
 constexpr const char* kStamp = "14_06_2025_10_30_";  // the fake clock's launch minute
 
-auto account_fields(const SmtpConfig& c) {
+auto account_fields(const email_send::SmtpConfig& c) {
   return std::make_tuple(c.host, c.encryption, c.username, c.password, c.from_email, c.from_name, c.reply_to, c.port);
 }
 
@@ -108,10 +108,10 @@ class EmailLaunch : public test::AppTest {
   }
   void start() { app_->start_email_campaign(fakes_.ui); }
   // The campaign's letters as the engine got them.
-  const std::vector<EmailItem>& letters() {
+  const std::vector<email_send::EmailItem>& letters() {
     fakes_.threads->run();
     EXPECT_EQ(fakes_.engines->campaigns.size(), 1u);
-    static const std::vector<EmailItem> none;
+    static const std::vector<email_send::EmailItem> none;
     return fakes_.engines->campaigns.empty() ? none : fakes_.engines->campaigns.back().items;
   }
   // Runs the recorded workers and takes what they sent, before the state sees it.
@@ -139,7 +139,7 @@ TEST_F(EmailLaunch, AccountFromTheSettings) {
   c.smtp_from_name = "  Велисто  ";
   c.smtp_reply_to = " reply@example.com\t";
   c.smtp_port = 465;
-  const SmtpConfig got = app_->smtp_config();
+  const email_send::SmtpConfig got = app_->smtp_config();
   EXPECT_EQ(account_fields(got), std::make_tuple(std::string("smtp.example.com"), std::string(" ssl "),
                                                  std::string("user@example.com"), std::string("  pa ss  "),
                                                  std::string("sender@example.com"), std::string("Велисто"),
@@ -266,7 +266,7 @@ TEST_F(EmailLaunch, PlaceholdersAreFilledBeforeVariantsAreResolved) {
   // The column the second recipient lacks is removed.
   EXPECT_EQ(items[1].html, "<p>Борис из  (Boris@Example.com)</p>");
   EXPECT_EQ(random_->asked, (std::vector<uint64_t>{2, 2, 2, 2}));
-  for (const EmailItem& item : items) EXPECT_EQ(item.pause_secs, 0u);
+  for (const email_send::EmailItem& item : items) EXPECT_EQ(item.pause_secs, 0u);
   // The texts typed in stay as they are.
   EXPECT_EQ(app_->email_subject, "{Привет|Здравствуйте}, {{Имя}}");
 }
@@ -337,7 +337,7 @@ TEST_F(EmailLaunch, ParametersFromTheSettings) {
         core::DailyCounter::add(counter, c.counter, *c.counter_day);
     }
     app_->email_attachments = {dir_.write("прайс.pdf", "%PDF"), dir_.write("фото 1.jpg", "jpg")};
-    const SmtpConfig account = app_->smtp_config();
+    const email_send::SmtpConfig account = app_->smtp_config();
 
     start();
     ASSERT_FALSE(app_->last_error) << *app_->last_error;
@@ -345,7 +345,7 @@ TEST_F(EmailLaunch, ParametersFromTheSettings) {
     EXPECT_EQ(app_->email_attachments.size(), 2u);
     fakes_.threads->run();
     ASSERT_EQ(fakes_.engines->campaigns.size(), 1u);
-    const EmailParams& p = fakes_.engines->campaigns[0];
+    const email_send::EmailParams& p = fakes_.engines->campaigns[0];
     EXPECT_EQ(account_fields(p.smtp), account_fields(account));
     EXPECT_EQ(p.items.size(), 2u);
     EXPECT_EQ(p.attachments, app_->email_attachments);
@@ -362,7 +362,7 @@ TEST_F(EmailLaunch, ParametersFromTheSettings) {
     EXPECT_EQ(p.window_to, 18u);
     // Pauses are drawn at random although no letter has a pause of its own.
     EXPECT_TRUE(p.random_pause);
-    for (const EmailItem& item : p.items) EXPECT_EQ(item.pause_secs, 0u);
+    for (const email_send::EmailItem& item : p.items) EXPECT_EQ(item.pause_secs, 0u);
     EXPECT_EQ(fakes_.engines->stamps, std::vector<std::string>{kStamp});
   }
 }
@@ -480,18 +480,18 @@ TEST_F(EmailLaunch, TheWorkerEndsWithOneFinishedInEveryPath) {
 TEST(EmailEventSink, AStatusGoesBeforeItsLineAndAGoneUiIsIgnored) {
   auto repaints = std::make_shared<test::CountingRepaints>();
   auto [tx, rx] = core::make_channel<EmailMsg>();
-  const EmailEventSink sink = make_email_event_sink(tx, UiContext(repaints));
+  const email_send::EmailEventSink sink = make_email_event_sink(tx, UiContext(repaints));
   sink("Соединение с SMTP установлено.", std::nullopt);
-  sink("[1/3] a@example.com", EmailStatusEvent{0, kEmailInProgress});
-  sink("✓ Отправлено a@example.com", EmailStatusEvent{0, kEmailSent});
-  sink("✗ Отказ b@example.com — 550", EmailStatusEvent{1, kEmailFailed});
+  sink("[1/3] a@example.com", email_send::EmailStatusEvent{0, email_send::kEmailInProgress});
+  sink("✓ Отправлено a@example.com", email_send::EmailStatusEvent{0, email_send::kEmailSent});
+  sink("✗ Отказ b@example.com — 550", email_send::EmailStatusEvent{1, email_send::kEmailFailed});
   EXPECT_EQ(describe(rx.drain()),
             (std::vector<std::string>{"log Соединение с SMTP установлено.", "status 0 InProgress",
                                       "log [1/3] a@example.com", "status 0 Sent", "log ✓ Отправлено a@example.com",
                                       "status 1 Failed", "log ✗ Отказ b@example.com — 550"}));
   EXPECT_EQ(repaints->now, 4);
   { auto gone = std::move(rx); }
-  sink("после закрытия окна", EmailStatusEvent{2, kEmailSent});
+  sink("после закрытия окна", email_send::EmailStatusEvent{2, email_send::kEmailSent});
   EXPECT_EQ(repaints->now, 5);
 }
 

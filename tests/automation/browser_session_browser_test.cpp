@@ -175,7 +175,7 @@ TEST(BrowserSessionBrowserTest, MismatchReplacesTheDriverAndTheSecondAttemptOpen
   auto& h = BrowserHarness::get();
   DriverFixture fixture(2);  // the driver start may wait up to 5 s
   auto fake = start_fake_webdriver(fixture.data / "fake.log", "");
-  fixture.serve_chromedriver_build("156.0.8078.149", h.chromedriver_launcher(gui::kMinDriverSize));
+  fixture.serve_chromedriver_build("156.0.8078.149", h.chromedriver_launcher(gui::driver_manager::kMinDriverSize));
   ScriptedLoops loops;
   loops.broadcast_result = std::vector<core::DeliveryRecord>{};
   gui::RunDependencies env;
@@ -187,7 +187,7 @@ TEST(BrowserSessionBrowserTest, MismatchReplacesTheDriverAndTheSecondAttemptOpen
   std::atomic<bool> stop{false}, pause{false};
 
   auto result = gui::run_broadcast(journal.sink(), params, stop, pause, fixture.data.path(), "s_", env);
-  const size_t ended = gui::end_chromedriver_listening_on(fake.port);
+  const size_t ended = gui::driver_manager::end_chromedriver_listening_on(fake.port);
   ASSERT_TRUE(result.ok()) << result.error().full() << "\n"
                            << read_all(fixture.data / "Logs" / "webdriver_driver.log");
   EXPECT_FALSE(loops.seen_session.empty());

@@ -224,7 +224,7 @@ TEST(BrowserSessionTest, SecondAttemptFailureIsReportedWithItsOwnText) {
   RunJournal journal;
   gui::JournalSink sink = journal.sink();
   auto r = gui::new_chrome_session_with_autoupdate(fake.url, Json::object(), fixture.data.path(), sink, env);
-  const size_t ended = gui::end_chromedriver_listening_on(fake.port);
+  const size_t ended = gui::driver_manager::end_chromedriver_listening_on(fake.port);
   unsetenv("OSTREL_FAKE_DRIVER_BROWSER");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(),

@@ -273,7 +273,7 @@ TEST(SelectorsDownloadFile, MissingOldFileAndUnwritableFolder) {
 
 struct Lines {
   std::vector<std::string> lines;
-  DriverLogSink sink() {
+  driver_manager::DriverLogSink sink() {
     return [this](std::string_view line) { lines.emplace_back(line); };
   }
 };
@@ -293,7 +293,7 @@ TEST(DriverBootstrap, StartsDebiansChromedriverThenUsesTheTakenPort) {
   auto driver = std::move(**started);
   ASSERT_FALSE(first.lines.empty());
   EXPECT_EQ(first.lines.front(), "Скачивание / проверка WebDriver…");
-  EXPECT_TRUE(check_webdriver_http_status("http://127.0.0.1:" + std::to_string(port)).ok());
+  EXPECT_TRUE(driver_manager::check_webdriver_http_status("http://127.0.0.1:" + std::to_string(port)).ok());
 
   Lines second;
   auto taken = run_driver_bootstrap(typed, f.data.path(), true, second.sink(), f.env());

@@ -7,7 +7,7 @@
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 namespace {
 
 using test::ArchiveItem;
@@ -143,4 +143,4 @@ TEST(DriverArchive, BadInputs) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

@@ -10,7 +10,7 @@
 #include "support/driver_fixture.h"
 #include "support/free_port.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 namespace {
 
 using test::DriverFixture;
@@ -383,4 +383,4 @@ TEST(DriverBinaries, GeckodriverAssetNames) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

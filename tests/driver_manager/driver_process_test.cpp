@@ -15,7 +15,7 @@
 #include "support/free_port.h"
 #include "support/wait_until.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 namespace {
 
 using namespace std::chrono_literals;
@@ -358,4 +358,4 @@ TEST(DriverProcess, RestartWithFreePortDownloadsAgainAndStarts) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

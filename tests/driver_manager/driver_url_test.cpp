@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 namespace {
 
 struct UrlCase {
@@ -103,4 +103,4 @@ TEST(DriverUrl, PasswordIsMasked) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

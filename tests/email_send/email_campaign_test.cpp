@@ -14,7 +14,7 @@
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 namespace {
 
 using namespace std::chrono_literals;
@@ -556,4 +556,4 @@ TEST(SmtpTest, SendsOneLetterAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

@@ -10,7 +10,7 @@
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 namespace {
 
 using nlohmann::json;
@@ -347,4 +347,4 @@ TEST(EmailLetter, BoundariesAndIdsComeFromTheRandomSource) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

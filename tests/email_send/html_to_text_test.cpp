@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 namespace {
 
 TEST(HtmlToText, Cases) {
@@ -44,4 +44,4 @@ TEST(HtmlToText, Cases) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

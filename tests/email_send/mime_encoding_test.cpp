@@ -123,7 +123,7 @@ TEST(MimeHeader, SafeTextHasNoControls) {
       {std::string("nul\0x", 5), "nul x"},
       {"🎉 ok", "🎉 ok"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(gui::mime::header_safe_text(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(gui::email_send::mime::header_safe_text(in), out) << in;
 }
 
 TEST(MimeHeader, FoldingAndEncoding) {
@@ -143,7 +143,7 @@ TEST(MimeHeader, FoldingAndEncoding) {
   };
   for (const auto& c : cases) {
     std::string out;
-    gui::mime::append_unstructured(out, "Subject", c.subject);
+    gui::email_send::mime::append_unstructured(out, "Subject", c.subject);
     if (!c.header.empty()) {
       EXPECT_EQ(out, c.header);
     }
@@ -161,7 +161,7 @@ TEST(MimeHeader, FoldingAndEncoding) {
 }
 
 TEST(MimeHeader, Parameters) {
-  using gui::mime::parameter;
+  using gui::email_send::mime::parameter;
   EXPECT_EQ(parameter("filename", "report.pdf"), std::vector<std::string>{"filename=\"report.pdf\""});
   EXPECT_EQ(parameter("filename", "a \"b\".txt"), std::vector<std::string>{"filename*=utf-8''a%20%22b%22.txt"});
   EXPECT_EQ(parameter("filename", "Отчёт.pdf"),
@@ -176,7 +176,7 @@ TEST(MimeHeader, Parameters) {
 
 TEST(MimeHeader, DateIsRfc5322) {
   const auto now = std::chrono::system_clock::now();
-  const std::string date = gui::mime::format_date(now);
+  const std::string date = gui::email_send::mime::format_date(now);
   EXPECT_TRUE(std::regex_match(date, std::regex(R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d\d:\d\d:\d\d [+-]\d{4})")))
       << date;
   // Python reads the same moment back, whatever the machine's time zone.

@@ -11,7 +11,7 @@
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 namespace {
 
 using namespace std::chrono_literals;
@@ -280,4 +280,4 @@ TEST(SmtpTransport, NothingListening) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

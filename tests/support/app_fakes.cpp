@@ -122,24 +122,24 @@ gui::AvitoResult FakeEngines::run_avito(gui::JournalSink journal, const gui::Avi
 }
 
 core::Result<std::vector<core::DeliveryRecord>> FakeEngines::run_email_campaign(
-    const gui::EmailEventSink& sink, const gui::EmailParams& params, const std::atomic<bool>&,
+    const gui::email_send::EmailEventSink& sink, const gui::email_send::EmailParams& params, const std::atomic<bool>&,
     const std::atomic<bool>&, const std::filesystem::path&, const std::string& run_stamp) {
   campaigns.push_back(params);
   note("email", run_stamp);
-  for (size_t i = 0; i < journal_lines.size(); ++i) sink(journal_lines[i], gui::EmailStatusEvent{i, gui::kEmailSent});
+  for (size_t i = 0; i < journal_lines.size(); ++i)
+    sink(journal_lines[i], gui::email_send::EmailStatusEvent{i, gui::email_send::kEmailSent});
   return email_result;
 }
 
-core::Status FakeEngines::smtp_test(const gui::SmtpConfig& account, std::string_view to, std::string_view subject,
-                                    std::string_view html) {
+core::Status FakeEngines::smtp_test(const gui::email_send::SmtpConfig& account, std::string_view to,
+                                    std::string_view subject, std::string_view html) {
   tests.push_back({account, std::string(to), std::string(subject), std::string(html)});
   note("smtp test", "");
   return test_result;
 }
 
-core::Result<std::optional<gui::os::ChildProcess>> FakeEngines::ensure_driver(const std::filesystem::path&,
-                                                                                    std::string_view url, bool firefox,
-                                                                                    const gui::DriverLogSink& sink) {
+core::Result<std::optional<gui::os::ChildProcess>> FakeEngines::ensure_driver(
+    const std::filesystem::path&, std::string_view url, bool firefox, const gui::driver_manager::DriverLogSink& sink) {
   driver_urls.emplace_back(url);
   driver_firefox.push_back(firefox);
   calls.emplace_back("driver");

@@ -138,17 +138,17 @@ class FakeEngines final : public gui::RunEngines {
   gui::AvitoResult run_avito(gui::JournalSink journal, const gui::AvitoParams& params, const std::atomic<bool>& stop,
                              const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
                              const std::string& run_stamp) override;
-  core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const gui::EmailEventSink& sink,
-                                                                     const gui::EmailParams& params,
+  core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const gui::email_send::EmailEventSink& sink,
+                                                                     const gui::email_send::EmailParams& params,
                                                                      const std::atomic<bool>& stop,
                                                                      const std::atomic<bool>& pause,
                                                                      const std::filesystem::path& data_dir,
                                                                      const std::string& run_stamp) override;
-  core::Status smtp_test(const gui::SmtpConfig& account, std::string_view to, std::string_view subject,
+  core::Status smtp_test(const gui::email_send::SmtpConfig& account, std::string_view to, std::string_view subject,
                          std::string_view html) override;
-  core::Result<std::optional<gui::os::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
-                                                                         std::string_view url, bool firefox,
-                                                                         const gui::DriverLogSink& sink) override;
+  core::Result<std::optional<gui::os::ChildProcess>> ensure_driver(
+      const std::filesystem::path& data_dir, std::string_view url, bool firefox,
+      const gui::driver_manager::DriverLogSink& sink) override;
   core::Result<std::string> driver_status(std::string_view url) override;
   core::Pacer& pacing() override { return pacer; }
 
@@ -156,9 +156,9 @@ class FakeEngines final : public gui::RunEngines {
   std::vector<std::string> calls;
   std::vector<gui::BroadcastParams> broadcasts;
   std::vector<gui::AvitoParams> avito_runs;
-  std::vector<gui::EmailParams> campaigns;
+  std::vector<gui::email_send::EmailParams> campaigns;
   struct Test {
-    gui::SmtpConfig account;
+    gui::email_send::SmtpConfig account;
     std::string to, subject, html;
   };
   std::vector<Test> tests;

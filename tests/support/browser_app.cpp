@@ -26,7 +26,7 @@ std::unique_ptr<gui::OstrelApp> create_browser_broadcast_app(AppFakes& fakes, co
   engine_settings.browser.pacing = &pacing;
   engine_settings.browser.sites = gui::MessengerSites{site.url(""), site.url(""), site.url("")};
   // Provisioning must find the port taken; any download would go nowhere.
-  engine_settings.driver.hosts = gui::DriverHosts::at_origin("https://127.0.0.1:9", {});
+  engine_settings.driver.hosts = gui::driver_manager::DriverHosts::at_origin("https://127.0.0.1:9", {});
   gui::AppServices services = fakes.services();
   services.threads = std::make_shared<gui::SystemThreadSpawner>();
   services.engines = gui::make_product_run_engines(engine_settings);

@@ -12,15 +12,15 @@ std::string real_chromedriver_bytes() { return read_all("/usr/lib/chromium/chrom
 std::string fake_driver_bytes() {
   std::string bytes = read_all(OSTREL_FAKE_WEBDRIVER);
   // Bytes after the ELF image change nothing when it runs.
-  if (bytes.size() < gui::kMinDriverSize) bytes.resize(gui::kMinDriverSize + 1, '\0');
+  if (bytes.size() < gui::driver_manager::kMinDriverSize) bytes.resize(gui::driver_manager::kMinDriverSize + 1, '\0');
   return bytes;
 }
 
 DriverFixture::DriverFixture(int sleep_divisor) : sleeper(sleep_divisor) {}
 
-gui::DriverDependencies DriverFixture::env() {
-  gui::DriverDependencies e;
-  e.hosts = gui::DriverHosts::at_origin(server.origin(), server.ca_file());
+gui::driver_manager::DriverDependencies DriverFixture::env() {
+  gui::driver_manager::DriverDependencies e;
+  e.hosts = gui::driver_manager::DriverHosts::at_origin(server.origin(), server.ca_file());
   e.chrome = &chrome;
   e.sleeper = &sleeper;
   return e;
@@ -29,7 +29,7 @@ gui::DriverDependencies DriverFixture::env() {
 gui::net::HttpClient DriverFixture::client() {
   gui::net::HttpClientOptions o;
   o.timeout = std::chrono::seconds(300);
-  o.user_agent = gui::kDriverUserAgent;
+  o.user_agent = gui::driver_manager::kDriverUserAgent;
   o.ca_file = server.ca_file();
   return std::move(gui::net::HttpClient::create(o)).value();
 }

@@ -34,7 +34,7 @@ class DriverFixture {
   ScriptedChrome chrome;
   ScaledSleeper sleeper;
 
-  gui::DriverDependencies env();
+  gui::driver_manager::DriverDependencies env();
   gui::net::HttpClient client();
   std::filesystem::path drivers() const { return data / "drivers"; }
 

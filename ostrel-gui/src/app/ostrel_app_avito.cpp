@@ -32,7 +32,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
   avito_contacted_count = ledger.keys.size();
 
   AvitoParams params;
-  params.webdriver_url = normalize_webdriver_url(config.webdriver_url, !use_chrome);
+  params.webdriver_url = driver_manager::normalize_webdriver_url(config.webdriver_url, !use_chrome);
   params.proxy = run_proxy(proxy_enabled, proxy);
   params.profile_dir = browser_profile_dir(config, data_dir, use_chrome);
   params.category_url = core::trim_unicode(avito_url);

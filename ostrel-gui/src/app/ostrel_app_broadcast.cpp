@@ -117,7 +117,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
     return;
   }
 
-  const std::string url = normalize_webdriver_url(config.webdriver_url, !use_chrome);
+  const std::string url = driver_manager::normalize_webdriver_url(config.webdriver_url, !use_chrome);
 
   std::set<std::string> excluded;
   if (exclusions_enabled) {

@@ -37,15 +37,15 @@ class RunEngines {
                                 const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
                                 const std::string& run_stamp) = 0;
   virtual core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
-      const EmailEventSink& sink, const EmailParams& params, const std::atomic<bool>& stop,
+      const email_send::EmailEventSink& sink, const email_send::EmailParams& params, const std::atomic<bool>& stop,
       const std::atomic<bool>& pause, const std::filesystem::path& data_dir, const std::string& run_stamp) = 0;
-  virtual core::Status smtp_test(const SmtpConfig& account, std::string_view to, std::string_view subject,
+  virtual core::Status smtp_test(const email_send::SmtpConfig& account, std::string_view to, std::string_view subject,
                                  std::string_view html) = 0;
 
   // Makes sure a driver listens on a local URL's port; the process when one was started.
   virtual core::Result<std::optional<os::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
-                                                                            std::string_view url, bool firefox,
-                                                                            const DriverLogSink& sink) = 0;
+                                                                      std::string_view url, bool firefox,
+                                                                      const driver_manager::DriverLogSink& sink) = 0;
   virtual core::Result<std::string> driver_status(std::string_view url) = 0;
   // The waits of the workers themselves.
   virtual core::Pacer& pacing() = 0;
@@ -54,9 +54,9 @@ class RunEngines {
 // Where the product's engines reach out: the defaults are the real sites, services and waits.
 struct ProductEngineSettings {
   RunDependencies browser;      // messenger and Avito runs
-  DriverDependencies driver;    // provisioning before a run
-  EmailRunServices email;      // campaigns
-  SmtpTransportOptions smtp;   // the SMTP test letter
+  driver_manager::DriverDependencies driver;  // provisioning before a run
+  email_send::EmailRunServices email;     // campaigns
+  email_send::SmtpTransportOptions smtp;  // the SMTP test letter
 };
 
 std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineSettings settings = {});

@@ -58,9 +58,9 @@ void log_line(const BrowserRunJob& job, std::string line) {
 // The provisioning error's text on failure.
 std::optional<std::string> prepare_local_driver(const BrowserRunJob& job, std::string_view url, bool firefox,
                                                 std::string prefix, bool report_status, RunEngines& engines) {
-  if (!is_local_url(url)) return std::nullopt;
+  if (!driver_manager::is_local_url(url)) return std::nullopt;
   if (job.auto_manage_webdriver) {
-    const DriverLogSink sink = make_driver_log_sink(job.tx, job.ui, std::move(prefix));
+    const driver_manager::DriverLogSink sink = make_driver_log_sink(job.tx, job.ui, std::move(prefix));
     auto started = engines.ensure_driver(job.data_dir, url, firefox, sink);
     if (!started.ok()) return started.error().display();
     engines.pacing().sleep_for(kAfterDriverStart);
@@ -123,7 +123,7 @@ void run_email_worker(EmailRunJob job, RunEngines& engines) {
   with_one_final<EmailMsg, EmailMsg::Finished>(
       job.tx, job.ui,
       [&]() -> EmailMsg::Finished {
-        const EmailEventSink sink = make_email_event_sink(job.tx, job.ui);
+        const email_send::EmailEventSink sink = make_email_event_sink(job.tx, job.ui);
         return EmailMsg::Finished::of(
             engines.run_email_campaign(sink, job.params, *job.stop, *job.pause, job.data_dir, job.run_stamp));
       },

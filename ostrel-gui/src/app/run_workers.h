@@ -33,7 +33,7 @@ struct BrowserRunJob {
 struct EmailRunJob {
   core::Sender<EmailMsg> tx;
   UiContext ui;
-  EmailParams params;
+  email_send::EmailParams params;
   std::filesystem::path data_dir;
   SharedFlag stop;
   SharedFlag pause;
@@ -43,7 +43,7 @@ struct EmailRunJob {
 struct SmtpTestJob {
   core::Sender<EmailMsg> tx;
   UiContext ui;
-  SmtpConfig account;
+  email_send::SmtpConfig account;
   std::string to;
   std::string subject;
   std::string html;

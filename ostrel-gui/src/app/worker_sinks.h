@@ -19,9 +19,9 @@ namespace ostrel::gui {
 JournalSink make_journal_sink(core::Sender<UiMsg> tx, UiContext ui);
 
 // Provisioning lines as UiMsg::Log with `prefix` before each ("[перед рассылкой] ", "[драйвер] ").
-DriverLogSink make_driver_log_sink(core::Sender<UiMsg> tx, UiContext ui, std::string prefix);
+driver_manager::DriverLogSink make_driver_log_sink(core::Sender<UiMsg> tx, UiContext ui, std::string prefix);
 
 // Campaign events: EmailMsg::Status when the event carries one, then EmailMsg::Log.
-EmailEventSink make_email_event_sink(core::Sender<EmailMsg> tx, UiContext ui);
+email_send::EmailEventSink make_email_event_sink(core::Sender<EmailMsg> tx, UiContext ui);
 
 }  // namespace ostrel::gui

@@ -75,7 +75,7 @@ Result<SessionPtr> new_chrome_session_with_autoupdate(const std::string& webdriv
   auto first = new_webdriver_session(webdriver_url, chrome_capabilities);
   if (first.ok()) return std::move(first).value();
   const std::string original = first.error().display();
-  if (!is_version_mismatch_text(original) || !is_local_url(webdriver_url)) return make_error(original);
+  if (!is_version_mismatch_text(original) || !driver_manager::is_local_url(webdriver_url)) return make_error(original);
 
   journal("Версии Chrome и ChromeDriver не совпадают — идёт обновление драйвера, подождите…");
   const std::optional<std::string> version = browser_version_from_error(original);
@@ -86,10 +86,10 @@ Result<SessionPtr> new_chrome_session_with_autoupdate(const std::string& webdriv
   std::optional<Result<std::optional<os::ChildProcess>>> update;
   try {
     auto task = std::async(std::launch::async, [&data_folder, &webdriver_url, &version, &lines, &env] {
-      const DriverLogSink sink = [&lines](std::string_view line) { lines.emplace_back(line); };
-      DriverDependencies driver = env.driver;
+      const driver_manager::DriverLogSink sink = [&lines](std::string_view line) { lines.emplace_back(line); };
+      driver_manager::DriverDependencies driver = env.driver;
       if (!driver.sleeper && env.pacing) driver.sleeper = env.pacing;
-      return restart_chromedriver_with_update(data_folder, webdriver_url, version, sink, driver);
+      return driver_manager::restart_chromedriver_with_update(data_folder, webdriver_url, version, sink, driver);
     });
     update.emplace(task.get());
   } catch (const std::exception& e) {
@@ -114,7 +114,7 @@ Result<SessionPtr> build_webdriver(const std::string& webdriver_url, bool use_fi
                                    JournalSink& journal, const SessionTexts& texts, const RunDependencies& env) {
   auto caps = use_firefox ? firefox_capabilities(profile_dir, proxy) : chrome_capabilities(profile_dir, proxy);
   if (!caps.ok()) return std::move(caps).error();
-  const std::string log_path = core::path_display(webdriver_driver_log_path(data_folder));
+  const std::string log_path = core::path_display(driver_manager::webdriver_driver_log_path(data_folder));
   if (texts.before_open) journal(*texts.before_open);
 
   if (use_firefox) {

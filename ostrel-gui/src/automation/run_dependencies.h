@@ -15,7 +15,7 @@ class MessengerDialogues;
 struct RunDependencies {
   core::Pacer* pacing = nullptr;            // none: real sleeps and the system clock
   MessengerSites sites;                // the messenger web clients
-  DriverDependencies driver;            // services of the chromedriver replacement
+  driver_manager::DriverDependencies driver;  // services of the chromedriver replacement
   core::RandomSource* random = nullptr;  // none: the thread's generator
   RunLoops* loops = nullptr;           // none: the product's loops
   MessengerDialogues* dialogues = nullptr;  // none: the product's messenger page dialogues

@@ -20,9 +20,10 @@ namespace ostrel::gui {
 // driver started here, or nothing when one already listened or the address is not local;
 // the error's display text is what the UI shows.
 core::Result<std::optional<os::ChildProcess>> run_driver_bootstrap(std::string_view webdriver_url,
-                                                                         const std::filesystem::path& data_dir,
-                                                                         bool use_chrome, const DriverLogSink& sink,
-                                                                         const DriverDependencies& env = {});
+                                                                   const std::filesystem::path& data_dir,
+                                                                   bool use_chrome,
+                                                                   const driver_manager::DriverLogSink& sink,
+                                                                   const driver_manager::DriverDependencies& env = {});
 
 // What the bootstrap thread reports: any number of log lines, then exactly one of ready or
 // failed. Each callback is called on the bootstrap's own thread.
@@ -35,6 +36,6 @@ struct DriverBootstrapReport {
 // The thread body: run_driver_bootstrap with the report's log as its sink, then ready or
 // failed exactly once, also when something inside throws.
 void driver_bootstrap_job(std::string webdriver_url, std::filesystem::path data_dir, bool use_chrome,
-                          const DriverBootstrapReport& report, const DriverDependencies& env = {});
+                          const DriverBootstrapReport& report, const driver_manager::DriverDependencies& env = {});
 
 }  // namespace ostrel::gui

@@ -9,7 +9,7 @@
 #include "core/decimal_text.h"
 #include "core/unicode_text.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 namespace {
 
 bool starts_with_ci(std::string_view text, std::string_view prefix) {
@@ -145,4 +145,4 @@ std::string mask_url_password(std::string_view url) {
   return out;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 
 inline constexpr uint16_t kChromeDefaultPort = 9515;
 inline constexpr uint16_t kFirefoxDefaultPort = 4444;
@@ -29,4 +29,4 @@ std::string host_without_numeric_port(std::string_view host_and_port);
 // The URL with the password of its user part replaced by "***", for texts shown or logged.
 std::string mask_url_password(std::string_view url);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

@@ -16,7 +16,7 @@
 #include "core/random_source.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 namespace {
 
 using core::Error;
@@ -192,4 +192,4 @@ Status extract_driver_tar_gz(std::string_view bytes, const std::filesystem::path
   return make_error(fmt::format("в .tar.gz не найден {}", *exe_name));
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

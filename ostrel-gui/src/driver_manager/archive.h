@@ -6,7 +6,7 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 
 // Each writes the first regular-file entry whose last name component equals the target's
 // file name to `target` (through a temporary file beside it, renamed into place, executable
@@ -19,4 +19,4 @@ core::Status extract_driver_zip(std::string_view archive, const std::filesystem:
 // gzip-compressed tar archive.
 core::Status extract_driver_tar_gz(std::string_view archive, const std::filesystem::path& target);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

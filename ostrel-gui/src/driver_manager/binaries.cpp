@@ -14,7 +14,7 @@
 #include "core/unicode_text.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 namespace {
 
 using core::Error;
@@ -274,4 +274,4 @@ Result<std::filesystem::path> ensure_geckodriver_binary(const std::filesystem::p
   return exe;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

@@ -14,7 +14,7 @@
 #include "net/http_client.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 
 inline constexpr const char* kDriverUserAgent = "ostrel-gui/1";
 inline constexpr const char* kChromedriverMarker = ".chromedriver-chrome-version";
@@ -61,4 +61,4 @@ bool executable_reusable(const std::filesystem::path& exe, const std::filesystem
 // Digits and dots only, starting and ending with a digit, no empty part ("156.0.8078.149").
 bool is_version_text(std::string_view text);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

@@ -6,7 +6,7 @@
 #include "os/installed_chrome.h"
 #include "core/sleeper.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 
 struct DriverDependencies {
   DriverHosts hosts;
@@ -19,4 +19,4 @@ struct DriverDependencies {
   core::Sleeper& pause() const { return sleeper ? *sleeper : core::system_sleeper(); }
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 
 struct DriverHosts {
   // Chrome for Testing JSON endpoints (channel builds, LATEST_RELEASE_ of a major version).
@@ -36,4 +36,4 @@ struct DriverHosts {
   }
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

@@ -1,6 +1,6 @@
 #include "driver_manager/platform.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 namespace {
 
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
@@ -18,4 +18,4 @@ bool geckodriver_asset_matches(std::string_view name, const DriverPlatform& plat
   return platform.windows && contains(name, "windows") && !contains(name, "aarch64");
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

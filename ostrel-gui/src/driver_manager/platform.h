@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 
 struct DriverPlatform {
   const char* chromedriver_exe;
@@ -26,4 +26,4 @@ struct DriverPlatform {
 // Whether a geckodriver release asset of this name is the archive for the platform.
 bool geckodriver_asset_matches(std::string_view name, const DriverPlatform& platform = DriverPlatform::current());
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

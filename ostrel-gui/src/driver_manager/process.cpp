@@ -17,7 +17,7 @@
 #include "core/unicode_text.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 namespace {
 
 using core::make_error;
@@ -188,4 +188,4 @@ SpawnResult restart_chromedriver_with_update(const std::filesystem::path& data_d
   return ensure_and_spawn_locked(data_dir, url, false, chrome_version, sink, env);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

@@ -13,7 +13,7 @@
 #include "os/child_process.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 
 // Progress lines of provisioning, called synchronously and in order on the calling thread.
 using DriverLogSink = std::function<void(std::string_view line)>;
@@ -46,4 +46,4 @@ core::Result<std::optional<os::ChildProcess>> restart_chromedriver_with_update(
 // listener is left alone. Returns how many were ended.
 size_t end_chromedriver_listening_on(uint16_t port);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

@@ -4,9 +4,9 @@
 
 #include <mutex>
 
-namespace ostrel::gui {
+namespace ostrel::gui::driver_manager {
 
 // Recursive: a provisioning call may make another one on the same thread.
 std::recursive_mutex& provisioning_mutex();
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::driver_manager

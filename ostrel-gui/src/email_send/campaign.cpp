@@ -11,7 +11,7 @@
 #include "core/time_format.h"
 #include "core/unicode_text.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 namespace {
 
 constexpr const char* kConnected = "Соединение с SMTP установлено.";
@@ -170,4 +170,4 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEv
   return records;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

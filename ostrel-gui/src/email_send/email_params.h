@@ -9,7 +9,7 @@
 
 #include "email_send/smtp_config.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 // One letter, already personalised.
 struct EmailItem {
@@ -36,4 +36,4 @@ struct EmailParams {
   bool window_enabled = false;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

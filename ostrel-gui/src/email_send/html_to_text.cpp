@@ -7,7 +7,7 @@
 #include "core/unicode_text.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 namespace {
 
 // The input continues at `i` with `word` (lower-case ASCII), letter case ignored.
@@ -120,4 +120,4 @@ std::string html_to_text(std::string_view html) {
   return core::trim_unicode(out);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

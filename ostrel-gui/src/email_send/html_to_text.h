@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 // Drops tags, style and script content; paragraph, line-break, div, row, h1, h2 and list-item
 // tags give line breaks; six entities are replaced; blanks collapse within lines and runs of
 // empty lines leave one. Never fails.
 std::string html_to_text(std::string_view html);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

@@ -14,7 +14,7 @@
 #include "core/unicode_text.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 namespace {
 
 constexpr const char* kBadRecipient = "некорректный адрес получателя: {}";
@@ -125,4 +125,4 @@ core::Result<MailMessage> build_message(const EmailItem& item, const EmailParams
   return write_mime_message(letter, date, rng);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

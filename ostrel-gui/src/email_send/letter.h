@@ -11,7 +11,7 @@
 #include "core/result.h"
 #include "core/time_format.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 // The header name of the unsubscribe link.
 inline constexpr const char* kListUnsubscribe = "List-Unsubscribe";
@@ -32,4 +32,4 @@ std::string attachment_content_type(std::string_view file_name);
 // brackets, quotes and non-ASCII bytes inside are percent-encoded.
 std::optional<std::string> list_unsubscribe_value(std::string_view text);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 struct MailMessage {
   std::string envelope_from;  // MAIL FROM address (the From mailbox's address)
@@ -11,4 +11,4 @@ struct MailMessage {
   std::string data;           // headers and body, CRLF line ends
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

@@ -7,7 +7,7 @@
 #include "core/unicode_text.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 namespace {
 
 bool is_atext(unsigned char c) {
@@ -94,4 +94,4 @@ core::Result<Mailbox> parse_mailbox(std::string_view text) {
   return Mailbox{"", std::move(address)};
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

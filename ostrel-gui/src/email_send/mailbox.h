@@ -6,7 +6,7 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 struct Mailbox {
   std::string name;  // display name, empty when none
@@ -21,4 +21,4 @@ core::Result<std::string> parse_address(std::string_view text);
 // angle brackets.
 core::Result<Mailbox> parse_mailbox(std::string_view text);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

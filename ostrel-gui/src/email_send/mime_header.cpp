@@ -7,7 +7,7 @@
 #include "core/base64.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui::mime {
+namespace ostrel::gui::email_send::mime {
 namespace {
 
 constexpr size_t kFoldAt = 78;
@@ -244,4 +244,4 @@ std::string format_date(core::SystemTime t) {
                      lt.year, lt.hour, lt.minute, lt.second, offset_min < 0 ? '-' : '+', abs_min / 60, abs_min % 60);
 }
 
-}  // namespace ostrel::gui::mime
+}  // namespace ostrel::gui::email_send::mime

@@ -9,7 +9,7 @@
 #include "email_send/mailbox.h"
 #include "core/time_format.h"
 
-namespace ostrel::gui::mime {
+namespace ostrel::gui::email_send::mime {
 
 // The text with invalid UTF-8 replaced by U+FFFD and every control character (C0, DEL, C1)
 // and Unicode line or paragraph separator replaced by a blank.
@@ -36,4 +36,4 @@ void append_raw(std::string& out, std::string_view name, std::string_view value)
 // The date as RFC 5322 writes it, in local time with its offset: "Tue, 09 Dec 2025 14:05:09 +0300".
 std::string format_date(core::SystemTime t);
 
-}  // namespace ostrel::gui::mime
+}  // namespace ostrel::gui::email_send::mime

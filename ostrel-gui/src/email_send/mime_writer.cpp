@@ -5,7 +5,7 @@
 #include "core/quoted_printable.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 namespace {
 
 std::string random_hex(core::RandomSource& rng, size_t digits) {
@@ -96,4 +96,4 @@ MailMessage write_mime_message(const MimeLetter& letter, core::SystemTime date, 
   return msg;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

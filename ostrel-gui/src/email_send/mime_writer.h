@@ -11,7 +11,7 @@
 #include "core/random_source.h"
 #include "core/time_format.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 struct MimeAttachment {
   std::string file_name;
@@ -33,4 +33,4 @@ struct MimeLetter {
 // Writes the letter with Date `date` and a Message-ID and boundaries drawn from `rng`.
 MailMessage write_mime_message(const MimeLetter& letter, core::SystemTime date, core::RandomSource& rng);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

@@ -2,10 +2,10 @@
 
 #include "core/unicode_text.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 bool SmtpConfig::is_ready() const {
   return !core::is_blank_unicode(host) && !core::is_blank_unicode(username) && !core::is_blank_unicode(from_email);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

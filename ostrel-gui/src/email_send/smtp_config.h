@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 struct SmtpConfig {
   std::string host;
@@ -20,4 +20,4 @@ struct SmtpConfig {
   bool is_ready() const;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

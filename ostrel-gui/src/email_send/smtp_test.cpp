@@ -2,7 +2,7 @@
 
 #include "email_send/letter.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 core::Status smtp_test(const SmtpConfig& config, std::string_view to, std::string_view subject, std::string_view html) {
   return smtp_test(config, to, subject, html, SmtpTransportOptions{});
@@ -20,4 +20,4 @@ core::Status smtp_test(const SmtpConfig& config, std::string_view to, std::strin
   return {};
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

@@ -7,7 +7,7 @@
 #include "email_send/smtp_transport.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 // Builds the transport and sends one letter, with no connection test first, no files, no
 // events. A send error's text is the client's alone.
@@ -15,4 +15,4 @@ core::Status smtp_test(const SmtpConfig& config, std::string_view to, std::strin
 core::Status smtp_test(const SmtpConfig& config, std::string_view to, std::string_view subject, std::string_view html,
                        const SmtpTransportOptions& options);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

@@ -10,7 +10,7 @@
 #include "core/fs_path.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 namespace {
 
 // The EHLO name: libcurl would send the machine's name, which may not be ASCII.
@@ -249,4 +249,4 @@ core::Result<std::unique_ptr<SmtpTransport>> build_transport(const SmtpConfig& c
       std::make_unique<CurlSmtpTransport>(url, security, config.username, config.password, options));
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

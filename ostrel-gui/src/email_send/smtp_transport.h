@@ -12,7 +12,7 @@
 #include "email_send/smtp_config.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::email_send {
 
 enum class SmtpSecurity { plain, implicit_tls, starttls };
 
@@ -64,4 +64,4 @@ core::Result<std::unique_ptr<SmtpTransport>> build_transport(const SmtpConfig& c
 core::Result<std::unique_ptr<SmtpTransport>> build_transport(const SmtpConfig& config,
                                                              const SmtpTransportOptions& options);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::email_send

@@ -26,7 +26,7 @@ PreviewTexts preview_texts(std::string_view subject, std::string_view html, cons
   }
   out.subject = personalise(subject, recipient);
   if (out.subject.empty()) out.subject = "(без темы)";
-  out.body = html_to_text(personalise(html, recipient));
+  out.body = email_send::html_to_text(personalise(html, recipient));
   return out;
 }
 
