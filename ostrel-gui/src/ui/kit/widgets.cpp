@@ -92,6 +92,18 @@ ImVec2 button_size(std::string_view label, const ButtonStyle& style, const Pictu
   return ImVec2(std::ceil(size.x), std::ceil(size.y));
 }
 
+ButtonStyle overflow_pill_style() {
+  ButtonStyle s;
+  s.text_size = 12.5f;
+  s.text = palette::kAccent;
+  s.fill = palette::kSelected;
+  s.border = palette::kAccentBorder;
+  s.border_width = 1;
+  s.rounding = 999;
+  s.min_height = 32;
+  return s;
+}
+
 Response button(std::string_view label, const ButtonStyle& style, const Picture* picture) {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   if (window->SkipItems) return {};

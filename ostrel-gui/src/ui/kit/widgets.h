@@ -61,6 +61,10 @@ enum class Preset { Accent, Ghost, Secondary, OutlineAccent, SmallBordered };
 // The preset table: text size and colour, fill, border, radius and minimum height.
 const ButtonStyle& preset(Preset which);
 
+// The light accent pill of the overflow buttons ("…  {}") of the recipient cards: 12.5 points
+// in the accent colour on #EAF1FC, 1-point accent border, fully rounded, at least 32 high.
+ButtonStyle overflow_pill_style();
+
 // A button at the cursor. The label follows the toolkit's rule: text after "##" is not
 // shown but makes the id.
 Response button(std::string_view label, const ButtonStyle& style, const Picture* picture = nullptr);
