@@ -2,7 +2,7 @@
 // the screens, the real workers and the product's engines in Chromium against the fake
 // sites, frames drawn while the run goes on, and what the run leaves checked afterwards:
 // the journal, the recipients' statuses, the report workbook, the day counter and history.
-// The risk warnings are switched off in the settings (their own tests cover them).
+// The risk warnings stand before each run and are confirmed as a person would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "support/temp_dir.h"
 #include "support/ui_driver.h"
 #include "support/xlsx_readback.h"
+#include "ui/rules/run_controls.h"
 
 namespace ostrel::test {
 namespace {
@@ -49,11 +50,9 @@ std::vector<Lines> report_rows(const fs::path& report) {
 
 class RunsEndToEnd : public ::testing::Test {
  protected:
-  // The state over a fresh data folder, engines on `site`, the warnings dismissed for good.
+  // The state over a fresh data folder, engines on `site`.
   void start_app(const PageServer& site) {
     write_browser_broadcast_config(BrowserHarness::get(), data_, [](core::AppConfig& c) {
-      c.ban_warning_dismissed = true;
-      c.avito_warning_dismissed = true;
       c.avito_pause_min = 1;
       c.avito_pause_max = 1;
     });
@@ -63,10 +62,16 @@ class RunsEndToEnd : public ::testing::Test {
     ui_.frames(1);  // the chip area takes its height from the frame before
   }
 
-  // Clicks the start button and draws frames until the run has ended.
-  void run_to_the_end() {
+  // Clicks the start button, confirms the risk warning that stands before the run, and draws
+  // frames until the run has ended.
+  void run_to_the_end(const char* confirm) {
     ASSERT_TRUE(ui_.click("Старт рассылки"));
-    ASSERT_FALSE(app_->show_ban_warning || app_->show_avito_warning) << "the warnings are off";
+    ui_.frames(1);
+    ASSERT_TRUE(app_->show_ban_warning || app_->show_avito_warning) << "a warning stands before the run";
+    ASSERT_FALSE(app_->running);
+    ASSERT_TRUE(ui_.click(confirm));
+    ui_.frames(1);
+    ASSERT_FALSE(app_->show_ban_warning || app_->show_avito_warning);
     ASSERT_TRUE(app_->running) << app_->last_error.value_or("");
     ASSERT_TRUE(frames_until(ui_, *fakes_.repaints, [&] { return !app_->running; })) << "the run did not end";
     ui_.frames(1);
@@ -98,7 +103,7 @@ TEST_F(RunsEndToEnd, WhatsAppBroadcastTypedInTheMessengersScreen) {
   ui_.type("Добрый день! Скидка 10% до пятницы 🎉");
   ui_.frames(1);
   ASSERT_TRUE(ui_.text("3 номера"));
-  run_to_the_end();
+  run_to_the_end("Я ознакомился и готов нести ответственность");
 
   // The site got the message in the two chats it knows.
   std::map<std::string, Lines> received;
@@ -109,7 +114,8 @@ TEST_F(RunsEndToEnd, WhatsAppBroadcastTypedInTheMessengersScreen) {
   // Statuses, the retry button, the status bar and the journal window.
   EXPECT_EQ(app_->phone_status, (std::vector<R>{R::Sent, R::Sent, R::Failed}));
   EXPECT_EQ(app_->failed_phones.size(), 1u);
-  EXPECT_TRUE(ui_.has("Повторить неудачные · 1"));
+  EXPECT_TRUE(ui_.has(gui::ui::statusbar::messenger_retry_text(1)) || ui_.has(gui::ui::statusbar::email_retry_text(1)))
+      << "the retry button, in its long or short label";
   EXPECT_TRUE(ui_.text("Готово · 2 доставлено"));
   EXPECT_TRUE(app_->show_journal) << "a broadcast opens the journal";
   EXPECT_TRUE(ui_.text("Журнал"));
@@ -144,7 +150,7 @@ TEST_F(RunsEndToEnd, AvitoRunTypedInTheWebsitesScreen) {
   ui_.type("Здравствуйте! Ещё продаёте?");
   ui_.frames(1);
   EXPECT_TRUE(ui_.text("В журнале: 0 продавцов/объявлений"));
-  run_to_the_end();
+  run_to_the_end("Понимаю, продолжить");
 
   // Every seller got the message.
   Lines sellers;
