@@ -25,7 +25,7 @@ class NoView final : public FrameView {
 TEST(ProductBackgroundJobs, AnswerThroughTheChannels) {
   test::FixtureServer server(test::FixtureServer::Scheme::kHttp);
   server.route_text("/api/version.json", R"({"version":"0.3.1","url":"https://dl.example/velisto.zip"})");
-  auto selectors = nlohmann::ordered_json::parse(default_selectors_document());
+  auto selectors = nlohmann::ordered_json::parse(automation::default_selectors_document());
   selectors["send_aria_en"] = "Send now";
   server.route_text("/api/selectors.json", selectors.dump(1));
 

@@ -101,9 +101,9 @@ void FakeEngines::saw(const std::atomic<bool>& stop, const std::atomic<bool>& pa
   data_dirs.push_back(data_dir);
 }
 
-gui::BroadcastResult FakeEngines::run_broadcast(gui::JournalSink journal, const gui::BroadcastParams& params,
-                                                const std::atomic<bool>& stop, const std::atomic<bool>& pause,
-                                                const std::filesystem::path& data_dir, const std::string& run_stamp) {
+gui::automation::BroadcastResult FakeEngines::run_broadcast(
+    gui::automation::JournalSink journal, const gui::automation::BroadcastParams& params, const std::atomic<bool>& stop,
+    const std::atomic<bool>& pause, const std::filesystem::path& data_dir, const std::string& run_stamp) {
   broadcasts.push_back(params);
   saw(stop, pause, data_dir);
   note("broadcast", run_stamp);
@@ -111,9 +111,11 @@ gui::BroadcastResult FakeEngines::run_broadcast(gui::JournalSink journal, const 
   return broadcast_result;
 }
 
-gui::AvitoResult FakeEngines::run_avito(gui::JournalSink journal, const gui::AvitoParams& params,
-                                        const std::atomic<bool>& stop, const std::atomic<bool>& pause,
-                                        const std::filesystem::path& data_dir, const std::string& run_stamp) {
+gui::automation::AvitoResult FakeEngines::run_avito(gui::automation::JournalSink journal,
+                                                    const gui::automation::AvitoParams& params,
+                                                    const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                                    const std::filesystem::path& data_dir,
+                                                    const std::string& run_stamp) {
   avito_runs.push_back(params);
   saw(stop, pause, data_dir);
   note("avito", run_stamp);

@@ -31,7 +31,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
   const core::ContactedLedger ledger = core::ContactedLedger::load(avito_ledger_path(data_dir));
   avito_contacted_count = ledger.keys.size();
 
-  AvitoParams params;
+  automation::AvitoParams params;
   params.webdriver_url = driver_manager::normalize_webdriver_url(config.webdriver_url, !use_chrome);
   params.proxy = run_proxy(proxy_enabled, proxy);
   params.profile_dir = browser_profile_dir(config, data_dir, use_chrome);

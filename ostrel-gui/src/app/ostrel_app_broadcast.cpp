@@ -73,7 +73,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   const std::unique_ptr<core::RandomSource> rng = services_.make_random();
   const auto resolved = [&rng](const std::string& text) { return core::expand(text, *rng); };
 
-  std::vector<BroadcastItem> items;
+  std::vector<automation::BroadcastItem> items;
   if (wait_for_reply) {
     if (template_path.empty()) {
       last_error = kNoWaitTemplate;
@@ -146,7 +146,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   append_log("▶ Запуск рассылки…");
   if (profile) append_log("Постоянный профиль браузера включён — вход по QR запоминается между сессиями.");
 
-  BroadcastParams params;
+  automation::BroadcastParams params;
   params.webdriver_url = url;
   params.proxy = run_proxy(proxy_enabled, proxy);
   params.country_code = config.country_code;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 // Receives one journal line (no line feed) per call; called only on the run's thread.
 using JournalSink = std::function<void(std::string)>;
@@ -68,4 +68,4 @@ struct AvitoParams {
   bool dedup = false;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

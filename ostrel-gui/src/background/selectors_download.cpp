@@ -30,9 +30,9 @@ SelectorsDownloadOutcome download_once(std::string_view server_url, const std::f
 
   auto text = core::decode_to_utf8(response->body, core::charset_of_content_type(response->content_type));
   if (!text) return kept(text.error().full());
-  if (auto decoded = decode_selectors(*text); !decoded) return kept(decoded.error().full());
+  if (auto decoded = automation::decode_selectors(*text); !decoded) return kept(decoded.error().full());
 
-  auto written = core::write_file_atomic(selectors_file_path(data_dir), *text);
+  auto written = core::write_file_atomic(automation::selectors_file_path(data_dir), *text);
   if (!written) return kept(written.error().full());
   return {true, {}};
 }
