@@ -15,7 +15,7 @@
 #include "support/temp_dir.h"
 #include "startup/version.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::background {
 namespace {
 
 using namespace std::chrono_literals;
@@ -366,4 +366,4 @@ TEST(DriverBootstrap, JobReportsExactlyOnce) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::background

@@ -8,7 +8,7 @@
 #include "net/http_client.h"
 #include "core/text_charset.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::background {
 namespace {
 
 SelectorsDownloadOutcome kept(std::string reason) { return {false, std::move(reason)}; }
@@ -48,4 +48,4 @@ SelectorsDownloadOutcome download_selectors(std::string_view server_url, const s
   }
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::background
