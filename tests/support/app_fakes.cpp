@@ -1,4 +1,5 @@
 #include "support/app_fakes.h"
+#include "app/random_maker.h"
 
 #include <ctime>
 #include <stdexcept>
@@ -60,7 +61,7 @@ gui::AppServices AppFakes::services() {
   s.engines = engines;
   if (random) {
     // Every launch draws from the test's one source, so scripted draws run on across launches.
-    s.make_random = [random = random]() -> std::unique_ptr<core::RandomSource> {
+    s.make_random = std::make_shared<gui::RandomMaker>([random = random]() -> std::unique_ptr<core::RandomSource> {
       struct Borrowed final : core::RandomSource {
         std::shared_ptr<core::RandomSource> source;
         uint64_t below(uint64_t n) override { return source->below(n); }
@@ -68,7 +69,7 @@ gui::AppServices AppFakes::services() {
       auto b = std::make_unique<Borrowed>();
       b->source = random;
       return b;
-    };
+    });
   }
   return s;
 }

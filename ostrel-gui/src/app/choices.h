@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "automation/run_params.h"
+#include "automation/messenger_kind.h"
 
 namespace ostrel::gui {
 

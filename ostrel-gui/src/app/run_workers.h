@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,13 @@
 #include "app/ui_context.h"
 
 namespace ostrel::gui {
+
+// A worker for OstrelApp::start_worker: the job for its thread, and what ends the run with
+// one final message when no thread can be had.
+struct WorkerHandoff {
+  std::function<void()> job;
+  std::function<void(std::string)> refused;
+};
 
 // What a messenger or Avito worker owns besides its parameters.
 struct BrowserRunJob {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/run_params.h"
+#include "automation/messenger_kind.h"
 #include "core/result.h"
 
 namespace ostrel::gui {
