@@ -17,7 +17,7 @@ std::filesystem::path write_temp(const std::string& name, std::string_view text)
 
 void BM_DecodeDefaultDocument(benchmark::State& state) {
   for (auto _ : state) {
-    auto r = ostrel::gui::decode_selectors(ostrel::gui::default_selectors_document());
+    auto r = ostrel::gui::automation::decode_selectors(ostrel::gui::automation::default_selectors_document());
     benchmark::DoNotOptimize(r);
   }
 }
@@ -26,16 +26,16 @@ BENCHMARK(BM_DecodeDefaultDocument);
 void BM_LoadMissingFile(benchmark::State& state) {
   const auto path = std::filesystem::temp_directory_path() / "ostrel-bench-no-such-selectors.json";
   for (auto _ : state) {
-    auto r = ostrel::gui::load_selectors_from(path);
+    auto r = ostrel::gui::automation::load_selectors_from(path);
     benchmark::DoNotOptimize(r);
   }
 }
 BENCHMARK(BM_LoadMissingFile);
 
 void BM_LoadFile(benchmark::State& state) {
-  const auto path = write_temp("ostrel-bench-selectors.json", ostrel::gui::default_selectors_document());
+  const auto path = write_temp("ostrel-bench-selectors.json", ostrel::gui::automation::default_selectors_document());
   for (auto _ : state) {
-    auto r = ostrel::gui::load_selectors_from(path);
+    auto r = ostrel::gui::automation::load_selectors_from(path);
     benchmark::DoNotOptimize(r);
   }
   std::filesystem::remove(path);

@@ -42,7 +42,7 @@ class Avito : public test::AppTest {
     fakes_.threads->run();
     return test::take_sent(app_->ui_rx);
   }
-  AvitoParams engine_params() {
+  automation::AvitoParams engine_params() {
     fakes_.threads->run();
     if (fakes_.engines->avito_runs.size() != 1) {
       ADD_FAILURE() << "engine runs: " << fakes_.engines->avito_runs.size();
@@ -50,7 +50,6 @@ class Avito : public test::AppTest {
     }
     return fakes_.engines->avito_runs.front();
   }
-
 };
 
 // ---- The request
@@ -143,7 +142,7 @@ TEST_F(Avito, ParametersComeFromTheScreenTheSettingsAndTheLedger) {
     const char* what;
     std::function<void(OstrelApp&)> setup;
     std::optional<core::DailyCounter> daily;  // daily_avito.toml before the start
-    std::function<AvitoParams()> expected;
+    std::function<automation::AvitoParams()> expected;
   };
   const Case cases[] = {
       {"Chrome, profile, proxy with blanks, limit on",
@@ -163,7 +162,7 @@ TEST_F(Avito, ParametersComeFromTheScreenTheSettingsAndTheLedger) {
        },
        core::DailyCounter{kToday, 12},
        [this] {
-         AvitoParams p;
+         automation::AvitoParams p;
          p.webdriver_url = "http://127.0.0.1:9515";
          p.proxy = "http://10.0.0.2:3128";
          p.profile_dir = data() / "BrowserProfile" / "Chrome";
@@ -190,7 +189,7 @@ TEST_F(Avito, ParametersComeFromTheScreenTheSettingsAndTheLedger) {
        },
        core::DailyCounter{"2025-06-13", 40},
        [this] {
-         AvitoParams p;
+         automation::AvitoParams p;
          p.webdriver_url = "http://127.0.0.1:4444";
          p.profile_dir = data() / "BrowserProfile" / "Firefox";
          p.pause_min_secs = 20;
@@ -209,7 +208,7 @@ TEST_F(Avito, ParametersComeFromTheScreenTheSettingsAndTheLedger) {
        },
        std::nullopt,
        [] {
-         AvitoParams p;
+         automation::AvitoParams p;
          p.webdriver_url = "http://grid.example.com:4444";
          p.pause_min_secs = 20;
          p.pause_max_secs = 60;
@@ -230,8 +229,8 @@ TEST_F(Avito, ParametersComeFromTheScreenTheSettingsAndTheLedger) {
     c.setup(*app_);
 
     start();
-    const AvitoParams got = engine_params();
-    const AvitoParams want = c.expected();
+    const automation::AvitoParams got = engine_params();
+    const automation::AvitoParams want = c.expected();
 
     EXPECT_EQ(got.webdriver_url, want.webdriver_url);
     EXPECT_EQ(got.proxy, want.proxy);

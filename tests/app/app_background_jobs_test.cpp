@@ -25,7 +25,7 @@ class NoView final : public FrameView {
 TEST(ProductBackgroundJobs, AnswerThroughTheChannels) {
   test::FixtureServer server(test::FixtureServer::Scheme::kHttp);
   server.route_text("/api/version.json", R"({"version":"0.3.1","url":"https://dl.example/velisto.zip"})");
-  auto selectors = nlohmann::ordered_json::parse(default_selectors_document());
+  auto selectors = nlohmann::ordered_json::parse(automation::default_selectors_document());
   selectors["send_aria_en"] = "Send now";
   server.route_text("/api/selectors.json", selectors.dump(1));
 
@@ -49,7 +49,7 @@ TEST(ProductBackgroundJobs, AnswerThroughTheChannels) {
     app->update(fakes.ui, view);
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_EQ(app->update_available, (update::UpdateInfo{"0.3.1", "https://dl.example/velisto.zip"}));
+  EXPECT_EQ(app->update_available, (background::update::UpdateInfo{"0.3.1", "https://dl.example/velisto.zip"}));
   EXPECT_FALSE(app->update_rx);
   EXPECT_FALSE(app->driver_rx);
   EXPECT_EQ(app->driver_status, "Драйвер уже слушает порт или используется удалённый URL.");

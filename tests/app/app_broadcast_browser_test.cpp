@@ -160,7 +160,7 @@ TEST(AppBroadcastBrowserTest, AStartedBroadcastRunsThroughTheRealPathAndLeavesIt
                               "[перед рассылкой] Порт " + port + " уже занят — считаем, что драйвер уже запущен.",
                               "Проверка WebDriver (/status)…",
                               "WebDriver готов: " + core::first_chars(answer.body, 120),
-                              *gui::broadcast_session_texts().before_open,
+                              *gui::automation::broadcast_session_texts().before_open,
                               "Сессия WebDriver создана, браузер под контролем.",
                               "WhatsApp Web: сессия активна (список чатов найден).",
                               "[1/3] 79000000001",

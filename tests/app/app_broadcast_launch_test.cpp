@@ -52,15 +52,16 @@ std::ostream& operator<<(std::ostream& os, const Item& i) {
             << ", " << i.wait << "}";
 }
 
-std::vector<Item> items_of(const BroadcastParams& params) {
+std::vector<Item> items_of(const automation::BroadcastParams& params) {
   std::vector<Item> out;
-  for (const BroadcastItem& i : params.items) out.push_back({i.phone, i.text, i.reply_text, i.delay_secs, i.wait_secs});
+  for (const automation::BroadcastItem& i : params.items)
+    out.push_back({i.phone, i.text, i.reply_text, i.delay_secs, i.wait_secs});
   return out;
 }
 
-std::vector<std::string> phones_of(const BroadcastParams& params) {
+std::vector<std::string> phones_of(const automation::BroadcastParams& params) {
   std::vector<std::string> out;
-  for (const BroadcastItem& i : params.items) out.push_back(i.phone);
+  for (const automation::BroadcastItem& i : params.items) out.push_back(i.phone);
   return out;
 }
 
@@ -90,7 +91,7 @@ class Broadcast : public test::AppTest {
     return test::take_sent(app_->ui_rx);
   }
   // The parameters of the one engine run the recorded worker made.
-  BroadcastParams engine_params() {
+  automation::BroadcastParams engine_params() {
     fakes_.threads->run();
     if (fakes_.engines->broadcasts.size() != 1) {
       ADD_FAILURE() << "engine runs: " << fakes_.engines->broadcasts.size();
@@ -325,7 +326,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
     const char* what;
     std::function<void(OstrelApp&)> setup;
     std::optional<core::DailyCounter> daily;  // daily.toml written before the start
-    std::function<BroadcastParams()> expected;  // everything but the items
+    std::function<automation::BroadcastParams()> expected;  // everything but the items
   };
   const Case cases[] = {
       {"Chrome, persistent profile, proxy with blanks, Telegram, exclusions",
@@ -354,7 +355,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
        },
        core::DailyCounter{kToday, 7},
        [&] {
-         BroadcastParams p;
+         automation::BroadcastParams p;
          p.webdriver_url = "http://127.0.0.1:9515";
          p.proxy = "socks5://10.0.0.1:1080";
          p.country_code = " 7 ";
@@ -373,7 +374,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
          p.random_pause = false;
          p.check_only = true;
          p.window_enabled = true;
-         p.messenger = MessengerKind::Telegram;
+         p.messenger = automation::MessengerKind::Telegram;
          return p;
        }},
       {"Firefox, persistent profile, proxy of blanks only, Max, full-number exclusions",
@@ -392,7 +393,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
        },
        std::nullopt,
        [&] {
-         BroadcastParams p;
+         automation::BroadcastParams p;
          p.webdriver_url = "http://127.0.0.1:4444";
          p.country_code = "375";
          p.excluded = {"79001234567", "89007654321"};
@@ -405,7 +406,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
          p.random_pause = true;
          p.window_from = 9;
          p.window_to = 21;
-         p.messenger = MessengerKind::Max;
+         p.messenger = automation::MessengerKind::Max;
          return p;
        }},
       {"remote address, no profile, proxy switched off, exclusions off, yesterday's counter, wait-for-reply",
@@ -422,7 +423,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
        },
        core::DailyCounter{"2025-06-13", 9},
        [&] {
-         BroadcastParams p;
+         automation::BroadcastParams p;
          p.webdriver_url = "http://192.168.0.5:4444";
          p.country_code = "7";
          p.pause_min_secs = 5;
@@ -432,7 +433,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
          p.window_from = 9;
          p.window_to = 21;
          p.wait_for_reply = true;
-         p.messenger = MessengerKind::WhatsApp;
+         p.messenger = automation::MessengerKind::WhatsApp;
          return p;
        }},
   };
@@ -447,8 +448,8 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
 
     start();
     ASSERT_FALSE(app_->last_error) << *app_->last_error;
-    const BroadcastParams got = engine_params();
-    const BroadcastParams want = c.expected();
+    const automation::BroadcastParams got = engine_params();
+    const automation::BroadcastParams want = c.expected();
 
     EXPECT_EQ(got.webdriver_url, want.webdriver_url);
     EXPECT_EQ(got.proxy, want.proxy);
@@ -478,19 +479,19 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
 TEST_F(Broadcast, MessengerNumbersAreTranslatedForTheEngine) {
   struct Case {
     Messenger chosen;
-    MessengerKind engine;
+    automation::MessengerKind engine;
     int number;
   };
-  const Case cases[] = {{Messenger::WhatsApp, MessengerKind::WhatsApp, 0},
-                        {Messenger::Telegram, MessengerKind::Telegram, 2},
-                        {Messenger::Max, MessengerKind::Max, 1}};
+  const Case cases[] = {{Messenger::WhatsApp, automation::MessengerKind::WhatsApp, 0},
+                        {Messenger::Telegram, automation::MessengerKind::Telegram, 2},
+                        {Messenger::Max, automation::MessengerKind::Max, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.chosen));
     fakes_.engines->broadcasts.clear();
     plain({kA});
     app_->messenger = c.chosen;
     start();
-    const BroadcastParams got = engine_params();
+    const automation::BroadcastParams got = engine_params();
     EXPECT_EQ(got.messenger, c.engine);
     EXPECT_EQ(static_cast<int>(got.messenger), c.number);
   }
@@ -561,7 +562,7 @@ TEST_F(Broadcast, BothModeSwitchesOnMakeAWaitForReplyRun) {
   app_->wait_for_reply = true;
   app_->template_path = core::path_to_utf8(book);
   start();
-  const BroadcastParams params = engine_params();
+  const automation::BroadcastParams params = engine_params();
   EXPECT_TRUE(params.wait_for_reply);
   EXPECT_EQ(items_of(params),
             (std::vector<Item>{

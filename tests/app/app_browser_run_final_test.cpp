@@ -40,18 +40,25 @@ TEST_F(BrowserRunFinal, OneFinalMessageOnEveryPath) {
   const std::vector<std::string> avito_calls{"driver", "sleep 800", "status", "avito"};
   const Case cases[] = {
       {Kind::Broadcast, "success", no_change, std::nullopt, broadcast_calls},
-      {Kind::Broadcast, "provisioning fails: the advice, no engine", driver_fails,
-       "Не удалось запустить WebDriver: порт 9515 занят" + kBroadcastAdvice, {"driver"}},
+      {Kind::Broadcast,
+       "provisioning fails: the advice, no engine",
+       driver_fails,
+       "Не удалось запустить WebDriver: порт 9515 занят" + kBroadcastAdvice,
+       {"driver"}},
       {Kind::Broadcast, "the engine fails: its display text",
        [](test::FakeEngines& e, test::RecordedThreads&) {
-         e.broadcast_result = BroadcastResult(core::make_error("no such window").context("Chrome не открылся"));
+         e.broadcast_result =
+             automation::BroadcastResult(core::make_error("no such window").context("Chrome не открылся"));
        },
        "Chrome не открылся", broadcast_calls},
       {Kind::Broadcast, "the engine throws", engine_throws, "Внутренняя ошибка: сбой движка", broadcast_calls},
       {Kind::Broadcast, "no thread: the spawner's text", no_thread, kThreadRefused, {}},
       {Kind::Avito, "success", no_change, std::nullopt, avito_calls},
-      {Kind::Avito, "provisioning fails: the short text, no engine", driver_fails,
-       "Не удалось запустить WebDriver: порт 9515 занят", {"driver"}},
+      {Kind::Avito,
+       "provisioning fails: the short text, no engine",
+       driver_fails,
+       "Не удалось запустить WebDriver: порт 9515 занят",
+       {"driver"}},
       {Kind::Avito, "the engine fails: its display text",
        [](test::FakeEngines& e, test::RecordedThreads&) {
          e.avito_result = {{}, {}, core::make_error("timeout").context("Страница категории не открылась")};

@@ -9,6 +9,7 @@
 #include <thread>
 #include <tuple>
 
+#include "app/random_maker.h"
 #include "app/run_workers.h"
 #include "app/thread_spawner.h"
 #include "app/worker_sinks.h"
@@ -16,13 +17,13 @@
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "core/overloaded.h"
+#include "core/time_format.h"
 #include "support/app_fakes.h"
 #include "support/app_test.h"
 #include "support/fast_pacing.h"
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
-#include "core/time_format.h"
 
 namespace ostrel::gui {
 namespace {
@@ -274,10 +275,10 @@ TEST_F(EmailLaunch, PlaceholdersAreFilledBeforeVariantsAreResolved) {
 TEST_F(EmailLaunch, EachLaunchDrawsFromAFreshSource) {
   int made = 0;
   auto services = fakes_.services();
-  services.make_random = [&made]() -> std::unique_ptr<core::RandomSource> {
+  services.make_random = std::make_shared<RandomMaker>([&made]() -> std::unique_ptr<core::RandomSource> {
     ++made;
     return std::make_unique<test::ScriptedRandom>(std::vector<uint64_t>{1});
-  };
+  });
   auto app = OstrelApp::create(services);
   app->config = app_->config;
   app->email_subject = "{a|b}";

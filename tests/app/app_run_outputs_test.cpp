@@ -291,13 +291,13 @@ TEST_F(RunEnd, EmailEndings) {
 }
 
 TEST_F(RunEnd, ResultsFromTheEnginesResultType) {
-  auto broadcast = finished_message(BroadcastResult(core::make_error("x").context("y")));
+  auto broadcast = finished_message(automation::BroadcastResult(core::make_error("x").context("y")));
   EXPECT_TRUE(broadcast.records.empty());
   EXPECT_EQ(broadcast.error, "y");
   auto email = EmailMsg::Finished::of(core::Result<std::vector<DeliveryRecord>>(kCampaign));
   EXPECT_EQ(email.records, kCampaign);
   EXPECT_FALSE(email.error);
-  AvitoRunResult broken_off;
+  automation::AvitoRunResult broken_off;
   broken_off.records = {{"https://l/1", "https://s/1", "Отправлено", "", true}};
   broken_off.new_keys = {"https://s/1"};
   broken_off.failure = core::make_error("страница").context("страница не загрузилась");
@@ -305,7 +305,7 @@ TEST_F(RunEnd, ResultsFromTheEnginesResultType) {
   EXPECT_EQ(avito.records.size(), 1u);
   EXPECT_EQ(avito.keys, std::vector<std::string>{"https://s/1"});
   EXPECT_EQ(avito.error, "страница не загрузилась");
-  EXPECT_FALSE(finished_message(AvitoRunResult{}).error);
+  EXPECT_FALSE(finished_message(automation::AvitoRunResult{}).error);
 }
 
 }  // namespace

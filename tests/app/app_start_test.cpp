@@ -288,9 +288,10 @@ namespace ostrel::gui {
 namespace {
 
 TEST(Messengers, TheEnginesNumbersAndBack) {
-  const std::pair<Messenger, MessengerKind> pairs[] = {{Messenger::WhatsApp, MessengerKind::WhatsApp},
-                                                       {Messenger::Telegram, MessengerKind::Telegram},
-                                                       {Messenger::Max, MessengerKind::Max}};
+  const std::pair<Messenger, automation::MessengerKind> pairs[] = {
+      {Messenger::WhatsApp, automation::MessengerKind::WhatsApp},
+      {Messenger::Telegram, automation::MessengerKind::Telegram},
+      {Messenger::Max, automation::MessengerKind::Max}};
   for (const auto& [app, engine] : pairs) {
     EXPECT_EQ(messenger_kind(app), engine);
     EXPECT_EQ(messenger_of_kind(engine), app);

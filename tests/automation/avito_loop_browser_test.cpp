@@ -44,13 +44,13 @@ class AvitoLoopBrowserTest : public ::testing::Test {
   }
 
   // One run through run_avito in a fresh browser session (so logged out at first).
-  gui::AvitoResult run(gui::AvitoParams params, ScriptedRandom& random) {
+  gui::automation::AvitoResult run(gui::automation::AvitoParams params, ScriptedRandom& random) {
     params.webdriver_url = BrowserHarness::get().driver_url();
-    gui::RunDependencies env;
+    gui::automation::RunDependencies env;
     env.pacing = &pacing_;
     env.random = &random;
     journal_.lines.clear();
-    return gui::run_avito(journal_.sink(), params, stop_, pause_, data_.path(), kStamp, env);
+    return gui::automation::run_avito(journal_.sink(), params, stop_, pause_, data_.path(), kStamp, env);
   }
 
   // The journal from the login line on; every line before it must be the login prompt.
@@ -91,7 +91,7 @@ std::string page_line(int page, int cards) { return fmt::format("Страниц�
 std::string progress(int n) { return fmt::format("[{}/{}] пишем продавцу…", n, n); }
 
 TEST_F(AvitoLoopBrowserTest, DefaultCategoryThenASecondRunFromTheLedger) {
-  gui::AvitoParams params;
+  gui::automation::AvitoParams params;
   params.category_url = site().url("/catalog?login_delay_ms=300");
   params.message = "Здравствуйте! {Диван|Кресло} ещё продаётся?";
   params.dedup = true;
@@ -165,7 +165,7 @@ TEST_F(AvitoLoopBrowserTest, DefaultCategoryThenASecondRunFromTheLedger) {
 }
 
 TEST_F(AvitoLoopBrowserTest, CheckPageOtherMarkupAndTheMessageLimit) {
-  gui::AvitoParams params;
+  gui::automation::AvitoParams params;
   params.category_url =
       site().url("/catalog?login_delay_ms=300&pages=10&per_page=1&card_markup=itemtype&firewall=2&firewall_clear_ms=500");
   params.message = "Добрый день";
@@ -188,7 +188,7 @@ TEST_F(AvitoLoopBrowserTest, CheckPageOtherMarkupAndTheMessageLimit) {
 }
 
 TEST_F(AvitoLoopBrowserTest, LateButtonAndLateBoxAreWaitedFor) {
-  gui::AvitoParams params;
+  gui::automation::AvitoParams params;
   params.category_url =
       site().url("/catalog?login_delay_ms=300&layout=slowbtn:x,slowbox:y,ok:x&btn_delay_ms=150&box_delay_ms=300");
   params.message = "Добрый день";

@@ -21,9 +21,9 @@
 namespace ostrel {
 namespace {
 
-using gui::ElementRef;
-using gui::Json;
-using gui::Locator;
+using gui::automation::ElementRef;
+using gui::automation::Json;
+using gui::automation::Locator;
 using std::chrono::milliseconds;
 using test::FastPacing;
 using test::RunJournal;
@@ -56,9 +56,9 @@ struct Delivery {
 
 void PrintTo(const Delivery& d, std::ostream* os) { *os << d.card << " <- " << d.text << " (" << d.via << ")"; }
 
-const gui::SelectorFile& selectors() {
-  static const gui::SelectorFile file = [] {
-    auto loaded = gui::decode_selectors(gui::default_selectors_document());
+const gui::automation::SelectorFile& selectors() {
+  static const gui::automation::SelectorFile file = [] {
+    auto loaded = gui::automation::decode_selectors(gui::automation::default_selectors_document());
     if (!loaded.ok()) throw std::runtime_error(loaded.error().full());
     return *loaded;
   }();
@@ -67,7 +67,7 @@ const gui::SelectorFile& selectors() {
 
 // The Avito site as the loop sees it through WebDriver, answering the first selector of each
 // entry. Elements are named "kind:page:index".
-class FakeAvito final : public gui::WebDriverSession {
+class FakeAvito final : public gui::automation::WebDriverSession {
  public:
   std::vector<std::vector<Card>> pages;  // page N of the category is pages[N-1]
   int login_after = 0;                   // the marker shows after this many failed checks
@@ -143,8 +143,8 @@ class FakeAvito final : public gui::WebDriverSession {
   }
   core::Status send_keys(const ElementRef& e, std::string_view text) override {
     if (kind_of(e) != "box") return {};
-    if (text == gui::keys::kDelete) box_text_.clear();
-    if (text == gui::keys::kEnter) deliver("enter");
+    if (text == gui::automation::keys::kDelete) box_text_.clear();
+    if (text == gui::automation::keys::kEnter) deliver("enter");
     return {};
   }
   core::Result<std::string> element_text(const ElementRef&) override { return std::string(); }
@@ -164,11 +164,12 @@ class FakeAvito final : public gui::WebDriverSession {
   core::Status perform_actions(const Json& sources) override {
     const Json& source = sources.at(0);
     if (source.at("type") == "pointer") {
-      const ElementRef target{source.at("actions").at(0).at("origin").at(std::string(gui::kElementKey)).get<std::string>()};
+      const ElementRef target{
+          source.at("actions").at(0).at("origin").at(std::string(gui::automation::kElementKey)).get<std::string>()};
       const size_t i = index_of(target);
       if (cards()[i].hover_fails) return core::make_error("move target out of bounds");
       hovered_ = i;
-    } else if (source.at("actions").at(0).at("value") == std::string(gui::keys::kEscape)) {
+    } else if (source.at("actions").at(0).at("value") == std::string(gui::automation::keys::kEscape)) {
       ++escapes;
       dialog_.reset();
     }
@@ -222,7 +223,7 @@ std::string done(int n) { return fmt::format("Готово. Отправлено
 // One run of the loop over a FakeAvito.
 struct LoopRun {
   FakeAvito site;
-  gui::AvitoParams params;
+  gui::automation::AvitoParams params;
   FastPacing pacing;
   ScriptedRandom random;
   RunJournal journal;
@@ -235,14 +236,14 @@ struct LoopRun {
     pacing.set_local_time(core::LocalTime{2026, 12, 15, 9, 5, 7});
   }
 
-  gui::AvitoResult go() {
-    gui::RunDependencies env;
+  gui::automation::AvitoResult go() {
+    gui::automation::RunDependencies env;
     env.pacing = &pacing;
     env.random = &random;
-    gui::JournalSink sink = journal.sink();
+    gui::automation::JournalSink sink = journal.sink();
     const std::string stamp = "15_12_2026_09_05_";
-    const gui::RunContext run{stop, pause, sink, data.path(), stamp, env};
-    return gui::avito_loop(params, site, run);
+    const gui::automation::RunContext run{stop, pause, sink, data.path(), stamp, env};
+    return gui::automation::avito_loop(params, site, run);
   }
   std::filesystem::path reject_file() const { return data / "Reject" / "Отказы_avito_15_12_2026_09_05_.txt"; }
   // The journal after the login line.
@@ -275,7 +276,7 @@ TEST(AvitoPageUrlTest, ReplacesOnlyThePageParameter) {
       {"https://a.test/c?", 5, "https://a.test/c?p=5"},
       {"https://a.test/c?x=1?y=2&pp=3", 4, "https://a.test/c?x=1?y=2&pp=3&p=4"},
   };
-  for (const auto& c : cases) EXPECT_EQ(gui::avito_page_url(c.link, c.page), c.expected) << c.link;
+  for (const auto& c : cases) EXPECT_EQ(gui::automation::avito_page_url(c.link, c.page), c.expected) << c.link;
 }
 
 TEST(AvitoLoginTest, EndingsBeforeTheFirstPage) {

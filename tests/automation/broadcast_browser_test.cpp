@@ -27,23 +27,24 @@ class BroadcastBrowserTest : public BrowserTest {
   }
 
   struct Outcome {
-    gui::BroadcastResult result;
+    gui::automation::BroadcastResult result;
     Lines journal;
   };
 
   // One run of the real loop in the shared session; the engine's waits take a twentieth of
   // their time, so the pages' own delays (real time) fall inside the engine's waits.
-  static Outcome run(const gui::BroadcastParams& params, std::atomic<bool>* stop_flag = nullptr) {
+  static Outcome run(const gui::automation::BroadcastParams& params, std::atomic<bool>* stop_flag = nullptr) {
     TempDir data;
     FastPacing pacing(20);
-    gui::RunDependencies env;
+    gui::automation::RunDependencies env;
     env.pacing = &pacing;
-    env.sites = gui::MessengerSites{site("whatsapp").url(""), site("max").url(""), site("telegram").url("")};
+    env.sites =
+        gui::automation::MessengerSites{site("whatsapp").url(""), site("max").url(""), site("telegram").url("")};
     RunJournal journal;
-    gui::JournalSink sink = journal.sink();
+    gui::automation::JournalSink sink = journal.sink();
     std::atomic<bool> stop{false}, pause{false};
-    const gui::RunContext context{stop_flag ? *stop_flag : stop, pause, sink, data.path(), "s_", env};
-    auto result = gui::broadcast_loop(params, session(), context);
+    const gui::automation::RunContext context{stop_flag ? *stop_flag : stop, pause, sink, data.path(), "s_", env};
+    auto result = gui::automation::broadcast_loop(params, session(), context);
     return {std::move(result), journal.lines};
   }
 
@@ -54,12 +55,13 @@ class BroadcastBrowserTest : public BrowserTest {
   static constexpr int kReplyDelayMs = 3000;
   static constexpr std::uint64_t kReplyWait = 600;
 
-  static gui::BroadcastItem item(std::string phone, std::string text, std::optional<std::string> reply = std::nullopt,
-                                 std::uint64_t wait_secs = 0) {
-    return gui::BroadcastItem{std::move(phone), std::move(text), std::move(reply), 0, wait_secs};
+  static gui::automation::BroadcastItem item(std::string phone, std::string text,
+                                             std::optional<std::string> reply = std::nullopt,
+                                             std::uint64_t wait_secs = 0) {
+    return gui::automation::BroadcastItem{std::move(phone), std::move(text), std::move(reply), 0, wait_secs};
   }
 
-  static void prepare(const std::string& name, gui::Json config) {
+  static void prepare(const std::string& name, gui::automation::Json config) {
     site(name).clear();
     site(name).clear_config();
     config["login_delay_ms"] = 300;
@@ -73,7 +75,7 @@ class BroadcastBrowserTest : public BrowserTest {
     return out;
   }
 
-  static std::map<std::string, std::string> comments(const gui::BroadcastResult& r) {
+  static std::map<std::string, std::string> comments(const gui::automation::BroadcastResult& r) {
     std::map<std::string, std::string> out;
     for (const auto& rec : r.records) out[rec.phone] = (rec.sent ? "+ " : "- ") + rec.comment;
     return out;
@@ -82,9 +84,9 @@ class BroadcastBrowserTest : public BrowserTest {
 
 TEST_F(BroadcastBrowserTest, WhatsApp) {
   prepare("whatsapp", {{"reply_delay_ms", kReplyDelayMs}});
-  gui::BroadcastParams params;
+  gui::automation::BroadcastParams params;
   params.country_code = "7";
-  params.messenger = gui::MessengerKind::WhatsApp;
+  params.messenger = gui::automation::MessengerKind::WhatsApp;
   params.wait_for_reply = true;
   params.excluded = {"9000000003"};
   params.items = {
@@ -125,7 +127,7 @@ TEST_F(BroadcastBrowserTest, WhatsApp) {
 TEST_F(BroadcastBrowserTest, WhatsAppImageAndCheckOnly) {
   prepare("whatsapp", {});
   const auto image = harness().write_shared_file("photo.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, 'x'));
-  gui::BroadcastParams params;
+  gui::automation::BroadcastParams params;
   params.country_code = "7";
   params.image_path = image;
   params.items = {item("79000000001", "Подпись"), item("79000000020", "без поля файла")};
@@ -141,7 +143,7 @@ TEST_F(BroadcastBrowserTest, WhatsAppImageAndCheckOnly) {
   for (const auto& e : site("whatsapp").site_events("open")) EXPECT_TRUE(e["text"].is_null()) << e.dump();
 
   site("whatsapp").clear();
-  gui::BroadcastParams check;
+  gui::automation::BroadcastParams check;
   check.country_code = "7";
   check.check_only = true;
   check.wait_for_reply = true;
@@ -156,9 +158,9 @@ TEST_F(BroadcastBrowserTest, WhatsAppImageAndCheckOnly) {
 
 TEST_F(BroadcastBrowserTest, Max) {
   prepare("max", {{"reply_delay_ms", kReplyDelayMs}});
-  gui::BroadcastParams params;
+  gui::automation::BroadcastParams params;
   params.country_code = "7";
-  params.messenger = gui::MessengerKind::Max;
+  params.messenger = gui::automation::MessengerKind::Max;
   params.wait_for_reply = true;
   params.items = {
       item("79000000001", "Привет из Max"),
@@ -184,9 +186,9 @@ TEST_F(BroadcastBrowserTest, Max) {
 
 TEST_F(BroadcastBrowserTest, Telegram) {
   prepare("telegram", {{"reply_delay_ms", kReplyDelayMs}, {"switch_ms", 1200}});
-  gui::BroadcastParams params;
+  gui::automation::BroadcastParams params;
   params.country_code = "7";
-  params.messenger = gui::MessengerKind::Telegram;
+  params.messenger = gui::automation::MessengerKind::Telegram;
   params.wait_for_reply = true;
   params.image_path = "/nonexistent.png";
   params.items = {
@@ -223,8 +225,8 @@ TEST_F(BroadcastBrowserTest, TelegramNeverWritesIntoThePreviousChat) {
   for (const bool keep_chat : {false, true}) {
     SCOPED_TRACE(keep_chat ? "the previous chat stays for good" : "the previous chat is replaced late");
     prepare("telegram", {{"switch_ms", 1500}, {"keep_chat_on_error", keep_chat ? 1 : 0}});
-    gui::BroadcastParams params;
-    params.messenger = gui::MessengerKind::Telegram;
+    gui::automation::BroadcastParams params;
+    params.messenger = gui::automation::MessengerKind::Telegram;
     params.items = keep_chat ? std::vector{item("first_peer", "первому"), item("silent_user", "никому")}
                              : std::vector{item("first_peer", "первому"), item("second_peer", "второму")};
     auto [r, journal] = run(params);

@@ -22,49 +22,58 @@ namespace ostrel::test {
 namespace {
 
 using namespace std::chrono_literals;
-using gui::SendOutcome;
+using gui::automation::SendOutcome;
 using Lines = std::vector<std::string>;
 
 // A session whose page shows the logged-in marker once `login_after` lookups have missed.
-class FakeSession final : public gui::WebDriverSession {
+class FakeSession final : public gui::automation::WebDriverSession {
  public:
   const std::string& id() const override { return id_; }
-  const gui::Json& capabilities() const override { return caps_; }
+  const gui::automation::Json& capabilities() const override { return caps_; }
   core::Status navigate(std::string_view url) override {
     urls.emplace_back(url);
     if (navigate_error) return core::make_error(*navigate_error);
     return {};
   }
   core::Result<std::string> current_url() override { return urls.empty() ? "" : urls.back(); }
-  core::Result<gui::ElementRef> find_element(const gui::Locator& locator) override {
+  core::Result<gui::automation::ElementRef> find_element(const gui::automation::Locator& locator) override {
     looked_up.push_back(locator.value);
-    if (login_after >= 0 && lookups++ >= login_after) return gui::ElementRef{"marker"};
+    if (login_after >= 0 && lookups++ >= login_after) return gui::automation::ElementRef{"marker"};
     return core::make_error("no such element");
   }
-  core::Result<std::vector<gui::ElementRef>> find_elements(const gui::Locator&) override {
-    std::vector<gui::ElementRef> out;
+  core::Result<std::vector<gui::automation::ElementRef>> find_elements(const gui::automation::Locator&) override {
+    std::vector<gui::automation::ElementRef> out;
     const size_t n = incoming.empty() ? 0 : incoming.front();
     if (incoming.size() > 1) incoming.pop_front();
     for (size_t i = 0; i < n; ++i) out.push_back({"in" + std::to_string(i)});
     return out;
   }
-  core::Result<gui::ElementRef> find_element_from(const gui::ElementRef&, const gui::Locator&) override {
+  core::Result<gui::automation::ElementRef> find_element_from(const gui::automation::ElementRef&,
+                                                              const gui::automation::Locator&) override {
     return core::make_error("no such element");
   }
-  core::Result<std::vector<gui::ElementRef>> find_elements_from(const gui::ElementRef&, const gui::Locator&) override {
-    return std::vector<gui::ElementRef>{};
+  core::Result<std::vector<gui::automation::ElementRef>> find_elements_from(const gui::automation::ElementRef&,
+                                                                            const gui::automation::Locator&) override {
+    return std::vector<gui::automation::ElementRef>{};
   }
-  core::Status click(const gui::ElementRef&) override { return core::make_error("unused"); }
-  core::Status send_keys(const gui::ElementRef&, std::string_view) override { return core::make_error("unused"); }
-  core::Result<std::string> element_text(const gui::ElementRef&) override { return core::make_error("unused"); }
-  core::Result<std::optional<std::string>> element_attribute(const gui::ElementRef&, std::string_view) override {
+  core::Status click(const gui::automation::ElementRef&) override { return core::make_error("unused"); }
+  core::Status send_keys(const gui::automation::ElementRef&, std::string_view) override {
     return core::make_error("unused");
   }
-  core::Result<gui::Json> element_property(const gui::ElementRef&, std::string_view) override {
+  core::Result<std::string> element_text(const gui::automation::ElementRef&) override {
     return core::make_error("unused");
   }
-  core::Result<gui::Json> execute_script(std::string_view, const gui::Json&) override { return core::make_error("unused"); }
-  core::Status perform_actions(const gui::Json&) override { return {}; }
+  core::Result<std::optional<std::string>> element_attribute(const gui::automation::ElementRef&,
+                                                             std::string_view) override {
+    return core::make_error("unused");
+  }
+  core::Result<gui::automation::Json> element_property(const gui::automation::ElementRef&, std::string_view) override {
+    return core::make_error("unused");
+  }
+  core::Result<gui::automation::Json> execute_script(std::string_view, const gui::automation::Json&) override {
+    return core::make_error("unused");
+  }
+  core::Status perform_actions(const gui::automation::Json&) override { return {}; }
   core::Status release_actions() override { return {}; }
   core::Status quit() override { return {}; }
 
@@ -77,15 +86,16 @@ class FakeSession final : public gui::WebDriverSession {
 
  private:
   std::string id_ = "fake";
-  gui::Json caps_ = gui::Json::object();
+  gui::automation::Json caps_ = gui::automation::Json::object();
 };
 
 // Page dialogues that answer from a script per recipient and record their calls.
-class ScriptedDialogues final : public gui::MessengerDialogues {
+class ScriptedDialogues final : public gui::automation::MessengerDialogues {
  public:
-  core::Result<SendOutcome> send_one(gui::WebDriverSession&, const gui::BroadcastParams&,
-                                     const gui::BroadcastItem& item, const std::filesystem::path& data_folder,
-                                     const gui::RunDependencies&) override {
+  core::Result<SendOutcome> send_one(gui::automation::WebDriverSession&, const gui::automation::BroadcastParams&,
+                                     const gui::automation::BroadcastItem& item,
+                                     const std::filesystem::path& data_folder,
+                                     const gui::automation::RunDependencies&) override {
     calls.push_back(item.phone);
     folders.push_back(data_folder);
     if (on_send) on_send(item.phone);
@@ -95,9 +105,10 @@ class ScriptedDialogues final : public gui::MessengerDialogues {
     queue.pop_front();
     return next;
   }
-  std::string reply(gui::WebDriverSession&, const gui::BroadcastParams&, const gui::BroadcastItem& item,
-                    const gui::SelectorFile& selectors, const std::filesystem::path& data_folder,
-                    const std::atomic<bool>&, const gui::JournalSink& journal, const gui::RunDependencies&) override {
+  std::string reply(gui::automation::WebDriverSession&, const gui::automation::BroadcastParams&,
+                    const gui::automation::BroadcastItem& item, const gui::automation::SelectorFile& selectors,
+                    const std::filesystem::path& data_folder, const std::atomic<bool>&,
+                    const gui::automation::JournalSink& journal, const gui::automation::RunDependencies&) override {
     replies.push_back(item.phone);
     reply_incoming.push_back(selectors.wa_incoming);
     folders.push_back(data_folder);
@@ -108,12 +119,12 @@ class ScriptedDialogues final : public gui::MessengerDialogues {
   std::map<std::string, std::deque<core::Result<SendOutcome>>> script;
   std::function<void(const std::string&)> on_send;
   std::vector<std::string> calls, replies;
-  std::vector<gui::SelectorList> reply_incoming;  // wa_incoming of the selectors each reply got
+  std::vector<gui::automation::SelectorList> reply_incoming;  // wa_incoming of the selectors each reply got
   std::vector<std::filesystem::path> folders;     // the data folder of each call
 };
 
-gui::BroadcastItem item(std::string phone, std::uint64_t delay = 0) {
-  return gui::BroadcastItem{std::move(phone), "Привет", std::nullopt, delay, 0};
+gui::automation::BroadcastItem item(std::string phone, std::uint64_t delay = 0) {
+  return gui::automation::BroadcastItem{std::move(phone), "Привет", std::nullopt, delay, 0};
 }
 
 struct LoopRun {
@@ -124,20 +135,20 @@ struct LoopRun {
   ScriptedRandom random;
   RunJournal journal;
   std::atomic<bool> stop{false}, pause{false};
-  gui::BroadcastParams params;
+  gui::automation::BroadcastParams params;
   std::string stamp = "13_12_2026_22_30_";
-  gui::JournalSink sink;
+  gui::automation::JournalSink sink;
 
   LoopRun() { pacing.set_local_hour(12); }
 
-  gui::BroadcastResult go() {
-    gui::RunDependencies env;
+  gui::automation::BroadcastResult go() {
+    gui::automation::RunDependencies env;
     env.pacing = &pacing;
     env.random = &random;
     env.dialogues = &dialogues;
     sink = journal.sink();
-    const gui::RunContext context{stop, pause, sink, data.path(), stamp, env};
-    return gui::broadcast_loop(params, session, context);
+    const gui::automation::RunContext context{stop, pause, sink, data.path(), stamp, env};
+    return gui::automation::broadcast_loop(params, session, context);
   }
   std::filesystem::path success() const { return data / "Reports" / core::path_from_utf8("Успешно_13_12_2026_22_30_.txt"); }
   std::filesystem::path reject() const { return data / "Reject" / core::path_from_utf8("Отказы_13_12_2026_22_30_.txt"); }
@@ -151,20 +162,21 @@ core::DeliveryRecord rec(std::string phone, std::string comment, bool sent) {
 
 TEST(BroadcastLoopTest, LoginWaitOfEachMessenger) {
   const struct {
-    gui::MessengerKind kind;
+    gui::automation::MessengerKind kind;
     const char* page;
     const char* active;
     const char* waiting20;
     const char* timeout;
     const char* stopped;
   } cases[] = {
-      {gui::MessengerKind::WhatsApp, "https://web.whatsapp.com/", "WhatsApp Web: сессия активна (список чатов найден).",
-       "Ожидание сканирования QR… (~20 с)", "Таймаут ожидания входа (10 мин)",
-       "Остановлено пользователем до входа в WhatsApp"},
-      {gui::MessengerKind::Max, "https://web.max.ru/", "Max Web: сессия активна (основной интерфейс).",
+      {gui::automation::MessengerKind::WhatsApp, "https://web.whatsapp.com/",
+       "WhatsApp Web: сессия активна (список чатов найден).", "Ожидание сканирования QR… (~20 с)",
+       "Таймаут ожидания входа (10 мин)", "Остановлено пользователем до входа в WhatsApp"},
+      {gui::automation::MessengerKind::Max, "https://web.max.ru/", "Max Web: сессия активна (основной интерфейс).",
        "Ожидание входа Max Web (отсканируйте QR в браузере)… (~20 с)", "Таймаут ожидания входа Max Web (10 мин)",
        "Остановлено пользователем до входа в Max Web"},
-      {gui::MessengerKind::Telegram, "https://web.telegram.org/k/", "Telegram Web: сессия активна (список чатов найден).",
+      {gui::automation::MessengerKind::Telegram, "https://web.telegram.org/k/",
+       "Telegram Web: сессия активна (список чатов найден).",
        "Ожидание входа Telegram (отсканируйте QR в браузере)… (~20 с)", "Таймаут ожидания входа Telegram (10 мин)",
        "Остановлено пользователем до входа в Telegram"},
   };
@@ -216,7 +228,8 @@ TEST(BroadcastLoopTest, LoginWaitOfEachMessenger) {
       run.session.navigate_error = "net::ERR_NAME_NOT_RESOLVED";
       auto r = run.go();
       ASSERT_FALSE(r.ok());
-      EXPECT_EQ(r.error().display(), fmt::format("goto {}: net::ERR_NAME_NOT_RESOLVED", gui::url_host(c.page)));
+      EXPECT_EQ(r.error().display(),
+                fmt::format("goto {}: net::ERR_NAME_NOT_RESOLVED", gui::automation::url_host(c.page)));
     }
   }
 }
@@ -266,7 +279,7 @@ TEST(BroadcastLoopTest, OutcomesLinesFilesAndRecords) {
 
 TEST(BroadcastLoopTest, ExclusionByTextAndByNumber) {
   LoopRun run;
-  run.params.messenger = gui::MessengerKind::Telegram;
+  run.params.messenger = gui::automation::MessengerKind::Telegram;
   run.params.items = {item("@shop"), item("shop"), item("8 (900) 000-00-07"), item("79000000008")};
   run.params.excluded = {"shop", "9000000007"};
   auto r = run.go();
@@ -326,15 +339,15 @@ TEST(BroadcastLoopTest, StopAndPausePoints) {
     LoopRun run;
     run.params.items = {item("79000000001")};
     run.pause = true;
-    gui::RunDependencies env;
+    gui::automation::RunDependencies env;
     env.pacing = &run.pacing;
     env.dialogues = &run.dialogues;
-    gui::JournalSink sink = [&](std::string line) {  // raised once logged in
+    gui::automation::JournalSink sink = [&](std::string line) {  // raised once logged in
       if (line.find("сессия активна") != std::string::npos) run.stop = true;
       run.journal.lines.push_back(std::move(line));
     };
-    const gui::RunContext context{run.stop, run.pause, sink, run.data.path(), run.stamp, env};
-    auto r = gui::broadcast_loop(run.params, run.session, context);
+    const gui::automation::RunContext context{run.stop, run.pause, sink, run.data.path(), run.stamp, env};
+    auto r = gui::automation::broadcast_loop(run.params, run.session, context);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(run.after_login(), (Lines{"Остановлено пользователем."}));
     EXPECT_TRUE(run.dialogues.calls.empty());
@@ -497,7 +510,8 @@ TEST(BroadcastLoopTest, WaitForReplyRunsOnlyWhenAllConditionsHold) {
 }
 
 TEST(BroadcastLoopTest, TelegramImageLine) {
-  for (const auto kind : {gui::MessengerKind::WhatsApp, gui::MessengerKind::Max, gui::MessengerKind::Telegram}) {
+  for (const auto kind : {gui::automation::MessengerKind::WhatsApp, gui::automation::MessengerKind::Max,
+                          gui::automation::MessengerKind::Telegram}) {
     LoopRun run;
     run.params.messenger = kind;
     run.params.image_path = run.data / "a.png";
@@ -505,7 +519,7 @@ TEST(BroadcastLoopTest, TelegramImageLine) {
     ASSERT_TRUE(r.ok());
     const bool line = run.journal.lines.size() == 2 &&
                       run.journal.lines[1] == "Вложения поддерживаются только в WhatsApp — картинка пропущена.";
-    EXPECT_EQ(line, kind == gui::MessengerKind::Telegram);
+    EXPECT_EQ(line, kind == gui::automation::MessengerKind::Telegram);
   }
 }
 
@@ -522,7 +536,7 @@ TEST(BroadcastLoopTest, SelectorsComeFromTheRunsDataFolder) {
   auto r = run.go();
   ASSERT_TRUE(r.ok()) << r.error().full();
   EXPECT_EQ(run.session.looked_up, Lines{"#own-chats"});
-  EXPECT_EQ(run.dialogues.reply_incoming, std::vector<gui::SelectorList>{{"#own-in"}});
+  EXPECT_EQ(run.dialogues.reply_incoming, std::vector<gui::automation::SelectorList>{{"#own-in"}});
   EXPECT_EQ(run.dialogues.folders, (std::vector<std::filesystem::path>{run.data.path(), run.data.path()}));
 
   LoopRun broken;
@@ -588,7 +602,7 @@ TEST(BroadcastLoopTest, WaitForIncomingChecks) {
     session.incoming = c.counts;
     FastPacing pacing;
     std::atomic<bool> stop{c.stop};
-    EXPECT_EQ(gui::wait_for_incoming(session, {"div.message-in"}, stop, 1, c.wait_secs, pacing), c.answer);
+    EXPECT_EQ(gui::automation::wait_for_incoming(session, {"div.message-in"}, stop, 1, c.wait_secs, pacing), c.answer);
     EXPECT_EQ(pacing.sleeps(), std::vector<std::chrono::milliseconds>(c.sleeps, 3000ms));
   }
 }

@@ -19,7 +19,7 @@ namespace ostrel::test {
 namespace {
 
 namespace fs = std::filesystem;
-using gui::Json;
+using gui::automation::Json;
 
 size_t driver_session_count() {
   const HttpReply r = http_fetch("GET", BrowserHarness::get().driver_url() + "/sessions");
@@ -41,18 +41,18 @@ TEST(BrowserSessionBrowserTest, ChromeUsesTheProfileFolderItCreates) {
   const fs::path profile = h.make_shared_dir("profile") / "BrowserProfile" / "Chrome";
   TempDir data;
   RunJournal journal;
-  gui::JournalSink sink = journal.sink();
-  core::Result<gui::SessionPtr> session = [&] {
+  gui::automation::JournalSink sink = journal.sink();
+  core::Result<gui::automation::SessionPtr> session = [&] {
     OpenUmask open;
-    return gui::build_webdriver(h.driver_url(), false, profile, std::nullopt, data.path(), sink,
-                                gui::broadcast_session_texts());
+    return gui::automation::build_webdriver(h.driver_url(), false, profile, std::nullopt, data.path(), sink,
+                                            gui::automation::broadcast_session_texts());
   }();
   ASSERT_TRUE(session.ok()) << session.error().full();
   EXPECT_EQ((*session)->capabilities()["chrome"]["userDataDir"], core::path_to_utf8(profile));
-  EXPECT_EQ(journal.lines, std::vector<std::string>{*gui::broadcast_session_texts().before_open});
+  EXPECT_EQ(journal.lines, std::vector<std::string>{*gui::automation::broadcast_session_texts().before_open});
   // Chrome's own page shows the command line it was started with.
   ASSERT_TRUE((*session)->navigate("chrome://version").ok());
-  auto line = (*session)->find_element(gui::Locator::css("#command_line"));
+  auto line = (*session)->find_element(gui::automation::Locator::css("#command_line"));
   ASSERT_TRUE(line.ok()) << line.error().full();
   const std::string command_line = (*session)->element_text(*line).value_or("");
   EXPECT_NE(command_line.find(" --start-maximized"), std::string::npos) << command_line;
@@ -67,11 +67,11 @@ TEST(BrowserSessionBrowserTest, ChromeGoesThroughTheProxy) {
   pages.clear();
   TempDir data;
   RunJournal journal;
-  gui::JournalSink sink = journal.sink();
+  gui::automation::JournalSink sink = journal.sink();
   // Without a scheme the proxy text gets "http://".
   const std::string proxy = "127.0.0.1:" + std::to_string(pages.port());
-  auto session = gui::build_webdriver(h.driver_url(), false, std::nullopt, proxy, data.path(), sink,
-                                      gui::avito_session_texts());
+  auto session = gui::automation::build_webdriver(h.driver_url(), false, std::nullopt, proxy, data.path(), sink,
+                                                  gui::automation::avito_session_texts());
   ASSERT_TRUE(session.ok()) << session.error().full();
   ASSERT_TRUE((*session)->navigate("http://made-up-host.test/через/прокси").ok());
   // Chrome sends requests of its own through the proxy as well.
@@ -85,10 +85,11 @@ TEST(BrowserSessionBrowserTest, ChromeGoesThroughTheProxy) {
 }
 
 // Loops that record their calls and answer as told.
-class ScriptedLoops final : public gui::RunLoops {
+class ScriptedLoops final : public gui::automation::RunLoops {
  public:
-  gui::BroadcastResult broadcast(const gui::BroadcastParams& params, gui::WebDriverSession& session,
-                                 const gui::RunContext& run) override {
+  gui::automation::BroadcastResult broadcast(const gui::automation::BroadcastParams& params,
+                                             gui::automation::WebDriverSession& session,
+                                             const gui::automation::RunContext& run) override {
     seen_session = session.id();
     seen_stamp = run.run_stamp;
     seen_items = params.items.size();
@@ -96,8 +97,9 @@ class ScriptedLoops final : public gui::RunLoops {
     run.journal("цикл рассылки");
     return broadcast_result;
   }
-  gui::AvitoResult avito(const gui::AvitoParams& params, gui::WebDriverSession& session,
-                         const gui::RunContext& run) override {
+  gui::automation::AvitoResult avito(const gui::automation::AvitoParams& params,
+                                     gui::automation::WebDriverSession& session,
+                                     const gui::automation::RunContext& run) override {
     seen_session = session.id();
     seen_stamp = run.run_stamp;
     seen_items = params.contacted.size();
@@ -106,8 +108,8 @@ class ScriptedLoops final : public gui::RunLoops {
     return avito_result;
   }
 
-  gui::BroadcastResult broadcast_result = core::make_error("ошибка цикла");
-  gui::AvitoResult avito_result = gui::AvitoRunResult{};
+  gui::automation::BroadcastResult broadcast_result = core::make_error("ошибка цикла");
+  gui::automation::AvitoResult avito_result = gui::automation::AvitoRunResult{};
   std::string seen_session, seen_stamp;
   size_t seen_items = 0, sessions_during_loop = 0;
 };
@@ -117,15 +119,16 @@ TEST(BrowserSessionBrowserTest, BroadcastQuitsTheSessionAfterTheLoopFails) {
   TempDir data;
   RunJournal journal;
   ScriptedLoops loops;
-  gui::RunDependencies env;
+  gui::automation::RunDependencies env;
   env.loops = &loops;
-  gui::BroadcastParams params;
+  gui::automation::BroadcastParams params;
   params.webdriver_url = h.driver_url();
   params.items = {{"+79001234567", "Привет", std::nullopt, 0, 0}, {"@shop", "Привет", std::nullopt, 0, 0}};
   std::atomic<bool> stop{false}, pause{false};
   const size_t before = driver_session_count();
 
-  auto result = gui::run_broadcast(journal.sink(), params, stop, pause, data.path(), "13_12_2026_22_30_", env);
+  auto result =
+      gui::automation::run_broadcast(journal.sink(), params, stop, pause, data.path(), "13_12_2026_22_30_", env);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().display(), "ошибка цикла");
   EXPECT_FALSE(loops.seen_session.empty());
@@ -145,17 +148,19 @@ TEST(BrowserSessionBrowserTest, AvitoReturnsTheLoopsRecordsAfterTheQuit) {
   TempDir data;
   RunJournal journal;
   ScriptedLoops loops;
-  loops.avito_result = gui::AvitoRunResult{{core::AvitoRecord{"https://avito.test/1", "/user/a/", "Отправлено", "09:05:07", true}},
-                                           {"/user/a/"}, std::nullopt};
-  gui::RunDependencies env;
+  loops.avito_result = gui::automation::AvitoRunResult{
+      {core::AvitoRecord{"https://avito.test/1", "/user/a/", "Отправлено", "09:05:07", true}},
+      {"/user/a/"},
+      std::nullopt};
+  gui::automation::RunDependencies env;
   env.loops = &loops;
-  gui::AvitoParams params;
+  gui::automation::AvitoParams params;
   params.webdriver_url = h.driver_url();
   params.contacted = {"a", "b", "c"};
   std::atomic<bool> stop{false}, pause{false};
   const size_t before = driver_session_count();
 
-  auto result = gui::run_avito(journal.sink(), params, stop, pause, data.path(), "stamp_", env);
+  auto result = gui::automation::run_avito(journal.sink(), params, stop, pause, data.path(), "stamp_", env);
   ASSERT_TRUE(result.ok()) << result.error().full();
   ASSERT_EQ(result.records.size(), 1u);
   EXPECT_EQ(result.records[0].comment, "Отправлено");
@@ -178,15 +183,15 @@ TEST(BrowserSessionBrowserTest, MismatchReplacesTheDriverAndTheSecondAttemptOpen
   fixture.serve_chromedriver_build("156.0.8078.149", h.chromedriver_launcher(gui::driver_manager::kMinDriverSize));
   ScriptedLoops loops;
   loops.broadcast_result = std::vector<core::DeliveryRecord>{};
-  gui::RunDependencies env;
+  gui::automation::RunDependencies env;
   env.loops = &loops;
   env.driver = fixture.env();
-  gui::BroadcastParams params;
+  gui::automation::BroadcastParams params;
   params.webdriver_url = fake.url;
   RunJournal journal;
   std::atomic<bool> stop{false}, pause{false};
 
-  auto result = gui::run_broadcast(journal.sink(), params, stop, pause, fixture.data.path(), "s_", env);
+  auto result = gui::automation::run_broadcast(journal.sink(), params, stop, pause, fixture.data.path(), "s_", env);
   const size_t ended = gui::driver_manager::end_chromedriver_listening_on(fake.port);
   ASSERT_TRUE(result.ok()) << result.error().full() << "\n"
                            << read_all(fixture.data / "Logs" / "webdriver_driver.log");

@@ -14,7 +14,7 @@
 namespace ostrel::test {
 namespace {
 
-using gui::Json;
+using gui::automation::Json;
 
 const std::string kBroadcastOpening =
     "Создание сессии браузера — сейчас должен открыться Chrome или Firefox (его запускает драйвер)…";
@@ -44,7 +44,7 @@ TEST(BrowserSessionTest, VersionMismatchMarkers) {
       {"Session not created: Current browser version is 120", false},
       {"WebDriver POST http://127.0.0.1:9515/session: Couldn't connect to server", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(gui::is_version_mismatch_text(c.text), c.mismatch) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(gui::automation::is_version_mismatch_text(c.text), c.mismatch) << c.text;
 }
 
 TEST(BrowserSessionTest, BrowserVersionFromTheError) {
@@ -60,14 +60,14 @@ TEST(BrowserSessionTest, BrowserVersionFromTheError) {
       {"Current browser version is A b Current browser version is B", "A"},
       {"Current browser version is Current browser version is B", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(gui::browser_version_from_error(c.text), c.version) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(gui::automation::browser_version_from_error(c.text), c.version) << c.text;
 }
 
 TEST(BrowserSessionTest, EntryPointTexts) {
-  const auto broadcast = gui::broadcast_session_texts();
+  const auto broadcast = gui::automation::broadcast_session_texts();
   EXPECT_EQ(broadcast.before_open,
             "Создание сессии браузера — сейчас должен открыться Chrome или Firefox (его запускает драйвер)…");
-  const auto avito = gui::avito_session_texts();
+  const auto avito = gui::automation::avito_session_texts();
   EXPECT_FALSE(avito.before_open.has_value());
   EXPECT_EQ(avito.chrome_failure, "Сессия Chrome не создана.\nДетали: {}\nЛог драйвера: {}");
 }
@@ -80,11 +80,11 @@ TEST(BrowserSessionTest, NoDriverOnThePort) {
   Flags f;
   for (const bool firefox : {false, true}) {
     SCOPED_TRACE(firefox ? "Firefox" : "Chrome");
-    gui::BroadcastParams b;
+    gui::automation::BroadcastParams b;
     b.webdriver_url = url;
     b.use_firefox = firefox;
     RunJournal bj;
-    auto broadcast = gui::run_broadcast(bj.sink(), b, f.stop, f.pause, data.path(), "s_");
+    auto broadcast = gui::automation::run_broadcast(bj.sink(), b, f.stop, f.pause, data.path(), "s_");
     ASSERT_FALSE(broadcast.ok());
     const std::string& bt = broadcast.error().display();
     const std::string head = firefox ? "Сессия Firefox не создана.\nДетали: " : "Сессия Chrome не создана.\nДетали: ";
@@ -97,11 +97,11 @@ TEST(BrowserSessionTest, NoDriverOnThePort) {
     EXPECT_EQ(bt.substr(bt.size() - std::min(bt.size(), tail.size())), tail) << bt;
     EXPECT_EQ(bj.lines, std::vector<std::string>{kBroadcastOpening});
 
-    gui::AvitoParams a;
+    gui::automation::AvitoParams a;
     a.webdriver_url = url;
     a.use_firefox = firefox;
     RunJournal aj;
-    auto avito = gui::run_avito(aj.sink(), a, f.stop, f.pause, data.path(), "s_");
+    auto avito = gui::automation::run_avito(aj.sink(), a, f.stop, f.pause, data.path(), "s_");
     ASSERT_FALSE(avito.ok());
     const std::string& at = avito.error().display();
     EXPECT_EQ(at.rfind(head + refused, 0), 0u) << at;
@@ -115,21 +115,21 @@ TEST(BrowserSessionTest, CapabilityFailureEndsTheRunBeforeTheSession) {
   TempDir data;
   Flags f;
   const auto bad_profile = data.path() / std::filesystem::path(std::string("\xFF"));
-  gui::BroadcastParams b;
+  gui::automation::BroadcastParams b;
   b.webdriver_url = "http://127.0.0.1:1";
   b.profile_dir = bad_profile;
   RunJournal bj;
-  auto broadcast = gui::run_broadcast(bj.sink(), b, f.stop, f.pause, data.path(), "s_");
+  auto broadcast = gui::automation::run_broadcast(bj.sink(), b, f.stop, f.pause, data.path(), "s_");
   ASSERT_FALSE(broadcast.ok());
   EXPECT_EQ(broadcast.error().display(), "chrome profile arg: the text is not valid UTF-8");
   EXPECT_TRUE(bj.lines.empty());
 
-  gui::AvitoParams a;
+  gui::automation::AvitoParams a;
   a.webdriver_url = "http://127.0.0.1:1";
   a.use_firefox = true;
   a.proxy = "h:\xFF";
   RunJournal aj;
-  auto avito = gui::run_avito(aj.sink(), a, f.stop, f.pause, data.path(), "s_");
+  auto avito = gui::automation::run_avito(aj.sink(), a, f.stop, f.pause, data.path(), "s_");
   ASSERT_FALSE(avito.ok());
   EXPECT_EQ(avito.error().display(), "ff proxy: the text is not valid UTF-8");
   EXPECT_EQ(aj.lines, std::vector<std::string>{kAvitoOpening});
@@ -139,13 +139,13 @@ TEST(BrowserSessionTest, FirefoxCapabilitiesReachTheDriver) {
   TempDir data;
   auto fake = start_fake_webdriver(data / "fake.log");
   Flags f;
-  gui::BroadcastParams b;
+  gui::automation::BroadcastParams b;
   b.webdriver_url = fake.url;
   b.use_firefox = true;
   b.profile_dir = data / "BrowserProfile" / "Firefox";
   b.proxy = "http://10.0.0.5:3128";
   RunJournal journal;
-  auto r = gui::run_broadcast(journal.sink(), b, f.stop, f.pause, data.path(), "s_");
+  auto r = gui::automation::run_broadcast(journal.sink(), b, f.stop, f.pause, data.path(), "s_");
   ASSERT_FALSE(r.ok());
   // The stand-in answers every session with chromedriver's mismatch error: no replacement for Firefox.
   EXPECT_EQ(r.error().display(), "Сессия Firefox не создана.\nДетали: " + kFakeError + "\nЛог драйвера: " +
@@ -181,8 +181,8 @@ TEST(BrowserSessionTest, MismatchWithARemoteAddressIsNotReplaced) {
   // 127.1 reaches the stand-in, but the address does not read as local.
   const std::string remote = "http://127.1:" + std::to_string(fake.port);
   RunJournal journal;
-  gui::JournalSink sink = journal.sink();
-  auto r = gui::new_chrome_session_with_autoupdate(remote, Json::object(), data.path(), sink);
+  gui::automation::JournalSink sink = journal.sink();
+  auto r = gui::automation::new_chrome_session_with_autoupdate(remote, Json::object(), data.path(), sink);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), kFakeError);
   EXPECT_TRUE(journal.lines.empty());
@@ -192,13 +192,13 @@ TEST(BrowserSessionTest, MismatchWithARemoteAddressIsNotReplaced) {
 TEST(BrowserSessionTest, FailedReplacementKeepsTheOriginalError) {
   DriverFixture fixture(0);  // the services know no chromedriver build
   auto fake = start_fake_webdriver(fixture.data / "fake.log");
-  gui::RunDependencies env;
+  gui::automation::RunDependencies env;
   env.driver = fixture.env();
   Flags f;
-  gui::BroadcastParams b;
+  gui::automation::BroadcastParams b;
   b.webdriver_url = fake.url;
   RunJournal journal;
-  auto r = gui::run_broadcast(journal.sink(), b, f.stop, f.pause, fixture.data.path(), "s_", env);
+  auto r = gui::automation::run_broadcast(journal.sink(), b, f.stop, f.pause, fixture.data.path(), "s_", env);
   ASSERT_FALSE(r.ok());
   const std::string& text = r.error().display();
   const std::string head = "Сессия Chrome не создана.\nДетали: Автообновление ChromeDriver не удалось: ";
@@ -219,11 +219,12 @@ TEST(BrowserSessionTest, SecondAttemptFailureIsReportedWithItsOwnText) {
   fixture.serve_chromedriver_build("156.0.8078.149", fake_driver_bytes());
   setenv("OSTREL_FAKE_DRIVER_BROWSER", "157.0.1.2", 1);
   setenv("OSTREL_FAKE_DRIVER_MODE", "", 1);
-  gui::RunDependencies env;
+  gui::automation::RunDependencies env;
   env.driver = fixture.env();
   RunJournal journal;
-  gui::JournalSink sink = journal.sink();
-  auto r = gui::new_chrome_session_with_autoupdate(fake.url, Json::object(), fixture.data.path(), sink, env);
+  gui::automation::JournalSink sink = journal.sink();
+  auto r =
+      gui::automation::new_chrome_session_with_autoupdate(fake.url, Json::object(), fixture.data.path(), sink, env);
   const size_t ended = gui::driver_manager::end_chromedriver_listening_on(fake.port);
   unsetenv("OSTREL_FAKE_DRIVER_BROWSER");
   ASSERT_FALSE(r.ok());
@@ -256,12 +257,13 @@ TEST(BrowserSessionTest, ReplacementThreadFailureDropsItsLines) {
   DriverFixture fixture(0);
   auto fake = start_fake_webdriver(fixture.data / "fake.log", "ignore-shutdown");
   FailingSleeper failing;
-  gui::RunDependencies env;
+  gui::automation::RunDependencies env;
   env.driver = fixture.env();
   env.driver.sleeper = &failing;
   RunJournal journal;
-  gui::JournalSink sink = journal.sink();
-  auto r = gui::new_chrome_session_with_autoupdate(fake.url, Json::object(), fixture.data.path(), sink, env);
+  gui::automation::JournalSink sink = journal.sink();
+  auto r =
+      gui::automation::new_chrome_session_with_autoupdate(fake.url, Json::object(), fixture.data.path(), sink, env);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), "поток обновления драйвера: сбой ожидания");
   EXPECT_EQ(journal.lines, std::vector<std::string>{kMismatchLine}) << "the collected lines are not shown";

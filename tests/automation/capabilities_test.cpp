@@ -8,7 +8,7 @@
 namespace ostrel::test {
 namespace {
 
-using gui::Json;
+using gui::automation::Json;
 
 TEST(CapabilitiesTest, ChromeArguments) {
   TempDir dir;
@@ -29,7 +29,7 @@ TEST(CapabilitiesTest, ChromeArguments) {
        {"--start-maximized", "--user-data-dir=" + core::path_to_utf8(profile), "--proxy-server=http://h:1"}},
   };
   for (const auto& c : cases) {
-    auto caps = gui::chrome_capabilities(c.profile, c.proxy);
+    auto caps = gui::automation::chrome_capabilities(c.profile, c.proxy);
     ASSERT_TRUE(caps.ok()) << caps.error().full();
     const Json expected = {{"browserName", "chrome"}, {"goog:chromeOptions", {{"args", c.args}}}};
     EXPECT_EQ(caps->dump(), expected.dump());
@@ -40,11 +40,11 @@ TEST(CapabilitiesTest, ChromeArguments) {
 TEST(CapabilitiesTest, FirefoxArgumentsAndProxyPreferencesInOrder) {
   TempDir dir;
   const auto profile = dir / "BrowserProfile" / "Firefox";
-  auto plain = gui::firefox_capabilities(std::nullopt, std::nullopt);
+  auto plain = gui::automation::firefox_capabilities(std::nullopt, std::nullopt);
   ASSERT_TRUE(plain.ok());
   EXPECT_EQ(plain->dump(), R"({"browserName":"firefox","moz:firefoxOptions":{"args":["--start-maximized"]}})");
 
-  auto full = gui::firefox_capabilities(profile, "http://10.0.0.5:3128");
+  auto full = gui::automation::firefox_capabilities(profile, "http://10.0.0.5:3128");
   ASSERT_TRUE(full.ok()) << full.error().full();
   const std::string p = core::path_to_utf8(profile);
   EXPECT_EQ(full->dump(),
@@ -77,7 +77,8 @@ TEST(CapabilitiesTest, FirefoxProxyHostAndPort) {
       {"", "", 8080},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(gui::firefox_proxy_host_port(c.text), (gui::ProxyHostPort{c.host, c.port})) << c.text;
+    EXPECT_EQ(gui::automation::firefox_proxy_host_port(c.text), (gui::automation::ProxyHostPort{c.host, c.port}))
+        << c.text;
   }
 }
 
@@ -85,7 +86,7 @@ TEST(CapabilitiesTest, ProfileFolderThatCannotBeCreatedStillGivesTheArgument) {
   TempDir dir;
   dir.write("file", "x");
   const auto blocked = dir / "file" / "Chrome";
-  auto caps = gui::chrome_capabilities(blocked, std::nullopt);
+  auto caps = gui::automation::chrome_capabilities(blocked, std::nullopt);
   ASSERT_TRUE(caps.ok());
   EXPECT_EQ((*caps)["goog:chromeOptions"]["args"][1], "--user-data-dir=" + core::path_to_utf8(blocked));
 }
@@ -93,10 +94,14 @@ TEST(CapabilitiesTest, ProfileFolderThatCannotBeCreatedStillGivesTheArgument) {
 TEST(CapabilitiesTest, TextsThatAreNotUtf8AreRefused) {
   TempDir dir;
   const auto bad_dir = dir.path() / std::filesystem::path(std::string("\xFF\xFE"));
-  EXPECT_EQ(gui::chrome_capabilities(bad_dir, std::nullopt).error().display().rfind("chrome profile arg: ", 0), 0u);
-  EXPECT_EQ(gui::firefox_capabilities(bad_dir, std::nullopt).error().display().rfind("firefox profile dir: ", 0), 0u);
-  EXPECT_EQ(gui::chrome_capabilities(std::nullopt, "h:\xFF").error().display().rfind("proxy arg: ", 0), 0u);
-  EXPECT_EQ(gui::firefox_capabilities(std::nullopt, "h:\xFF").error().display().rfind("ff proxy: ", 0), 0u);
+  EXPECT_EQ(
+      gui::automation::chrome_capabilities(bad_dir, std::nullopt).error().display().rfind("chrome profile arg: ", 0),
+      0u);
+  EXPECT_EQ(
+      gui::automation::firefox_capabilities(bad_dir, std::nullopt).error().display().rfind("firefox profile dir: ", 0),
+      0u);
+  EXPECT_EQ(gui::automation::chrome_capabilities(std::nullopt, "h:\xFF").error().display().rfind("proxy arg: ", 0), 0u);
+  EXPECT_EQ(gui::automation::firefox_capabilities(std::nullopt, "h:\xFF").error().display().rfind("ff proxy: ", 0), 0u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace ostrel::test {
 namespace {
 
 TEST(MessengerSitesTest, ProductRoots) {
-  const gui::MessengerSites real;
+  const gui::automation::MessengerSites real;
   EXPECT_EQ(real.whatsapp, "https://web.whatsapp.com");
   EXPECT_EQ(real.max, "https://web.max.ru");
   EXPECT_EQ(real.telegram, "https://web.telegram.org");
@@ -27,7 +27,7 @@ TEST(MessengerSitesTest, HostOfAnAddress) {
       {"http://[::1]:80/", "[::1]"},
       {"web.max.ru/path", "web.max.ru"},
   };
-  for (const auto& c : cases) EXPECT_EQ(gui::url_host(c.url), c.host) << c.url;
+  for (const auto& c : cases) EXPECT_EQ(gui::automation::url_host(c.url), c.host) << c.url;
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 namespace ostrel::test {
 namespace {
 
-using gui::ElementRef;
-using gui::Locator;
-using gui::SelectorList;
+using gui::automation::ElementRef;
+using gui::automation::Locator;
+using gui::automation::SelectorList;
 using namespace std::chrono_literals;
 
 class PageHelpersTest : public BrowserTest {
@@ -26,33 +26,34 @@ class PageHelpersTest : public BrowserTest {
 
 TEST_F(PageHelpersTest, LookupsBySelectorLists) {
   open("/helpers/lookups");
-  EXPECT_TRUE(gui::find_all_any(session(), {}).empty());
-  EXPECT_TRUE(gui::find_all_any(session(), {".none", "#nothing"}).empty());
-  EXPECT_EQ(gui::find_all_any(session(), {".none", "li.row"}).size(), 3u);
-  EXPECT_EQ(gui::find_all_any(session(), {"li[[", ".bubble-a"}).size(), 2u);
+  EXPECT_TRUE(gui::automation::find_all_any(session(), {}).empty());
+  EXPECT_TRUE(gui::automation::find_all_any(session(), {".none", "#nothing"}).empty());
+  EXPECT_EQ(gui::automation::find_all_any(session(), {".none", "li.row"}).size(), 3u);
+  EXPECT_EQ(gui::automation::find_all_any(session(), {"li[[", ".bubble-a"}).size(), 2u);
 
-  EXPECT_FALSE(gui::any_element_exists(session(), {}));
-  EXPECT_FALSE(gui::any_element_exists(session(), {".none"}));
-  EXPECT_TRUE(gui::any_element_exists(session(), {"div[[invalid", ".bubble-b"}));
+  EXPECT_FALSE(gui::automation::any_element_exists(session(), {}));
+  EXPECT_FALSE(gui::automation::any_element_exists(session(), {".none"}));
+  EXPECT_TRUE(gui::automation::any_element_exists(session(), {"div[[invalid", ".bubble-b"}));
 
-  EXPECT_EQ(gui::count_incoming(session(), {".bubble-a", ".bubble-b"}), 2u);
-  EXPECT_EQ(gui::count_incoming(session(), {".none", ".bubble-b"}), 5u);
-  EXPECT_EQ(gui::count_incoming(session(), {".none"}), 0u);
+  EXPECT_EQ(gui::automation::count_incoming(session(), {".bubble-a", ".bubble-b"}), 2u);
+  EXPECT_EQ(gui::automation::count_incoming(session(), {".none", ".bubble-b"}), 5u);
+  EXPECT_EQ(gui::automation::count_incoming(session(), {".none"}), 0u);
 
   const SelectorList seller_keys = {R"(a[href*="/user/"])", R"(a[href*="/brands/"])"};
-  auto seller = gui::find_within_any(session(), find("#with-link"), seller_keys);
+  auto seller = gui::automation::find_within_any(session(), find("#with-link"), seller_keys);
   ASSERT_TRUE(seller.has_value());
   EXPECT_EQ(text_of(*seller), "Продавец");
-  auto brand = gui::find_within_any(session(), find("#with-brand"), {"a[[", R"(a[href*="/user/"])", "a.brand"});
+  auto brand =
+      gui::automation::find_within_any(session(), find("#with-brand"), {"a[[", R"(a[href*="/user/"])", "a.brand"});
   ASSERT_TRUE(brand.has_value());
   EXPECT_EQ(text_of(*brand), "Магазин");
-  EXPECT_FALSE(gui::find_within_any(session(), find("#bare"), seller_keys).has_value());
+  EXPECT_FALSE(gui::automation::find_within_any(session(), find("#bare"), seller_keys).has_value());
 }
 
 TEST_F(PageHelpersTest, InsertTextReplacesTheFieldsText) {
   open("/helpers/editor");
   const ElementRef editor = find("#editor");
-  ASSERT_TRUE(gui::insert_text_js(session(), editor, "Новый текст 🎉 \"кавычки\" ' и \\").ok());
+  ASSERT_TRUE(gui::automation::insert_text_js(session(), editor, "Новый текст 🎉 \"кавычки\" ' и \\").ok());
   EXPECT_EQ(text_of(editor), "Новый текст 🎉 \"кавычки\" ' и \\");
   // select-all, delete, the deletion's input event, then the insertion's
   auto steps = pages().wait_events("edit", 4);
@@ -66,7 +67,7 @@ TEST_F(PageHelpersTest, InsertTextReplacesTheFieldsText) {
 TEST_F(PageHelpersTest, InsertTextFailsOnACoveredField) {
   open("/helpers/editor");
   const ElementRef covered = find("#covered");
-  auto r = gui::insert_text_js(session(), covered, "не должно появиться");
+  auto r = gui::automation::insert_text_js(session(), covered, "не должно появиться");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display().rfind("фокус поля: element click intercepted", 0), 0u) << r.error().display();
   EXPECT_EQ(text_of(covered), "под крышкой");
@@ -78,11 +79,11 @@ TEST_F(PageHelpersTest, InsertTextFailsOnACoveredField) {
 TEST_F(PageHelpersTest, MaxMessageGoesIntoTheEditor) {
   const TempDir data;
   open("/helpers/max_editor");
-  ASSERT_TRUE(gui::type_max_message(session(), data.path(), "Здравствуйте!").ok());
+  ASSERT_TRUE(gui::automation::type_max_message(session(), data.path(), "Здравствуйте!").ok());
   EXPECT_EQ(text_of(find("#editor")), "Здравствуйте!");
 
   open("/helpers/max_editor?v=none");
-  auto r = gui::type_max_message(session(), data.path(), "никуда");
+  auto r = gui::automation::type_max_message(session(), data.path(), "никуда");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), "Max: редактор сообщения не найден");
 
@@ -90,7 +91,7 @@ TEST_F(PageHelpersTest, MaxMessageGoesIntoTheEditor) {
   data.write("selectors.json", R"({"logged_in": ["#chats"], "send_icon": ["#send"], "send_aria_en": "b",
       "send_aria_ru": "c", "max_editor": ["#elsewhere"]})");
   open("/helpers/max_editor");
-  r = gui::type_max_message(session(), data.path(), "мимо");
+  r = gui::automation::type_max_message(session(), data.path(), "мимо");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), "Max: редактор сообщения не найден");
   EXPECT_EQ(text_of(find("#editor")), "черновик");
@@ -118,7 +119,7 @@ TEST_F(PageHelpersTest, WhatsAppSendButtonChain) {
     pages().clear();
     open(std::string("/helpers/wa_send?v=") + c.variant);
     FastPacing pacing;
-    auto r = gui::click_send_button(session(), data.path(), pacing);
+    auto r = gui::automation::click_send_button(session(), data.path(), pacing);
     if (c.clicked) {
       ASSERT_TRUE(r.ok()) << r.error().full();
       EXPECT_EQ(pacing.sleeps(), std::vector<std::chrono::milliseconds>{800ms});
@@ -152,7 +153,7 @@ TEST_F(PageHelpersTest, MaxSendButton) {
     pages().clear();
     open(std::string("/helpers/max_send?v=") + c.variant);
     FastPacing pacing;
-    auto r = gui::click_max_send(session(), pacing);
+    auto r = gui::automation::click_max_send(session(), pacing);
     if (c.clicked) {
       ASSERT_TRUE(r.ok()) << r.error().full();
       EXPECT_EQ(pacing.sleeps(), std::vector<std::chrono::milliseconds>{900ms});
@@ -182,7 +183,7 @@ TEST_F(PageHelpersTest, OkPopupFoundAndClicked) {
     pages().clear();
     open(std::string("/helpers/popup") + c.query);
     FastPacing pacing;
-    EXPECT_TRUE(gui::detect_invalid_phone_ok_button(session(), pacing));
+    EXPECT_TRUE(gui::automation::detect_invalid_phone_ok_button(session(), pacing));
     EXPECT_TRUE(pacing.sleeps().empty());
     auto clicked = pages().wait_events("ok", 1);
     ASSERT_EQ(clicked.size(), 1u);
@@ -193,7 +194,7 @@ TEST_F(PageHelpersTest, OkPopupFoundAndClicked) {
 TEST_F(PageHelpersTest, OkPopupAppearingLate) {
   open("/helpers/popup?after=700");
   FastPacing pacing(4);  // each 400 ms wait takes 100 ms
-  EXPECT_TRUE(gui::detect_invalid_phone_ok_button(session(), pacing));
+  EXPECT_TRUE(gui::automation::detect_invalid_phone_ok_button(session(), pacing));
   const auto waits = pacing.sleeps();
   EXPECT_GE(waits.size(), 1u);
   EXPECT_LT(waits.size(), 16u);
@@ -207,7 +208,7 @@ TEST_F(PageHelpersTest, OkPopupNeverOrOnlyLookAlikes) {
     SCOPED_TRACE(query);
     open(std::string("/helpers/popup") + query);
     FastPacing pacing;
-    EXPECT_FALSE(gui::detect_invalid_phone_ok_button(session(), pacing));
+    EXPECT_FALSE(gui::automation::detect_invalid_phone_ok_button(session(), pacing));
     EXPECT_EQ(pacing.sleeps(), std::vector<std::chrono::milliseconds>(16, 400ms));
   }
 }
@@ -215,7 +216,7 @@ TEST_F(PageHelpersTest, OkPopupNeverOrOnlyLookAlikes) {
 TEST_F(PageHelpersTest, HoverScrollsToTheElementAndMovesThePointer) {
   open("/helpers/hover");
   const ElementRef far = find("#far");
-  ASSERT_TRUE(gui::hover_element(session(), far).ok());
+  ASSERT_TRUE(gui::automation::hover_element(session(), far).ok());
   auto hovered = pages().wait_events("hover", 1);
   ASSERT_EQ(hovered.size(), 1u);
   EXPECT_EQ(hovered[0]["scrolled"], true);
@@ -224,7 +225,7 @@ TEST_F(PageHelpersTest, HoverScrollsToTheElementAndMovesThePointer) {
   ASSERT_TRUE(write.ok());
   EXPECT_TRUE(session().click(*write).ok());
 
-  auto gone = gui::hover_element(session(), ElementRef{"stale-element"});
+  auto gone = gui::automation::hover_element(session(), ElementRef{"stale-element"});
   ASSERT_FALSE(gone.ok());
   EXPECT_EQ(gone.error().display().rfind("наведение мыши: ", 0), 0u) << gone.error().display();
 }

@@ -39,8 +39,8 @@ TEST(PageServerTest, EventsAndSettings) {
 
   server.set_config({{"login_delay_ms", 0}, {"reply_all", 1}});
   server.set_config({{"reply_all", nullptr}, {"reply_text", "да"}});
-  EXPECT_EQ(gui::Json::parse(http_fetch("GET", server.url("/__config")).body),
-            gui::Json({{"login_delay_ms", 0}, {"reply_text", "да"}}));
+  EXPECT_EQ(gui::automation::Json::parse(http_fetch("GET", server.url("/__config")).body),
+            gui::automation::Json({{"login_delay_ms", 0}, {"reply_text", "да"}}));
   server.clear_config();
   EXPECT_EQ(http_fetch("GET", server.url("/__config")).body, "{}");
 }

@@ -11,8 +11,8 @@
 namespace ostrel::test {
 namespace {
 
-using gui::SelectorFile;
-using gui::SelectorList;
+using gui::automation::SelectorFile;
+using gui::automation::SelectorList;
 
 // The values every entry has when no usable file exists, as the product defines them.
 SelectorFile expected_defaults() {
@@ -82,16 +82,16 @@ std::string array_of(size_t n) {
 
 TEST(SelectorsTest, BuiltInDataMatchesTheProductTable) {
   TempDir dir;
-  auto loaded = gui::load_selectors_from(dir / "selectors.json");
+  auto loaded = gui::automation::load_selectors_from(dir / "selectors.json");
   ASSERT_TRUE(loaded.ok()) << loaded.error().full();
   const SelectorFile expected = expected_defaults();
   EXPECT_EQ(*loaded, expected);
 
   // The default document has 20 members: entries 1 to 8 and 16 to 27, in that order.
-  const auto doc = nlohmann::ordered_json::parse(gui::default_selectors_document());
+  const auto doc = nlohmann::ordered_json::parse(gui::automation::default_selectors_document());
   std::vector<std::string> members;
   for (const auto& [key, value] : doc.items()) members.push_back(key);
-  const auto& keys = gui::selector_keys();
+  const auto& keys = gui::automation::selector_keys();
   ASSERT_EQ(keys.size(), 27u);
   std::vector<std::string> expected_members;
   for (size_t i = 0; i < keys.size(); ++i)
@@ -100,7 +100,7 @@ TEST(SelectorsTest, BuiltInDataMatchesTheProductTable) {
 
   // Built-in lists exist for entries 5 to 27 and equal the document where both exist.
   for (size_t i = 0; i < keys.size(); ++i) {
-    const SelectorList* builtin = gui::builtin_selector_list(keys[i]);
+    const SelectorList* builtin = gui::automation::builtin_selector_list(keys[i]);
     EXPECT_EQ(builtin != nullptr, i >= 4) << keys[i];
     if (builtin && doc.contains(keys[i])) {
       EXPECT_EQ(doc[std::string(keys[i])].get<SelectorList>(), *builtin) << keys[i];
@@ -170,7 +170,7 @@ TEST(SelectorsTest, FileContents) {
     TempDir dir;
     const auto path = dir / "selectors.json";
     if (c.file) dir.write("selectors.json", *c.file);
-    auto loaded = gui::load_selectors_from(path);
+    auto loaded = gui::automation::load_selectors_from(path);
     if (c.expected) {
       ASSERT_TRUE(loaded.ok()) << loaded.error().full();
       EXPECT_EQ(*loaded, *c.expected);
@@ -185,28 +185,28 @@ TEST(SelectorsTest, FileContents) {
 TEST(SelectorsTest, UnreadableFileGivesTheDefaults) {
   TempDir dir;
   std::filesystem::create_directory(dir / "selectors.json");  // a folder cannot be read as a file
-  auto loaded = gui::load_selectors_from(dir / "selectors.json");
+  auto loaded = gui::automation::load_selectors_from(dir / "selectors.json");
   ASSERT_TRUE(loaded.ok()) << loaded.error().full();
   EXPECT_EQ(*loaded, expected_defaults());
 }
 
 TEST(SelectorsTest, EachCallReadsTheFileAgain) {
   TempDir dir;
-  EXPECT_EQ(gui::load_selectors(dir.path())->tg_send, expected_defaults().tg_send);
+  EXPECT_EQ(gui::automation::load_selectors(dir.path())->tg_send, expected_defaults().tg_send);
   dir.write("selectors.json", object_with(R"("tg_send": ["#new"])"));
-  EXPECT_EQ(gui::load_selectors(dir.path())->tg_send, SelectorList{"#new"});
+  EXPECT_EQ(gui::automation::load_selectors(dir.path())->tg_send, SelectorList{"#new"});
   dir.write("selectors.json", "{}");
-  EXPECT_FALSE(gui::load_selectors(dir.path()).ok());
+  EXPECT_FALSE(gui::automation::load_selectors(dir.path()).ok());
 }
 
 TEST(SelectorsTest, EachDataFolderGivesItsOwnFile) {
   TempDir first, second, empty;
   first.write("selectors.json", object_with(R"("max_editor": ["#first"])"));
   second.write("selectors.json", object_with(R"("max_editor": ["#second"])"));
-  EXPECT_EQ(gui::selectors_file_path(first.path()), first / "selectors.json");
-  EXPECT_EQ(gui::load_selectors(first.path())->max_editor, SelectorList{"#first"});
-  EXPECT_EQ(gui::load_selectors(second.path())->max_editor, SelectorList{"#second"});
-  auto defaults = gui::load_selectors(empty.path());
+  EXPECT_EQ(gui::automation::selectors_file_path(first.path()), first / "selectors.json");
+  EXPECT_EQ(gui::automation::load_selectors(first.path())->max_editor, SelectorList{"#first"});
+  EXPECT_EQ(gui::automation::load_selectors(second.path())->max_editor, SelectorList{"#second"});
+  auto defaults = gui::automation::load_selectors(empty.path());
   ASSERT_TRUE(defaults.ok()) << defaults.error().full();
   EXPECT_EQ(*defaults, expected_defaults());
 }

@@ -10,9 +10,9 @@
 namespace ostrel::test {
 namespace {
 
-using gui::ElementRef;
-using gui::Json;
-using gui::Locator;
+using gui::automation::ElementRef;
+using gui::automation::Json;
+using gui::automation::Locator;
 
 class WebDriverClientTest : public BrowserTest {
  protected:
@@ -97,8 +97,8 @@ TEST_F(WebDriverClientTest, ClicksAndTypesKeysChordsAndFilePaths) {
   const ElementRef field = find("#field");
   ASSERT_TRUE(session().send_keys(field, "Съешь ещё 🎉").ok());
   EXPECT_EQ(session().element_property(field, "value").value_or(Json()).get<std::string>(), "Съешь ещё 🎉");
-  ASSERT_TRUE(session().send_keys(field, gui::keys::kSelectAll).ok());
-  ASSERT_TRUE(session().send_keys(field, gui::keys::kDelete).ok());
+  ASSERT_TRUE(session().send_keys(field, gui::automation::keys::kSelectAll).ok());
+  ASSERT_TRUE(session().send_keys(field, gui::automation::keys::kDelete).ok());
   EXPECT_EQ(session().element_property(field, "value").value_or(Json()).get<std::string>(), "");
 
   const auto file = harness().write_shared_file("письмо.txt", "содержимое");
@@ -110,15 +110,16 @@ TEST_F(WebDriverClientTest, ClicksAndTypesKeysChordsAndFilePaths) {
 }
 
 TEST_F(WebDriverClientTest, ExecutesScriptsWithStringAndElementArguments) {
-  auto sum = session().execute_script("return arguments[0] + '|' + arguments[1].id;",
-                                      Json::array({"текст \"в кавычках\"", gui::element_arg(find("#card1"))}));
+  auto sum =
+      session().execute_script("return arguments[0] + '|' + arguments[1].id;",
+                               Json::array({"текст \"в кавычках\"", gui::automation::element_arg(find("#card1"))}));
   ASSERT_TRUE(sum.ok()) << sum.error().full();
   EXPECT_EQ(sum->get<std::string>(), "текст \"в кавычках\"|card1");
 
   auto element = session().execute_script("return document.getElementById('title');", Json::array());
   ASSERT_TRUE(element.ok()) << element.error().full();
-  ASSERT_TRUE(element->contains(std::string(gui::kElementKey)));
-  const ElementRef title{(*element)[std::string(gui::kElementKey)].get<std::string>()};
+  ASSERT_TRUE(element->contains(std::string(gui::automation::kElementKey)));
+  const ElementRef title{(*element)[std::string(gui::automation::kElementKey)].get<std::string>()};
   EXPECT_EQ(session().element_text(title).value_or(""), "Привет, мир");
 
   auto thrown = session().execute_script("throw new Error('сбой');", Json::array());
@@ -129,13 +130,14 @@ TEST_F(WebDriverClientTest, ExecutesScriptsWithStringAndElementArguments) {
 TEST_F(WebDriverClientTest, PerformsPointerMovesAndKeyPresses) {
   const ElementRef far = find("#far");
   ASSERT_TRUE(session()
-                  .execute_script("arguments[0].scrollIntoView({block: 'center'});", Json::array({gui::element_arg(far)}))
+                  .execute_script("arguments[0].scrollIntoView({block: 'center'});",
+                                  Json::array({gui::automation::element_arg(far)}))
                   .ok());
-  auto moved = session().perform_actions(gui::pointer_move_to(far));
+  auto moved = session().perform_actions(gui::automation::pointer_move_to(far));
   ASSERT_TRUE(moved.ok()) << moved.error().full();
   EXPECT_EQ(pages().wait_events("hovered", 1).size(), 1u);
 
-  auto pressed = session().perform_actions(gui::key_presses(gui::keys::kEscape));
+  auto pressed = session().perform_actions(gui::automation::key_presses(gui::automation::keys::kEscape));
   ASSERT_TRUE(pressed.ok()) << pressed.error().full();
   auto keys = pages().wait_events("key", 1);
   ASSERT_EQ(keys.size(), 1u);
@@ -170,14 +172,14 @@ TEST(WebDriverClientSessionTest, QuitEndsTheSessionAndDestructionDeletesIt) {
 
 TEST(WebDriverClientSessionTest, TransportFailuresNameTheRequest) {
   const std::uint16_t port = free_port();
-  auto refused = gui::new_webdriver_session("http://127.0.0.1:" + std::to_string(port), Json::object());
+  auto refused = gui::automation::new_webdriver_session("http://127.0.0.1:" + std::to_string(port), Json::object());
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().display().rfind("WebDriver POST http://127.0.0.1:" + std::to_string(port) + "/session: ", 0),
             0u)
       << refused.error().display();
 
   // A base URL with a path: the commands go below it (the page server answers 404).
-  auto below = gui::new_webdriver_session(PageServer::shared().url("/wd/hub/"), Json::object());
+  auto below = gui::automation::new_webdriver_session(PageServer::shared().url("/wd/hub/"), Json::object());
   ASSERT_FALSE(below.ok());
   EXPECT_EQ(below.error().display(),
             "WebDriver POST " + PageServer::shared().url("/wd/hub/session") + ": HTTP 404: not found");

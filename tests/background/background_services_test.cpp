@@ -15,7 +15,7 @@
 #include "support/temp_dir.h"
 #include "startup/version.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::background {
 namespace {
 
 using namespace std::chrono_literals;
@@ -28,7 +28,7 @@ const std::string kOldSelectors = "{\"old\": \"file\", \"kept\": \"byte for byte
 
 // The built-in document with one entry changed, so a replacement is visible.
 std::string selectors_document(const std::string& aria_en) {
-  auto doc = nlohmann::ordered_json::parse(default_selectors_document());
+  auto doc = nlohmann::ordered_json::parse(automation::default_selectors_document());
   if (doc.is_object()) {
     doc["send_aria_en"] = aria_en;
   }
@@ -152,7 +152,7 @@ TEST(UpdateCheck, SlowAnswerGivesNothing) {
 class SelectorsDownload : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(core::write_file_atomic(file(), kOldSelectors).ok()); }
-  std::filesystem::path file() const { return selectors_file_path(data.path()); }
+  std::filesystem::path file() const { return automation::selectors_file_path(data.path()); }
   SelectorsDownloadOutcome run(std::chrono::milliseconds timeout = 8000ms) {
     return download_selectors(server.origin() + "/api/", data.path(), quick(timeout));
   }
@@ -167,7 +167,7 @@ TEST_F(SelectorsDownload, ValidDocumentReplacesTheFile) {
   const auto outcome = run();
   EXPECT_TRUE(outcome.replaced) << outcome.reason;
   EXPECT_EQ(read_all(file()), doc);
-  auto loaded = load_selectors_from(file());
+  auto loaded = automation::load_selectors_from(file());
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded->send_aria_en, "Send it");
 
@@ -175,7 +175,7 @@ TEST_F(SelectorsDownload, ValidDocumentReplacesTheFile) {
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].path, "/api/selectors.json");
   EXPECT_EQ(log[0].headers.count("user-agent"), 0u);  // no User-Agent of its own
-  EXPECT_EQ(selectors_file_path(data.path()), data / "selectors.json");
+  EXPECT_EQ(automation::selectors_file_path(data.path()), data / "selectors.json");
 }
 
 TEST_F(SelectorsDownload, BadAnswersKeepTheOldFileByteForByte) {
@@ -239,7 +239,7 @@ TEST_F(SelectorsDownload, DeclaredCharacterSetIsStoredAsUtf8) {
   const auto outcome = run();
   ASSERT_TRUE(outcome.replaced) << outcome.reason;
   EXPECT_EQ(read_all(file()), want);
-  auto loaded = load_selectors_from(file());
+  auto loaded = automation::load_selectors_from(file());
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded->send_aria_en, "Отправить");
 }
@@ -366,4 +366,4 @@ TEST(DriverBootstrap, JobReportsExactlyOnce) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::background

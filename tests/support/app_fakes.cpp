@@ -1,4 +1,5 @@
 #include "support/app_fakes.h"
+#include "app/random_maker.h"
 
 #include <ctime>
 #include <stdexcept>
@@ -60,7 +61,7 @@ gui::AppServices AppFakes::services() {
   s.engines = engines;
   if (random) {
     // Every launch draws from the test's one source, so scripted draws run on across launches.
-    s.make_random = [random = random]() -> std::unique_ptr<core::RandomSource> {
+    s.make_random = std::make_shared<gui::RandomMaker>([random = random]() -> std::unique_ptr<core::RandomSource> {
       struct Borrowed final : core::RandomSource {
         std::shared_ptr<core::RandomSource> source;
         uint64_t below(uint64_t n) override { return source->below(n); }
@@ -68,7 +69,7 @@ gui::AppServices AppFakes::services() {
       auto b = std::make_unique<Borrowed>();
       b->source = random;
       return b;
-    };
+    });
   }
   return s;
 }
@@ -101,9 +102,9 @@ void FakeEngines::saw(const std::atomic<bool>& stop, const std::atomic<bool>& pa
   data_dirs.push_back(data_dir);
 }
 
-gui::BroadcastResult FakeEngines::run_broadcast(gui::JournalSink journal, const gui::BroadcastParams& params,
-                                                const std::atomic<bool>& stop, const std::atomic<bool>& pause,
-                                                const std::filesystem::path& data_dir, const std::string& run_stamp) {
+gui::automation::BroadcastResult FakeEngines::run_broadcast(
+    gui::automation::JournalSink journal, const gui::automation::BroadcastParams& params, const std::atomic<bool>& stop,
+    const std::atomic<bool>& pause, const std::filesystem::path& data_dir, const std::string& run_stamp) {
   broadcasts.push_back(params);
   saw(stop, pause, data_dir);
   note("broadcast", run_stamp);
@@ -111,9 +112,11 @@ gui::BroadcastResult FakeEngines::run_broadcast(gui::JournalSink journal, const 
   return broadcast_result;
 }
 
-gui::AvitoResult FakeEngines::run_avito(gui::JournalSink journal, const gui::AvitoParams& params,
-                                        const std::atomic<bool>& stop, const std::atomic<bool>& pause,
-                                        const std::filesystem::path& data_dir, const std::string& run_stamp) {
+gui::automation::AvitoResult FakeEngines::run_avito(gui::automation::JournalSink journal,
+                                                    const gui::automation::AvitoParams& params,
+                                                    const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                                    const std::filesystem::path& data_dir,
+                                                    const std::string& run_stamp) {
   avito_runs.push_back(params);
   saw(stop, pause, data_dir);
   note("avito", run_stamp);

@@ -132,12 +132,15 @@ class FakeEngines final : public gui::RunEngines {
   FakeEngines(const FakeEngines&) = delete;
   FakeEngines& operator=(const FakeEngines&) = delete;
 
-  gui::BroadcastResult run_broadcast(gui::JournalSink journal, const gui::BroadcastParams& params,
-                                     const std::atomic<bool>& stop, const std::atomic<bool>& pause,
-                                     const std::filesystem::path& data_dir, const std::string& run_stamp) override;
-  gui::AvitoResult run_avito(gui::JournalSink journal, const gui::AvitoParams& params, const std::atomic<bool>& stop,
-                             const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
-                             const std::string& run_stamp) override;
+  gui::automation::BroadcastResult run_broadcast(gui::automation::JournalSink journal,
+                                                 const gui::automation::BroadcastParams& params,
+                                                 const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                                 const std::filesystem::path& data_dir,
+                                                 const std::string& run_stamp) override;
+  gui::automation::AvitoResult run_avito(gui::automation::JournalSink journal,
+                                         const gui::automation::AvitoParams& params, const std::atomic<bool>& stop,
+                                         const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
+                                         const std::string& run_stamp) override;
   core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const gui::email_send::EmailEventSink& sink,
                                                                      const gui::email_send::EmailParams& params,
                                                                      const std::atomic<bool>& stop,
@@ -154,8 +157,8 @@ class FakeEngines final : public gui::RunEngines {
 
   // What the calls saw.
   std::vector<std::string> calls;
-  std::vector<gui::BroadcastParams> broadcasts;
-  std::vector<gui::AvitoParams> avito_runs;
+  std::vector<gui::automation::BroadcastParams> broadcasts;
+  std::vector<gui::automation::AvitoParams> avito_runs;
   std::vector<gui::email_send::EmailParams> campaigns;
   struct Test {
     gui::email_send::SmtpConfig account;
@@ -172,8 +175,8 @@ class FakeEngines final : public gui::RunEngines {
   // What they answer. Lines are handed to the journal, driver or event sink before answering.
   std::vector<std::string> journal_lines;
   std::vector<std::string> driver_lines;
-  gui::BroadcastResult broadcast_result = std::vector<core::DeliveryRecord>{};
-  gui::AvitoResult avito_result;
+  gui::automation::BroadcastResult broadcast_result = std::vector<core::DeliveryRecord>{};
+  gui::automation::AvitoResult avito_result;
   core::Result<std::vector<core::DeliveryRecord>> email_result = std::vector<core::DeliveryRecord>{};
   core::Status test_result = core::ok_status();
   std::optional<std::string> driver_error;  // ensure_driver fails with this text

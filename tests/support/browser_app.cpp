@@ -24,7 +24,7 @@ std::unique_ptr<gui::OstrelApp> create_browser_broadcast_app(AppFakes& fakes, co
                                                              FastPacing& pacing) {
   gui::ProductEngineSettings engine_settings;
   engine_settings.browser.pacing = &pacing;
-  engine_settings.browser.sites = gui::MessengerSites{site.url(""), site.url(""), site.url("")};
+  engine_settings.browser.sites = gui::automation::MessengerSites{site.url(""), site.url(""), site.url("")};
   // Provisioning must find the port taken; any download would go nowhere.
   engine_settings.driver.hosts = gui::driver_manager::DriverHosts::at_origin("https://127.0.0.1:9", {});
   gui::AppServices services = fakes.services();

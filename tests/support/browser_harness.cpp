@@ -70,8 +70,9 @@ std::string start_xvfb(std::unique_ptr<ChildGroup>& xvfb) {
 
 }  // namespace
 
-gui::Json plain_chrome_capabilities() {
-  return {{"browserName", "chrome"}, {"goog:chromeOptions", {{"args", gui::Json::array({"--start-maximized"})}}}};
+gui::automation::Json plain_chrome_capabilities() {
+  return {{"browserName", "chrome"},
+          {"goog:chromeOptions", {{"args", gui::automation::Json::array({"--start-maximized"})}}}};
 }
 
 bool wait_driver_ready(const std::string& url, std::chrono::milliseconds timeout) {
@@ -155,17 +156,18 @@ std::string BrowserHarness::chromedriver_launcher(std::size_t min_size) const {
   return script;
 }
 
-std::unique_ptr<gui::WebDriverSession> BrowserHarness::open_session(const gui::Json& capabilities) const {
-  auto session = gui::new_webdriver_session(driver_url_, capabilities);
+std::unique_ptr<gui::automation::WebDriverSession> BrowserHarness::open_session(
+    const gui::automation::Json& capabilities) const {
+  auto session = gui::automation::new_webdriver_session(driver_url_, capabilities);
   if (!session.ok()) throw std::runtime_error("New Session failed: " + session.error().full());
   return std::move(session).value();
 }
 
-std::unique_ptr<gui::WebDriverSession> BrowserHarness::open_session() const {
+std::unique_ptr<gui::automation::WebDriverSession> BrowserHarness::open_session() const {
   return open_session(plain_chrome_capabilities());
 }
 
-gui::WebDriverSession& BrowserHarness::shared_session() {
+gui::automation::WebDriverSession& BrowserHarness::shared_session() {
   if (!shared_session_) shared_session_ = open_session();
   return *shared_session_;
 }

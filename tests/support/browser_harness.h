@@ -31,12 +31,12 @@ class BrowserHarness {
 
   // Opens a Chrome session with the given capabilities (default: Chrome with
   // "--start-maximized", as the product opens it); throws on failure.
-  std::unique_ptr<gui::WebDriverSession> open_session(const gui::Json& capabilities) const;
-  std::unique_ptr<gui::WebDriverSession> open_session() const;
+  std::unique_ptr<gui::automation::WebDriverSession> open_session(const gui::automation::Json& capabilities) const;
+  std::unique_ptr<gui::automation::WebDriverSession> open_session() const;
 
   // One plain Chrome session for the whole test process, opened on first use and
   // deleted at exit. Tests that need other capabilities open their own.
-  gui::WebDriverSession& shared_session();
+  gui::automation::WebDriverSession& shared_session();
 
   // A fresh folder under /tmp that the browser user can read and write (profile folders,
   // files for file inputs). Removed at exit.
@@ -62,14 +62,14 @@ class BrowserHarness {
   std::filesystem::path home_;
   std::unique_ptr<ChildGroup> xvfb_;
   std::unique_ptr<ChildGroup> driver_;
-  std::unique_ptr<gui::WebDriverSession> shared_session_;
+  std::unique_ptr<gui::automation::WebDriverSession> shared_session_;
   std::string display_;
   std::string driver_url_;
   std::uint16_t driver_port_ = 0;
 };
 
 // The Chrome capability set with only "--start-maximized".
-gui::Json plain_chrome_capabilities();
+gui::automation::Json plain_chrome_capabilities();
 
 // Polls GET <url>/status until the driver says it is ready; false after `timeout`.
 bool wait_driver_ready(const std::string& url, std::chrono::milliseconds timeout);

@@ -12,7 +12,7 @@ namespace ostrel::test {
 
 class BrowserTest : public ::testing::Test {
  protected:
-  static gui::WebDriverSession& session() { return BrowserHarness::get().shared_session(); }
+  static gui::automation::WebDriverSession& session() { return BrowserHarness::get().shared_session(); }
   static PageServer& pages() { return PageServer::shared(); }
   static BrowserHarness& harness() { return BrowserHarness::get(); }
 

@@ -9,11 +9,11 @@
 namespace ostrel::test {
 namespace {
 
-std::vector<gui::Json> fetch_list(const std::string& url) {
+std::vector<gui::automation::Json> fetch_list(const std::string& url) {
   const HttpReply r = http_fetch("GET", url);
   if (r.status != 200) throw std::runtime_error("page server: GET " + url + " failed: " + r.error);
-  const gui::Json list = gui::Json::parse(r.body);
-  return std::vector<gui::Json>(list.begin(), list.end());
+  const gui::automation::Json list = gui::automation::Json::parse(r.body);
+  return std::vector<gui::automation::Json>(list.begin(), list.end());
 }
 
 }  // namespace
@@ -47,25 +47,25 @@ std::string PageServer::url(std::string_view path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
-std::vector<gui::Json> PageServer::events() const { return fetch_list(url("/__events")); }
+std::vector<gui::automation::Json> PageServer::events() const { return fetch_list(url("/__events")); }
 
-std::vector<gui::Json> PageServer::events_named(std::string_view name) const {
-  std::vector<gui::Json> out;
+std::vector<gui::automation::Json> PageServer::events_named(std::string_view name) const {
+  std::vector<gui::automation::Json> out;
   for (const auto& e : events())
     if (e.is_object() && e.contains("data") && e.value("name", std::string()) == name) out.push_back(e["data"]);
   return out;
 }
 
-std::vector<gui::Json> PageServer::site_events(std::string_view kind) const {
-  std::vector<gui::Json> out;
+std::vector<gui::automation::Json> PageServer::site_events(std::string_view kind) const {
+  std::vector<gui::automation::Json> out;
   for (const auto& e : events())
     if (e.is_object() && e.contains("kind") && (kind.empty() || e.value("kind", std::string()) == kind))
       out.push_back(e);
   return out;
 }
 
-std::vector<gui::Json> PageServer::wait_site_events(std::string_view kind, size_t count,
-                                                    std::chrono::milliseconds timeout) const {
+std::vector<gui::automation::Json> PageServer::wait_site_events(std::string_view kind, size_t count,
+                                                                std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     auto found = site_events(kind);
@@ -74,15 +74,15 @@ std::vector<gui::Json> PageServer::wait_site_events(std::string_view kind, size_
   }
 }
 
-void PageServer::set_config(const gui::Json& values) const {
+void PageServer::set_config(const gui::automation::Json& values) const {
   const HttpReply r = http_fetch("POST", url("/__config"), values.dump());
   if (r.status != 200) throw std::runtime_error("page server: POST /__config failed: " + r.error);
 }
 
 void PageServer::clear_config() const { (void)http_fetch("DELETE", url("/__config")); }
 
-std::vector<gui::Json> PageServer::wait_events(std::string_view name, size_t count,
-                                               std::chrono::milliseconds timeout) const {
+std::vector<gui::automation::Json> PageServer::wait_events(std::string_view name, size_t count,
+                                                           std::chrono::milliseconds timeout) const {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     auto found = events_named(name);
@@ -91,7 +91,7 @@ std::vector<gui::Json> PageServer::wait_events(std::string_view name, size_t cou
   }
 }
 
-std::vector<gui::Json> PageServer::proxied() const { return fetch_list(url("/__proxied")); }
+std::vector<gui::automation::Json> PageServer::proxied() const { return fetch_list(url("/__proxied")); }
 
 void PageServer::clear() const { (void)http_fetch("DELETE", url("/__events")); }
 

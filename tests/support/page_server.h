@@ -36,23 +36,23 @@ class PageServer {
   std::string url(std::string_view path = "/") const;
 
   // Events posted by pages, in arrival order: {"name": <after /__event/>, "data": <JSON or text>}.
-  std::vector<gui::Json> events() const;
+  std::vector<gui::automation::Json> events() const;
   // The events with the given name, data only.
-  std::vector<gui::Json> events_named(std::string_view name) const;
+  std::vector<gui::automation::Json> events_named(std::string_view name) const;
   // Polls until at least `count` events carry `name`; returns them (maybe fewer on time-out).
-  std::vector<gui::Json> wait_events(std::string_view name, size_t count,
-                                     std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+  std::vector<gui::automation::Json> wait_events(
+      std::string_view name, size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
   // Objects the pages posted to /__events whose "kind" is `kind` (every object for "").
-  std::vector<gui::Json> site_events(std::string_view kind = "") const;
+  std::vector<gui::automation::Json> site_events(std::string_view kind = "") const;
   // Polls until at least `count` such objects are there; returns them (maybe fewer on time-out).
-  std::vector<gui::Json> wait_site_events(std::string_view kind, size_t count,
-                                          std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+  std::vector<gui::automation::Json> wait_site_events(
+      std::string_view kind, size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
   // Merges `values` into the settings the pages read from /__config (null removes a key).
-  void set_config(const gui::Json& values) const;
+  void set_config(const gui::automation::Json& values) const;
   // Forgets every setting.
   void clear_config() const;
   // Requests that reached the server as a proxy: {"method", "target", "host"}.
-  std::vector<gui::Json> proxied() const;
+  std::vector<gui::automation::Json> proxied() const;
   // Forgets the events and proxy requests.
   void clear() const;
 

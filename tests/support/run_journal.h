@@ -11,7 +11,7 @@ namespace ostrel::test {
 struct RunJournal {
   std::vector<std::string> lines;
 
-  gui::JournalSink sink() {
+  gui::automation::JournalSink sink() {
     return [this](std::string line) { lines.push_back(std::move(line)); };
   }
 };

@@ -2,6 +2,7 @@
 
 #include "app/background_jobs.h"
 #include "app/environment.h"
+#include "app/random_maker.h"
 #include "app/run_engines.h"
 #include "app/thread_spawner.h"
 #include "core/random_source.h"
@@ -24,7 +25,7 @@ AppServices AppServices::completed() && {
   if (!environment) environment = std::make_shared<SystemEnvironment>();
   if (!jobs) jobs = make_background_jobs(threads);
   if (!engines) engines = make_product_run_engines();
-  if (!make_random) make_random = [] { return std::make_unique<core::SystemRandom>(); };
+  if (!make_random) make_random = std::make_shared<RandomMaker>([] { return std::make_unique<core::SystemRandom>(); });
   return std::move(*this);
 }
 

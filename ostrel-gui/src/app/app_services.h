@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 #include "app/clock.h"
@@ -22,6 +21,7 @@ namespace ostrel::gui {
 
 class BackgroundJobs;
 class Environment;
+class RandomMaker;
 class RunEngines;
 class ThreadSpawner;
 
@@ -36,7 +36,7 @@ struct AppServices {
   std::shared_ptr<BackgroundJobs> jobs;
   std::shared_ptr<RunEngines> engines;
   // A fresh source for each launch; every recipient of that launch draws from it.
-  std::function<std::unique_ptr<core::RandomSource>()> make_random;
+  std::shared_ptr<RandomMaker> make_random;  // app/random_maker.h
 
   // The program's services for the window's UI context.
   static AppServices system(UiContext ui);

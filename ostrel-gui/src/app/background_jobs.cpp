@@ -13,7 +13,7 @@ class ProductBackgroundJobs final : public BackgroundJobs {
 
   void start_selectors_update(std::string server_url, std::filesystem::path data_dir) override {
     (void)threads_->spawn([server_url = std::move(server_url), data_dir = std::move(data_dir)] {
-      (void)download_selectors(server_url, data_dir);
+      (void)background::download_selectors(server_url, data_dir);
     });
   }
 
@@ -23,7 +23,7 @@ class ProductBackgroundJobs final : public BackgroundJobs {
     const core::Status started = threads_->spawn([tx = std::move(tx), data_dir = std::move(data_dir),
                                                   url = std::move(webdriver_url), use_chrome, ui] {
       // A send the UI no longer takes is dropped and the bootstrap goes on.
-      const DriverBootstrapReport report{
+      const background::DriverBootstrapReport report{
           [&](std::string line) {
             tx.send(DriverSetupMsg{DriverSetupMsg::Log{std::move(line)}});
             ui.request_repaint();
@@ -33,7 +33,7 @@ class ProductBackgroundJobs final : public BackgroundJobs {
           },
           [&](std::string error_text) { tx.send(DriverSetupMsg{DriverSetupMsg::Failed{std::move(error_text)}}); },
       };
-      driver_bootstrap_job(url, data_dir, use_chrome, report);
+      background::driver_bootstrap_job(url, data_dir, use_chrome, report);
       ui.request_repaint();
     });
     if (!started.ok()) {
@@ -45,10 +45,12 @@ class ProductBackgroundJobs final : public BackgroundJobs {
   void start_update_check(core::Sender<UpdateCheckResult> tx, std::string server_url, UiContext ui) override {
     const core::Sender<UpdateCheckResult> refused = tx;
     // No thread: the check simply finds nothing this time.
-    if (!threads_->spawn([tx = std::move(tx), server_url = std::move(server_url), ui = std::move(ui)] {
-          tx.send(update::check_blocking(server_url));
-          ui.request_repaint();
-        }).ok())
+    if (!threads_
+             ->spawn([tx = std::move(tx), server_url = std::move(server_url), ui = std::move(ui)] {
+               tx.send(background::update::check_blocking(server_url));
+               ui.request_repaint();
+             })
+             .ok())
       refused.send(std::nullopt);
   }
 

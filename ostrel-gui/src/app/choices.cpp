@@ -2,25 +2,25 @@
 
 namespace ostrel::gui {
 
-MessengerKind messenger_kind(Messenger messenger) {
+automation::MessengerKind messenger_kind(Messenger messenger) {
   switch (messenger) {
     case Messenger::Telegram:
-      return MessengerKind::Telegram;
+      return automation::MessengerKind::Telegram;
     case Messenger::Max:
-      return MessengerKind::Max;
+      return automation::MessengerKind::Max;
     case Messenger::WhatsApp:
       break;
   }
-  return MessengerKind::WhatsApp;
+  return automation::MessengerKind::WhatsApp;
 }
 
-Messenger messenger_of_kind(MessengerKind kind) {
+Messenger messenger_of_kind(automation::MessengerKind kind) {
   switch (kind) {
-    case MessengerKind::Telegram:
+    case automation::MessengerKind::Telegram:
       return Messenger::Telegram;
-    case MessengerKind::Max:
+    case automation::MessengerKind::Max:
       return Messenger::Max;
-    case MessengerKind::WhatsApp:
+    case automation::MessengerKind::WhatsApp:
       break;
   }
   return Messenger::WhatsApp;

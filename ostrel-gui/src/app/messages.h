@@ -101,6 +101,6 @@ struct DriverSetupMsg {
 };
 
 // What the update check sends once: a newer version and its download link, or none.
-using UpdateCheckResult = std::optional<update::UpdateInfo>;
+using UpdateCheckResult = std::optional<background::update::UpdateInfo>;
 
 }  // namespace ostrel::gui

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/presentation_switches.h"
+#include "app/run_workers.h"
 #include "app_files/avito_ledger_reset.h"
 #include "app_files/email_templates.h"
 #include "core/avito.h"
@@ -73,10 +74,9 @@ OstrelApp::~OstrelApp() {
   if (driver_child) (void)driver_child->kill();
 }
 
-void OstrelApp::start_worker(std::function<void()> job, const std::function<void(std::string)>& refused,
-                             const UiContext& ui) {
-  if (const core::Status started = services_.threads->spawn(std::move(job)); !started.ok())
-    refused(started.error().display());
+void OstrelApp::start_worker(WorkerHandoff handoff, const UiContext& ui) {
+  if (const core::Status started = services_.threads->spawn(std::move(handoff.job)); !started.ok())
+    handoff.refused(started.error().display());
   ui.request_repaint();
 }
 

@@ -31,7 +31,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
   const core::ContactedLedger ledger = core::ContactedLedger::load(avito_ledger_path(data_dir));
   avito_contacted_count = ledger.keys.size();
 
-  AvitoParams params;
+  automation::AvitoParams params;
   params.webdriver_url = driver_manager::normalize_webdriver_url(config.webdriver_url, !use_chrome);
   params.proxy = run_proxy(proxy_enabled, proxy);
   params.profile_dir = browser_profile_dir(config, data_dir, use_chrome);
@@ -56,10 +56,11 @@ void OstrelApp::start_avito(const UiContext& ui) {
 
   BrowserRunJob job{ui_tx, ui, config.auto_manage_webdriver, data_dir, stop_flag, pause_flag, run_stamp(now())};
   start_worker(
-      [job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
-        run_avito_worker(std::move(job), std::move(params), *engines);
-      },
-      [this](std::string why) { (void)ui_tx.send(UiMsg{UiMsg::AvitoFinished::failed(std::move(why))}); }, ui);
+      WorkerHandoff{[job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
+                      run_avito_worker(std::move(job), std::move(params), *engines);
+                    },
+                    [this](std::string why) { (void)ui_tx.send(UiMsg{UiMsg::AvitoFinished::failed(std::move(why))}); }},
+      ui);
 }
 
 }  // namespace ostrel::gui

@@ -6,16 +6,17 @@
 #include <set>
 
 #include "app/ostrel_app.h"
-#include "app/run_output_paths.h"
+#include "app/random_maker.h"
 #include "app/run_inputs.h"
+#include "app/run_output_paths.h"
 #include "app/run_workers.h"
 #include "core/daily.h"
-#include "driver_manager/address_rules.h"
 #include "core/fs_path.h"
 #include "core/import.h"
 #include "core/spintax.h"
 #include "core/template.h"
 #include "core/unicode_text.h"
+#include "driver_manager/address_rules.h"
 
 namespace ostrel::gui {
 namespace {
@@ -70,10 +71,10 @@ void OstrelApp::request_start_broadcast(const UiContext& ui) {
 void OstrelApp::start_broadcast(const UiContext& ui) {
   last_error.reset();
   const bool full = config.vip_full_number_mode;
-  const std::unique_ptr<core::RandomSource> rng = services_.make_random();
+  const std::unique_ptr<core::RandomSource> rng = (*services_.make_random)();
   const auto resolved = [&rng](const std::string& text) { return core::expand(text, *rng); };
 
-  std::vector<BroadcastItem> items;
+  std::vector<automation::BroadcastItem> items;
   if (wait_for_reply) {
     if (template_path.empty()) {
       last_error = kNoWaitTemplate;
@@ -146,7 +147,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   append_log("▶ Запуск рассылки…");
   if (profile) append_log("Постоянный профиль браузера включён — вход по QR запоминается между сессиями.");
 
-  BroadcastParams params;
+  automation::BroadcastParams params;
   params.webdriver_url = url;
   params.proxy = run_proxy(proxy_enabled, proxy);
   params.country_code = config.country_code;
@@ -174,10 +175,11 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
 
   BrowserRunJob job{ui_tx, ui, config.auto_manage_webdriver, data_dir, stop_flag, pause_flag, run_stamp(now())};
   start_worker(
-      [job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
-        run_broadcast_worker(std::move(job), std::move(params), *engines);
-      },
-      [this](std::string why) { (void)ui_tx.send(UiMsg{UiMsg::Finished::failed(std::move(why))}); }, ui);
+      WorkerHandoff{[job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
+                      run_broadcast_worker(std::move(job), std::move(params), *engines);
+                    },
+                    [this](std::string why) { (void)ui_tx.send(UiMsg{UiMsg::Finished::failed(std::move(why))}); }},
+      ui);
 }
 
 void OstrelApp::retry_failed(const UiContext& ui) {

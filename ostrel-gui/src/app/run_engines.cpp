@@ -10,15 +10,17 @@ class ProductRunEngines final : public RunEngines {
  public:
   explicit ProductRunEngines(ProductEngineSettings settings) : settings_(std::move(settings)) {}
 
-  BroadcastResult run_broadcast(JournalSink journal, const BroadcastParams& params, const std::atomic<bool>& stop,
-                                const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
-                                const std::string& run_stamp) override {
-    return gui::run_broadcast(std::move(journal), params, stop, pause, data_dir, run_stamp, settings_.browser);
+  automation::BroadcastResult run_broadcast(automation::JournalSink journal, const automation::BroadcastParams& params,
+                                            const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                            const std::filesystem::path& data_dir,
+                                            const std::string& run_stamp) override {
+    return gui::automation::run_broadcast(std::move(journal), params, stop, pause, data_dir, run_stamp,
+                                          settings_.browser);
   }
-  AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std::atomic<bool>& stop,
-                        const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
-                        const std::string& run_stamp) override {
-    return gui::run_avito(std::move(journal), params, stop, pause, data_dir, run_stamp, settings_.browser);
+  automation::AvitoResult run_avito(automation::JournalSink journal, const automation::AvitoParams& params,
+                                    const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                    const std::filesystem::path& data_dir, const std::string& run_stamp) override {
+    return gui::automation::run_avito(std::move(journal), params, stop, pause, data_dir, run_stamp, settings_.browser);
   }
   core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       const email_send::EmailEventSink& sink, const email_send::EmailParams& params, const std::atomic<bool>& stop,

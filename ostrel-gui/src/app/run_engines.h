@@ -30,12 +30,14 @@ class RunEngines {
  public:
   virtual ~RunEngines() = default;
 
-  virtual BroadcastResult run_broadcast(JournalSink journal, const BroadcastParams& params,
-                                        const std::atomic<bool>& stop, const std::atomic<bool>& pause,
-                                        const std::filesystem::path& data_dir, const std::string& run_stamp) = 0;
-  virtual AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std::atomic<bool>& stop,
-                                const std::atomic<bool>& pause, const std::filesystem::path& data_dir,
-                                const std::string& run_stamp) = 0;
+  virtual automation::BroadcastResult run_broadcast(automation::JournalSink journal,
+                                                    const automation::BroadcastParams& params,
+                                                    const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                                    const std::filesystem::path& data_dir,
+                                                    const std::string& run_stamp) = 0;
+  virtual automation::AvitoResult run_avito(automation::JournalSink journal, const automation::AvitoParams& params,
+                                            const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                            const std::filesystem::path& data_dir, const std::string& run_stamp) = 0;
   virtual core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       const email_send::EmailEventSink& sink, const email_send::EmailParams& params, const std::atomic<bool>& stop,
       const std::atomic<bool>& pause, const std::filesystem::path& data_dir, const std::string& run_stamp) = 0;
@@ -53,7 +55,7 @@ class RunEngines {
 
 // Where the product's engines reach out: the defaults are the real sites, services and waits.
 struct ProductEngineSettings {
-  RunDependencies browser;      // messenger and Avito runs
+  automation::RunDependencies browser;        // messenger and Avito runs
   driver_manager::DriverDependencies driver;  // provisioning before a run
   email_send::EmailRunServices email;     // campaigns
   email_send::SmtpTransportOptions smtp;  // the SMTP test letter

@@ -78,33 +78,33 @@ std::optional<std::string> prepare_local_driver(const BrowserRunJob& job, std::s
 
 }  // namespace
 
-UiMsg::Finished finished_message(BroadcastResult run) {
+UiMsg::Finished finished_message(automation::BroadcastResult run) {
   std::optional<std::string> error;
   if (run.failure) error = run.failure->display();
   return {std::move(run.records), std::move(error)};
 }
 
-UiMsg::AvitoFinished finished_message(AvitoRunResult run) {
+UiMsg::AvitoFinished finished_message(automation::AvitoRunResult run) {
   std::optional<std::string> error;
   if (run.failure) error = run.failure->display();
   return {std::move(run.records), std::move(run.new_keys), std::move(error)};
 }
 
-void run_broadcast_worker(BrowserRunJob job, BroadcastParams params, RunEngines& engines) {
+void run_broadcast_worker(BrowserRunJob job, automation::BroadcastParams params, RunEngines& engines) {
   with_one_final<UiMsg, UiMsg::Finished>(
       job.tx, job.ui,
       [&]() -> UiMsg::Finished {
         if (auto failure = prepare_local_driver(job, params.webdriver_url, params.use_firefox, "[перед рассылкой] ",
                                                 true, engines))
           return UiMsg::Finished::failed(fmt::format(fmt::runtime(kBroadcastDriverFailed), *failure));
-        BroadcastResult result = engines.run_broadcast(make_journal_sink(job.tx, job.ui), params, *job.stop,
-                                                       *job.pause, job.data_dir, job.run_stamp);
+        automation::BroadcastResult result = engines.run_broadcast(make_journal_sink(job.tx, job.ui), params, *job.stop,
+                                                                   *job.pause, job.data_dir, job.run_stamp);
         return finished_message(std::move(result));
       },
       UiMsg::Finished::failed);
 }
 
-void run_avito_worker(BrowserRunJob job, AvitoParams params, RunEngines& engines) {
+void run_avito_worker(BrowserRunJob job, automation::AvitoParams params, RunEngines& engines) {
   with_one_final<UiMsg, UiMsg::AvitoFinished>(
       job.tx, job.ui,
       [&]() -> UiMsg::AvitoFinished {
@@ -112,8 +112,8 @@ void run_avito_worker(BrowserRunJob job, AvitoParams params, RunEngines& engines
         if (auto failure =
                 prepare_local_driver(job, params.webdriver_url, params.use_firefox, "[драйвер] ", false, engines))
           return UiMsg::AvitoFinished::failed(fmt::format(fmt::runtime(kAvitoDriverFailed), *failure));
-        AvitoResult result = engines.run_avito(make_journal_sink(job.tx, job.ui), params, *job.stop, *job.pause,
-                                               job.data_dir, job.run_stamp);
+        automation::AvitoResult result = engines.run_avito(make_journal_sink(job.tx, job.ui), params, *job.stop,
+                                                           *job.pause, job.data_dir, job.run_stamp);
         return finished_message(std::move(result));
       },
       UiMsg::AvitoFinished::failed);

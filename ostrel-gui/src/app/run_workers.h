@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,13 @@
 #include "app/ui_context.h"
 
 namespace ostrel::gui {
+
+// A worker for OstrelApp::start_worker: the job for its thread, and what ends the run with
+// one final message when no thread can be had.
+struct WorkerHandoff {
+  std::function<void()> job;
+  std::function<void(std::string)> refused;
+};
 
 // What a messenger or Avito worker owns besides its parameters.
 struct BrowserRunJob {
@@ -51,13 +59,13 @@ struct SmtpTestJob {
 
 // An engine's result as the final message of its worker: the records it brings and, when
 // the run broke off, the error's display text.
-UiMsg::Finished finished_message(BroadcastResult run);
-UiMsg::AvitoFinished finished_message(AvitoRunResult run);
+UiMsg::Finished finished_message(automation::BroadcastResult run);
+UiMsg::AvitoFinished finished_message(automation::AvitoRunResult run);
 
 // Provisioning and /status on local URLs, then the engine; one UiMsg::Finished.
-void run_broadcast_worker(BrowserRunJob job, BroadcastParams params, RunEngines& engines);
+void run_broadcast_worker(BrowserRunJob job, automation::BroadcastParams params, RunEngines& engines);
 // As the broadcast worker with its own driver prefix and a silent /status; one UiMsg::AvitoFinished.
-void run_avito_worker(BrowserRunJob job, AvitoParams params, RunEngines& engines);
+void run_avito_worker(BrowserRunJob job, automation::AvitoParams params, RunEngines& engines);
 // The campaign; one EmailMsg::Finished.
 void run_email_worker(EmailRunJob job, RunEngines& engines);
 // The test letter; one EmailMsg::SmtpTestResult.

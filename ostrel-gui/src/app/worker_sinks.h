@@ -16,7 +16,7 @@
 namespace ostrel::gui {
 
 // The journal of a messenger or Avito run: every line as UiMsg::Log, unchanged.
-JournalSink make_journal_sink(core::Sender<UiMsg> tx, UiContext ui);
+automation::JournalSink make_journal_sink(core::Sender<UiMsg> tx, UiContext ui);
 
 // Provisioning lines as UiMsg::Log with `prefix` before each ("[перед рассылкой] ", "[драйвер] ").
 driver_manager::DriverLogSink make_driver_log_sink(core::Sender<UiMsg> tx, UiContext ui, std::string prefix);

@@ -9,22 +9,22 @@
 
 namespace ostrel::gui {
 
-std::string_view campaign_messenger_value(MessengerKind messenger) {
+std::string_view campaign_messenger_value(automation::MessengerKind messenger) {
   switch (messenger) {
-    case MessengerKind::Telegram:
+    case automation::MessengerKind::Telegram:
       return "telegram";
-    case MessengerKind::Max:
+    case automation::MessengerKind::Max:
       return "max";
-    case MessengerKind::WhatsApp:
+    case automation::MessengerKind::WhatsApp:
       break;
   }
   return "wa";
 }
 
-MessengerKind messenger_from_campaign_value(std::string_view value) {
-  if (value == "telegram") return MessengerKind::Telegram;
-  if (value == "max") return MessengerKind::Max;
-  return MessengerKind::WhatsApp;
+automation::MessengerKind messenger_from_campaign_value(std::string_view value) {
+  if (value == "telegram") return automation::MessengerKind::Telegram;
+  if (value == "max") return automation::MessengerKind::Max;
+  return automation::MessengerKind::WhatsApp;
 }
 
 core::Result<Campaign> parse_campaign(std::string_view json_text) {

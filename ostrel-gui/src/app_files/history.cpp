@@ -44,13 +44,13 @@ std::filesystem::path email_history_path(const std::filesystem::path& data_dir) 
   return data_dir / "email_history.json";
 }
 
-std::string_view history_channel_label(MessengerKind messenger) {
+std::string_view history_channel_label(automation::MessengerKind messenger) {
   switch (messenger) {
-    case MessengerKind::Telegram:
+    case automation::MessengerKind::Telegram:
       return "Telegram";
-    case MessengerKind::Max:
+    case automation::MessengerKind::Max:
       return "Max";
-    case MessengerKind::WhatsApp:
+    case automation::MessengerKind::WhatsApp:
       break;
   }
   return "WhatsApp";

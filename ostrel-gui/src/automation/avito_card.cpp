@@ -4,7 +4,7 @@
 #include "automation/avito_steps.h"
 #include "automation/webdriver/keys.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 using std::chrono::milliseconds;
@@ -58,4 +58,4 @@ core::Status write_to_card(WebDriverSession& session, const ElementRef& card, co
   return {};
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -3,7 +3,7 @@
 
 #include "automation/avito_steps.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 core::Status wait_avito_ready(WebDriverSession& session, const SelectorFile& selectors, std::string_view category_url,
                               const std::atomic<bool>& stop, JournalSink& journal, core::Pacer& pacing) {
@@ -24,4 +24,4 @@ core::Status wait_avito_ready(WebDriverSession& session, const SelectorFile& sel
   return core::make_error("Таймаут ожидания входа в Авито (10 мин). Войдите и запустите снова.");
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -12,7 +12,7 @@
 #include "core/spintax.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 using std::chrono::milliseconds;
@@ -178,4 +178,4 @@ AvitoResult avito_loop(const AvitoParams& params, WebDriverSession& session, con
   return AvitoRun(params, session, run, std::move(selectors).value()).work();
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -3,7 +3,7 @@
 
 #include "automation/avito_steps.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 std::string avito_page_url(std::string_view category_url, std::uint32_t page) {
   const size_t mark = category_url.find('?');
@@ -23,4 +23,4 @@ std::string avito_page_url(std::string_view category_url, std::uint32_t page) {
   return fmt::format("{}?{}p={}", base, kept, page);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -14,7 +14,7 @@
 #include "core/pacer.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 // Opens the category link and waits, one try a second for up to 600 tries, until the site
 // shows the logged-in marker. Fails when the link cannot be opened, on stop or on time-out.
@@ -29,4 +29,4 @@ core::Status write_to_card(WebDriverSession& session, const ElementRef& card, co
 // The category link with its "p" parameter replaced by `page` (other parameters kept in order).
 std::string avito_page_url(std::string_view category_url, std::uint32_t page);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

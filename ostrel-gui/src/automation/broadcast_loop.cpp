@@ -14,7 +14,7 @@
 #include "core/fs_path.h"
 #include "core/phone.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 using namespace std::chrono_literals;
@@ -196,4 +196,4 @@ BroadcastResult broadcast_loop(const BroadcastParams& params, WebDriverSession& 
   return Broadcast(params, session, run).run();
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -13,7 +13,7 @@
 #include "core/unicode_text.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 using core::make_error;
@@ -130,4 +130,4 @@ Result<SessionPtr> build_webdriver(const std::string& webdriver_url, bool use_fi
   return std::move(session).value();
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

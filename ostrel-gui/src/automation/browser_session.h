@@ -13,7 +13,7 @@
 #include "automation/webdriver/session.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 using SessionPtr = std::unique_ptr<WebDriverSession>;
 
@@ -50,4 +50,4 @@ bool is_version_mismatch_text(std::string_view error_text);
 // The browser version after "Current browser version is ", if the text names one.
 std::optional<std::string> browser_version_from_error(std::string_view error_text);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -7,7 +7,7 @@
 #include "automation/webdriver/keys.h"
 #include "core/phone.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 using namespace std::chrono_literals;
@@ -76,4 +76,4 @@ core::Result<SendOutcome> send_one_max(WebDriverSession& session, const Broadcas
   return SendOutcome::sent();
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -17,7 +17,7 @@
 #include "automation/webdriver/session.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 // One attempt for one recipient; the selectors come from the run's data folder. An error (the
 // chat page could not be opened, and for Telegram the selectors could not be read) ends the run.
@@ -79,4 +79,4 @@ class MessengerDialogues {
 // The product's dialogues: the send routine of the run's messenger and reply_dialogue.
 MessengerDialogues& product_dialogues();
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -5,7 +5,7 @@
 #include "automation/messenger_sites.h"
 #include "automation/page_helpers.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 constexpr int kChecks = 600;
@@ -79,4 +79,4 @@ core::Status wait_messenger_ready(MessengerKind messenger, WebDriverSession& ses
   return wait_whatsapp_ready(session, stop, journal, data_folder, env);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -11,7 +11,7 @@
 #include "automation/webdriver/session.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 core::Status wait_whatsapp_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
                                  const std::filesystem::path& data_folder, const RunDependencies& env);
@@ -25,4 +25,4 @@ core::Status wait_messenger_ready(MessengerKind messenger, WebDriverSession& ses
                                   const JournalSink& journal, const std::filesystem::path& data_folder,
                                   const RunDependencies& env);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

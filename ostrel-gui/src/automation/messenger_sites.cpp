@@ -1,6 +1,6 @@
 #include "automation/messenger_sites.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 std::string url_host(std::string_view url) {
   const auto scheme = url.find("://");
@@ -15,4 +15,4 @@ std::string url_host(std::string_view url) {
   return std::string(rest.substr(0, rest.find(':')));
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

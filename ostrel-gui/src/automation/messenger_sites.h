@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 struct MessengerSites {
   std::string whatsapp = "https://web.whatsapp.com";  // site root; chats at "/send?phone=…"
@@ -16,4 +16,4 @@ struct MessengerSites {
 // The host of an address ("web.whatsapp.com" of "https://web.whatsapp.com/send?…").
 std::string url_host(std::string_view url);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

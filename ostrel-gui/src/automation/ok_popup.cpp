@@ -2,7 +2,7 @@
 #include "automation/page_helpers.h"
 #include "core/unicode_text.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 constexpr int kAttempts = 16;
@@ -36,4 +36,4 @@ bool detect_invalid_phone_ok_button(WebDriverSession& session, core::Pacer& paci
   return false;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -13,7 +13,7 @@
 #include "automation/webdriver/session.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 // All elements of the first selector that finds any; a failed lookup counts as none.
 std::vector<ElementRef> find_all_any(WebDriverSession& session, const SelectorList& selectors);
@@ -51,4 +51,4 @@ bool detect_invalid_phone_ok_button(WebDriverSession& session, core::Pacer& paci
 // Scrolls the element to the centre of the view and moves the pointer onto it.
 core::Status hover_element(WebDriverSession& session, const ElementRef& element);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -4,7 +4,7 @@
 #include "automation/page_helpers.h"
 #include "automation/webdriver/keys.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 core::Status insert_text_js(WebDriverSession& session, const ElementRef& element, std::string_view text) {
   if (auto focus = session.click(element); !focus.ok())
@@ -37,4 +37,4 @@ core::Status hover_element(WebDriverSession& session, const ElementRef& element)
   return {};
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -1,7 +1,7 @@
 // Lookups by ordered selector lists.
 #include "automation/page_helpers.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 std::vector<ElementRef> find_all_any(WebDriverSession& session, const SelectorList& selectors) {
   for (const std::string& selector : selectors) {
@@ -30,4 +30,4 @@ std::size_t count_incoming(WebDriverSession& session, const SelectorList& select
   return find_all_any(session, selectors).size();
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -4,7 +4,7 @@
 #include "automation/messenger_dialogues.h"
 #include "automation/page_helpers.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 using namespace std::chrono_literals;
@@ -125,4 +125,4 @@ MessengerDialogues& product_dialogues() {
   return dialogues;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -7,7 +7,7 @@
 #include "driver_manager/dependencies.h"
 #include "core/random_source.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 class RunLoops;
 class MessengerDialogues;
@@ -24,4 +24,4 @@ struct RunDependencies {
   core::RandomSource& rng() const { return random ? *random : core::thread_random(); }
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -2,7 +2,7 @@
 
 #include "automation/browser_session.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 RunLoops& loops_of(const RunDependencies& env) { return env.loops ? *env.loops : product_run_loops(); }
@@ -36,4 +36,4 @@ AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std:
   return result;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

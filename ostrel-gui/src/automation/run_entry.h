@@ -9,7 +9,7 @@
 #include "automation/run_loops.h"
 #include "automation/run_params.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 // A messenger broadcast. Blocks the calling (worker) thread until the run is over; the
 // session is ended whatever the loop returned, and the loop's result is returned unchanged.
@@ -22,4 +22,4 @@ AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std:
                       const std::atomic<bool>& pause, const std::filesystem::path& data_folder,
                       const std::string& run_stamp, const RunDependencies& env = {});
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -2,7 +2,7 @@
 
 #include "core/unicode_text.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 bool is_username(std::string_view recipient) {
   const std::string t = core::trim_unicode(recipient);
@@ -12,4 +12,4 @@ bool is_username(std::string_view recipient) {
   return false;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

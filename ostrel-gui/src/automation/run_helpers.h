@@ -12,7 +12,7 @@
 #include "core/result.h"
 #include "core/send_window.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 // A Telegram user name: after trimming it begins with "@" or holds an ASCII Latin letter.
 bool is_username(std::string_view recipient);
@@ -22,4 +22,4 @@ using core::hour_in_send_window;
 using core::in_send_window;
 using core::now_hms;
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

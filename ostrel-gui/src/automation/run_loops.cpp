@@ -1,6 +1,6 @@
 #include "automation/run_loops.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 class ProductRunLoops final : public RunLoops {
@@ -20,4 +20,4 @@ RunLoops& product_run_loops() {
   return loops;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -15,7 +15,7 @@
 #include "core/report.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 // The records of an Avito run and the links of the sellers written to in it. A run that ends
 // on an error keeps what it did before, so the sellers already written to still reach the ledger.
@@ -72,4 +72,4 @@ BroadcastResult broadcast_loop(const BroadcastParams& params, WebDriverSession& 
 // The Avito outreach over the open session.
 AvitoResult avito_loop(const AvitoParams& params, WebDriverSession& session, const RunContext& run);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

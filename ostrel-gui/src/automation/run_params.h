@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::gui {
+#include "automation/messenger_kind.h"
+
+namespace ostrel::gui::automation {
 
 // Receives one journal line (no line feed) per call; called only on the run's thread.
 using JournalSink = std::function<void(std::string)>;
-
-// The messenger of one broadcast, numbered as the engine numbers it.
-enum class MessengerKind : std::uint8_t { WhatsApp = 0, Max = 1, Telegram = 2 };
 
 // One recipient with its prepared texts.
 struct BroadcastItem {
@@ -68,4 +67,4 @@ struct AvitoParams {
   bool dedup = false;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

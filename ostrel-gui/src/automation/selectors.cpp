@@ -9,7 +9,7 @@
 #include "core/file_io.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 using core::Error;
@@ -223,4 +223,4 @@ Result<SelectorFile> load_selectors(const std::filesystem::path& data_folder) {
   return load_selectors_from(selectors_file_path(data_folder));
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

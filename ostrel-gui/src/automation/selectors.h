@@ -8,7 +8,7 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 // Selectors in the order they are tried.
 using SelectorList = std::vector<std::string>;
@@ -70,4 +70,4 @@ const SelectorList* builtin_selector_list(std::string_view key);
 // The 27 keys in the file's order.
 const std::vector<std::string_view>& selector_keys();
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

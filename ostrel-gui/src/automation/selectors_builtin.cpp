@@ -4,7 +4,7 @@
 
 #include "automation/selectors.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 constexpr std::string_view kDefaultDocument = R"json({
@@ -82,4 +82,4 @@ const SelectorList* builtin_selector_list(std::string_view key) {
   return nullptr;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

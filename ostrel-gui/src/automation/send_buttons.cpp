@@ -3,7 +3,7 @@
 
 #include "automation/page_helpers.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 constexpr std::chrono::milliseconds kAfterWhatsAppSend{800};
@@ -76,4 +76,4 @@ core::Status click_send_button(WebDriverSession& session, const std::filesystem:
   return core::make_error("Кнопка «Отправить» не найдена — обновите selectors.json");
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 struct SendOutcome {
   enum class Kind { Sent, CheckOnly, Invalid, Temporary };
@@ -18,4 +18,4 @@ struct SendOutcome {
   bool operator==(const SendOutcome&) const = default;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

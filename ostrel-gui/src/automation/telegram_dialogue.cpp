@@ -11,7 +11,7 @@
 #include "core/phone.h"
 #include "core/unicode_text.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 using namespace std::chrono_literals;
@@ -124,4 +124,4 @@ core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const Bro
   return SendOutcome::sent();
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

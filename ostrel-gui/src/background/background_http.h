@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-namespace ostrel::gui {
+namespace ostrel::gui::background {
 
 inline constexpr std::chrono::seconds kBackgroundRequestTimeout{8};
 
@@ -14,4 +14,4 @@ struct BackgroundHttp {
   std::chrono::milliseconds timeout = kBackgroundRequestTimeout;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::background

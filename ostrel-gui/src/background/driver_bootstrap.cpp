@@ -2,7 +2,7 @@
 
 #include "driver_manager/address_rules.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::background {
 
 core::Result<std::optional<os::ChildProcess>> run_driver_bootstrap(std::string_view webdriver_url,
                                                                    const std::filesystem::path& data_dir,
@@ -41,4 +41,4 @@ void driver_bootstrap_job(std::string webdriver_url, std::filesystem::path data_
   }
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::background

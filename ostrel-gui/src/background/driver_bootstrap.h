@@ -13,7 +13,7 @@
 #include "os/child_process.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::background {
 
 // Firefox exactly when use_chrome is off; the address is normalised for that browser; no
 // Chrome version is required. Progress lines go to the sink unchanged. The value is the
@@ -38,4 +38,4 @@ struct DriverBootstrapReport {
 void driver_bootstrap_job(std::string webdriver_url, std::filesystem::path data_dir, bool use_chrome,
                           const DriverBootstrapReport& report, const driver_manager::DriverDependencies& env = {});
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::background

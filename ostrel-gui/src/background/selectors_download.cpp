@@ -8,7 +8,7 @@
 #include "net/http_client.h"
 #include "core/text_charset.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::background {
 namespace {
 
 SelectorsDownloadOutcome kept(std::string reason) { return {false, std::move(reason)}; }
@@ -30,9 +30,9 @@ SelectorsDownloadOutcome download_once(std::string_view server_url, const std::f
 
   auto text = core::decode_to_utf8(response->body, core::charset_of_content_type(response->content_type));
   if (!text) return kept(text.error().full());
-  if (auto decoded = decode_selectors(*text); !decoded) return kept(decoded.error().full());
+  if (auto decoded = automation::decode_selectors(*text); !decoded) return kept(decoded.error().full());
 
-  auto written = core::write_file_atomic(selectors_file_path(data_dir), *text);
+  auto written = core::write_file_atomic(automation::selectors_file_path(data_dir), *text);
   if (!written) return kept(written.error().full());
   return {true, {}};
 }
@@ -48,4 +48,4 @@ SelectorsDownloadOutcome download_selectors(std::string_view server_url, const s
   }
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::background

@@ -9,7 +9,7 @@
 
 #include "background/background_http.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::background {
 
 inline constexpr size_t kSelectorsMaxBytes = 1024 * 1024;
 
@@ -25,4 +25,4 @@ struct SelectorsDownloadOutcome {
 SelectorsDownloadOutcome download_selectors(std::string_view server_url, const std::filesystem::path& data_dir,
                                             const BackgroundHttp& http = {});
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::background

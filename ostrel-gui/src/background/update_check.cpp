@@ -11,7 +11,7 @@
 #include "core/utf8.h"
 #include "startup/version.h"
 
-namespace ostrel::gui::update {
+namespace ostrel::gui::background::update {
 namespace {
 
 std::vector<uint64_t> numeric_pieces(std::string_view version) {
@@ -112,4 +112,4 @@ std::optional<UpdateInfo> check_blocking(std::string_view server_url, const Back
   }
 }
 
-}  // namespace ostrel::gui::update
+}  // namespace ostrel::gui::background::update

@@ -8,7 +8,7 @@
 
 #include "background/background_http.h"
 
-namespace ostrel::gui::update {
+namespace ostrel::gui::background::update {
 
 inline constexpr const char* kUserAgent = "ostrel-gui/2";
 // Longest version text shown, in characters; longer texts are cut and end with "…".
@@ -35,4 +35,4 @@ std::optional<UpdateInfo> read_version_document(std::string_view json_text);
 // The whole check, blocking (one 8-second request); nothing on any failure.
 std::optional<UpdateInfo> check_blocking(std::string_view server_url, const BackgroundHttp& http = {});
 
-}  // namespace ostrel::gui::update
+}  // namespace ostrel::gui::background::update

@@ -8,7 +8,7 @@
 #include "core/fs_path.h"
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 constexpr std::string_view kNotUtf8 = "the text is not valid UTF-8";
@@ -102,4 +102,4 @@ core::Result<Json> firefox_capabilities(const std::optional<std::filesystem::pat
   return caps;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -10,7 +10,7 @@
 #include "automation/webdriver/session.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 // Chrome: "--start-maximized", the profile folder ("--user-data-dir=") and the proxy
 // ("--proxy-server="). The profile folder is created first (a failure is ignored).
@@ -34,4 +34,4 @@ struct ProxyHostPort {
 // the first ":", a port that is not a whole decimal number gives 8080.
 ProxyHostPort firefox_proxy_host_port(std::string_view proxy);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -4,7 +4,7 @@
 
 #include "automation/webdriver/connection.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 using core::Error;
@@ -258,4 +258,4 @@ Result<std::unique_ptr<WebDriverSession>> new_webdriver_session(std::string_view
       std::make_unique<HttpWebDriverSession>(std::move(conn), base, std::move(id), std::move(caps), timeouts));
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

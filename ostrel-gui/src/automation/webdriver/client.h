@@ -7,7 +7,7 @@
 
 #include "automation/webdriver/session.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 struct WebDriverTimeouts {
   std::chrono::milliseconds connect{10'000};
@@ -26,4 +26,4 @@ core::Result<std::unique_ptr<WebDriverSession>> new_webdriver_session(std::strin
                                                                      const Json& capabilities,
                                                                      const WebDriverTimeouts& timeouts = {});
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

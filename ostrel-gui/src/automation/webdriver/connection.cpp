@@ -5,7 +5,7 @@
 
 #include "net/curl_global.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 namespace {
 
 constexpr size_t kMaxAnswerBytes = 256u << 20;
@@ -87,4 +87,4 @@ std::string escape_path_segment(std::string_view segment) {
   return out;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -10,7 +10,7 @@
 typedef void CURL;
 struct curl_slist;
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 struct HttpAnswer {
   long status = 0;
@@ -40,4 +40,4 @@ class WebDriverConnection {
 // A URL path segment percent-encoded.
 std::string escape_path_segment(std::string_view segment);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

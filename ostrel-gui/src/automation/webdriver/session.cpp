@@ -2,7 +2,7 @@
 
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 Json element_arg(const ElementRef& element) {
   Json j = Json::object();
@@ -33,4 +33,4 @@ Json key_presses(std::string_view keys) {
   return Json::array({source});
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation

@@ -10,7 +10,7 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::automation {
 
 using Json = nlohmann::ordered_json;
 
@@ -83,4 +83,4 @@ Json pointer_move_to(const ElementRef& element);
 // Each key code point of `keys` pressed and released in turn.
 Json key_presses(std::string_view keys);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::automation
