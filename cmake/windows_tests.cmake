@@ -6,7 +6,7 @@
 set(OSTREL_WINDOWS_TEST_DIRS core core/win os/win CACHE STRING "Test folders built in the Windows configuration")
 
 set(POSIX_SUPPORT child_process free_port xlsx_readback toml_readback browser_harness browser_app
-    child_group gui_process notification_server page_server fake_webdriver_process)
+    child_group gui_process notification_server page_server fake_webdriver_process screenshots)
 foreach(name ${POSIX_SUPPORT})
   list(REMOVE_ITEM SUPPORT_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/support/${name}.cpp)
 endforeach()
@@ -15,11 +15,12 @@ list(APPEND SUPPORT_SOURCES ${WIN_SUPPORT_SOURCES})
 
 # file (relative to tests/) | why it cannot run in the Windows build
 set(LINUX_ONLY_TESTS
-  "core/secret_protector_test.cpp|libsodium's key file; core/win tests DPAPI instead"
+  "core/paths_test.cpp|POSIX program name, folders and a removed current folder, os/win tests the data folder"
+  "core/secret_protector_test.cpp|libsodium's key file, core/win tests DPAPI instead"
   "os/desktop_notification_test.cpp|libnotify over D-Bus (Linux only)"
-  "os/child_process_test.cpp|POSIX children (/bin/sh, descriptors); os/win tests the Windows twin"
-  "os/port_listeners_test.cpp|starts Debian's Python as the listener; os/win tests the Windows twin"
-  "os/shell_test.cpp|fakes xdg-open; os/win tests ShellExecuteW"
+  "os/child_process_test.cpp|POSIX children (/bin/sh, descriptors), os/win tests the Windows twin"
+  "os/port_listeners_test.cpp|starts Debian's Python as the listener, os/win tests the Windows twin"
+  "os/shell_test.cpp|fakes xdg-open, os/win tests ShellExecuteW"
   "os/installed_chrome_test.cpp|runs fake Linux browsers"
   "ui/schedule_test.cpp|sets TZ=Europe/Berlin, an IANA name the Windows C runtime does not read"
   "app/app_frame_test.cpp|POSIX signals and /dev/null"

@@ -37,7 +37,7 @@ DEPS=(
   "curl curl 420"
   "glfw glfw3 60"
   "freetype freetype 120"
-  "vulkan vulkan-loader 10"
+  "vulkan - 5"
   "icu icu 1500"
 )
 
@@ -216,17 +216,34 @@ build_headers() {
   cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/include/stb/stb_image_resize.h \
     "$prefix/include/stb/"
   cp -r /usr/include/vulkan /usr/include/vk_video "$prefix/include/" 2>/dev/null || cp -r /usr/include/vulkan "$prefix/include/"
+  # toml++ header-only (Debian's config names its Linux shared library).
+  mkdir -p "$prefix/lib/cmake/tomlplusplus"
+  cat > "$prefix/lib/cmake/tomlplusplus/tomlplusplusConfig.cmake" <<'EOF'
+if(NOT TARGET tomlplusplus::tomlplusplus)
+  add_library(tomlplusplus::tomlplusplus INTERFACE IMPORTED)
+  get_filename_component(_toml_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+  set_target_properties(tomlplusplus::tomlplusplus PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${_toml_prefix}/include" INTERFACE_COMPILE_DEFINITIONS TOML_HEADER_ONLY=1)
+endif()
+EOF
   local d
-  for d in nlohmann_json tomlplusplus; do
+  for d in nlohmann_json; do
     local cfg
     cfg="$(dpkg -L "$( [ $d = nlohmann_json ] && echo nlohmann-json3-dev || echo libtomlplusplus-dev)" \
       | grep -E "/cmake/$d/?$" | head -1)"
-    mkdir -p "$prefix/share/cmake"
-    rm -rf "$prefix/share/cmake/$d"
-    cp -r "$cfg" "$prefix/share/cmake/$d"
+    # At the same depth below the prefix as below /usr: they find the headers relative to themselves.
+    # (A multiarch folder, lib/x86_64-linux-gnu/cmake, becomes lib/cmake: one level less.)
+    local rel="${cfg#/usr/}"
+    rel="${rel%/}"
+    local multiarch=0
+    case "$rel" in lib/*-linux-gnu/cmake/*) rel="lib/cmake/$d"; multiarch=1 ;; esac
+    mkdir -p "$prefix/$(dirname "$rel")"
+    rm -rf "${prefix:?}/$rel"
+    cp -r "$cfg" "$prefix/$rel"
+    if [ $multiarch = 1 ]; then
+      sed -i 's|CMAKE_CURRENT_LIST_DIR}/../../../..|CMAKE_CURRENT_LIST_DIR}/../../..|' "$prefix/$rel"/*.cmake
+    fi
   done
-  # The config files name the headers relative to themselves or with /usr: point them here.
-  grep -rl '/usr/include' "$prefix/share/cmake" | xargs -r sed -i "s|/usr/include|$prefix/include|g"
   cat > "$prefix/lib/pkgconfig/stb.pc" <<EOF
 Name: stb
 Description: single-file image libraries (headers; the program defines the implementations)
@@ -255,6 +272,10 @@ build_archive() {
 
 build_xlsxwriter() {
   local src; src="$(unpack libxlsxwriter)"
+  # Its UTF-8 file names reach Windows through the wide API only when built with MSVC: let the
+  # mingw build take that path too (else Cyrillic folders are mangled by the ANSI code page).
+  sed -i '/^#ifdef __MINGW32__$/,/^#endif$/d' "$src/src/packager.c" "$src/src/utility.c"
+  sed -i 's|^    if(MSVC)$|    if(WIN32)|' "$src/CMakeLists.txt"
   cmake_dep "$src" "$work/build" -DUSE_SYSTEM_MINIZIP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
     -DUSE_STANDARD_TMPFILE=ON
   if [ ! -f "$prefix/lib/pkgconfig/xlsxwriter.pc" ]; then
@@ -293,13 +314,20 @@ build_glfw() {
 build_freetype() {
   local src; src="$(unpack freetype)"
   cmake_dep "$src" "$work/build" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON  # its own zlib copy would clash
 }
 
 build_vulkan() {
-  # Only the import library of the system's vulkan-1.dll (GPU drivers install it; wine has one).
-  local src; src="$(unpack vulkan-loader)"
-  $triple-dlltool -d "$src/loader/vulkan-1.def" -D vulkan-1.dll -l "$prefix/lib/libvulkan-1.a"
+  # Only the import library of the system's vulkan-1.dll (GPU drivers install it; wine has
+  # one), listing the commands the headers declare; a program imports only those it calls,
+  # which are the loader's core and window-system ones.
+  {
+    echo "LIBRARY vulkan-1.dll"
+    echo "EXPORTS"
+    grep -ho 'VKAPI_ATTR [^;]*VKAPI_CALL vk[A-Za-z0-9]*' "$prefix/include/vulkan/vulkan_core.h" \
+      "$prefix/include/vulkan/vulkan_win32.h" | sed 's/.*VKAPI_CALL //' | sort -u
+  } > "$work/vulkan-1.def"
+  $triple-dlltool -d "$work/vulkan-1.def" -D vulkan-1.dll -l "$prefix/lib/libvulkan-1.a"
 }
 
 build_icu() {
@@ -312,8 +340,11 @@ build_icu() {
   (cd "$native" && "$src/configure" "${opts[@]}" --disable-shared --enable-static >/dev/null && make -j "$jobs")
   (cd "$cross" && "$src/configure" "${opts[@]}" --host=$triple --with-cross-build="$native" \
       --enable-static --disable-shared --disable-tools --with-data-packaging=static --prefix="$prefix" \
-      CC=$cc CXX=$cxx CFLAGS="-O2" CXXFLAGS="-O2 -std=c++17" CPPFLAGS="-DU_STATIC_IMPLEMENTATION" >/dev/null \
+      CC=$cc CXX=$cxx AR=$triple-ar RANLIB=$triple-ranlib CFLAGS="-O2" CXXFLAGS="-O2 -std=c++17" CPPFLAGS="-DU_STATIC_IMPLEMENTATION" >/dev/null \
     && make -j "$jobs" && make install)
+  # Static libraries are "sicu…" on mingw; FindICU looks for "icu…".
+  local l
+  for l in uc in dt; do ln -sf "libsicu$l.a" "$prefix/lib/libicu$l.a"; done
 }
 
 # --- Run what is missing ---

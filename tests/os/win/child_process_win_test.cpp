@@ -29,7 +29,6 @@ TEST(WindowsChildProcess, ArgumentsArriveWholeAndNoConsoleWindowOpens) {
   std::vector<std::string> want = words;
   want.push_back("console-window=none");
   want.push_back("stdin=empty");
-  want.push_back("");
   EXPECT_EQ(test::lines_of(out), want);
 }
 
@@ -43,7 +42,7 @@ TEST(WindowsChildProcess, OutputGoesToTheFileAndKillEndsTheChild) {
   auto err = log->duplicate();
   auto child = ChildProcess::spawn(test::win_helper_exe(), {"listen"}, *log, *err);
   ASSERT_TRUE(child.ok()) << child.error().full();
-  ASSERT_TRUE(test::wait_until([&] { return test::lines_of(log_path).size() >= 3; }));
+  ASSERT_TRUE(test::wait_until([&] { return test::lines_of(log_path).size() >= 2; }));
   EXPECT_EQ(test::lines_of(log_path)[0], "before");
   EXPECT_FALSE(child->try_wait().has_value());
   ASSERT_TRUE(child->kill().ok());

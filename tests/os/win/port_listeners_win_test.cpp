@@ -19,7 +19,7 @@ TEST(WindowsPortListeners, TheOwnerOfAPortIsFoundNamedAndEnded) {
   auto err = log->duplicate();
   auto child = ChildProcess::spawn(test::win_helper_exe(), {"listen"}, *log, *err);
   ASSERT_TRUE(child.ok()) << child.error().full();
-  ASSERT_TRUE(test::wait_until([&] { return test::lines_of(log_path).size() >= 2; }));
+  ASSERT_TRUE(test::wait_until([&] { return test::read_all(log_path).find('\n') != std::string::npos; }));
   const auto port = static_cast<uint16_t>(std::stoi(test::lines_of(log_path)[0]));
 
   EXPECT_EQ(processes_listening_on(port), (std::vector<uint64_t>{child->id()}));

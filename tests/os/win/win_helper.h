@@ -12,7 +12,7 @@ namespace ostrel::test {
 
 inline std::filesystem::path win_helper_exe() { return core::path_from_utf8(OSTREL_WIN_HELPER_EXE); }
 
-// The lines of a text file the helper wrote.
+// The lines of a text file the helper wrote (a final line feed ends the last line).
 inline std::vector<std::string> lines_of(const std::filesystem::path& file) {
   std::vector<std::string> lines;
   std::string text = read_all(file);
