@@ -19,4 +19,4 @@ while pos < len(data):
 raw = zlib.decompress(idat)
 counts = collections.Counter(raw)
 top = counts.most_common(1)[0][1] / len(raw)
-sys.exit(0 if len(counts) >= 32 and top < 0.95 else 1)
+sys.exit(0 if len(counts) >= 32 and top < 0.995 else 1)

@@ -16,10 +16,10 @@ fail() {
 "$probe" wait Velisto 120000 || fail "no window within 120 s"
 "$probe" info Velisto | sed 's/^/velisto.exe window: /'
 # The first frames may still be on their way: take pictures until one shows the screen.
-for attempt in $(seq 1 30); do
+for attempt in $(seq 1 "${OSTREL_SHOT_TRIES:-30}"); do
   "$probe" shot Velisto "$shot" >/dev/null 2>&1 || true
   if [ -f "$shot" ] && python3 "$(dirname "$0")/png_not_blank.py" "$shot"; then break; fi
-  rm -f "$shot"
+  [ -f "$shot" ] && mv "$shot" "${shot%.png}-blank.png"  # kept for a look
   sleep 1
 done
 [ -f "$shot" ] || fail "the window stayed blank"
