@@ -48,17 +48,7 @@ generator="Unix Makefiles"
 
 # --- A private apt configuration: the system's stays untouched ---
 apt_dir="$cache/apt"
-mirror=""
-if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-  mirror="$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources)"
-fi
-case "$mirror" in
-  http://*|https://*) ;;
-  *) mirror="http://deb.debian.org/debian" ;;
-esac
-case "$mirror" in
-  *-security*) mirror="http://deb.debian.org/debian" ;;
-esac
+. "$root/scripts/debian_mirror.sh"
 apt_opts=(
   -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
   -o "Dir::Etc::SourceList=/dev/null"
