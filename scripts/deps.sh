@@ -10,7 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsodium-dev libnotify-dev
   python3 python3-aiosmtpd python3-openpyxl openssl unzip
   chromium chromium-driver xvfb xauth util-linux
-  g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix wine wine64
   libglfw3-dev libvulkan-dev mesa-vulkan-drivers libgl-dev libgl1-mesa-dri libx11-dev
   libfreetype-dev libstb-dev fonts-dejavu-core fonts-noto-color-emoji x11-utils
   libgtk-3-dev xdotool

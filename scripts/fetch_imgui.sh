@@ -19,18 +19,7 @@ if [ -f "$dest/imgui.h" ] && [ -f "$dest/misc/freetype/imgui_freetype.cpp" ]; th
   exit 0
 fi
 
-# The mirror the system already uses for Debian (first deb822 URIs line, else the default).
-mirror=""
-if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-  mirror="$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources)"
-fi
-case "$mirror" in
-  http://*|https://*) ;;
-  *) mirror="http://deb.debian.org/debian" ;;
-esac
-case "$mirror" in
-  *-security*) mirror="http://deb.debian.org/debian" ;;
-esac
+. "$root/scripts/debian_mirror.sh"
 
 apt_dir="$deps/apt"
 mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/download"

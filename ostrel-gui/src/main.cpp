@@ -53,5 +53,9 @@ int main() {
   // Worker threads are detached and may still run: end the process without static
   // destructors. Every log line is already on disk (glog closes the file per line).
   std::fflush(nullptr);
+#ifdef _WIN32
+  std::_Exit(status.ok() ? EXIT_SUCCESS : EXIT_FAILURE);  // mingw has no quick_exit
+#else
   std::quick_exit(status.ok() ? EXIT_SUCCESS : EXIT_FAILURE);
+#endif
 }

@@ -272,6 +272,9 @@ TEST_F(Switches, SectionAfterAvito) {
 }
 
 TEST(SystemEnvironment, InvalidTextCountsAsUnset) {
+#ifdef _WIN32
+  GTEST_SKIP() << "sets bytes that are not UTF-8 with POSIX setenv; Windows keeps variables as UTF-16";
+#else
   ::setenv("OSTREL_TEST_VALID", "max", 1);
   ::setenv("OSTREL_TEST_INVALID", "\xff", 1);
   ::unsetenv("OSTREL_TEST_UNSET");
@@ -279,6 +282,7 @@ TEST(SystemEnvironment, InvalidTextCountsAsUnset) {
   EXPECT_EQ(env.get("OSTREL_TEST_VALID"), "max");
   EXPECT_EQ(env.get("OSTREL_TEST_INVALID"), std::nullopt);
   EXPECT_EQ(env.get("OSTREL_TEST_UNSET"), std::nullopt);
+#endif
 }
 
 }  // namespace

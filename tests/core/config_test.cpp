@@ -12,6 +12,7 @@
 #include "core/fs_path.h"
 #include "support/temp_dir.h"
 #include "support/toml_readback.h"
+#include "support/linux_only.h"
 
 namespace ostrel::core {
 namespace {
@@ -302,6 +303,7 @@ TEST(AppConfig, SaveWritesEveryKeyInOrderAndNothingElse) {
 }
 
 TEST(AppConfig, HardStringsSurviveAndAnotherReaderAgrees) {
+  OSTREL_NEEDS_LINUX_PROGRAM("Python's tomllib");
   test::TempDir dir;
   FakeProtector protector;
   const std::string controls("\x00\x01\x07\x08\x0b\x0c\x1b\x1f\x7f", 9);

@@ -8,6 +8,7 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "core/text_lines.h"
+#include "support/linux_only.h"
 
 namespace ostrel::core {
 namespace {
@@ -107,6 +108,7 @@ Records read_with_python_csv(const std::filesystem::path& file, char separator) 
 }
 
 TEST(CsvReader, FilesReadAsPythonsCsvModuleReadsThem) {
+  OSTREL_NEEDS_LINUX_PROGRAM("Python's csv module");
   const struct {
     const char* file;
     char separator;

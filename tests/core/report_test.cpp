@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 #include "support/xlsx_readback.h"
 #include "core/xlsx_reader.h"
+#include "support/linux_only.h"
 
 namespace ostrel::core {
 namespace {
@@ -51,6 +52,7 @@ void expect_header_then_text(const json& sheet, size_t columns) {
 }
 
 TEST(Report, WorkbookReadsBackInAnIndependentReader) {
+  OSTREL_NEEDS_LINUX_PROGRAM("openpyxl");
   test::TempDir dir;
   std::string long_comment;
   for (int i = 0; i < 40000; ++i) long_comment += "ж";
@@ -92,6 +94,7 @@ TEST(Report, WorkbookReadsBackInAnIndependentReader) {
 }
 
 TEST(Report, EmptyListsGiveHeaderOnlyAndEmptyRejectFiles) {
+  OSTREL_NEEDS_LINUX_PROGRAM("openpyxl");
   test::TempDir dir;
   ASSERT_TRUE(write_report_xlsx(dir / "r.xlsx", {}).ok());
   ASSERT_TRUE(write_avito_report_xlsx(dir / "a.xlsx", {}).ok());
@@ -108,6 +111,7 @@ TEST(Report, EmptyListsGiveHeaderOnlyAndEmptyRejectFiles) {
 }
 
 TEST(Report, AvitoWorkbookPutsTheSellerFirst) {
+  OSTREL_NEEDS_LINUX_PROGRAM("openpyxl");
   test::TempDir dir;
   const std::vector<AvitoRecord> records = {
       {"https://avito.example/item/1", "https://avito.example/user/a", "Отправлено", "09:00:01", true},
@@ -160,6 +164,7 @@ TEST(Report, RejectListsAreExactBytes) {
 }
 
 TEST(Report, FailuresCarryTheWritersOwnErrorAndWriteNothing) {
+  OSTREL_NEEDS_LINUX_PROGRAM("openpyxl");
   test::TempDir dir;
   const std::vector<DeliveryRecord> records = {{"9001234567", "", "", false}};
   const std::vector<AvitoRecord> avito = {{"https://l/1", "", "x", "", false}};

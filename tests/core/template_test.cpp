@@ -10,6 +10,7 @@
 #include "support/xlsx_readback.h"
 #include "support/zip_builder.h"
 #include "core/xlsx_writer.h"
+#include "support/linux_only.h"
 
 namespace ostrel::core {
 namespace {
@@ -36,6 +37,7 @@ RowCells row_of(const std::vector<std::string>& texts) {
 // ---- Example workbooks
 
 TEST(TemplateExamples, ReadBackInAnIndependentReaderAndInOurLoaders) {
+  OSTREL_NEEDS_LINUX_PROGRAM("openpyxl");
   test::TempDir dir;
   const auto broadcast = dir / "Templates" / "пример_шаблон.xlsx";  // the folder does not exist yet
   const auto wait = dir / "Templates" / "пример_ожидание.xlsx";

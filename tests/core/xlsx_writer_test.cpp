@@ -5,6 +5,7 @@
 #include "support/temp_dir.h"
 #include "support/xlsx_readback.h"
 #include "core/xlsx_reader.h"
+#include "support/linux_only.h"
 
 namespace ostrel::core {
 namespace {
@@ -34,6 +35,7 @@ TEST(XlsxWriter, TextIsCutToWhatACellHoldsAtACharacterBoundary) {
 }
 
 TEST(XlsxWriter, CellsReadBackWithTheirTypes) {
+  OSTREL_NEEDS_LINUX_PROGRAM("openpyxl");
   test::TempDir dir;
   const auto path = dir / "таблица.xlsx";
   {

@@ -38,7 +38,15 @@ int Pixels::count_near(Rgb colour, int tol, int x0, int y0, int x1, int y1) cons
 std::optional<Pixels> load_png(const std::filesystem::path& path) {
   Pixels px;
   int n = 0;
+#ifdef _WIN32
+  // stbi_load takes a narrow (ANSI) path: read the file through the wide path instead.
+  std::FILE* file = _wfopen(path.c_str(), L"rb");
+  if (file == nullptr) return std::nullopt;
+  unsigned char* data = stbi_load_from_file(file, &px.width, &px.height, &n, 3);
+  std::fclose(file);
+#else
   unsigned char* data = stbi_load(path.c_str(), &px.width, &px.height, &n, 3);
+#endif
   if (data == nullptr) return std::nullopt;
   px.rgb.assign(data, data + static_cast<size_t>(px.width) * px.height * 3);
   stbi_image_free(data);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -10,9 +11,19 @@
 namespace ostrel::test {
 
 TempDir::TempDir() {
+#ifdef _WIN32
+  // No mkdtemp: a random name, created only if it was not there.
+  std::random_device random;
+  for (int attempt = 0; path_.empty(); ++attempt) {
+    if (attempt == 100) throw std::runtime_error("cannot create a temporary folder");
+    auto p = std::filesystem::temp_directory_path() / ("ostrel-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(p)) path_ = p;
+  }
+#else
   std::string tmpl = (std::filesystem::temp_directory_path() / "ostrel-test-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   path_ = tmpl;
+#endif
 }
 
 TempDir::~TempDir() {

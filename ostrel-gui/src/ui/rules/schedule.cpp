@@ -9,6 +9,15 @@
 namespace ostrel::gui::ui {
 namespace {
 
+// localtime_r, or Windows' localtime_s (arguments swapped, 0 on success).
+bool to_local(std::time_t t, std::tm& out) {
+#ifdef _WIN32
+  return localtime_s(&out, &t) == 0;
+#else
+  return localtime_r(&t, &out) != nullptr;
+#endif
+}
+
 // Digits after at most one leading "+", as an unsigned 32-bit number.
 std::optional<uint32_t> read_number(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -35,7 +44,7 @@ std::optional<std::time_t> unique_local_moment(const std::tm& date, int hour, in
     const std::time_t t = std::mktime(&probe);
     if (t == static_cast<std::time_t>(-1)) continue;
     std::tm back{};
-    if (!localtime_r(&t, &back)) continue;
+    if (!to_local(t, back)) continue;
     if (back.tm_isdst != dst || back.tm_year != date.tm_year || back.tm_mon != date.tm_mon ||
         back.tm_mday != date.tm_mday || back.tm_hour != hour || back.tm_min != minute)
       continue;
@@ -57,7 +66,7 @@ std::optional<core::SystemTime> next_clock_time(std::string_view text, core::Sys
 
   const std::time_t now_t = std::chrono::system_clock::to_time_t(now);
   std::tm today{};
-  if (!localtime_r(&now_t, &today)) return std::nullopt;
+  if (!to_local(now_t, today)) return std::nullopt;
   const auto candidate_t = unique_local_moment(today, static_cast<int>(*hours), static_cast<int>(*minutes));
   if (!candidate_t) return std::nullopt;
   const core::SystemTime candidate = std::chrono::system_clock::from_time_t(*candidate_t);
@@ -68,7 +77,7 @@ std::optional<core::SystemTime> next_clock_time(std::string_view text, core::Sys
 std::string clock_time_text(core::SystemTime moment) {
   const std::time_t t = std::chrono::system_clock::to_time_t(moment);
   std::tm local{};
-  if (!localtime_r(&t, &local)) return {};
+  if (!to_local(t, local)) return {};
   char out[16];
   const size_t n = std::strftime(out, sizeof out, "%H:%M", &local);
   return std::string(out, n);

@@ -5,6 +5,9 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F  // OpenGL 1.2: Windows' gl.h stops at 1.1
+#endif
 #include <GLFW/glfw3.h>
 
 #include <cstdint>

@@ -1,0 +1,56 @@
+# The Windows configuration's tests (included by tests/CMakeLists.txt). They run under wine:
+# test.sh, or ctest with this file's emulator. Support files that drive Linux programs have
+# twins in tests/support/win; test files that need Linux programs for every case (Chromium,
+# a desktop session, the window probe) are left out here, listed with their reason.
+# The win/ folders hold tests of Windows behaviour only.
+set(OSTREL_WINDOWS_TEST_DIRS core core/win os/win CACHE STRING "Test folders built in the Windows configuration")
+
+set(POSIX_SUPPORT child_process free_port xlsx_readback toml_readback browser_harness browser_app
+    child_group gui_process notification_server page_server fake_webdriver_process screenshots)
+foreach(name ${POSIX_SUPPORT})
+  list(REMOVE_ITEM SUPPORT_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/support/${name}.cpp)
+endforeach()
+file(GLOB WIN_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/win/*.cpp)
+list(APPEND SUPPORT_SOURCES ${WIN_SUPPORT_SOURCES})
+
+# file (relative to tests/) | why it cannot run in the Windows build
+set(LINUX_ONLY_TESTS
+  "core/paths_test.cpp|POSIX program name, folders and a removed current folder, os/win tests the data folder"
+  "core/secret_protector_test.cpp|libsodium's key file, core/win tests DPAPI instead"
+  "os/desktop_notification_test.cpp|libnotify over D-Bus (Linux only)"
+  "os/child_process_test.cpp|POSIX children (/bin/sh, descriptors), os/win tests the Windows twin"
+  "os/port_listeners_test.cpp|starts Debian's Python as the listener, os/win tests the Windows twin"
+  "os/shell_test.cpp|fakes xdg-open, os/win tests ShellExecuteW"
+  "os/installed_chrome_test.cpp|runs fake Linux browsers"
+  "ui/schedule_test.cpp|sets TZ=Europe/Berlin, an IANA name the Windows C runtime does not read"
+  "app/app_frame_test.cpp|POSIX signals and /dev/null"
+  "os/file_dialogs_solo_test.cpp|drives the GTK file chooser with xdotool"
+  "automation/page_server_test.cpp|starts Debian's Python page server"
+  "automation/browser_session_test.cpp|starts the Linux fake WebDriver server"
+  "ui/window_test.cpp|looks at the window with the X11 window probe"
+  "ui/email_screenshots_test.cpp|the screenshot harness starts Linux programs"
+  "ui/kit_screenshot_test.cpp|the screenshot harness starts Linux programs"
+  "ui/messengers_screenshots_test.cpp|the screenshot harness starts Linux programs")
+set(OSTREL_LINUX_ONLY_TESTS "")
+foreach(entry ${LINUX_ONLY_TESTS})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 file)
+  list(GET parts 1 why)
+  list(APPEND OSTREL_LINUX_ONLY_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  message(STATUS "Windows build leaves out tests/${file}: ${why}")
+endforeach()
+# Chromium is a Linux program here: every *_browser_test program stays out.
+file(GLOB_RECURSE BROWSER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_browser_test.cpp)
+list(APPEND OSTREL_LINUX_ONLY_TESTS ${BROWSER_TESTS})
+message(STATUS "Windows build leaves out the *_browser_test programs: they drive Debian's Chromium")
+
+# Test names are listed when ctest runs (under wine), not at build time.
+set(OSTREL_DISCOVERY_MODE DISCOVERY_MODE PRE_TEST)
+# Paths handed to the programs are the build machine's: wine shows its root as Z:.
+set(OSTREL_HOST_ROOT "Z:")
+
+# The helper program the tests of os/win start (arguments, a listener, the data folder, a file
+# association's command).
+add_executable(ostrel_win_helper ${CMAKE_CURRENT_SOURCE_DIR}/os/win/helper/win_helper.cpp)
+target_link_libraries(ostrel_win_helper PRIVATE ostrel_core ws2_32)
+target_link_options(ostrel_win_helper PRIVATE -municode)

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine in its own prefix: wine_run.sh PREFIX PROGRAM [ARGS...].
+# The first call creates the prefix; a persistent wineserver (-p) keeps later starts at a
+# fraction of a second. The program's exit code is this script's.
+set -euo pipefail
+prefix="$1"; shift
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+mkdir -p "$prefix"
+(
+  flock 9
+  if [ ! -f "$prefix/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1 || true
+  fi
+  # Start the persistent server unless one runs (it then says so and exits).
+  wineserver -p >/dev/null 2>&1 || true
+) 9>"$prefix.lock"
+exec wine "$@"
