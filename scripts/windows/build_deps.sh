@@ -23,7 +23,7 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 # Raised when a recipe below changes what it builds.
 RECIPE=1
 
-# name  source-package  cold seconds on 2 cores (for the deadline)
+# name  source-package  cold seconds (for the deadline; measured on a loaded 8-core machine)
 DEPS=(
   "zlib zlib 20"
   "expat expat 40"
@@ -31,14 +31,14 @@ DEPS=(
   "fmt fmtlib 60"
   "csv libcsv 5"
   "headers - 5"
-  "archive libarchive 300"
-  "xlsxwriter libxlsxwriter 60"
-  "googletest googletest 90"
-  "curl curl 420"
+  "archive libarchive 1400"
+  "xlsxwriter libxlsxwriter 90"
+  "googletest googletest 120"
+  "curl curl 600"
   "glfw glfw3 60"
   "freetype freetype 120"
   "vulkan - 5"
-  "icu icu 1500"
+  "icu icu 2100"
 )
 
 log() { echo "[windows deps] $*" >&2; }
