@@ -14,6 +14,7 @@
 #include "app/thread_spawner.h"
 #include "app/worker_sinks.h"
 #include "app_files/history.h"
+#include "core/channel.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "core/overloaded.h"

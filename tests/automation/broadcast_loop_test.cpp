@@ -120,7 +120,7 @@ class ScriptedDialogues final : public gui::automation::MessengerDialogues {
   std::function<void(const std::string&)> on_send;
   std::vector<std::string> calls, replies;
   std::vector<gui::automation::SelectorList> reply_incoming;  // wa_incoming of the selectors each reply got
-  std::vector<std::filesystem::path> folders;     // the data folder of each call
+  std::vector<std::filesystem::path> folders;                 // the data folder of each call
 };
 
 gui::automation::BroadcastItem item(std::string phone, std::uint64_t delay = 0) {

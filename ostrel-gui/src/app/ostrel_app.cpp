@@ -10,7 +10,17 @@
 #include "app_files/avito_ledger_reset.h"
 #include "app_files/email_templates.h"
 #include "core/avito.h"
+#include "core/channel.h"
 #include "core/paths.h"
+
+template class ostrel::core::Sender<ostrel::gui::UiMsg>;
+template class ostrel::core::Receiver<ostrel::gui::UiMsg>;
+template class ostrel::core::Sender<ostrel::gui::EmailMsg>;
+template class ostrel::core::Receiver<ostrel::gui::EmailMsg>;
+template class ostrel::core::Sender<ostrel::gui::DriverSetupMsg>;
+template class ostrel::core::Receiver<ostrel::gui::DriverSetupMsg>;
+template class ostrel::core::Sender<ostrel::gui::UpdateCheckResult>;
+template class ostrel::core::Receiver<ostrel::gui::UpdateCheckResult>;
 
 namespace ostrel::gui {
 namespace {

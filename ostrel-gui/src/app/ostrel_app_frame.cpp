@@ -6,6 +6,7 @@
 #include "app/ostrel_app.h"
 
 #include "app/background_jobs.h"
+#include "core/channel.h"
 #include "core/file_io.h"
 #include "core/overloaded.h"
 

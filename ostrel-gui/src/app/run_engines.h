@@ -57,8 +57,8 @@ class RunEngines {
 struct ProductEngineSettings {
   automation::RunDependencies browser;        // messenger and Avito runs
   driver_manager::DriverDependencies driver;  // provisioning before a run
-  email_send::EmailRunServices email;     // campaigns
-  email_send::SmtpTransportOptions smtp;  // the SMTP test letter
+  email_send::EmailRunServices email;         // campaigns
+  email_send::SmtpTransportOptions smtp;      // the SMTP test letter
 };
 
 std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineSettings settings = {});

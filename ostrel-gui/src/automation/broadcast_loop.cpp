@@ -36,7 +36,9 @@ class Broadcast {
         reject_file_(run.data_folder / "Reject" / core::path_from_utf8(fmt::format("Отказы_{}.txt", run.run_stamp))) {}
 
   BroadcastResult run() {
-    if (auto ready = wait_messenger_ready(params_.messenger, session_, run_.stop, run_.journal, run_.data_folder, run_.env); !ready.ok())
+    if (auto ready =
+            wait_messenger_ready(params_.messenger, session_, run_.stop, run_.journal, run_.data_folder, run_.env);
+        !ready.ok())
       return std::move(ready).error();
     if (params_.messenger == MessengerKind::Telegram && params_.image_path)
       say("Вложения поддерживаются только в WhatsApp — картинка пропущена.");

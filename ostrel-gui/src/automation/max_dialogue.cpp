@@ -67,7 +67,8 @@ core::Result<SendOutcome> send_one_max(WebDriverSession& session, const Broadcas
   if (auto found = max_open_chat_via_search(session, data_folder, query, pacing); !found.ok())
     return SendOutcome::temporary(fmt::format("Чат/поиск: {}", found.error().display()));
   if (detect_invalid_phone_ok_button(session, pacing)) return SendOutcome::invalid("Нет в Max / ошибка номера");
-  if (!wait_max_compose_ready(session, data_folder, pacing).ok()) return SendOutcome::temporary("Таймаут интерфейса чата Max");
+  if (!wait_max_compose_ready(session, data_folder, pacing).ok())
+    return SendOutcome::temporary("Таймаут интерфейса чата Max");
   if (params.check_only) return SendOutcome::check_only("Только проверка (Max)");
   if (auto typed = type_max_message(session, data_folder, item.text); !typed.ok())
     return SendOutcome::temporary(fmt::format("Ввод текста: {}", typed.error().display()));

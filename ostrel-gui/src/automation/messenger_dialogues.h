@@ -72,8 +72,7 @@ class MessengerDialogues {
                                              const RunDependencies& env) = 0;
   virtual std::string reply(WebDriverSession& session, const BroadcastParams& params, const BroadcastItem& item,
                             const SelectorFile& selectors, const std::filesystem::path& data_folder,
-                            const std::atomic<bool>& stop, const JournalSink& journal,
-                            const RunDependencies& env) = 0;
+                            const std::atomic<bool>& stop, const JournalSink& journal, const RunDependencies& env) = 0;
 };
 
 // The product's dialogues: the send routine of the run's messenger and reply_dialogue.

@@ -52,11 +52,11 @@ core::Status wait_whatsapp_ready(WebDriverSession& session, const std::atomic<bo
 
 core::Status wait_max_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
                             const std::filesystem::path& data_folder, const RunDependencies& env) {
-  return wait_ready({env.sites.max + "/", &SelectorFile::max_logged_in,
-                     "Ожидание входа Max Web (отсканируйте QR в браузере)… (~{} с)",
-                     "Max Web: сессия активна (основной интерфейс).", "Таймаут ожидания входа Max Web (10 мин)",
-                     "Остановлено пользователем до входа в Max Web"},
-                    session, stop, journal, data_folder, env);
+  return wait_ready(
+      {env.sites.max + "/", &SelectorFile::max_logged_in,
+       "Ожидание входа Max Web (отсканируйте QR в браузере)… (~{} с)", "Max Web: сессия активна (основной интерфейс).",
+       "Таймаут ожидания входа Max Web (10 мин)", "Остановлено пользователем до входа в Max Web"},
+      session, stop, journal, data_folder, env);
 }
 
 core::Status wait_telegram_ready(WebDriverSession& session, const std::atomic<bool>& stop, const JournalSink& journal,
@@ -72,8 +72,10 @@ core::Status wait_messenger_ready(MessengerKind messenger, WebDriverSession& ses
                                   const JournalSink& journal, const std::filesystem::path& data_folder,
                                   const RunDependencies& env) {
   switch (messenger) {
-    case MessengerKind::Max: return wait_max_ready(session, stop, journal, data_folder, env);
-    case MessengerKind::Telegram: return wait_telegram_ready(session, stop, journal, data_folder, env);
+    case MessengerKind::Max:
+      return wait_max_ready(session, stop, journal, data_folder, env);
+    case MessengerKind::Telegram:
+      return wait_telegram_ready(session, stop, journal, data_folder, env);
     case MessengerKind::WhatsApp: break;
   }
   return wait_whatsapp_ready(session, stop, journal, data_folder, env);

@@ -89,7 +89,8 @@ std::string reply_dialogue(WebDriverSession& session, const BroadcastItem& item,
     return fmt::format("Нет ответа за {} мин — сообщение не отправлено", minutes);
   }
   journal(fmt::format("💬 Ответ получен: {}", item.phone));
-  if (auto sent = send_followup(session, selectors, data_folder, item.reply_text.value_or(""), messenger, pacing); !sent.ok()) {
+  if (auto sent = send_followup(session, selectors, data_folder, item.reply_text.value_or(""), messenger, pacing);
+      !sent.ok()) {
     journal(fmt::format("Не удалось дослать сообщение {}: {}", item.phone, sent.error().display()));
     return fmt::format("Ответ получен, но сообщение не отправлено: {}", sent.error().display());
   }
@@ -105,8 +106,10 @@ class ProductDialogues final : public MessengerDialogues {
                                      const BroadcastItem& item, const std::filesystem::path& data_folder,
                                      const RunDependencies& env) override {
     switch (params.messenger) {
-      case MessengerKind::Max: return send_one_max(session, params, item, data_folder, env);
-      case MessengerKind::Telegram: return send_one_telegram(session, params, item, data_folder, env);
+      case MessengerKind::Max:
+        return send_one_max(session, params, item, data_folder, env);
+      case MessengerKind::Telegram:
+        return send_one_telegram(session, params, item, data_folder, env);
       case MessengerKind::WhatsApp: break;
     }
     return send_one_whatsapp(session, params, item, data_folder, env);
