@@ -21,7 +21,7 @@ cc=$triple-gcc-posix
 cxx=$triple-g++-posix
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 # Raised when a recipe below changes what it builds.
-RECIPE=1
+RECIPE=2
 
 # name  source-package  cold seconds (for the deadline; measured on a loaded 8-core machine)
 DEPS=(
@@ -29,7 +29,6 @@ DEPS=(
   "expat expat 40"
   "pugixml pugixml 40"
   "fmt fmtlib 60"
-  "csv libcsv 5"
   "headers - 5"
   "archive libarchive 1400"
   "xlsxwriter libxlsxwriter 90"
@@ -188,16 +187,6 @@ build_fmt() {
   cmake_dep "$src" "$work/build" -DFMT_TEST=OFF -DFMT_DOC=OFF -DFMT_INSTALL=ON
 }
 
-build_csv() {
-  # Its old configure does not know mingw hosts: one C file, compiled directly.
-  local src; src="$(unpack libcsv)"
-  local b="$work/build"
-  rm -rf "$b"; mkdir -p "$b"
-  $cc -O2 -c "$src/libcsv.c" -I"$src" -o "$b/libcsv.o"
-  $triple-ar rcs "$prefix/lib/libcsv.a" "$b/libcsv.o"
-  install -m644 "$src/csv.h" "$prefix/include/"
-}
-
 build_headers() {
   # Header-only libraries: the same headers the Linux build uses (platform-neutral).
   cp -r /usr/include/nlohmann "$prefix/include/"
@@ -332,6 +321,9 @@ build_icu() {
       --enable-static --disable-shared --disable-tools --with-data-packaging=static --prefix="$prefix" \
       CC=$cc CXX=$cxx AR=$triple-ar RANLIB=$triple-ranlib CFLAGS="-O2" CXXFLAGS="-O2 -std=c++17" CPPFLAGS="-DU_STATIC_IMPLEMENTATION" >/dev/null \
     && make -j "$jobs" && make install)
+  # pkgdata names the data library "sicudt.a" on mingw and installs it among the programs,
+  # leaving the stub data library (no converters) in lib: the real one replaces it.
+  mv "$prefix/bin/sicudt.a" "$prefix/lib/libsicudt.a"
   # Static libraries are "sicu…" on mingw; FindICU looks for "icu…".
   local l
   for l in uc in dt; do ln -sf "libsicu$l.a" "$prefix/lib/libicu$l.a"; done

@@ -52,7 +52,6 @@ trap stop_wine EXIT
 # Cases that fail in the Windows build and are not mended yet, each with what is known; they
 # are listed on every run, not hidden.
 KNOWN_FAILURES=(
-  "TextCharset.Decoding|the cross-built ICU carries its stub data library: no converters (windows-1251, koi8-r)"
   "WindowsPortListeners.TheOwnerOfAPortIsFoundNamedAndEnded|GetExtendedTcpTable under wine lists no owner for the helper's port"
   "RecordingFileType.AFileWithCyrillicFolderAndSpacesReachesItsHandlerWhole|ShellExecuteW under wine does not start this user's file association"
 )
