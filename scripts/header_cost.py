@@ -50,7 +50,8 @@ class Root:
         (include / "core").symlink_to(path / "ostrel-core" / "src")
         self.source = scratch / f"one{index}.cpp"
         self.source.write_text(f'#include "{header}"\n')
-        self.command = ["g++", *flags, f"-I{path / 'ostrel-gui' / 'src'}", f"-I{include}"]
+        self.command = ["g++", *flags, f"-I{path / 'ostrel-gui' / 'src'}", f"-I{include}",
+                        f"-I{path / 'ostrel-core' / 'src'}"]  # older trees name core headers bare
         self.wall: list[float] = []
         self.cpu: list[float] = []
 
