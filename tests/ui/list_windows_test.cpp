@@ -434,6 +434,20 @@ TEST_F(AllEmailsWindow, DeleteRemovesItsRowWithItsStatus) {
   EXPECT_FALSE(app().show_all_emails);
 }
 
+TEST_F(AllEmailsWindow, ALongAddressEndsWithAnEllipsisBeforeItsDeleteButton) {
+  const std::string local(120, 'a');
+  open({local + "@example.com", "vera@example.com"});
+  const DrawnText* shown = nullptr;
+  for (const DrawnText& t : ui.driver().texts())
+    if (t.text.starts_with("aaaa")) shown = &t;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->text.ends_with("…")) << shown->text;
+  const auto buttons = ui.driver().probe().find_all("удалить");
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_LT(shown->max.x, buttons[0]->min.x);
+  EXPECT_TRUE(ui.text_drawn("vera@example.com")) << "a short one stays whole";
+}
+
 TEST_F(AllEmailsWindow, StatusDotsByStatus) {
   const Lines list = {"anna@example.com", "boris@example.com", "vera@example.com", "gleb@example.com",
                       "dina@example.com"};
