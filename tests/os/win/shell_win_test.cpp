@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fs_path.h"
+#include "core/platform/win_error.h"
 #include "os/win/under_wine.h"
 #include "os/win/win_helper.h"
 #include "support/temp_dir.h"
@@ -65,8 +66,19 @@ TEST_F(RecordingFileType, AFileWithCyrillicFolderAndSpacesReachesItsHandlerWhole
 TEST_F(RecordingFileType, RefusedAndMissingTargetsAreErrors) {
   EXPECT_FALSE(open_with_default_handler("").ok());
   EXPECT_FALSE(open_with_default_handler("-x" + ext_).ok());
-  EXPECT_FALSE(open_with_default_handler(core::path_to_utf8(dir_ / ("нет такого" + ext_))).ok());
+  const auto missing = open_with_default_handler(core::path_to_utf8(dir_ / ("нет такого" + ext_)));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().display(), core::platform::win_error_text(ERROR_FILE_NOT_FOUND));
   EXPECT_TRUE(test::read_all(record_).empty());
+}
+
+// A type nobody handles fails outright under wine (Windows may ask the user which program to use
+// instead); wine's last error then is not the cause (ERROR_BAD_EXE_FORMAT), the result says it.
+TEST_F(RecordingFileType, UnderWineATypeNobodyHandlesIsAMissingAssociation) {
+  if (!test::running_under_wine()) GTEST_SKIP() << "Windows may show its \"open with\" dialog";
+  const auto unhandled = open_with_default_handler(core::path_to_utf8(dir_.write("без типа.ostrelnone", "x")));
+  ASSERT_FALSE(unhandled.ok());
+  EXPECT_EQ(unhandled.error().display(), core::platform::win_error_text(ERROR_NO_ASSOCIATION));
 }
 
 }  // namespace
