@@ -53,4 +53,5 @@ set(OSTREL_HOST_ROOT "Z:")
 # association's command).
 add_executable(ostrel_win_helper ${CMAKE_CURRENT_SOURCE_DIR}/os/win/helper/win_helper.cpp)
 target_link_libraries(ostrel_win_helper PRIVATE ostrel_core ws2_32)
+target_include_directories(ostrel_win_helper PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_options(ostrel_win_helper PRIVATE -municode)

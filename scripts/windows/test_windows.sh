@@ -50,11 +50,8 @@ export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,m
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
 # Cases that fail in the Windows build and are not mended yet, each with what is known; they
-# are listed on every run, not hidden.
-KNOWN_FAILURES=(
-  "WindowsPortListeners.TheOwnerOfAPortIsFoundNamedAndEnded|GetExtendedTcpTable under wine lists no owner for the helper's port"
-  "RecordingFileType.AFileWithCyrillicFolderAndSpacesReachesItsHandlerWhole|ShellExecuteW under wine does not start this user's file association"
-)
+# are listed on every run, not hidden. Entries: "Suite.Case|what is known".
+KNOWN_FAILURES=()
 exclude=""
 for entry in "${KNOWN_FAILURES[@]}"; do
   say "KNOWN FAILURE, not run: ${entry%%|*} (${entry#*|})"

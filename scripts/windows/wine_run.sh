@@ -11,6 +11,9 @@ mkdir -p "$prefix"
   # (The lock's descriptor is closed for them: the server outlives this script.)
   if [ ! -f "$prefix/system.reg" ]; then
     wineboot -i >/dev/null 2>&1 9>&- || true
+    # wineboot's own server (started with -p0) is still ending: the persistent one below would
+    # find it running and leave, and a later program would start wine's services with its output.
+    wineserver -w >/dev/null 2>&1 9>&- || true
   fi
   # Start the persistent server unless one runs (it then says so and exits).
   wineserver -p >/dev/null 2>&1 9>&- || true

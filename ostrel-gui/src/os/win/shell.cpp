@@ -21,6 +21,23 @@ void copy_truncated(wchar_t* dest, size_t capacity, const std::wstring& text) {
   dest[n] = L'\0';
 }
 
+// The Windows error of a failed ShellExecuteW: its SE_ERR_* values from 26 up are its own, the
+// lower ones are Windows codes, where the system's last error may say more.
+DWORD shell_execute_error(INT_PTR result, DWORD last_error) {
+  switch (result) {
+    case SE_ERR_SHARE: return ERROR_SHARING_VIOLATION;
+    case SE_ERR_ASSOCINCOMPLETE:
+    case SE_ERR_NOASSOC: return ERROR_NO_ASSOCIATION;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY: return ERROR_DDE_FAIL;
+    case SE_ERR_DLLNOTFOUND: return ERROR_DLL_NOT_FOUND;
+    default:
+      if (last_error != 0) return last_error;
+      return result == 0 ? ERROR_NOT_ENOUGH_MEMORY : static_cast<DWORD>(result);
+  }
+}
+
 // A message-only window that owns the notification-area icon.
 HWND notification_window() {
   static HWND window = [] {
@@ -40,12 +57,11 @@ core::Status open_with_default_handler(std::string_view target) {
   if (target.empty()) return core::make_error("nothing to open");
   if (target.front() == '-') return core::make_error("a target starting with \"-\" is refused");
   const std::wstring wide = utf8_to_wide(std::string(target));
+  SetLastError(0);
   const HINSTANCE rc = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  // Values up to 32 are errors; GetLastError holds the system's code.
-  if (reinterpret_cast<INT_PTR>(rc) <= 32) {
-    const DWORD code = GetLastError();
-    return core::make_error(win_error_text(code != 0 ? code : static_cast<DWORD>(reinterpret_cast<INT_PTR>(rc))));
-  }
+  // Values up to 32 are errors.
+  const INT_PTR result = reinterpret_cast<INT_PTR>(rc);
+  if (result <= 32) return core::make_error(win_error_text(shell_execute_error(result, GetLastError())));
   return core::ok_status();
 }
 

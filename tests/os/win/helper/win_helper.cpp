@@ -13,6 +13,7 @@
 #include "core/fs_path.h"
 #include "core/paths.h"
 #include "core/platform/win_error.h"
+#include "os/win/under_wine.h"
 
 namespace {
 
@@ -34,6 +35,13 @@ int listen_forever() {
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (s == INVALID_SOCKET || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(s, 4) != 0)
     return 11;
+  // wine (8.0) names a socket's owner only when the owner's own Unix process holds the socket's
+  // descriptor, and a socket only bound and put to listen is held by wineserver alone. An option
+  // wine sets inside the process (SO_KEEPALIVE) makes it fetch the descriptor and keep it.
+  if (ostrel::test::running_under_wine()) {
+    const BOOL on = TRUE;
+    if (setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on) != 0) return 13;
+  }
   int len = sizeof addr;
   getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
   std::printf("%u\n", static_cast<unsigned>(ntohs(addr.sin_port)));
