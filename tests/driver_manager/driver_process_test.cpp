@@ -11,6 +11,7 @@
 #include "os/port_listeners.h"
 #include "support/archive_builder.h"
 #include "support/driver_fixture.h"
+#include "support/env_var.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
 #include "support/wait_until.h"
@@ -68,7 +69,7 @@ size_t running_from(const std::filesystem::path& exe) {
 }
 
 // How the stand-in driver started next behaves (it reads this from its environment).
-void fake_mode(const char* mode) { setenv("OSTREL_FAKE_DRIVER_MODE", mode, 1); }
+void fake_mode(const char* mode) { test::set_env_var("OSTREL_FAKE_DRIVER_MODE", mode); }
 
 void stop(std::optional<os::ChildProcess>& p) {
   if (!p) return;

@@ -1,13 +1,17 @@
 #include "email_send/smtp_transport.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <chrono>
+#include <cstdio>
 
 #include "email_send/letter.h"
+#include "support/free_port.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
 
@@ -47,19 +51,6 @@ MailMessage letter(const SmtpConfig& c, const std::string& to, const std::string
   auto m = build_message(EmailItem{to, "Проверка 🎉", html, 0}, p);
   EXPECT_TRUE(m.ok());
   return m.ok() ? *m : MailMessage{};
-}
-
-// A port on which nothing listens.
-uint16_t closed_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
 }
 
 TEST(SmtpTransport, SecurityByEncryptionText) {
@@ -128,7 +119,7 @@ TEST(SmtpTransport, NothingOfTheLoginIsPrinted) {
   const auto captured = dir / "stderr.txt";
   fflush(stderr);
   const int saved = dup(2);
-  FILE* f = fopen(captured.c_str(), "w");
+  FILE* f = fopen(captured.string().c_str(), "w");
   dup2(fileno(f), 2);
   auto t = transport(c, trusting(server));
   const bool tested = t && t->test_connection().ok();
@@ -265,7 +256,7 @@ TEST(SmtpTransport, QuitWithoutReplyIsAnError) {
 TEST(SmtpTransport, NothingListening) {
   SmtpConfig c;
   c.host = "127.0.0.1";
-  c.port = closed_port();
+  c.port = test::free_port();
   c.username = "user";
   c.from_email = "sender@example.com";
   c.encryption = "none";

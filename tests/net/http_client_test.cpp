@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "support/env_var.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
 
@@ -209,10 +210,10 @@ TEST(HttpClient, LoopbackBypassesProxy) {
   server.route_text("/a", "direct");
   const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(test::free_port());
   for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-    setenv(name, dead_proxy.c_str(), 1);
+    test::set_env_var(name, dead_proxy.c_str());
   }
-  unsetenv("no_proxy");
-  unsetenv("NO_PROXY");
+  test::unset_env_var("no_proxy");
+  test::unset_env_var("NO_PROXY");
   const auto client = client_for(server);
   auto got = client.get(server.origin() + "/a");
   ASSERT_TRUE(got.ok()) << got.error().full();
