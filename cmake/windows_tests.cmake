@@ -1,11 +1,13 @@
 # The Windows configuration's tests (included by tests/CMakeLists.txt). They run under wine:
 # test.sh, or ctest with this file's emulator. Support files that drive Linux programs have
-# twins in tests/support/win; test files that need Linux programs for every case (Chromium,
-# a desktop session, the window probe) are left out here, listed with their reason.
+# twins in tests/support/win (child_process.cpp starts Debian's programs through
+# scripts/windows/linux_launcher.py, which test_windows.sh runs); test files that need Linux
+# programs for every case (Chromium, a desktop session, the window probe) are left out here,
+# listed with their reason.
 # The win/ folders hold tests of Windows behaviour only.
 set(OSTREL_WINDOWS_TEST_DIRS core core/win os/win app ui email_send net driver_manager startup automation background)
 
-set(POSIX_SUPPORT child_process free_port xlsx_readback toml_readback browser_harness browser_app
+set(POSIX_SUPPORT child_process free_port browser_harness browser_app
     child_group gui_process notification_server page_server fake_webdriver_process screenshots)
 foreach(name ${POSIX_SUPPORT})
   list(REMOVE_ITEM SUPPORT_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/support/${name}.cpp)

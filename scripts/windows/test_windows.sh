@@ -66,6 +66,14 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
   here="$1"; build="$2"; jobs="$3"; probe="$4"
   "$here/wine_run.sh" "$WINEPREFIX" cmd /c exit 0   # the prefix and the persistent server
+  # The Linux programs of the tests (Python servers and readers) start on this side, through
+  # the launcher; its address and token reach the test programs in OSTREL_LINUX_LAUNCHER.
+  exec 3< <(exec python3 "$here/linux_launcher.py")
+  launcher_pid=$!
+  trap "kill $launcher_pid 2>/dev/null || true" EXIT
+  read -r -t 30 OSTREL_LINUX_LAUNCHER <&3 || { echo "[windows] the Linux launcher did not start"; exit 1; }
+  exec 3<&-
+  export OSTREL_LINUX_LAUNCHER
   status=0
   ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 -E "$OSTREL_CTEST_EXCLUDE" || status=$?
   "$here/wine_shot.sh" "$build/ostrel-gui/velisto.exe" "$probe" "$build/velisto-wine.png" || status=$?

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/file_io.h"
-#include "support/run_program.h"
-#include "support/temp_dir.h"
+#include "core/fs_path.h"
+#include "support/child_process.h"
 #include "core/text_lines.h"
 #include "support/linux_only.h"
 
@@ -89,16 +89,18 @@ TEST(CsvReader, SeparatorByTheFirstRecord) {
 // The records of a file as Python's csv module reads them with the separator, fields trimmed of
 // spaces and tabs, lines without fields dropped.
 Records read_with_python_csv(const std::filesystem::path& file, char separator) {
-  test::TempDir dir;
   const char* code =
       "import csv, json, sys\n"
       "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
       "    rows = [[v.strip(' \\t') for v in r] for r in csv.reader(f, delimiter=sys.argv[2]) if r]\n"
       "print(json.dumps(rows))\n";
-  const int rc = test::run_program("/usr/bin/python3", {"-c", code, file.string(), std::string(1, separator)},
-                                        dir / "out.json");
-  const std::string out = test::read_all(dir / "out.json");
-  EXPECT_EQ(rc, 0) << out;
+  std::string out;
+  try {
+    out = test::run_and_capture({"/usr/bin/python3", "-c", code, path_to_utf8(file), std::string(1, separator)});
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+    return {};
+  }
   auto parsed = nlohmann::json::parse(out, nullptr, false);
   if (parsed.is_discarded()) {
     ADD_FAILURE() << out;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "core/fs_path.h"
+
 namespace ostrel::test {
 namespace {
 
@@ -12,7 +14,7 @@ std::string support_script(const char* name) { return std::string(OSTREL_SOURCE_
 
 SmtpServer::SmtpServer(const std::string& mode, const std::string& user, const std::string& password) {
   process_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{kPython, support_script("smtp_server.py"), mode, dir_.path().string(), user, password});
+      std::vector<std::string>{kPython, support_script("smtp_server.py"), mode, core::path_to_utf8(dir_.path()), user, password});
   port_ = static_cast<uint16_t>(std::stoi(process_->read_line()));
 }
 
@@ -32,7 +34,7 @@ std::string SmtpServer::raw_message(size_t index) const {
 
 std::vector<nlohmann::json> summarize_letters(const std::vector<std::filesystem::path>& files) {
   std::vector<std::string> argv{kPython, support_script("mail_summary.py")};
-  for (const auto& f : files) argv.push_back(f.string());
+  for (const auto& f : files) argv.push_back(core::path_to_utf8(f));
   const auto parsed = nlohmann::json::parse(run_and_capture(argv));
   return std::vector<nlohmann::json>(parsed.begin(), parsed.end());
 }
