@@ -6,6 +6,10 @@
 # listed with their reason.
 # The win/ folders hold tests of Windows behaviour only.
 set(OSTREL_WINDOWS_TEST_DIRS core core/win os/win app ui email_send net driver_manager startup automation background)
+# Each of these programs is one ctest test running all its cases in one process: starting a
+# program under wine costs about as much as its cases, and a case per process made the
+# Windows part ten times longer. A failed case is named in the program's output.
+set(OSTREL_WINDOWS_WHOLE_PROGRAMS app ui email_send net driver_manager startup automation background)
 
 set(POSIX_SUPPORT child_process free_port browser_harness browser_app
     child_group gui_process notification_server page_server fake_webdriver_process screenshots)

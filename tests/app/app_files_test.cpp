@@ -337,7 +337,9 @@ TEST(EmailTemplates, SaveListLoad) {
   data.write("EmailTemplates/дважды.json", R"({"name":"n","subject":"s","html":"h","html":"h"})");
   data.write("EmailTemplates/число.json", R"({"name":"n","subject":"s","html":5})");
   data.write("EmailTemplates/readme.txt", "x");
+#ifndef _WIN32  // (a Windows name is UTF-16: there a lone surrogate is what is not text)
   data.write(std::string("EmailTemplates/bad\xff.json"), R"({"name":"n","subject":"s","html":"h"})");
+#endif
   std::filesystem::create_directories(dir / "b_folder");
   EXPECT_EQ(list_email_templates(data.path()),
             (std::vector<std::string>{"Акция 1_2_ июнь", "Простое письмо", "без html", "дважды", "число"}));
