@@ -32,6 +32,7 @@ import threading
 DRIVE_PATH = re.compile(r"^([A-Za-z]):[\\/]")
 HEADER = struct.Struct(">cI")
 MAX_REQUEST = 1 << 20
+REQUEST_TIMEOUT = 30  # seconds for the first line
 
 
 def dosdevices_dir():
@@ -161,7 +162,9 @@ class Connection:
             pass
 
     def serve(self):
+        self.sock.settimeout(REQUEST_TIMEOUT)
         request = self.read_request()
+        self.sock.settimeout(None)
         if request is None or not hmac.compare_digest(str(request.get("token", "")).encode(), self.token.encode()):
             self.send(b"F", b"the launcher refused the connection: wrong token")
             return

@@ -26,6 +26,15 @@ class ChildProcess {
   std::string read_line(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
  private:
+  // Moves the first whole line of buffered_ (without its line feed) to line.
+  bool take_line(std::string& line) {
+    const size_t nl = buffered_.find('\n');
+    if (nl == std::string::npos) return false;
+    line = buffered_.substr(0, nl);
+    buffered_.erase(0, nl + 1);
+    return true;
+  }
+
 #ifdef _WIN32
   uintptr_t socket_ = UINTPTR_MAX;  // the connection to the launcher
   bool ended_ = false;

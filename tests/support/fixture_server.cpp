@@ -1,13 +1,11 @@
 #include "support/fixture_server.h"
 
-#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
-#include "support/run_program.h"
+#include "core/fs_path.h"
 
 namespace ostrel::test {
 namespace {
@@ -24,49 +22,45 @@ void write_text(const std::filesystem::path& p, const std::string& text) {
   std::filesystem::rename(tmp, p);
 }
 
+// The path relative to the folder when it lies inside it, else the path itself.
+std::filesystem::path relative_to(const std::filesystem::path& p, const std::filesystem::path& folder) {
+  const auto rel = p.lexically_relative(folder);
+  if (rel.empty() || *rel.begin() == "..") return p;
+  return rel;
+}
+
 }  // namespace
 
 FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
   write_routes();
-  std::vector<std::string> args = {
+  std::vector<std::string> argv = {
+      kPython,
       std::string(OSTREL_SOURCE_DIR) + "/tests/support/fixture_server.py",
-      "--routes", (dir_ / "routes.json").string(),
-      "--log", (dir_ / "requests.log").string(),
-      "--port-file", (dir_ / "port").string(),
+      "--routes", core::path_to_utf8(dir_ / "routes.json"),
+      "--log", core::path_to_utf8(dir_ / "requests.log"),
+      "--errors", core::path_to_utf8(dir_ / "server.log"),
   };
   if (scheme == Scheme::kHttps) {
-    const int rc = run_program(kOpenssl,
-                               {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                "-keyout", (dir_ / "key.pem").string(), "-out", (dir_ / "cert.pem").string(), "-days",
-                                "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
-                               dir_ / "openssl.log");
-    if (rc != 0) throw std::runtime_error("openssl failed: " + read_all(dir_ / "openssl.log"));
-    ca_file_ = dir_ / "cert.pem";
-    args.insert(args.end(), {"--cert", ca_file_.string(), "--key", (dir_ / "key.pem").string()});
-  }
-  auto out = gui::os::OutputFile::open_append(dir_ / "server.log");
-  auto err = out->duplicate();
-  auto child = gui::os::ChildProcess::spawn(kPython, args, *out, *err);
-  if (!child.ok()) throw std::runtime_error("cannot start the fixture server: " + child.error().display());
-  process_.emplace(std::move(*child));
-  for (int i = 0; i < 1000; ++i) {
-    const std::string text = read_all(dir_ / "port");
-    if (!text.empty()) {
-      port_ = static_cast<uint16_t>(std::stoi(text));
-      return;
+    try {
+      run_and_capture({kOpenssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                       "-keyout", core::path_to_utf8(dir_ / "key.pem"), "-out", core::path_to_utf8(dir_ / "cert.pem"),
+                       "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string("openssl failed: ") + e.what());
     }
-    if (process_->try_wait()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ca_file_ = dir_ / "cert.pem";
+    argv.insert(argv.end(), {"--cert", core::path_to_utf8(ca_file_), "--key", core::path_to_utf8(dir_ / "key.pem")});
   }
-  throw std::runtime_error("the fixture server did not start: " + read_all(dir_ / "server.log"));
+  process_ = std::make_unique<ChildProcess>(argv);
+  try {
+    port_ = static_cast<uint16_t>(std::stoi(process_->read_line()));
+  } catch (const std::exception& e) {
+    throw std::runtime_error(std::string("the fixture server did not start (") + e.what() +
+                             "): " + read_all(dir_ / "server.log"));
+  }
 }
 
-FixtureServer::~FixtureServer() {
-  if (process_) {
-    (void)process_->kill();
-    (void)process_->wait();
-  }
-}
+FixtureServer::~FixtureServer() = default;
 
 std::string FixtureServer::origin() const {
   return (scheme_ == Scheme::kHttps ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
@@ -113,7 +107,9 @@ void FixtureServer::write_routes() {
   for (const auto& [path, r] : routes_) {
     nlohmann::json j;
     j["status"] = r.status;
-    if (!r.body_file.empty()) j["body_file"] = r.body_file.string();
+    // Files of the server's folder by their relative name: the server may see the folder
+    // under another path (a Windows test program's Linux programs).
+    if (!r.body_file.empty()) j["body_file"] = core::path_to_utf8(relative_to(r.body_file, dir_.path()));
     else j["body"] = r.body;
     j["headers"] = r.headers;
     if (r.delay_seconds > 0) j["delay"] = r.delay_seconds;

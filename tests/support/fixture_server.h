@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "os/child_process.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace ostrel::test {
@@ -62,7 +63,7 @@ class FixtureServer {
   Scheme scheme_;
   std::filesystem::path ca_file_;
   std::map<std::string, FixtureRoute> routes_;
-  std::optional<gui::os::ChildProcess> process_;
+  std::unique_ptr<ChildProcess> process_;
   uint16_t port_ = 0;
   int files_ = 0;
 };

@@ -2,8 +2,9 @@
 """Local HTTP(S) server for tests.
 
 Answers every request from a routes file (read anew for each request, keyed by the exact
-request path), logs each request as one JSON line, writes its port to a file once it listens,
-and ends by itself when the process that started it goes away.
+request path; a relative "body_file" is in the routes file's folder), logs each request as one
+JSON line, prints its port on the first line of stdout once it listens, and ends when its
+stdin closes.
 """
 import argparse
 import json
@@ -43,7 +44,8 @@ class Handler(BaseHTTPRequestHandler):
         else:
             status = route.get("status", 200)
             if "body_file" in route:
-                with open(route["body_file"], "rb") as f:
+                body_file = os.path.join(os.path.dirname(self.server.routes_path), route["body_file"])
+                with open(body_file, "rb") as f:
                     body = f.read()
             else:
                 body = route.get("body", "").encode("utf-8")
@@ -76,21 +78,21 @@ class Handler(BaseHTTPRequestHandler):
         self.answer("DELETE")
 
 
-def watch_parent(parent):
-    while True:
-        if os.getppid() != parent:
-            os._exit(0)
-        time.sleep(0.5)
+def end_with_stdin():
+    sys.stdin.buffer.read()
+    os._exit(0)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--routes", required=True)
     parser.add_argument("--log", required=True)
-    parser.add_argument("--port-file", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--errors", help="file for stderr (failed handshakes and the like)")
     args = parser.parse_args()
+    if args.errors:
+        os.dup2(os.open(args.errors, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o644), 2)
 
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
@@ -101,12 +103,8 @@ def main():
         context.load_cert_chain(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
 
-    threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
-    tmp = args.port_file + ".tmp"
-    with open(tmp, "w") as f:
-        f.write(str(server.server_address[1]))
-    os.replace(tmp, args.port_file)
-    sys.stdout.flush()
+    threading.Thread(target=end_with_stdin, daemon=True).start()
+    print(server.server_address[1], flush=True)
     server.serve_forever()
 
 
