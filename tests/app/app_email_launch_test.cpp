@@ -22,6 +22,7 @@
 #include "support/app_fakes.h"
 #include "support/app_test.h"
 #include "support/fast_pacing.h"
+#include "support/local_tls.h"
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
@@ -776,6 +777,7 @@ TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
 }
 
 TEST(EmailThroughSmtp, TheTestLetterUsesTheEnginesTransportOptions) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   test::SmtpServer server("starttls");
   test::TempDir dir;
   ProductEngineSettings settings;

@@ -346,7 +346,9 @@ TEST(EmailTemplates, SaveListLoad) {
   EXPECT_FALSE(load_email_template(data.path(), "без html").has_value());
   EXPECT_FALSE(load_email_template(data.path(), "дважды").has_value());
   EXPECT_FALSE(load_email_template(data.path(), "число").has_value());
+#ifndef _WIN32  // (Windows names ignore case: there notes.JSON is notes.json)
   EXPECT_FALSE(load_email_template(data.path(), "notes").has_value());
+#endif
   EXPECT_FALSE(load_email_template(data.path(), "нет такого").has_value());
 }
 

@@ -12,6 +12,7 @@
 #include "support/driver_fixture.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
+#include "support/local_tls.h"
 #include "support/temp_dir.h"
 #include "startup/version.h"
 
@@ -245,6 +246,7 @@ TEST_F(SelectorsDownload, DeclaredCharacterSetIsStoredAsUtf8) {
 }
 
 TEST_F(SelectorsDownload, RedirectToHttpsIsFollowed) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer secure;
   const std::string doc = selectors_document("via https");
   secure.route_text("/files/selectors.json", doc);
@@ -279,6 +281,7 @@ struct Lines {
 };
 
 TEST(DriverBootstrap, StartsDebiansChromedriverThenUsesTheTakenPort) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   test::DriverFixture f;
   const std::string chrome = "156.0.8078.149";
   f.chrome.version = chrome;

@@ -9,6 +9,7 @@
 #include "support/archive_builder.h"
 #include "support/driver_fixture.h"
 #include "support/free_port.h"
+#include "support/local_tls.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {
@@ -30,6 +31,7 @@ std::string driver_bytes(const std::string& tag) {
 std::string marker(const DriverFixture& f) { return test::read_all(f.drivers() / kChromedriverMarker); }
 
 TEST(DriverBinaries, ExactBuildIsDownloadedOnceThenReused) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   DriverFixture f;
   f.chrome.version = kInstalled;
   f.serve_chromedriver_build(kInstalled, driver_bytes("exact"));
@@ -52,6 +54,7 @@ TEST(DriverBinaries, ExactBuildIsDownloadedOnceThenReused) {
 }
 
 TEST(DriverBinaries, VersionSources) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   struct Case {
     const char* what;
     std::optional<std::string> installed;
@@ -75,6 +78,7 @@ TEST(DriverBinaries, VersionSources) {
 }
 
 TEST(DriverBinaries, MissingBuildFallsToLatestOfMajorThenStable) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   {
     SCOPED_TRACE("LATEST_RELEASE of the major");
     DriverFixture f;
@@ -121,6 +125,7 @@ TEST(DriverBinaries, MissingBuildFallsToLatestOfMajorThenStable) {
 }
 
 TEST(DriverBinaries, VersionTextGoesIntoAddressesOnlyAsDigitsAndDots) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   DriverFixture f;
   f.chrome.version = "156.0/../../evil";
   f.serve_latest_release("156", "156.0.8078.150");
@@ -138,6 +143,7 @@ TEST(DriverBinaries, VersionTextGoesIntoAddressesOnlyAsDigitsAndDots) {
 }
 
 TEST(DriverBinaries, StableLookupErrors) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   struct Case {
     const char* what;
     std::optional<std::string> body;  // none: nothing listens
@@ -175,6 +181,7 @@ TEST(DriverBinaries, StableLookupErrors) {
 }
 
 TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   struct Case {
     const char* what;
     std::string asset_url;  // "{origin}" is replaced
@@ -229,6 +236,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
 }
 
 TEST(DriverBinaries, ReuseRule) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   test::TempDir dir;
   struct Case {
     const char* what;
@@ -267,6 +275,7 @@ TEST(DriverBinaries, ReuseRule) {
 }
 
 TEST(DriverBinaries, GeckodriverAssetChoiceAndReuse) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   DriverFixture f;
   const std::string tag = "v0.36.0";
   const std::string bytes = driver_bytes("gecko");
@@ -299,6 +308,7 @@ TEST(DriverBinaries, GeckodriverAssetChoiceAndReuse) {
 }
 
 TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   {
     SCOPED_TRACE("a body starting with PK is a ZIP whatever its name");
     DriverFixture f;

@@ -10,6 +10,7 @@
 #include "email_send/smtp_test.h"
 #include "core/fs_path.h"
 #include "core/send_window.h"
+#include "support/local_tls.h"
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
@@ -474,6 +475,7 @@ TEST(EmailCampaign, FilesThatCannotBeWrittenChangeNothing) {
 // One campaign through a real server: sent, refused for good, refused for now (tried twice),
 // and the files of the run.
 TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   test::SmtpServer server("starttls");
   Harness h;
   h.params.smtp.host = "127.0.0.1";

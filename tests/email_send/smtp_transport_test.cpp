@@ -12,6 +12,7 @@
 
 #include "email_send/letter.h"
 #include "support/free_port.h"
+#include "support/local_tls.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
 
@@ -88,6 +89,10 @@ TEST(SmtpTransport, EachConnectionKindTestsAndSends) {
   };
   for (const Case& kind : {Case{"plain", "none", false}, Case{"starttls", "starttls", true}, Case{"implicit", "ssl", true}}) {
     SCOPED_TRACE(kind.mode);
+    if (kind.tls && !test::tls_to_an_ip_address_runs()) {
+      std::printf("not run here: %s (curl's Schannel checks the host against DNS names only)\n", kind.mode);
+      continue;
+    }
     SmtpServer server(kind.mode);
     const auto c = account(server, kind.encryption);
     auto t = transport(c, trusting(server));
@@ -134,6 +139,7 @@ TEST(SmtpTransport, NothingOfTheLoginIsPrinted) {
 }
 
 TEST(SmtpTransport, LargeLetterOverStartTls) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   SmtpServer server("starttls");
   const auto c = account(server, "starttls");
   test::TempDir dir;
@@ -192,6 +198,11 @@ struct FailureCase {
 // password, and a server that would take a letter without a login gets none.
 void expect_failure(const FailureCase& c, std::chrono::seconds timeout = 30s) {
   SCOPED_TRACE(c.name);
+  const std::string_view mode = c.mode;
+  if ((mode == "implicit" || mode == "starttls") && !test::tls_to_an_ip_address_runs()) {
+    std::printf("not run here: %s (curl's Schannel checks the host against DNS names only)\n", c.name);
+    return;
+  }
   SmtpServer server(c.mode);
   auto cfg = account(server, c.encryption, c.password);
   cfg.host = c.host;

@@ -7,6 +7,7 @@
 #include "support/env_var.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
+#include "support/local_tls.h"
 
 namespace ostrel::gui::net {
 namespace {
@@ -27,6 +28,7 @@ HttpClient client_for(const FixtureServer& server, std::string user_agent = "tes
 }
 
 TEST(HttpClient, GetHeadStatusesAndHeaders) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   server.route_text("/a", "hello");
   server.route_text("/teapot", "short and stout", 418);
@@ -73,6 +75,7 @@ TEST(HttpClient, GetHeadStatusesAndHeaders) {
 }
 
 TEST(HttpClient, CertificatesAreAlwaysVerified) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   server.route_text("/a", "hello");
   HttpClientOptions o;
@@ -89,6 +92,7 @@ TEST(HttpClient, CertificatesAreAlwaysVerified) {
 }
 
 TEST(HttpClient, RedirectsOnlyToHttpsAndAllowedOrigins) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   const std::string origin = server.origin();
   const std::string port = std::to_string(server.port());
@@ -142,6 +146,7 @@ TEST(HttpClient, PlainHttpRedirectToHttpIsRefused) {
 }
 
 TEST(HttpClient, TimeoutsAndPartialBodies) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   FixtureRoute late;
   late.body = "late";
@@ -172,6 +177,7 @@ TEST(HttpClient, TimeoutsAndPartialBodies) {
 }
 
 TEST(HttpClient, BodyTextIsLossyUtf8) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   server.route_bytes("/bytes", std::string("ok \xff\xfe ") + "Привет");
   const auto client = client_for(server);
@@ -181,6 +187,7 @@ TEST(HttpClient, BodyTextIsLossyUtf8) {
 }
 
 TEST(HttpClient, ContentTypeAndBodyLimit) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   FixtureRoute typed;
   typed.body = "12345678";
@@ -206,6 +213,7 @@ TEST(HttpClient, ContentTypeAndBodyLimit) {
 }
 
 TEST(HttpClient, LoopbackBypassesProxy) {
+  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   server.route_text("/a", "direct");
   const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(test::free_port());
