@@ -22,6 +22,13 @@ namespace {
 
 std::string errno_text() { return std::strerror(errno); }
 
+#ifdef _WIN32
+// The C library's wording where there is one ("No such file or directory"), as on POSIX.
+std::string windows_error_text(DWORD error) {
+  return std::error_code(static_cast<int>(error), std::system_category()).default_error_condition().message();
+}
+#endif
+
 }  // namespace
 
 std::filesystem::path temp_path_beside(const std::filesystem::path& path) {
@@ -104,12 +111,12 @@ Status append_file(const std::filesystem::path& path, std::string_view bytes) {
   // handles overwrite each other; a handle with append access only writes at the end at once.
   const HANDLE h = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return make_error(std::system_category().message(static_cast<int>(::GetLastError())));
+  if (h == INVALID_HANDLE_VALUE) return make_error(windows_error_text(::GetLastError()));
   DWORD written = 0;
   const BOOL ok = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   const DWORD error = ::GetLastError();
   ::CloseHandle(h);
-  if (!ok || written != bytes.size()) return make_error(std::system_category().message(static_cast<int>(error)));
+  if (!ok || written != bytes.size()) return make_error(windows_error_text(error));
   return {};
 #else
   std::ofstream out(path, std::ios::binary | std::ios::app);

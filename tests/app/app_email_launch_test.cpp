@@ -693,7 +693,7 @@ struct RealRun {
   }
   void account(uint16_t port, std::string encryption) {
     auto& c = app->config;
-    c.smtp_host = "127.0.0.1";
+    c.smtp_host = test::local_tls_host();
     c.smtp_port = port;
     c.smtp_encryption = std::move(encryption);
     c.smtp_username = "user";
@@ -777,7 +777,6 @@ TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
 }
 
 TEST(EmailThroughSmtp, TheTestLetterUsesTheEnginesTransportOptions) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   test::SmtpServer server("starttls");
   test::TempDir dir;
   ProductEngineSettings settings;

@@ -246,7 +246,6 @@ TEST_F(SelectorsDownload, DeclaredCharacterSetIsStoredAsUtf8) {
 }
 
 TEST_F(SelectorsDownload, RedirectToHttpsIsFollowed) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer secure;
   const std::string doc = selectors_document("via https");
   secure.route_text("/files/selectors.json", doc);
@@ -281,7 +280,7 @@ struct Lines {
 };
 
 TEST(DriverBootstrap, StartsDebiansChromedriverThenUsesTheTakenPort) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   test::DriverFixture f;
   const std::string chrome = "156.0.8078.149";
   f.chrome.version = chrome;

@@ -79,7 +79,7 @@ void stop(std::optional<os::ChildProcess>& p) {
 }
 
 TEST(DriverProcess, RealChromedriverIsProvisionedStartedAndReused) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::real_chromedriver_bytes());
@@ -156,7 +156,7 @@ TEST(DriverProcess, NothingIsStartedForRemoteOrTakenPorts) {
 }
 
 TEST(DriverProcess, DriverThatNeverListensIsEnded) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f(5);  // time enough for the driver to write its first lines
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::fake_driver_bytes());
@@ -180,7 +180,7 @@ TEST(DriverProcess, DriverThatNeverListensIsEnded) {
 }
 
 TEST(DriverProcess, FirefoxGetsTwoPortArguments) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.serve_geckodriver_release("v0.36.0", test::fake_driver_bytes());
   fake_mode("");
@@ -197,7 +197,7 @@ TEST(DriverProcess, FirefoxGetsTwoPortArguments) {
 }
 
 TEST(DriverProcess, ConcurrentCallsStartOneDriver) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::fake_driver_bytes());
@@ -266,7 +266,7 @@ TEST(DriverProcess, PortProbe) {
 // replacement stops it (by /shutdown, or by ending it when it ignores that) and starts the
 // build for the browser's version.
 TEST(DriverProcess, MismatchedChromedriverIsReplaced) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   struct Case {
     const char* mode;
     int old_exit;  // the old driver's exit code: its own 0, or ended by SIGKILL
@@ -311,7 +311,7 @@ TEST(DriverProcess, MismatchedChromedriverIsReplaced) {
 }
 
 TEST(DriverProcess, ListenerThatIsNotChromedriverSurvivesTheReplacement) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f(10);
   const auto other_exe = f.data.write("other/web-server", test::fake_driver_bytes());
   std::filesystem::permissions(other_exe, std::filesystem::perms::owner_all);
@@ -342,7 +342,7 @@ TEST(DriverProcess, ListenerThatIsNotChromedriverSurvivesTheReplacement) {
 }
 
 TEST(DriverProcess, RestartWithFreePortDownloadsAgainAndStarts) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::fake_driver_bytes());

@@ -475,10 +475,9 @@ TEST(EmailCampaign, FilesThatCannotBeWrittenChangeNothing) {
 // One campaign through a real server: sent, refused for good, refused for now (tried twice),
 // and the files of the run.
 TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   test::SmtpServer server("starttls");
   Harness h;
-  h.params.smtp.host = "127.0.0.1";
+  h.params.smtp.host = test::local_tls_host();
   h.params.smtp.port = server.port();
   h.params.smtp.encryption = "starttls";
   h.params.smtp.password = "secret";

@@ -22,9 +22,18 @@ namespace {
 using namespace std::chrono_literals;
 using test::SmtpServer;
 
+// What refusals of a certificate say (curl's TLS back ends word them apart).
+#ifdef _WIN32
+constexpr const char* kUntrusted = "schannel";
+constexpr const char* kNameMismatch = "failed to match connection hostname";
+#else
+constexpr const char* kUntrusted = "SSL certificate problem";
+constexpr const char* kNameMismatch = "SSL";
+#endif
+
 SmtpConfig account(const SmtpServer& server, std::string encryption, std::string password = "secret") {
   SmtpConfig c;
-  c.host = "127.0.0.1";
+  c.host = test::local_tls_host();
   c.port = server.port();
   c.encryption = std::move(encryption);
   c.username = "user";
@@ -89,10 +98,6 @@ TEST(SmtpTransport, EachConnectionKindTestsAndSends) {
   };
   for (const Case& kind : {Case{"plain", "none", false}, Case{"starttls", "starttls", true}, Case{"implicit", "ssl", true}}) {
     SCOPED_TRACE(kind.mode);
-    if (kind.tls && !test::tls_to_an_ip_address_runs()) {
-      std::printf("not run here: %s (curl's Schannel checks the host against DNS names only)\n", kind.mode);
-      continue;
-    }
     SmtpServer server(kind.mode);
     const auto c = account(server, kind.encryption);
     auto t = transport(c, trusting(server));
@@ -139,7 +144,6 @@ TEST(SmtpTransport, NothingOfTheLoginIsPrinted) {
 }
 
 TEST(SmtpTransport, LargeLetterOverStartTls) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   SmtpServer server("starttls");
   const auto c = account(server, "starttls");
   test::TempDir dir;
@@ -198,9 +202,8 @@ struct FailureCase {
 // password, and a server that would take a letter without a login gets none.
 void expect_failure(const FailureCase& c, std::chrono::seconds timeout = 30s) {
   SCOPED_TRACE(c.name);
-  const std::string_view mode = c.mode;
-  if ((mode == "implicit" || mode == "starttls") && !test::tls_to_an_ip_address_runs()) {
-    std::printf("not run here: %s (curl's Schannel checks the host against DNS names only)\n", c.name);
+  if (!c.trust && std::string_view(c.encryption) != "none" && test::under_wine()) {
+    std::printf("not run here: %s (wine's Schannel takes a certificate no root vouches for)\n", c.name);
     return;
   }
   SmtpServer server(c.mode);
@@ -228,12 +231,12 @@ void expect_failure(const FailureCase& c, std::chrono::seconds timeout = 30s) {
 
 TEST(SmtpTransport, LoginAndSecurityFailures) {
   const FailureCase cases[] = {
-      {"wrong password", "plain", "none", "127.0.0.1", true, kSecretPassword, "535", true},
-      {"server offers no AUTH", "noauth", "none", "127.0.0.1", true, "secret",
+      {"wrong password", "plain", "none", test::local_tls_host(), true, kSecretPassword, "535", true},
+      {"server offers no AUTH", "noauth", "none", test::local_tls_host(), true, "secret",
        "сервер не предлагает вход (AUTH): без входа письма не отправляются", true},
-      {"STARTTLS required but not offered", "nostarttls", "starttls", "127.0.0.1", true, "secret", "STARTTLS", false},
-      {"certificate not trusted", "implicit", "ssl", "127.0.0.1", false, "secret", "SSL certificate problem", false},
-      {"certificate for another name", "starttls", "starttls", "localhost", true, "secret", "SSL", false},
+      {"STARTTLS required but not offered", "nostarttls", "starttls", test::local_tls_host(), true, "secret", "STARTTLS", false},
+      {"certificate not trusted", "implicit", "ssl", test::local_tls_host(), false, "secret", kUntrusted, false},
+      {"certificate for another name", "starttls", "starttls", test::other_loopback_host(), true, "secret", kNameMismatch, false},
   };
   for (const auto& c : cases) expect_failure(c);
 }

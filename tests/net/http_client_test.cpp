@@ -28,7 +28,6 @@ HttpClient client_for(const FixtureServer& server, std::string user_agent = "tes
 }
 
 TEST(HttpClient, GetHeadStatusesAndHeaders) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   server.route_text("/a", "hello");
   server.route_text("/teapot", "short and stout", 418);
@@ -75,7 +74,7 @@ TEST(HttpClient, GetHeadStatusesAndHeaders) {
 }
 
 TEST(HttpClient, CertificatesAreAlwaysVerified) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
+  OSTREL_NEEDS_CHAIN_CHECK_WITHOUT_A_CA_FILE();
   FixtureServer server;
   server.route_text("/a", "hello");
   HttpClientOptions o;
@@ -92,14 +91,14 @@ TEST(HttpClient, CertificatesAreAlwaysVerified) {
 }
 
 TEST(HttpClient, RedirectsOnlyToHttpsAndAllowedOrigins) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   const std::string origin = server.origin();
   const std::string port = std::to_string(server.port());
   server.route_text("/a", "landed");
   server.route_redirect("/same", 302, "/a");
   server.route_redirect("/to-http", 301, "http://127.0.0.1:" + port + "/a");
-  server.route_redirect("/elsewhere", 307, "https://localhost:" + port + "/a");
+  const std::string elsewhere = "https://" + std::string(test::other_loopback_host()) + ":" + port;
+  server.route_redirect("/elsewhere", 307, elsewhere + "/a");
   server.route_redirect("/loop", 302, "/loop");
   const auto client = client_for(server);
 
@@ -116,9 +115,9 @@ TEST(HttpClient, RedirectsOnlyToHttpsAndAllowedOrigins) {
   ASSERT_FALSE(to_http.ok());
   EXPECT_EQ(to_http.error().display(), "redirect to a non-https address refused");
 
-  auto elsewhere = client.get(origin + "/elsewhere", only_fixture);
-  ASSERT_FALSE(elsewhere.ok());
-  EXPECT_EQ(elsewhere.error().display(), "address not allowed: https://localhost:" + port);
+  auto refused = client.get(origin + "/elsewhere", only_fixture);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().display(), "address not allowed: " + elsewhere);
 
   auto loop = client.get(origin + "/loop");
   ASSERT_FALSE(loop.ok());
@@ -146,7 +145,6 @@ TEST(HttpClient, PlainHttpRedirectToHttpIsRefused) {
 }
 
 TEST(HttpClient, TimeoutsAndPartialBodies) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   FixtureRoute late;
   late.body = "late";
@@ -177,7 +175,6 @@ TEST(HttpClient, TimeoutsAndPartialBodies) {
 }
 
 TEST(HttpClient, BodyTextIsLossyUtf8) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   server.route_bytes("/bytes", std::string("ok \xff\xfe ") + "Привет");
   const auto client = client_for(server);
@@ -187,7 +184,6 @@ TEST(HttpClient, BodyTextIsLossyUtf8) {
 }
 
 TEST(HttpClient, ContentTypeAndBodyLimit) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   FixtureRoute typed;
   typed.body = "12345678";
@@ -213,7 +209,6 @@ TEST(HttpClient, ContentTypeAndBodyLimit) {
 }
 
 TEST(HttpClient, LoopbackBypassesProxy) {
-  OSTREL_NEEDS_TLS_TO_AN_IP_ADDRESS();
   FixtureServer server;
   server.route_text("/a", "direct");
   const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(test::free_port());
