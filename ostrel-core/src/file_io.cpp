@@ -10,7 +10,9 @@
 #include "core/platform/replace_file.h"
 #include "core/random_source.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -19,6 +21,13 @@ namespace ostrel::core {
 namespace {
 
 std::string errno_text() { return std::strerror(errno); }
+
+#ifdef _WIN32
+// The C library's wording where there is one ("No such file or directory"), as on POSIX.
+std::string windows_error_text(DWORD error) {
+  return std::error_code(static_cast<int>(error), std::system_category()).default_error_condition().message();
+}
+#endif
 
 }  // namespace
 
@@ -97,12 +106,26 @@ Status write_file_atomic(const std::filesystem::path& path, std::string_view byt
 }
 
 Status append_file(const std::filesystem::path& path, std::string_view bytes) {
+#ifdef _WIN32
+  // The C runtime's append mode seeks to the end before each write, so writers on several
+  // handles overwrite each other; a handle with append access only writes at the end at once.
+  const HANDLE h = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return make_error(windows_error_text(::GetLastError()));
+  DWORD written = 0;
+  const BOOL ok = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(h);
+  if (!ok || written != bytes.size()) return make_error(windows_error_text(error));
+  return {};
+#else
   std::ofstream out(path, std::ios::binary | std::ios::app);
   if (!out) return make_error(errno ? errno_text() : std::string("cannot open file"));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.flush();
   if (!out) return make_error(errno ? errno_text() : std::string("write error"));
   return {};
+#endif
 }
 
 Status append_line(const std::filesystem::path& path, std::string_view line) {

@@ -73,6 +73,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   export OSTREL_LINUX_LAUNCHER
   status=0
   ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 -E "$OSTREL_CTEST_EXCLUDE" || status=$?
+  # Cases that skipped or were not run inside the programs, each with its reason.
+  awk '\''/: Skipped$/ { getline why; next } /^\[  SKIPPED \] .*\([0-9]+ ms\)$/ { print "[windows] SKIPPED: " $4 " (" why ")" }
+       /^not run here: / { sub(/^not run here: /, ""); print "[windows] NOT RUN: " $0 }'\'' \
+    "$build/Testing/Temporary/LastTest.log" | sort -u
   "$here/wine_shot.sh" "$build/ostrel-gui/velisto.exe" "$probe" "$build/velisto-wine.png" || status=$?
   exit $status
 ' _ "$here" "$build" "$jobs" "$host_build/ostrel-gui/ostrel_window_probe"

@@ -319,7 +319,7 @@ TEST_F(Broadcast, RequestOpensTheWarningOnlyForMoreThanOneRecipient) {
 TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
   const fs::path exclusions = dir_.write("исключения.txt", "+7 900 123-45-67\n8 (900) 765-43-21\nне номер\n");
   const fs::path image = dir_ / "картинка.png";
-  const fs::path wait_book = dir_ / "Templates" / "пример_ожидание.xlsx";
+  const fs::path wait_book = dir_ / "Templates/пример_ожидание.xlsx";
   ASSERT_TRUE(core::write_example_wait_template(wait_book).ok());
 
   struct Case {
@@ -556,7 +556,7 @@ TEST_F(Broadcast, WaitForReplyItemsDrawTheGreetingBeforeTheFollowUp) {
 }
 
 TEST_F(Broadcast, BothModeSwitchesOnMakeAWaitForReplyRun) {
-  const fs::path book = dir_ / "Templates" / "пример_ожидание.xlsx";
+  const fs::path book = dir_ / "Templates/пример_ожидание.xlsx";
   ASSERT_TRUE(core::write_example_wait_template(book).ok());
   app_->use_template = true;
   app_->wait_for_reply = true;

@@ -22,6 +22,7 @@
 #include "support/app_fakes.h"
 #include "support/app_test.h"
 #include "support/fast_pacing.h"
+#include "support/local_tls.h"
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
@@ -692,7 +693,7 @@ struct RealRun {
   }
   void account(uint16_t port, std::string encryption) {
     auto& c = app->config;
-    c.smtp_host = "127.0.0.1";
+    c.smtp_host = test::local_tls_host();
     c.smtp_port = port;
     c.smtp_encryption = std::move(encryption);
     c.smtp_username = "user";
@@ -754,17 +755,17 @@ TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
   EXPECT_EQ(app.failed_emails, std::vector<std::string>{"reject550@example.org"});
   const fs::path data = dir / "data";
   // The engine's own files, named with the launch's stamp.
-  EXPECT_EQ(test::read_all(data / core::path_from_utf8(std::string("Reports/Email_Успешно_") + kStamp + ".txt")),
+  EXPECT_EQ(test::read_all(data / test::utf8_path(std::string("Reports/Email_Успешно_") + kStamp + ".txt")),
             "anna@example.com\nboris@example.com\n");
   const std::string rejects =
-      test::read_all(data / core::path_from_utf8(std::string("Reject/Email_Отказы_") + kStamp + ".txt"));
+      test::read_all(data / test::utf8_path(std::string("Reject/Email_Отказы_") + kStamp + ".txt"));
   EXPECT_TRUE(rejects.starts_with("reject550@example.org , ")) << rejects;
   EXPECT_NE(rejects.find("550"), std::string::npos) << rejects;
   // The state's files of the end of the run.
-  const fs::path report = data / core::path_from_utf8("Reports/Email_14_06_2025_10_30.xlsx");
+  const fs::path report = data / test::utf8_path("Reports/Email_14_06_2025_10_30.xlsx");
   EXPECT_TRUE(fs::exists(report));
   EXPECT_EQ(app.last_report_path, report);
-  EXPECT_EQ(test::read_all(data / core::path_from_utf8("Reject/Отказы_Email_14_06_2025_10_30.txt")),
+  EXPECT_EQ(test::read_all(data / test::utf8_path("Reject/Отказы_Email_14_06_2025_10_30.txt")),
             "reject550@example.org\n");
   EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), 2u);
   EXPECT_EQ(load_history_file(data / "email_history.json").size(), 1u);

@@ -336,7 +336,7 @@ TEST_F(FileActions, ExampleWorkbooksAreWrittenAnewAndOpened) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path path = data() / core::path_from_utf8(c.file);
+    const fs::path path = data() / test::utf8_path(c.file);
     fakes_.shell->opened.clear();
     fakes_.shell->fail_open = false;
     app_->last_error.reset();

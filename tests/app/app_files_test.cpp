@@ -337,14 +337,18 @@ TEST(EmailTemplates, SaveListLoad) {
   data.write("EmailTemplates/дважды.json", R"({"name":"n","subject":"s","html":"h","html":"h"})");
   data.write("EmailTemplates/число.json", R"({"name":"n","subject":"s","html":5})");
   data.write("EmailTemplates/readme.txt", "x");
+#ifndef _WIN32  // (a Windows name is UTF-16: there a lone surrogate is what is not text)
   data.write(std::string("EmailTemplates/bad\xff.json"), R"({"name":"n","subject":"s","html":"h"})");
+#endif
   std::filesystem::create_directories(dir / "b_folder");
   EXPECT_EQ(list_email_templates(data.path()),
             (std::vector<std::string>{"Акция 1_2_ июнь", "Простое письмо", "без html", "дважды", "число"}));
   EXPECT_FALSE(load_email_template(data.path(), "без html").has_value());
   EXPECT_FALSE(load_email_template(data.path(), "дважды").has_value());
   EXPECT_FALSE(load_email_template(data.path(), "число").has_value());
+#ifndef _WIN32  // (Windows names ignore case: there notes.JSON is notes.json)
   EXPECT_FALSE(load_email_template(data.path(), "notes").has_value());
+#endif
   EXPECT_FALSE(load_email_template(data.path(), "нет такого").has_value());
 }
 

@@ -36,7 +36,7 @@ std::string u8(const fs::path& p) { return core::path_to_utf8(p); }
 
 class RunEnd : public test::AppTest {
  protected:
-  fs::path at(std::string_view relative) const { return data() / core::path_from_utf8(relative); }
+  fs::path at(std::string_view relative) const { return data() / test::utf8_path(relative); }
   void deliver(UiMsg msg) {
     app_->ui_tx.send(std::move(msg));
     app_->pump(fakes_.ui);

@@ -103,7 +103,7 @@ TEST_F(AppStart, SavedTemplateNamesAndTheLedgerSize) {
   test::write_config(data(), test::quiet_config());
   for (const char* name : {"EmailTemplates/Б.json", "EmailTemplates/a.json", "EmailTemplates/notes.JSON",
                            "EmailTemplates/x.txt", "Avito/contacted.json"})
-    test::write_file(data() / name, "{}");
+    test::write_file(data() / test::utf8_path(name), "{}");
   test::write_file(data() / "Avito" / "contacted.json", R"(["a", "b", "c"])");
   auto app = fakes_.create();
   EXPECT_EQ(app->email_template_names, (std::vector<std::string>{"a", "Б"}));

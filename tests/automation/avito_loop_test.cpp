@@ -245,7 +245,7 @@ struct LoopRun {
     const gui::automation::RunContext run{stop, pause, sink, data.path(), stamp, env};
     return gui::automation::avito_loop(params, site, run);
   }
-  std::filesystem::path reject_file() const { return data / "Reject" / "Отказы_avito_15_12_2026_09_05_.txt"; }
+  std::filesystem::path reject_file() const { return data / "Reject/Отказы_avito_15_12_2026_09_05_.txt"; }
   // The journal after the login line.
   Lines after_login() const {
     Lines out = journal.lines;

@@ -48,8 +48,8 @@ TEST(CapabilitiesTest, FirefoxArgumentsAndProxyPreferencesInOrder) {
   ASSERT_TRUE(full.ok()) << full.error().full();
   const std::string p = core::path_to_utf8(profile);
   EXPECT_EQ(full->dump(),
-            R"({"browserName":"firefox","moz:firefoxOptions":{"args":["--start-maximized","-profile",")" + p +
-                R"("],"prefs":{"network.proxy.type":1,"network.proxy.http":"10.0.0.5","network.proxy.http_port":3128,)"
+            R"({"browserName":"firefox","moz:firefoxOptions":{"args":["--start-maximized","-profile",)" + Json(p).dump() +
+                R"(],"prefs":{"network.proxy.type":1,"network.proxy.http":"10.0.0.5","network.proxy.http_port":3128,)"
                 R"("network.proxy.ssl":"10.0.0.5","network.proxy.ssl_port":3128}}})");
   EXPECT_TRUE(std::filesystem::is_directory(profile));
 }
@@ -93,7 +93,11 @@ TEST(CapabilitiesTest, ProfileFolderThatCannotBeCreatedStillGivesTheArgument) {
 
 TEST(CapabilitiesTest, TextsThatAreNotUtf8AreRefused) {
   TempDir dir;
+#ifdef _WIN32
+  const auto bad_dir = dir.path() / std::wstring(1, wchar_t(0xD800));  // what is not text in a Windows name
+#else
   const auto bad_dir = dir.path() / std::filesystem::path(std::string("\xFF\xFE"));
+#endif
   EXPECT_EQ(
       gui::automation::chrome_capabilities(bad_dir, std::nullopt).error().display().rfind("chrome profile arg: ", 0),
       0u);

@@ -58,7 +58,7 @@ TEST(RunHelpersTest, AppendsLinesAndCreatesOnlyTheFile) {
   ASSERT_TRUE(gui::automation::append_line(file, "09:06:00 , @shop").ok());
   EXPECT_EQ(read_all(file), "09:05:07 , +7(912)345-67-89\n09:06:00 , @shop\n");
 
-  const auto nowhere = dir / "Reject" / "Отказы.txt";
+  const auto nowhere = dir / "Reject/Отказы.txt";
   auto failed = gui::automation::append_line(nowhere, "line");
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().display(), "No such file or directory");

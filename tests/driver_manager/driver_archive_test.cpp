@@ -61,8 +61,10 @@ TEST(DriverArchive, ZipTable) {
       ASSERT_TRUE(st.ok()) << st.error().full();
       EXPECT_EQ(test::read_all(exe), c.expected);
       EXPECT_FALSE(std::filesystem::is_symlink(exe));
+#ifndef _WIN32  // Windows has no execute bit
       const auto perms = std::filesystem::status(exe).permissions();
       EXPECT_NE(perms & std::filesystem::perms::owner_exec, std::filesystem::perms::none);
+#endif
     } else {
       ASSERT_FALSE(st.ok());
       EXPECT_EQ(st.error().display(), "в архиве не найден chromedriver");
@@ -133,7 +135,11 @@ TEST(DriverArchive, BadInputs) {
   EXPECT_FALSE(std::filesystem::exists(dir / "geckodriver"));
 
   // A target whose file name is not text.
+#ifdef _WIN32
+  const std::filesystem::path bad_name = dir.path() / std::wstring(1, wchar_t(0xD800));
+#else
   const std::filesystem::path bad_name = dir.path() / std::string("\xff\xfe");
+#endif
   auto zip_name = extract_driver_zip(test::make_zip({file_item("chromedriver", "x")}), bad_name);
   ASSERT_FALSE(zip_name.ok());
   EXPECT_EQ(zip_name.error().display(), "имя exe");

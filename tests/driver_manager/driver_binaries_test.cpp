@@ -9,6 +9,7 @@
 #include "support/archive_builder.h"
 #include "support/driver_fixture.h"
 #include "support/free_port.h"
+#include "support/local_tls.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {
@@ -30,6 +31,7 @@ std::string driver_bytes(const std::string& tag) {
 std::string marker(const DriverFixture& f) { return test::read_all(f.drivers() / kChromedriverMarker); }
 
 TEST(DriverBinaries, ExactBuildIsDownloadedOnceThenReused) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kInstalled;
   f.serve_chromedriver_build(kInstalled, driver_bytes("exact"));
@@ -52,6 +54,7 @@ TEST(DriverBinaries, ExactBuildIsDownloadedOnceThenReused) {
 }
 
 TEST(DriverBinaries, VersionSources) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   struct Case {
     const char* what;
     std::optional<std::string> installed;
@@ -75,6 +78,7 @@ TEST(DriverBinaries, VersionSources) {
 }
 
 TEST(DriverBinaries, MissingBuildFallsToLatestOfMajorThenStable) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   {
     SCOPED_TRACE("LATEST_RELEASE of the major");
     DriverFixture f;
@@ -121,6 +125,7 @@ TEST(DriverBinaries, MissingBuildFallsToLatestOfMajorThenStable) {
 }
 
 TEST(DriverBinaries, VersionTextGoesIntoAddressesOnlyAsDigitsAndDots) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = "156.0/../../evil";
   f.serve_latest_release("156", "156.0.8078.150");
@@ -138,6 +143,7 @@ TEST(DriverBinaries, VersionTextGoesIntoAddressesOnlyAsDigitsAndDots) {
 }
 
 TEST(DriverBinaries, StableLookupErrors) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   struct Case {
     const char* what;
     std::optional<std::string> body;  // none: nothing listens
@@ -175,6 +181,7 @@ TEST(DriverBinaries, StableLookupErrors) {
 }
 
 TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   struct Case {
     const char* what;
     std::string asset_url;  // "{origin}" is replaced
@@ -187,7 +194,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
   const std::string zip_without = test::make_zip({file_item("chromedriver-linux64/README", "no driver")});
   const Case cases[] = {
       {"plain http asset", "http://127.0.0.1:{port}/asset.zip", 200, zip_without, std::nullopt, "HTTP GET", true},
-      {"asset on another host", "https://localhost:{port}/asset.zip", 200, zip_without, std::nullopt, "HTTP GET", true},
+      {"asset on another host", "https://" + std::string(test::other_loopback_host()) + ":{port}/asset.zip", 200, zip_without, std::nullopt, "HTTP GET", true},
       {"server error", "{origin}/asset.zip", 500, "oops", std::nullopt, "скачивание: HTTP 500 Internal Server Error", true},
       {"body cut short", "{origin}/asset.zip", 200, std::string(4000, 'z'), 100, "тело ответа", true},
       {"not a zip", "{origin}/asset.zip", 200, "garbage", std::nullopt, "zip chromedriver", false},
@@ -229,6 +236,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
 }
 
 TEST(DriverBinaries, ReuseRule) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   test::TempDir dir;
   struct Case {
     const char* what;
@@ -267,6 +275,7 @@ TEST(DriverBinaries, ReuseRule) {
 }
 
 TEST(DriverBinaries, GeckodriverAssetChoiceAndReuse) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   const std::string tag = "v0.36.0";
   const std::string bytes = driver_bytes("gecko");
@@ -299,6 +308,7 @@ TEST(DriverBinaries, GeckodriverAssetChoiceAndReuse) {
 }
 
 TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   {
     SCOPED_TRACE("a body starting with PK is a ZIP whatever its name");
     DriverFixture f;

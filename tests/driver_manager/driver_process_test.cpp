@@ -11,8 +11,10 @@
 #include "os/port_listeners.h"
 #include "support/archive_builder.h"
 #include "support/driver_fixture.h"
+#include "support/env_var.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
+#include "support/local_tls.h"
 #include "support/wait_until.h"
 
 namespace ostrel::gui::driver_manager {
@@ -68,7 +70,7 @@ size_t running_from(const std::filesystem::path& exe) {
 }
 
 // How the stand-in driver started next behaves (it reads this from its environment).
-void fake_mode(const char* mode) { setenv("OSTREL_FAKE_DRIVER_MODE", mode, 1); }
+void fake_mode(const char* mode) { test::set_env_var("OSTREL_FAKE_DRIVER_MODE", mode); }
 
 void stop(std::optional<os::ChildProcess>& p) {
   if (!p) return;
@@ -77,6 +79,7 @@ void stop(std::optional<os::ChildProcess>& p) {
 }
 
 TEST(DriverProcess, RealChromedriverIsProvisionedStartedAndReused) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::real_chromedriver_bytes());
@@ -153,6 +156,7 @@ TEST(DriverProcess, NothingIsStartedForRemoteOrTakenPorts) {
 }
 
 TEST(DriverProcess, DriverThatNeverListensIsEnded) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f(5);  // time enough for the driver to write its first lines
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::fake_driver_bytes());
@@ -176,6 +180,7 @@ TEST(DriverProcess, DriverThatNeverListensIsEnded) {
 }
 
 TEST(DriverProcess, FirefoxGetsTwoPortArguments) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.serve_geckodriver_release("v0.36.0", test::fake_driver_bytes());
   fake_mode("");
@@ -192,6 +197,7 @@ TEST(DriverProcess, FirefoxGetsTwoPortArguments) {
 }
 
 TEST(DriverProcess, ConcurrentCallsStartOneDriver) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::fake_driver_bytes());
@@ -260,6 +266,7 @@ TEST(DriverProcess, PortProbe) {
 // replacement stops it (by /shutdown, or by ending it when it ignores that) and starts the
 // build for the browser's version.
 TEST(DriverProcess, MismatchedChromedriverIsReplaced) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   struct Case {
     const char* mode;
     int old_exit;  // the old driver's exit code: its own 0, or ended by SIGKILL
@@ -304,6 +311,7 @@ TEST(DriverProcess, MismatchedChromedriverIsReplaced) {
 }
 
 TEST(DriverProcess, ListenerThatIsNotChromedriverSurvivesTheReplacement) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f(10);
   const auto other_exe = f.data.write("other/web-server", test::fake_driver_bytes());
   std::filesystem::permissions(other_exe, std::filesystem::perms::owner_all);
@@ -334,6 +342,7 @@ TEST(DriverProcess, ListenerThatIsNotChromedriverSurvivesTheReplacement) {
 }
 
 TEST(DriverProcess, RestartWithFreePortDownloadsAgainAndStarts) {
+  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::fake_driver_bytes());

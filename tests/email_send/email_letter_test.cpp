@@ -321,12 +321,22 @@ TEST(EmailLetter, AttachmentIsReadAnewForEveryLetter) {
 TEST(EmailLetter, FileNamesWithControlsOrInvalidUtf8) {
   test::TempDir dir;
   auto p = base_params();
+#ifdef _WIN32
+  // Windows names hold no controls or colons; what is not text there is a lone surrogate.
+  p.attachments = {test::write_file(dir.path() / (std::wstring(L"bad") + wchar_t(0xD800) + L".bin"), "y")};
+  if (!std::filesystem::exists(p.attachments[0]))
+    GTEST_SKIP() << "this system cannot create a name with a lone surrogate (wine keeps names as UTF-8)";
+  const json s = parse({build_ok(item("a@example.org"), p)})[0];
+  expect_clean(s);
+  EXPECT_EQ(s["body"]["parts"][1]["filename"], "attachment");
+#else
   p.attachments = {dir.write("evil\r\nContent-Type: text.txt", "x"), dir.write(std::string("bad\xFF.bin"), "y")};
   const json s = parse({build_ok(item("a@example.org"), p)})[0];
   expect_clean(s);
   EXPECT_EQ(s["body"]["parts"][1]["filename"], "evil__Content-Type: text.txt");
   EXPECT_EQ(s["body"]["parts"][1]["header_names"], (json{"Content-Type", "Content-Disposition", "Content-Transfer-Encoding"}));
   EXPECT_EQ(s["body"]["parts"][2]["filename"], "attachment");
+#endif
 }
 
 TEST(EmailLetter, InvalidUtf8BodyIsRepaired) {

@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 
+#include "support/env_var.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
+#include "support/local_tls.h"
 
 namespace ostrel::gui::net {
 namespace {
@@ -72,6 +74,7 @@ TEST(HttpClient, GetHeadStatusesAndHeaders) {
 }
 
 TEST(HttpClient, CertificatesAreAlwaysVerified) {
+  OSTREL_NEEDS_CHAIN_CHECK_WITHOUT_A_CA_FILE();
   FixtureServer server;
   server.route_text("/a", "hello");
   HttpClientOptions o;
@@ -94,7 +97,8 @@ TEST(HttpClient, RedirectsOnlyToHttpsAndAllowedOrigins) {
   server.route_text("/a", "landed");
   server.route_redirect("/same", 302, "/a");
   server.route_redirect("/to-http", 301, "http://127.0.0.1:" + port + "/a");
-  server.route_redirect("/elsewhere", 307, "https://localhost:" + port + "/a");
+  const std::string elsewhere = "https://" + std::string(test::other_loopback_host()) + ":" + port;
+  server.route_redirect("/elsewhere", 307, elsewhere + "/a");
   server.route_redirect("/loop", 302, "/loop");
   const auto client = client_for(server);
 
@@ -111,9 +115,9 @@ TEST(HttpClient, RedirectsOnlyToHttpsAndAllowedOrigins) {
   ASSERT_FALSE(to_http.ok());
   EXPECT_EQ(to_http.error().display(), "redirect to a non-https address refused");
 
-  auto elsewhere = client.get(origin + "/elsewhere", only_fixture);
-  ASSERT_FALSE(elsewhere.ok());
-  EXPECT_EQ(elsewhere.error().display(), "address not allowed: https://localhost:" + port);
+  auto refused = client.get(origin + "/elsewhere", only_fixture);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().display(), "address not allowed: " + elsewhere);
 
   auto loop = client.get(origin + "/loop");
   ASSERT_FALSE(loop.ok());
@@ -209,10 +213,10 @@ TEST(HttpClient, LoopbackBypassesProxy) {
   server.route_text("/a", "direct");
   const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(test::free_port());
   for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-    setenv(name, dead_proxy.c_str(), 1);
+    test::set_env_var(name, dead_proxy.c_str());
   }
-  unsetenv("no_proxy");
-  unsetenv("NO_PROXY");
+  test::unset_env_var("no_proxy");
+  test::unset_env_var("NO_PROXY");
   const auto client = client_for(server);
   auto got = client.get(server.origin() + "/a");
   ASSERT_TRUE(got.ok()) << got.error().full();

@@ -21,7 +21,12 @@ TEST(StartupLines, ExecutablePathInDebugForm) {
       {std::filesystem::path("/tmp/a\"b"), R"(Some("/tmp/a\"b"))"},
       {std::filesystem::path("/tmp/a\nb\tc"), R"(Some("/tmp/a\nb\tc"))"},
       {std::filesystem::path("/tmp/\x01"), R"(Some("/tmp/\u{1}"))"},
+#ifdef _WIN32
+      // Windows names are UTF-16: a lone surrogate is what cannot be text there.
+      {std::filesystem::path(std::wstring(L"/tmp/") + wchar_t(0xD800)), R"(Some("/tmp/\xED\xA0\x80"))"},
+#else
       {std::filesystem::path("/tmp/\xFF"), R"(Some("/tmp/\xFF"))"},
+#endif
   };
   for (const Case& c : cases) EXPECT_EQ(debug_path_text(c.path), c.text);
 }

@@ -31,7 +31,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::filesystem::path TempDir::operator/(std::string_view name) const { return path_ / core::path_from_utf8(name); }
+std::filesystem::path utf8_path(std::string_view text) { return core::path_from_utf8(text).make_preferred(); }
+
+std::filesystem::path TempDir::operator/(std::string_view name) const { return path_ / utf8_path(name); }
 
 std::filesystem::path TempDir::write(std::string_view name, std::string_view bytes) const {
   return write_file(*this / name, bytes);

@@ -24,6 +24,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A relative path written as UTF-8 with "/" between its parts, in the system's own separators
+// (on Windows "\\", as the program's own paths have them).
+std::filesystem::path utf8_path(std::string_view text);
+
 // Writes a file (parents created) and returns its path.
 std::filesystem::path write_file(const std::filesystem::path& p, std::string_view bytes);
 

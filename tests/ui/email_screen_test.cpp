@@ -184,7 +184,7 @@ TEST_F(EmailScreen, WorkbookAndCsvColumnsShowInTheVariablesLine) {
 }
 
 TEST_F(EmailScreen, AFailedImportShowsTheBannerUntilItsCross) {
-  fakes_.dialogs->answers.push_back({dir_.path() / "нет такого.csv"});
+  fakes_.dialogs->answers.push_back({dir_ / "нет такого.csv"});
   set_list({"a@mail.test"});
   show();
   ASSERT_TRUE(ui_.click("Импорт CSV/XLSX"));

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
+
 #include "core/file_io.h"
 #include "core/paths.h"
 #include "core/time_format.h"
@@ -22,8 +24,13 @@ std::string format_log_line(core::SystemTime time, std::string_view message) {
 }
 
 void append_log_line(const std::filesystem::path& path, std::string_view message) {
-  // One write of the whole line on an append handle: lines of several threads never mix.
-  (void)core::append_file(path, format_log_line(std::chrono::system_clock::now(), message));
+  // One write of the whole line on an append handle keeps lines of several processes whole;
+  // the threads of this one take turns, as not every system's append handle is atomic (wine's
+  // is not).
+  static std::mutex turns;
+  const std::string line = format_log_line(std::chrono::system_clock::now(), message);
+  const std::lock_guard lock(turns);
+  (void)core::append_file(path, line);
 }
 
 void glog(std::string_view message) { append_log_line(gui_log_path(), message); }
