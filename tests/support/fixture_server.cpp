@@ -43,11 +43,11 @@ FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
   };
   if (scheme == Scheme::kHttps) {
     try {
-      // The address as a DNS name too: Schannel matches only DNS names against the host.
+      // "localhost" as a DNS name too: Schannel matches only DNS names against the host.
       run_and_capture({kOpenssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
                        "-keyout", core::path_to_utf8(dir_ / "key.pem"), "-out", core::path_to_utf8(dir_ / "cert.pem"),
                        "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                       "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1,DNS:localhost"});
+                       "subjectAltName=IP:127.0.0.1,DNS:localhost"});
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("openssl failed: ") + e.what());
     }
