@@ -43,7 +43,7 @@ os.makedirs(MAIL_DIR, exist_ok=True)
 
 
 def make_cert():
-    # The address as a DNS name too: Schannel (the Windows build) matches only DNS names.
+    # "localhost" as a DNS name too: Schannel (the Windows build) matches only DNS names.
     cert = os.path.join(DIR, "cert.pem")
     key = os.path.join(DIR, "key.pem")
     subprocess.run(
