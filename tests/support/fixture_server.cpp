@@ -13,6 +13,13 @@ namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kOpenssl = "/usr/bin/openssl";
+// The certificate's names: 127.0.0.1, and the name the TLS clients use where it is not the
+// address (support/local_tls.h).
+#ifdef _WIN32
+constexpr const char* kSubjectAltName = "subjectAltName=IP:127.0.0.1,DNS:localhost";
+#else
+constexpr const char* kSubjectAltName = "subjectAltName=IP:127.0.0.1";
+#endif
 
 void write_text(const std::filesystem::path& p, const std::string& text) {
   const auto tmp = p.string() + ".tmp";
@@ -45,7 +52,7 @@ FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
     try {
       run_and_capture({kOpenssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
                        "-keyout", core::path_to_utf8(dir_ / "key.pem"), "-out", core::path_to_utf8(dir_ / "cert.pem"),
-                       "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+                       "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", kSubjectAltName});
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("openssl failed: ") + e.what());
     }
