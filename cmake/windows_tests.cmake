@@ -12,7 +12,7 @@ set(OSTREL_WINDOWS_TEST_DIRS core core/win os/win app ui email_send net driver_m
 set(OSTREL_WINDOWS_WHOLE_PROGRAMS app ui email_send net driver_manager startup automation background)
 
 set(POSIX_SUPPORT child_process free_port browser_harness browser_app
-    child_group gui_process notification_server page_server fake_webdriver_process screenshots)
+    child_group gui_process notification_server fake_webdriver_process screenshots)
 foreach(name ${POSIX_SUPPORT})
   list(REMOVE_ITEM SUPPORT_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/support/${name}.cpp)
 endforeach()

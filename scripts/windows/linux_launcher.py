@@ -15,7 +15,7 @@ big-endian), the payload.
                       O stdout bytes, E stderr bytes, X ended (payload: exit code, negative
                       for a signal)
 A wrong token gets F and nothing runs. When the connection closes, the program's process
-group is killed.
+group is killed; when the launcher ends (SIGTERM, or its parent is gone), every group is.
 """
 import hmac
 import json
@@ -28,6 +28,7 @@ import struct
 import subprocess
 import sys
 import threading
+import time
 
 DRIVE_PATH = re.compile(r"^([A-Za-z]):[\\/]")
 HEADER = struct.Struct(">cI")
@@ -210,6 +211,13 @@ def handle(sock, token):
             pass
 
 
+def stop_with_parent(parent, stop):
+    """Ends the launcher with the script that started it, however that ended."""
+    while os.getppid() == parent:
+        time.sleep(1)
+    stop()
+
+
 def main():
     token = secrets.token_hex(32)
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -227,6 +235,7 @@ def main():
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
+    threading.Thread(target=stop_with_parent, args=(os.getppid(), stop), daemon=True).start()
     print(f"127.0.0.1:{server.getsockname()[1]}:{token}", flush=True)
     while True:
         sock, _ = server.accept()

@@ -6,20 +6,12 @@
 #include <stdexcept>
 
 #include "core/fs_path.h"
-#include "support/local_tls.h"
 
 namespace ostrel::test {
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kOpenssl = "/usr/bin/openssl";
-// The certificate's names: 127.0.0.1, and the name the TLS clients use where it is not the
-// address (support/local_tls.h).
-#ifdef _WIN32
-constexpr const char* kSubjectAltName = "subjectAltName=IP:127.0.0.1,DNS:localhost";
-#else
-constexpr const char* kSubjectAltName = "subjectAltName=IP:127.0.0.1";
-#endif
 
 void write_text(const std::filesystem::path& p, const std::string& text) {
   const auto tmp = p.string() + ".tmp";
@@ -50,9 +42,11 @@ FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
   };
   if (scheme == Scheme::kHttps) {
     try {
+      // The address as a DNS name too: Schannel matches only DNS names against the host.
       run_and_capture({kOpenssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
                        "-keyout", core::path_to_utf8(dir_ / "key.pem"), "-out", core::path_to_utf8(dir_ / "cert.pem"),
-                       "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", kSubjectAltName});
+                       "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                       "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1"});
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("openssl failed: ") + e.what());
     }
@@ -71,8 +65,7 @@ FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
 FixtureServer::~FixtureServer() = default;
 
 std::string FixtureServer::origin() const {
-  return (scheme_ == Scheme::kHttps ? "https://" + std::string(local_tls_host()) + ":" : std::string("http://127.0.0.1:")) +
-         std::to_string(port_);
+  return (scheme_ == Scheme::kHttps ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
 }
 
 void FixtureServer::route(const std::string& path, FixtureRoute r) {

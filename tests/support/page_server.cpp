@@ -3,7 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "support/child_group.h"
+#include "core/fs_path.h"
+#include "support/child_process.h"
 #include "support/http_fetch.h"
 
 namespace ostrel::test {
@@ -23,16 +24,12 @@ std::filesystem::path test_sites_dir() { return std::filesystem::path(OSTREL_SOU
 std::filesystem::path test_site_dir(std::string_view site) { return test_sites_dir() / std::string(site); }
 
 PageServer::PageServer(const std::filesystem::path& root) {
-  ChildOptions options;
-  options.argv = {"/usr/bin/python3", "-u", (std::filesystem::path(OSTREL_SOURCE_DIR) / "tests/support/page_server.py").string(),
-                  root.string()};
-  options.pipe_stdout = true;
-  process_ = std::make_unique<ChildGroup>(options);
-  const std::string line = process_->read_line(std::chrono::milliseconds(10'000));
+  process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+      "/usr/bin/python3", "-u", std::string(OSTREL_SOURCE_DIR) + "/tests/support/page_server.py", core::path_to_utf8(root)});
   try {
-    port_ = static_cast<std::uint16_t>(std::stoi(line));
-  } catch (...) {
-    throw std::runtime_error("page server did not report its port");
+    port_ = static_cast<std::uint16_t>(std::stoi(process_->read_line(std::chrono::milliseconds(10'000))));
+  } catch (const std::exception& e) {
+    throw std::runtime_error(std::string("page server did not report its port: ") + e.what());
   }
 }
 

@@ -14,7 +14,7 @@
 
 namespace ostrel::test {
 
-class ChildGroup;
+class ChildProcess;
 
 // The sites of the tests: tests/sites in the source tree.
 std::filesystem::path test_sites_dir();
@@ -57,7 +57,7 @@ class PageServer {
   void clear() const;
 
  private:
-  std::unique_ptr<ChildGroup> process_;
+  std::unique_ptr<ChildProcess> process_;
   std::uint16_t port_ = 0;
 };
 

@@ -9,7 +9,7 @@ them) to "/__events" (stored as they are); "GET /__events" lists everything in a
 order and "DELETE /__events" clears it. "/__config" holds settings for the pages: GET the
 object, POST merges an object into it (a null value removes a key), DELETE clears it.
 Requests in proxy form (absolute URL, or CONNECT) are recorded and listed by
-"GET /__proxied".
+"GET /__proxied". It ends when its stdin closes.
 """
 
 import json
@@ -156,9 +156,15 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(404, "not found")
 
 
+def end_with_stdin():
+    sys.stdin.buffer.read()
+    os._exit(0)
+
+
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    threading.Thread(target=end_with_stdin, daemon=True).start()
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

@@ -4,17 +4,9 @@
 #include <stdexcept>
 
 #include "core/fs_path.h"
-#include "support/local_tls.h"
 
 namespace ostrel::test {
 namespace {
-
-// The name the certificate holds beside 127.0.0.1: the one the TLS clients use where it is not
-// the address (support/local_tls.h).
-std::string certificate_dns_name() {
-  const std::string host = local_tls_host();
-  return host == "127.0.0.1" ? std::string() : host;
-}
 
 std::string support_script(const char* name) { return std::string(OSTREL_SOURCE_DIR) + "/tests/support/" + name; }
 
@@ -22,8 +14,7 @@ std::string support_script(const char* name) { return std::string(OSTREL_SOURCE_
 
 SmtpServer::SmtpServer(const std::string& mode, const std::string& user, const std::string& password) {
   process_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{kPython, support_script("smtp_server.py"), mode, core::path_to_utf8(dir_.path()), user, password,
-                               certificate_dns_name()});
+      std::vector<std::string>{kPython, support_script("smtp_server.py"), mode, core::path_to_utf8(dir_.path()), user, password});
   port_ = static_cast<uint16_t>(std::stoi(process_->read_line()));
 }
 

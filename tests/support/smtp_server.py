@@ -1,6 +1,6 @@
 """SMTP servers for the tests, on 127.0.0.1 and a free port.
 
-    /usr/bin/python3 smtp_server.py MODE DIR [USER PASSWORD [DNS_NAME]]
+    /usr/bin/python3 smtp_server.py MODE DIR [USER PASSWORD]
 
 Prints the port on the first line of stdout, then serves until stdin closes.
 Modes (aiosmtpd):
@@ -15,7 +15,7 @@ Raw stubs:
   silent     accepts the connection and never greets
   noop502    logs in, answers NOOP with 502
   noquit     logs in, accepts NOOP, closes on QUIT without a reply
-For the TLS modes DIR/cert.pem (SAN IP:127.0.0.1, and DNS_NAME when given) and DIR/key.pem are made with openssl.
+For the TLS modes DIR/cert.pem (SAN IP:127.0.0.1) and DIR/key.pem are made with openssl.
 Every received letter goes to DIR/mail/N.eml and DIR/mail/N.json (envelope and summary).
 RCPT to an address starting with "reject550" gets 550, with "temp451" 451.
 """
@@ -38,18 +38,18 @@ MODE = sys.argv[1]
 DIR = sys.argv[2]
 USER = sys.argv[3].encode() if len(sys.argv) > 3 else b"user"
 PASSWORD = sys.argv[4].encode() if len(sys.argv) > 4 else b"secret"
-DNS_NAME = sys.argv[5] if len(sys.argv) > 5 else ""
 MAIL_DIR = os.path.join(DIR, "mail")
 os.makedirs(MAIL_DIR, exist_ok=True)
 
 
 def make_cert():
+    # The address as a DNS name too: Schannel (the Windows build) matches only DNS names.
     cert = os.path.join(DIR, "cert.pem")
     key = os.path.join(DIR, "key.pem")
     subprocess.run(
         ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
          "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
-         "-addext", "subjectAltName=IP:127.0.0.1" + (",DNS:" + DNS_NAME if DNS_NAME else "")],
+         "-addext", "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1"],
         check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     ctx.load_cert_chain(cert, key)
