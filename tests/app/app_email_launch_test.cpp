@@ -22,7 +22,6 @@
 #include "support/app_fakes.h"
 #include "support/app_test.h"
 #include "support/fast_pacing.h"
-#include "support/local_tls.h"
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
@@ -693,7 +692,7 @@ struct RealRun {
   }
   void account(uint16_t port, std::string encryption) {
     auto& c = app->config;
-    c.smtp_host = test::local_tls_host();
+    c.smtp_host = "127.0.0.1";
     c.smtp_port = port;
     c.smtp_encryption = std::move(encryption);
     c.smtp_username = "user";

@@ -194,7 +194,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
   const std::string zip_without = test::make_zip({file_item("chromedriver-linux64/README", "no driver")});
   const Case cases[] = {
       {"plain http asset", "http://127.0.0.1:{port}/asset.zip", 200, zip_without, std::nullopt, "HTTP GET", true},
-      {"asset on another host", "https://" + std::string(test::other_loopback_host()) + ":{port}/asset.zip", 200, zip_without, std::nullopt, "HTTP GET", true},
+      {"asset on another host", "https://localhost:{port}/asset.zip", 200, zip_without, std::nullopt, "HTTP GET", true},
       {"server error", "{origin}/asset.zip", 500, "oops", std::nullopt, "скачивание: HTTP 500 Internal Server Error", true},
       {"body cut short", "{origin}/asset.zip", 200, std::string(4000, 'z'), 100, "тело ответа", true},
       {"not a zip", "{origin}/asset.zip", 200, "garbage", std::nullopt, "zip chromedriver", false},

@@ -10,7 +10,6 @@
 #include "email_send/smtp_test.h"
 #include "core/fs_path.h"
 #include "core/send_window.h"
-#include "support/local_tls.h"
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
@@ -477,7 +476,7 @@ TEST(EmailCampaign, FilesThatCannotBeWrittenChangeNothing) {
 TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
   test::SmtpServer server("starttls");
   Harness h;
-  h.params.smtp.host = test::local_tls_host();
+  h.params.smtp.host = "127.0.0.1";
   h.params.smtp.port = server.port();
   h.params.smtp.encryption = "starttls";
   h.params.smtp.password = "secret";

@@ -33,7 +33,7 @@ constexpr const char* kNameMismatch = "SSL";
 
 SmtpConfig account(const SmtpServer& server, std::string encryption, std::string password = "secret") {
   SmtpConfig c;
-  c.host = test::local_tls_host();
+  c.host = "127.0.0.1";
   c.port = server.port();
   c.encryption = std::move(encryption);
   c.username = "user";
@@ -231,12 +231,12 @@ void expect_failure(const FailureCase& c, std::chrono::seconds timeout = 30s) {
 
 TEST(SmtpTransport, LoginAndSecurityFailures) {
   const FailureCase cases[] = {
-      {"wrong password", "plain", "none", test::local_tls_host(), true, kSecretPassword, "535", true},
-      {"server offers no AUTH", "noauth", "none", test::local_tls_host(), true, "secret",
+      {"wrong password", "plain", "none", "127.0.0.1", true, kSecretPassword, "535", true},
+      {"server offers no AUTH", "noauth", "none", "127.0.0.1", true, "secret",
        "сервер не предлагает вход (AUTH): без входа письма не отправляются", true},
-      {"STARTTLS required but not offered", "nostarttls", "starttls", test::local_tls_host(), true, "secret", "STARTTLS", false},
-      {"certificate not trusted", "implicit", "ssl", test::local_tls_host(), false, "secret", kUntrusted, false},
-      {"certificate for another name", "starttls", "starttls", test::other_loopback_host(), true, "secret", kNameMismatch, false},
+      {"STARTTLS required but not offered", "nostarttls", "starttls", "127.0.0.1", true, "secret", "STARTTLS", false},
+      {"certificate not trusted", "implicit", "ssl", "127.0.0.1", false, "secret", kUntrusted, false},
+      {"certificate for another name", "starttls", "starttls", "localhost", true, "secret", kNameMismatch, false},
   };
   for (const auto& c : cases) expect_failure(c);
 }

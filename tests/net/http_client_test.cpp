@@ -97,7 +97,7 @@ TEST(HttpClient, RedirectsOnlyToHttpsAndAllowedOrigins) {
   server.route_text("/a", "landed");
   server.route_redirect("/same", 302, "/a");
   server.route_redirect("/to-http", 301, "http://127.0.0.1:" + port + "/a");
-  const std::string elsewhere = "https://" + std::string(test::other_loopback_host()) + ":" + port;
+  const std::string elsewhere = "https://localhost:" + port;
   server.route_redirect("/elsewhere", 307, elsewhere + "/a");
   server.route_redirect("/loop", 302, "/loop");
   const auto client = client_for(server);

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "core/fs_path.h"
-#include "support/local_tls.h"
 
 namespace ostrel::test {
 namespace {
@@ -43,11 +42,11 @@ FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
   };
   if (scheme == Scheme::kHttps) {
     try {
-      // "localhost" as a DNS name too: Schannel matches only DNS names against the host.
+      // The address as a DNS name too: Schannel matches only DNS names against the host.
       run_and_capture({kOpenssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
                        "-keyout", core::path_to_utf8(dir_ / "key.pem"), "-out", core::path_to_utf8(dir_ / "cert.pem"),
                        "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                       "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+                       "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1"});
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("openssl failed: ") + e.what());
     }
@@ -66,8 +65,7 @@ FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
 FixtureServer::~FixtureServer() = default;
 
 std::string FixtureServer::origin() const {
-  return (scheme_ == Scheme::kHttps ? "https://" + std::string(local_tls_host()) + ":" : std::string("http://127.0.0.1:")) +
-         std::to_string(port_);
+  return (scheme_ == Scheme::kHttps ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
 }
 
 void FixtureServer::route(const std::string& path, FixtureRoute r) {

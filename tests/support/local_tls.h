@@ -1,7 +1,5 @@
-// TLS to the tests' local servers. curl's Schannel back end (the Windows build's TLS) checks
-// the host only against a certificate's DNS names, never its IP addresses, so the local
-// servers' certificates name "localhost" beside 127.0.0.1 and the Windows tests reach them
-// by that name.
+// Cases over TLS to the tests' local servers that cannot run in the Windows build or under
+// wine, each skipping with its reason.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,24 +9,6 @@
 #endif
 
 namespace ostrel::test {
-
-// The host name a TLS client of the local servers uses.
-inline const char* local_tls_host() {
-#ifdef _WIN32
-  return "localhost";
-#else
-  return "127.0.0.1";
-#endif
-}
-
-// The loopback address by the name the TLS clients do not use: an origin of its own.
-inline const char* other_loopback_host() {
-#ifdef _WIN32
-  return "127.0.0.1";
-#else
-  return "localhost";
-#endif
-}
 
 // Wine's Schannel takes a server certificate that no root vouches for when no CA file is
 // given; Windows checks the chain against its roots.

@@ -15,7 +15,7 @@ Raw stubs:
   silent     accepts the connection and never greets
   noop502    logs in, answers NOOP with 502
   noquit     logs in, accepts NOOP, closes on QUIT without a reply
-For the TLS modes DIR/cert.pem (SAN IP:127.0.0.1 and DNS:localhost) and DIR/key.pem are made with openssl.
+For the TLS modes DIR/cert.pem (SAN IP:127.0.0.1) and DIR/key.pem are made with openssl.
 Every received letter goes to DIR/mail/N.eml and DIR/mail/N.json (envelope and summary).
 RCPT to an address starting with "reject550" gets 550, with "temp451" 451.
 """
@@ -43,13 +43,13 @@ os.makedirs(MAIL_DIR, exist_ok=True)
 
 
 def make_cert():
-    # "localhost" as a DNS name too: Schannel (the Windows build) matches only DNS names.
+    # The address as a DNS name too: Schannel (the Windows build) matches only DNS names.
     cert = os.path.join(DIR, "cert.pem")
     key = os.path.join(DIR, "key.pem")
     subprocess.run(
         ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
          "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
-         "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"],
+         "-addext", "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1"],
         check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     ctx.load_cert_chain(cert, key)
