@@ -12,7 +12,7 @@
 #include "support/driver_fixture.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
-#include "support/local_tls.h"
+#include "support/linux_only.h"
 #include "support/temp_dir.h"
 #include "startup/version.h"
 

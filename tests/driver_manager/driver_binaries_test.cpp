@@ -9,7 +9,7 @@
 #include "support/archive_builder.h"
 #include "support/driver_fixture.h"
 #include "support/free_port.h"
-#include "support/local_tls.h"
+#include "support/linux_only.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {

@@ -14,7 +14,7 @@
 #include "support/env_var.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
-#include "support/local_tls.h"
+#include "support/linux_only.h"
 #include "support/wait_until.h"
 
 namespace ostrel::gui::driver_manager {

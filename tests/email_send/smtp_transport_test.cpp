@@ -202,7 +202,7 @@ struct FailureCase {
 // password, and a server that would take a letter without a login gets none.
 void expect_failure(const FailureCase& c, std::chrono::seconds timeout = 30s) {
   SCOPED_TRACE(c.name);
-  if (!c.trust && std::string_view(c.encryption) != "none" && test::under_wine()) {
+  if (!c.trust && std::string_view(c.encryption) != "none" && test::running_under_wine()) {
     std::printf("not run here: %s (wine's Schannel takes a certificate no root vouches for)\n", c.name);
     return;
   }

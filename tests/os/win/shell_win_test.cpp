@@ -9,7 +9,7 @@
 
 #include "core/fs_path.h"
 #include "core/platform/win_error.h"
-#include "os/win/under_wine.h"
+#include "support/under_wine.h"
 #include "os/win/win_helper.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
