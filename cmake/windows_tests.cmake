@@ -5,11 +5,11 @@
 # programs for every case (Chromium, a desktop session, the window probe) are left out here,
 # listed with their reason.
 # The win/ folders hold tests of Windows behaviour only.
-set(OSTREL_WINDOWS_TEST_DIRS core core/win os/win app ui email_send net driver_manager startup automation background)
-# Each of these programs is one ctest test running all its cases in one process: starting a
-# program under wine costs about as much as its cases, and a case per process made the
-# Windows part ten times longer. A failed case is named in the program's output.
+# Each of the application's programs is one ctest test running all its cases in one process:
+# starting a program under wine costs about as much as its cases, and a case per process made
+# the Windows part ten times longer. A failed case is named in the program's output.
 set(OSTREL_WINDOWS_WHOLE_PROGRAMS app ui email_send net driver_manager startup automation background)
+set(OSTREL_WINDOWS_TEST_DIRS core core/win os/win ${OSTREL_WINDOWS_WHOLE_PROGRAMS})
 
 set(POSIX_SUPPORT child_process free_port browser_harness browser_app
     child_group gui_process notification_server fake_webdriver_process screenshots)
@@ -34,14 +34,6 @@ set(LINUX_ONLY_TESTS
   "automation/page_server_test.cpp|starts Debian's Python page server"
   "automation/browser_session_test.cpp|starts the Linux fake WebDriver server"
   "ui/window_test.cpp|looks at the window with the X11 window probe"
-  "ui/email_screenshots_test.cpp|the screenshot harness starts Linux programs"
-  "ui/kit_screenshot_test.cpp|the screenshot harness starts Linux programs"
-  "ui/messengers_screenshots_test.cpp|the screenshot harness starts Linux programs"
-  "ui/dialog_windows_screenshots_test.cpp|the screenshot harness starts Linux programs"
-  "ui/help_screenshots_test.cpp|the screenshot harness starts Linux programs"
-  "ui/list_windows_screenshots_test.cpp|the screenshot harness starts Linux programs"
-  "ui/screenshots_test.cpp|the screenshot harness starts Linux programs"
-  "ui/shell_screenshots_test.cpp|the screenshot harness starts Linux programs"
   "ui/tour_test.cpp|the screenshot harness starts Linux programs")
 set(OSTREL_LINUX_ONLY_TESTS "")
 foreach(entry ${LINUX_ONLY_TESTS})
@@ -51,6 +43,10 @@ foreach(entry ${LINUX_ONLY_TESTS})
   list(APPEND OSTREL_LINUX_ONLY_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   message(STATUS "Windows build leaves out tests/${file}: ${why}")
 endforeach()
+# The screenshot harness (Xvfb, the screenshot program) runs Linux programs: its tests stay out.
+file(GLOB SCREENSHOT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*screenshot*_test.cpp)
+list(APPEND OSTREL_LINUX_ONLY_TESTS ${SCREENSHOT_TESTS})
+message(STATUS "Windows build leaves out the ui/*screenshot*_test files: the screenshot harness starts Linux programs")
 # Chromium is a Linux program here: every *_browser_test program stays out.
 file(GLOB_RECURSE BROWSER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_browser_test.cpp)
 list(APPEND OSTREL_LINUX_ONLY_TESTS ${BROWSER_TESTS})
