@@ -7,11 +7,13 @@
 //   window_probe resize TITLE W H         resizes the window
 //   window_probe close TITLE              sends WM_DELETE_WINDOW
 //   window_probe gone TITLE TIMEOUT_MS    exit 0 once no such window exists
+//   window_probe keymap TEXT              puts TEXT's non-ASCII letters on spare keys
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -151,11 +153,71 @@ int close_window(Display* dpy, Window w) {
   return 0;
 }
 
+// The code points of a UTF-8 text (ill-formed bytes are skipped).
+std::vector<unsigned> code_points(const std::string& text) {
+  std::vector<unsigned> out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
+      ++i;
+      continue;
+    }
+    unsigned cp = extra == 0 ? lead : lead & (0x3Fu >> extra);
+    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+    out.push_back(cp);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+// xdotool types a letter that no key carries by binding it to a scratch key for that one
+// keystroke; a client that reads the keymap late sees the next letter's binding (a typed
+// "к" arrived as "а"). Letters put on keys of their own beforehand are typed as plain keys.
+int keymap(Display* dpy, const std::string& text) {
+  int low = 0, high = 0;
+  XDisplayKeycodes(dpy, &low, &high);
+  int per = 0;
+  KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(low), high - low + 1, &per);
+  if (map == nullptr || per < 2) return 1;
+  const auto carried = [&](KeySym sym) {
+    for (int i = 0; i < (high - low + 1) * per; ++i)
+      if (map[i] == sym) return true;
+    return false;
+  };
+  const auto spare = [&](int code) {
+    for (int k = 0; k < per; ++k)
+      if (map[(code - low) * per + k] != NoSymbol) return false;
+    return true;
+  };
+  int next = high;
+  int rc = 0;
+  for (const unsigned cp : code_points(text)) {
+    if (cp < 0x80) continue;
+    KeySym lower = 0, upper = 0;
+    XConvertCase(0x1000000 | cp, &lower, &upper);
+    if (carried(lower) || carried(upper)) continue;
+    while (next >= low && !spare(next)) --next;
+    if (next < low) {
+      rc = 1;  // no spare key left: xdotool binds the rest itself
+      break;
+    }
+    std::vector<KeySym> syms(static_cast<size_t>(per), NoSymbol);
+    syms[0] = lower;
+    syms[1] = upper;
+    XChangeKeyboardMapping(dpy, next, per, syms.data(), 1);
+    std::copy(syms.begin(), syms.end(), map + (next - low) * per);
+  }
+  XFree(map);
+  XSync(dpy, False);
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: window_probe wait|info|shot|resize|close|gone TITLE [ARG...]\n");
+    std::fprintf(stderr, "usage: window_probe wait|info|shot|resize|close|gone TITLE [ARG...] | keymap TEXT\n");
     return 2;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -165,7 +227,9 @@ int main(int argc, char** argv) {
   }
   const std::string cmd = argv[1], title = argv[2];
   int rc = 1;
-  if (cmd == "wait" || cmd == "gone") {
+  if (cmd == "keymap") {
+    rc = keymap(dpy, title);
+  } else if (cmd == "wait" || cmd == "gone") {
     const long timeout = argc > 3 ? std::atol(argv[3]) : 10000;
     rc = wait_for(dpy, title, timeout, cmd == "wait") ? 0 : 1;
   } else if (const auto w = find_window(dpy, DefaultRootWindow(dpy), title, true)) {

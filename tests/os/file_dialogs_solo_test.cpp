@@ -35,19 +35,22 @@ const XvfbDisplay& display() {
   return shared;
 }
 
-Finished xdotool(std::vector<std::string> args) {
-  args.insert(args.begin(), "xdotool");
+Environment display_environment() {
   Environment env = base_environment();
   env["DISPLAY"] = display().name();
   env["LC_ALL"] = "C.UTF-8";  // window titles and typed text are UTF-8
-  return run_process(args, env, std::chrono::seconds(30));
+  return env;
+}
+
+Finished xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  return run_process(args, display_environment(), std::chrono::seconds(30));
 }
 
 // Return while the typed path's completion list is open only takes the completion: press it
 // until the dialog has gone (waiting for that each time). Whether it went.
 bool press_return_until_gone(const std::string& title, int attempts = 10) {
-  Environment env = base_environment();
-  env["DISPLAY"] = display().name();
+  const Environment env = display_environment();
   for (int attempt = 0; attempt < attempts; ++attempt) {
     xdotool({"key", "Return"});
     if (run_process({OSTREL_WINDOW_PROBE_EXE, "gone", title, "2000"}, env).status == 0) return true;
@@ -64,7 +67,11 @@ void cancel_if_open(bool gone) {
 
 // Types the path into the focused entry (replacing its text) and accepts it; on a loaded
 // machine the chooser may lose keystrokes to its completion, so the typing is tried again.
+// Its letters go on keys of their own first: a key rebound while typing can reach GTK as
+// the next letter.
 void type_path_and_accept(const std::string& title, const std::string& path, const char* select_keys) {
+  EXPECT_EQ(run_process({OSTREL_WINDOW_PROBE_EXE, "keymap", path}, display_environment()).status, 0)
+      << "no spare keys for " << path;
   bool gone = false;
   for (int attempt = 0; attempt < 3 && !gone; ++attempt) {
     xdotool({"key", "--clearmodifiers", select_keys});
