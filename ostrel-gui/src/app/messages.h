@@ -10,13 +10,46 @@
 #include <vector>
 
 #include "app/choices.h"
+#include "app/messages_fwd.h"
+#include "app/outcome.h"
 #include "core/avito_report.h"
 #include "os/child_process.h"
 #include "core/report.h"
 #include "core/result.h"
-#include "background/update_check.h"
 
 namespace ostrel::gui {
+
+// A broadcast has ended: the records it brings and, when it broke off, the error's text.
+// A run may end with an error and still bring the records collected before it.
+struct BroadcastFinished {
+  std::vector<core::DeliveryRecord> records;
+  std::optional<std::string> error;
+
+  static BroadcastFinished failed(std::string text) { return {{}, std::move(text)}; }
+};
+
+// An Avito run has ended: its records, the seller keys written to in this run, and the
+// error's text when it broke off.
+struct AvitoFinished {
+  std::vector<core::AvitoRecord> records;
+  std::vector<std::string> keys;
+  std::optional<std::string> error;
+
+  static AvitoFinished failed(std::string text) { return {{}, {}, std::move(text)}; }
+};
+
+// An e-mail campaign has ended: records (the address in the phone field, the error in the
+// comment) and, when it broke off, the error's text.
+struct EmailFinished {
+  std::vector<core::DeliveryRecord> records;
+  std::optional<std::string> error;
+
+  static EmailFinished failed(std::string text) { return {{}, std::move(text)}; }
+  static EmailFinished of(core::Result<std::vector<core::DeliveryRecord>> result) {
+    if (!result.ok()) return failed(result.error().display());
+    return {std::move(result).value(), std::nullopt};
+  }
+};
 
 // From the messenger and Avito workers.
 struct UiMsg {
@@ -24,35 +57,10 @@ struct UiMsg {
   struct Log {
     std::string text;
   };
-  // A broadcast has ended: the records it brings and, when it broke off, the error's text.
-  // A run may end with an error and still bring the records collected before it.
-  struct Finished {
-    std::vector<core::DeliveryRecord> records;
-    std::optional<std::string> error;
-
-    static Finished failed(std::string text) { return {{}, std::move(text)}; }
-  };
-  // An Avito run has ended: its records, the seller keys written to in this run, and the
-  // error's text when it broke off.
-  struct AvitoFinished {
-    std::vector<core::AvitoRecord> records;
-    std::vector<std::string> keys;
-    std::optional<std::string> error;
-
-    static AvitoFinished failed(std::string text) { return {{}, {}, std::move(text)}; }
-  };
+  using Finished = BroadcastFinished;
+  using AvitoFinished = gui::AvitoFinished;
 
   std::variant<Log, Finished, AvitoFinished> value;
-};
-
-// Success, or the display text of a failure.
-struct Outcome {
-  std::optional<std::string> error;
-
-  bool ok() const { return !error.has_value(); }
-  static Outcome success() { return {}; }
-  static Outcome failure(std::string text) { return {std::move(text)}; }
-  bool operator==(const Outcome&) const = default;
 };
 
 // From the e-mail campaign worker, its event sink and the SMTP test worker.
@@ -65,18 +73,7 @@ struct EmailMsg {
   struct Log {
     std::string text;
   };
-  // The campaign has ended: records (the address in the phone field, the error in the
-  // comment) and, when it broke off, the error's text.
-  struct Finished {
-    std::vector<core::DeliveryRecord> records;
-    std::optional<std::string> error;
-
-    static Finished failed(std::string text) { return {{}, std::move(text)}; }
-    static Finished of(core::Result<std::vector<core::DeliveryRecord>> result) {
-      if (!result.ok()) return failed(result.error().display());
-      return {std::move(result).value(), std::nullopt};
-    }
-  };
+  using Finished = EmailFinished;
   struct SmtpTestResult {
     Outcome outcome;
   };
@@ -99,8 +96,5 @@ struct DriverSetupMsg {
 
   std::variant<Ready, Failed, Log> value;
 };
-
-// What the update check sends once: a newer version and its download link, or none.
-using UpdateCheckResult = std::optional<background::update::UpdateInfo>;
 
 }  // namespace ostrel::gui

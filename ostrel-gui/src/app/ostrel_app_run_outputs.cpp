@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/messages.h"
 #include "app/ostrel_app.h"
 
 #include "app/thread_spawner.h"
@@ -59,7 +60,7 @@ void OstrelApp::open_report(const std::filesystem::path& report_path) {
   (void)services_.shell->open(core::path_to_utf8(report_path));
 }
 
-void OstrelApp::finish_broadcast(UiMsg::Finished finished) {
+void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   running = false;
   release_in_progress(phone_status);
   if (finished.error) last_error = *finished.error;
@@ -83,7 +84,7 @@ void OstrelApp::finish_broadcast(UiMsg::Finished finished) {
   if (config.notify_on_finish) notify_finished(sent, not_sent);
 }
 
-void OstrelApp::finish_avito(UiMsg::AvitoFinished finished) {
+void OstrelApp::finish_avito(AvitoFinished finished) {
   running = false;
   if (finished.error) last_error = *finished.error;
   if (finished.error && finished.records.empty() && finished.keys.empty()) return;
@@ -110,7 +111,7 @@ void OstrelApp::finish_avito(UiMsg::AvitoFinished finished) {
   if (config.notify_on_finish) notify_finished(sent, not_sent);
 }
 
-void OstrelApp::finish_email(EmailMsg::Finished finished) {
+void OstrelApp::finish_email(EmailFinished finished) {
   email_running = false;
   release_in_progress(email_status);
   if (finished.error) last_error = *finished.error;

@@ -1,0 +1,21 @@
+// The names of the messages the threads send to the UI thread, for headers that only hold
+// their channels (app/messages.h defines them).
+#pragma once
+
+#include <optional>
+
+#include "background/update_check.h"
+
+namespace ostrel::gui {
+
+struct UiMsg;
+struct EmailMsg;
+struct DriverSetupMsg;
+struct BroadcastFinished;
+struct AvitoFinished;
+struct EmailFinished;
+
+// What the update check sends once: a newer version and its download link, or none.
+using UpdateCheckResult = std::optional<background::update::UpdateInfo>;
+
+}  // namespace ostrel::gui
