@@ -13,9 +13,9 @@
 #include "app/messages_fwd.h"
 #include "app/outcome.h"
 #include "core/avito_report.h"
-#include "os/child_process.h"
 #include "core/report.h"
 #include "core/result.h"
+#include "os/child_process.h"
 
 namespace ostrel::gui {
 
