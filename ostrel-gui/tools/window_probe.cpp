@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,39 +175,50 @@ std::vector<unsigned> code_points(const std::string& text) {
 // xdotool types a letter that no key carries by binding it to a scratch key for that one
 // keystroke; a client that reads the keymap late sees the next letter's binding (a typed
 // "к" arrived as "а"). Letters put on keys of their own beforehand are typed as plain keys.
+// Spare keys are few (19 on Xvfb), so keys that an earlier call gave letters (keysyms of the
+// Unicode BMP, which the server's own map has none of) are taken again for letters this
+// text needs and they do not hold.
 int keymap(Display* dpy, const std::string& text) {
   int low = 0, high = 0;
   XDisplayKeycodes(dpy, &low, &high);
   int per = 0;
   KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(low), high - low + 1, &per);
   if (map == nullptr || per < 2) return 1;
-  const auto carried = [&](KeySym sym) {
-    for (int i = 0; i < (high - low + 1) * per; ++i)
-      if (map[i] == sym) return true;
-    return false;
-  };
-  const auto spare = [&](int code) {
-    for (int k = 0; k < per; ++k)
-      if (map[(code - low) * per + k] != NoSymbol) return false;
-    return true;
-  };
-  int next = high;
-  int rc = 0;
+  std::vector<std::pair<KeySym, KeySym>> letters;  // lower and upper case
   for (const unsigned cp : code_points(text)) {
     if (cp < 0x80) continue;
     KeySym lower = 0, upper = 0;
     XConvertCase(0x1000000 | cp, &lower, &upper);
+    letters.emplace_back(lower, upper);
+  }
+  const auto syms_of = [&](int code) { return map + (code - low) * per; };
+  const auto carried = [&](KeySym sym) { return std::find(map, syms_of(high + 1), sym) != syms_of(high + 1); };
+  const auto spare = [&](int code) {
+    return std::all_of(syms_of(code), syms_of(code + 1), [](KeySym k) { return k == NoSymbol; });
+  };
+  const auto reusable = [&](int code) {
+    const KeySym first = syms_of(code)[0];
+    return first >= 0x1000080 && first <= 0x100FFFF &&
+           std::none_of(letters.begin(), letters.end(), [&](const auto& l) { return l.first == first; });
+  };
+  int rc = 0;
+  for (const auto& [lower, upper] : letters) {
     if (carried(lower) || carried(upper)) continue;
-    while (next >= low && !spare(next)) --next;
-    if (next < low) {
-      rc = 1;  // no spare key left: xdotool binds the rest itself
+    int code = high;
+    while (code >= low && !spare(code)) --code;
+    if (code < low) {
+      code = high;
+      while (code >= low && !reusable(code)) --code;
+    }
+    if (code < low) {
+      rc = 1;  // no key left: xdotool binds the rest itself
       break;
     }
     std::vector<KeySym> syms(static_cast<size_t>(per), NoSymbol);
     syms[0] = lower;
     syms[1] = upper;
-    XChangeKeyboardMapping(dpy, next, per, syms.data(), 1);
-    std::copy(syms.begin(), syms.end(), map + (next - low) * per);
+    XChangeKeyboardMapping(dpy, code, per, syms.data(), 1);
+    std::copy(syms.begin(), syms.end(), syms_of(code));
   }
   XFree(map);
   XSync(dpy, False);
