@@ -71,7 +71,7 @@ void cancel_if_open(bool gone) {
 // the next letter.
 void type_path_and_accept(const std::string& title, const std::string& path, const char* select_keys) {
   EXPECT_EQ(run_process({OSTREL_WINDOW_PROBE_EXE, "keymap", path}, display_environment()).status, 0)
-      << "no spare keys for " << path;
+      << "no keys left for the letters of " << path;
   bool gone = false;
   for (int attempt = 0; attempt < 3 && !gone; ++attempt) {
     xdotool({"key", "--clearmodifiers", select_keys});
