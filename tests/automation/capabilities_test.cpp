@@ -93,11 +93,7 @@ TEST(CapabilitiesTest, ProfileFolderThatCannotBeCreatedStillGivesTheArgument) {
 
 TEST(CapabilitiesTest, TextsThatAreNotUtf8AreRefused) {
   TempDir dir;
-#ifdef _WIN32
-  const auto bad_dir = dir.path() / std::wstring(1, wchar_t(0xD800));  // what is not text in a Windows name
-#else
-  const auto bad_dir = dir.path() / std::filesystem::path(std::string("\xFF\xFE"));
-#endif
+  const auto bad_dir = dir.path() / test::name_not_text();
   EXPECT_EQ(
       gui::automation::chrome_capabilities(bad_dir, std::nullopt).error().display().rfind("chrome profile arg: ", 0),
       0u);

@@ -135,11 +135,7 @@ TEST(DriverArchive, BadInputs) {
   EXPECT_FALSE(std::filesystem::exists(dir / "geckodriver"));
 
   // A target whose file name is not text.
-#ifdef _WIN32
-  const std::filesystem::path bad_name = dir.path() / std::wstring(1, wchar_t(0xD800));
-#else
-  const std::filesystem::path bad_name = dir.path() / std::string("\xff\xfe");
-#endif
+  const std::filesystem::path bad_name = dir.path() / test::name_not_text();
   auto zip_name = extract_driver_zip(test::make_zip({file_item("chromedriver", "x")}), bad_name);
   ASSERT_FALSE(zip_name.ok());
   EXPECT_EQ(zip_name.error().display(), "имя exe");

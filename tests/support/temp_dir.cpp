@@ -33,6 +33,14 @@ TempDir::~TempDir() {
 
 std::filesystem::path utf8_path(std::string_view text) { return core::path_from_utf8(text).make_preferred(); }
 
+std::filesystem::path name_not_text() {
+#ifdef _WIN32
+  return std::wstring(1, wchar_t(0xD800));
+#else
+  return std::string("\xFF\xFE");
+#endif
+}
+
 std::filesystem::path TempDir::operator/(std::string_view name) const { return path_ / utf8_path(name); }
 
 std::filesystem::path TempDir::write(std::string_view name, std::string_view bytes) const {

@@ -28,6 +28,10 @@ class TempDir {
 // (on Windows "\\", as the program's own paths have them).
 std::filesystem::path utf8_path(std::string_view text);
 
+// A file name that is not text: bytes that are not UTF-8 on POSIX, a lone surrogate on Windows
+// (whose names are UTF-16).
+std::filesystem::path name_not_text();
+
 // Writes a file (parents created) and returns its path.
 std::filesystem::path write_file(const std::filesystem::path& p, std::string_view bytes);
 

@@ -151,9 +151,10 @@ TEST(SettingsWindow, TheExclusionsFileComesFromTheOpenDialog) {
   ui.reveal("advanced_win", "Исключить номера из файла");
   ui.click("Исключить номера из файла");
   ui.reveal("advanced_win", "Выбрать…");
-  ui.fakes().dialogs->answers.push_back({app.data_dir / core::path_from_utf8("исключения.txt")});
+  const fs::path exclusions = app.data_dir / test::utf8_path("исключения.txt");
+  ui.fakes().dialogs->answers.push_back({exclusions});
   ui.click("Выбрать…");
-  EXPECT_EQ(app.exclusions_path, core::path_to_utf8(app.data_dir / core::path_from_utf8("исключения.txt")));
+  EXPECT_EQ(app.exclusions_path, core::path_to_utf8(exclusions));
   ASSERT_EQ(ui.fakes().dialogs->calls.size(), 1u);
   EXPECT_EQ(ui.fakes().dialogs->calls[0].filters[0].name, "Текст");
   EXPECT_EQ(ui.fakes().dialogs->calls[0].filters[0].extensions, std::vector<std::string>{"txt"});
@@ -161,13 +162,13 @@ TEST(SettingsWindow, TheExclusionsFileComesFromTheOpenDialog) {
   EXPECT_TRUE(ui.text_drawn("исключения.txt"));
   // Cancelled: the file stays.
   ui.click("Выбрать…");
-  EXPECT_EQ(app.exclusions_path, core::path_to_utf8(app.data_dir / core::path_from_utf8("исключения.txt")));
+  EXPECT_EQ(app.exclusions_path, core::path_to_utf8(exclusions));
 }
 
 TEST(SettingsWindow, CampaignSavedAndLoadedThroughTheDialogs) {
   test::WindowsUi ui;
   OstrelApp& app = ui.app();
-  const fs::path file = app.data_dir / core::path_from_utf8("кампания.json");
+  const fs::path file = app.data_dir / test::utf8_path("кампания.json");
   app.set_phones({"79001234567", "79007654321"});
   app.message = "Здравствуйте!";
   app.messenger = Messenger::Telegram;
@@ -213,7 +214,7 @@ TEST(SettingsWindow, SavesThatCannotBeWrittenBecomeTheLastError) {
   app.settings_tab = SettingsTab::General;
   app.show_settings = true;
   ui.frames(3);
-  ui.fakes().dialogs->answers.push_back({blocker / core::path_from_utf8("кампания.json")});
+  ui.fakes().dialogs->answers.push_back({blocker / test::utf8_path("кампания.json")});
   ui.click("Сохранить…");
   ASSERT_TRUE(app.last_error);
   EXPECT_FALSE(app.show_settings);
@@ -231,7 +232,7 @@ TEST(SettingsWindow, SavesThatCannotBeWrittenBecomeTheLastError) {
 TEST(SettingsPage, SharesTheTabAndStaysOpenAfterALoad) {
   test::WindowsUi ui;
   OstrelApp& app = ui.app();
-  const fs::path file = app.data_dir / core::path_from_utf8("кампания.json");
+  const fs::path file = app.data_dir / test::utf8_path("кампания.json");
   app.set_phones({"79001234567"});
   app.save_campaign(file);
   app.clear_phones();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/fs_path.h"
 #include "app/ostrel_app.h"
 #include "app_files/history.h"
 #include "support/temp_dir.h"
@@ -172,7 +171,7 @@ TEST(ReportsWindow, ShowsTheLastReportAndOpensTheFolders) {
   app.show_reports = true;
   ui.frames(3);
   EXPECT_TRUE(ui.text_drawn("После рассылки здесь появится путь к отчёту."));
-  app.last_report_path = app.data_dir / "Reports" / core::path_from_utf8("Рассылка_14_06_2025_10_30.xlsx");
+  app.last_report_path = app.data_dir / test::utf8_path("Reports/Рассылка_14_06_2025_10_30.xlsx");
   ui.frames(2);
   EXPECT_TRUE(ui.text_drawn("Рассылка_14_06_2025_10_30.xlsx"));
   ui.click_in("reports_win", "Открыть");
