@@ -20,10 +20,11 @@ triple=x86_64-w64-mingw32
 cc=$triple-gcc-posix
 cxx=$triple-g++-posix
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
-# Raised when a recipe below changes what it builds.
+# Raised when a change needs a clean prefix (a dependency left the list): everything is built anew.
 RECIPE=2
 
 # name  source-package  cold seconds (for the deadline; measured on a loaded 8-core machine)
+# [revision: raised when only that recipe changes; that dependency alone is built again]
 DEPS=(
   "zlib zlib 20"
   "expat expat 40"
@@ -31,7 +32,7 @@ DEPS=(
   "fmt fmtlib 60"
   "headers - 5"
   "archive libarchive 1400"
-  "xlsxwriter libxlsxwriter 90"
+  "xlsxwriter libxlsxwriter 90 2"
   "googletest googletest 120"
   "curl curl 600"
   "glfw glfw3 60"
@@ -102,10 +103,18 @@ base="$cache/$key"
 prefix="$base/prefix"
 stamps="$base/stamps"
 
+# A stamp holds the seconds the build took and the recipe's revision (none: revision 1).
+built() {  # name revision
+  local secs rev
+  [ -f "$stamps/$1" ] || return 1
+  read -r secs rev < "$stamps/$1" || true
+  [ "${rev:-1}" = "$2" ]
+}
+
 all_done() {
   for entry in "${DEPS[@]}"; do
-    read -r name _ _ <<<"$entry"
-    [ -f "$stamps/$name" ] || return 1
+    read -r name _ _ rev <<<"$entry"
+    built "$name" "${rev:-1}" || return 1
   done
 }
 
@@ -255,6 +264,11 @@ build_xlsxwriter() {
   # mingw build take that path too (else Cyrillic folders are mangled by the ANSI code page).
   sed -i '/^#ifdef __MINGW32__$/,/^#endif$/d' "$src/src/packager.c" "$src/src/utility.c"
   sed -i 's|^    if(MSVC)$|    if(WIN32)|' "$src/CMakeLists.txt"
+  # Its scratch files: the C runtime's tmpfile() replaced (see xlsxwriter_tmpfile.c).
+  grep -qx '    return tmpfile();' "$src/src/utility.c"
+  sed -i 's|^    return tmpfile();$|    return lxw_tmpfile_wide();|' "$src/src/utility.c"
+  sed -i 's|^#include "xlsxwriter/common.h"$|&\nFILE *lxw_tmpfile_wide(void);|' "$src/src/utility.c"
+  cat "$root/scripts/windows/xlsxwriter_tmpfile.c" >> "$src/src/utility.c"
   cmake_dep "$src" "$work/build" -DUSE_SYSTEM_MINIZIP=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
     -DUSE_STANDARD_TMPFILE=ON
   if [ ! -f "$prefix/lib/pkgconfig/xlsxwriter.pc" ]; then
@@ -331,13 +345,14 @@ build_icu() {
 
 # --- Run what is missing ---
 for entry in "${DEPS[@]}"; do
-  read -r name _ cost <<<"$entry"
+  read -r name _ cost rev <<<"$entry"
+  rev="${rev:-1}"
   [ -n "${OSTREL_WIN_ONLY:-}" ] && [ "$name" != "$OSTREL_WIN_ONLY" ] && continue
-  [ -f "$stamps/$name" ] && continue
+  built "$name" "$rev" && continue
   # One build of a dependency at a time, also across runs started side by side.
   exec {lock}>"$stamps/$name.lock"
   flock "$lock"
-  if [ -f "$stamps/$name" ]; then exec {lock}>&-; continue; fi
+  if built "$name" "$rev"; then exec {lock}>&-; continue; fi
   if [ -n "${OSTREL_WIN_DEADLINE:-}" ] && [ $(( $(date +%s) + cost )) -gt "$OSTREL_WIN_DEADLINE" ]; then
     log "not starting $name (about ${cost}s on 2 cores): out of time; the next run resumes here"
     exit 3
@@ -355,9 +370,10 @@ for entry in "${DEPS[@]}"; do
     tail -30 "$base/logs/$name.log" >&2
     exit 1
   fi
-  echo "$(( $(date +%s) - start ))" > "$stamps/$name"
+  secs=$(( $(date +%s) - start ))
+  echo "$secs $rev" > "$stamps/$name"
   exec {lock}>&-
-  log "$name done in $(cat "$stamps/$name")s"
+  log "$name done in ${secs}s"
   rm -rf "$work"
 done
 echo "$prefix"

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "support/temp_dir.h"
 #include "support/xlsx_readback.h"
 #include "core/xlsx_reader.h"
@@ -75,6 +79,35 @@ TEST(XlsxWriter, ADiscardedWriterLeavesNothing) {
     ASSERT_TRUE(book->write_text(0, 0, "x").ok());
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// Reports of runs that end together are saved at once (and test programs run side by side):
+// the library's scratch files must not collide.
+TEST(XlsxWriter, WorkbooksSavedSideBySideAllArrive) {
+  test::TempDir dir;
+  constexpr int kThreads = 8;
+  constexpr int kBooks = 25;
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int b = 0; b < kBooks; ++b) {
+        const auto path = dir / ("отчёт_" + std::to_string(t) + "_" + std::to_string(b) + ".xlsx");
+        auto book = XlsxTableWriter::create(path);
+        Status saved = book.ok() ? book->write_text(0, 0, "ячейка") : Status(book.error());
+        if (saved.ok()) saved = book->save();
+        if (!saved.ok()) failures[t] += path.filename().string() + ": " + saved.error().display() + "\n";
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    ++files;
+    EXPECT_EQ(entry.path().extension(), ".xlsx") << entry.path();
+  }
+  EXPECT_EQ(files, size_t{kThreads * kBooks});
 }
 
 }  // namespace
