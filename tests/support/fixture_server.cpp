@@ -11,7 +11,6 @@ namespace ostrel::test {
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
-constexpr const char* kOpenssl = "/usr/bin/openssl";
 
 void write_text(const std::filesystem::path& p, const std::string& text) {
   const auto tmp = p.string() + ".tmp";
@@ -42,13 +41,9 @@ FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
   };
   if (scheme == Scheme::kHttps) {
     try {
-      // The address as a DNS name too: Schannel matches only DNS names against the host.
-      run_and_capture({kOpenssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                       "-keyout", core::path_to_utf8(dir_ / "key.pem"), "-out", core::path_to_utf8(dir_ / "cert.pem"),
-                       "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                       "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1"});
+      run_and_capture({kPython, std::string(OSTREL_SOURCE_DIR) + "/tests/support/test_cert.py", core::path_to_utf8(dir_.path())});
     } catch (const std::exception& e) {
-      throw std::runtime_error(std::string("openssl failed: ") + e.what());
+      throw std::runtime_error(std::string("the test certificate was not made: ") + e.what());
     }
     ca_file_ = dir_ / "cert.pem";
     argv.insert(argv.end(), {"--cert", core::path_to_utf8(ca_file_), "--key", core::path_to_utf8(dir_ / "key.pem")});

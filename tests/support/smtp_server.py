@@ -24,11 +24,11 @@ import json
 import logging
 import os
 import ssl
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from mail_summary import summarize  # noqa: E402
+from test_cert import make_cert as make_test_cert  # noqa: E402
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword  # noqa: E402
 
@@ -43,14 +43,7 @@ os.makedirs(MAIL_DIR, exist_ok=True)
 
 
 def make_cert():
-    # The address as a DNS name too: Schannel (the Windows build) matches only DNS names.
-    cert = os.path.join(DIR, "cert.pem")
-    key = os.path.join(DIR, "key.pem")
-    subprocess.run(
-        ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-         "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
-         "-addext", "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1"],
-        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    cert, key = make_test_cert(DIR)
     ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     ctx.load_cert_chain(cert, key)
     return ctx
