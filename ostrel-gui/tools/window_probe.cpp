@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/utf8.h"
+
 namespace {
 
 std::string window_title(Display* dpy, Window w) {
@@ -154,24 +156,6 @@ int close_window(Display* dpy, Window w) {
   return 0;
 }
 
-// The code points of a UTF-8 text (ill-formed bytes are skipped).
-std::vector<unsigned> code_points(const std::string& text) {
-  std::vector<unsigned> out;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
-      ++i;
-      continue;
-    }
-    unsigned cp = extra == 0 ? lead : lead & (0x3Fu >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-    out.push_back(cp);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
-
 // xdotool types a letter that no key carries by binding it to a scratch key for that one
 // keystroke; a client that reads the keymap late sees the next letter's binding (a typed
 // "к" arrived as "а"). Letters put on keys of their own beforehand are typed as plain keys.
@@ -185,7 +169,7 @@ int keymap(Display* dpy, const std::string& text) {
   KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(low), high - low + 1, &per);
   if (map == nullptr || per < 2) return 1;
   std::vector<std::pair<KeySym, KeySym>> letters;  // lower and upper case
-  for (const unsigned cp : code_points(text)) {
+  for (const char32_t cp : ostrel::core::decode_utf8(text)) {
     if (cp < 0x80) continue;
     KeySym lower = 0, upper = 0;
     XConvertCase(0x1000000 | cp, &lower, &upper);
