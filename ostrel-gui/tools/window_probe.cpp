@@ -28,6 +28,19 @@
 
 namespace {
 
+// A window may be destroyed while the tree is walked (a program replacing its window): such
+// a request only fails, as for a window that is not there; other errors go to Xlib's handler.
+XErrorHandler xlib_handler = nullptr;
+int on_x_error(Display* dpy, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  return xlib_handler(dpy, error);
+}
+
+int window_gone() {
+  std::fprintf(stderr, "window_probe: the window has gone\n");
+  return 1;
+}
+
 std::string window_title(Display* dpy, Window w) {
   const Atom net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
@@ -81,7 +94,7 @@ bool wait_for(Display* dpy, const std::string& title, long timeout_ms, bool pres
 
 int info(Display* dpy, Window w) {
   XWindowAttributes attrs;
-  XGetWindowAttributes(dpy, w, &attrs);
+  if (!XGetWindowAttributes(dpy, w, &attrs)) return window_gone();
   std::printf("title=%s\n", window_title(dpy, w).c_str());
   std::printf("size=%dx%d\n", attrs.width, attrs.height);
   XSizeHints hints;
@@ -109,7 +122,7 @@ int info(Display* dpy, Window w) {
 
 int shot(Display* dpy, Window w, const char* path) {
   XWindowAttributes attrs;
-  XGetWindowAttributes(dpy, w, &attrs);
+  if (!XGetWindowAttributes(dpy, w, &attrs)) return window_gone();
   XImage* img = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
                           AllPlanes, ZPixmap);
   if (img == nullptr) {
@@ -221,6 +234,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: no display\n");
     return 1;
   }
+  xlib_handler = XSetErrorHandler(on_x_error);
   const std::string cmd = argv[1], title = argv[2];
   int rc = 1;
   if (cmd == "keymap") {
