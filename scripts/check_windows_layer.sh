@@ -4,15 +4,12 @@
 set -euo pipefail
 cxx="$1"
 root="$(cd "$(dirname "$0")/.." && pwd)"
-inc_root="$(mktemp -d)"
-trap 'rm -rf "$inc_root"' EXIT
-ln -s "$root/ostrel-core/src" "$inc_root/core"
 status=0
 count=0
 while IFS= read -r -d '' f; do
   count=$((count + 1))
   if ! "$cxx" -std=c++20 -fsyntax-only -DUNICODE -D_UNICODE -Wall -Wextra \
-      -I"$inc_root" -I"$root/ostrel-gui/src" "$f"; then
+      -I"$root/ostrel-core/src" -I"$root/ostrel-gui/src" "$f"; then
     echo "FAILED: $f"; status=1
   fi
 done < <(find "$root/ostrel-core/src" "$root/ostrel-gui/src" -path '*/win/*.cpp' -print0)

@@ -47,7 +47,8 @@ class Root:
         self.path = path
         include = scratch / f"core{index}"
         include.mkdir()
-        (include / "core").symlink_to(path / "ostrel-core" / "src")
+        if not (path / "ostrel-core" / "src" / "core").is_dir():  # older trees: core/ was a link
+            (include / "core").symlink_to(path / "ostrel-core" / "src")
         self.source = scratch / f"one{index}.cpp"
         self.source.write_text(f'#include "{header}"\n')
         self.command = ["g++", *flags, f"-I{path / 'ostrel-gui' / 'src'}", f"-I{include}",
