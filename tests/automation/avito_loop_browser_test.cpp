@@ -40,6 +40,7 @@ class AvitoLoopBrowserTest : public ::testing::Test {
 
   void SetUp() override {
     site().clear();
+    site().clear_config();
     pacing_.set_local_time(core::LocalTime{2026, 12, 15, 9, 5, 7});
   }
 
@@ -167,10 +168,19 @@ TEST_F(AvitoLoopBrowserTest, DefaultCategoryThenASecondRunFromTheLedger) {
 TEST_F(AvitoLoopBrowserTest, CheckPageOtherMarkupAndTheMessageLimit) {
   gui::automation::AvitoParams params;
   params.category_url =
-      site().url("/catalog?login_delay_ms=300&pages=10&per_page=1&card_markup=itemtype&firewall=2&firewall_clear_ms=500");
+      site().url("/catalog?login_delay_ms=300&pages=10&per_page=1&card_markup=itemtype&firewall=2"
+                 "&firewall_clear_on_config=1");
   params.message = "Добрый день";
   params.msg_limit = 3;
   ScriptedRandom random;
+  // The check page stays until the program has seen it and waits; then it goes away, as when the
+  // user confirms it by hand during the 20 s.
+  bool cleared = false;
+  pacing_.on_sleep = [&](std::chrono::milliseconds d) {
+    if (d != std::chrono::seconds(20)) return;
+    site().set_config({{"firewall_open", true}});
+    cleared = site().wait_site_events("firewall_cleared", 1, std::chrono::seconds(30)).size() == 1;
+  };
 
   auto result = run(params, random);
   ASSERT_TRUE(result.ok()) << result.error().full();
@@ -184,6 +194,7 @@ TEST_F(AvitoLoopBrowserTest, CheckPageOtherMarkupAndTheMessageLimit) {
                                         {"/moskva/divany/item_3_1", "/user/seller_3_1", "Добрый день", "button"}}));
   EXPECT_EQ(result.new_keys, (Lines{"/user/seller_1_1", "/user/seller_2_1", "/user/seller_3_1"}));
   EXPECT_FALSE(std::filesystem::exists(reject_file()));
+  EXPECT_TRUE(cleared) << "the check page did not go away within 30 s of the test's word";
   EXPECT_EQ(site().site_events("firewall_cleared").size(), 1u);
 }
 

@@ -104,11 +104,22 @@
         h('p', null, 'Подтвердите, что вы не робот.'));
       serp.appendChild(wall);
       K.post('page', { p: page, cards: cards.length, firewall: true });
-      K.later(K.cfgInt('firewall_clear_ms', -1), function () {
+      var cleared = false;
+      var clear = function () {
+        if (cleared) return;
+        cleared = true;
         wall.remove();
         K.post('firewall_cleared', { p: page });
         renderCards(serp, content, cards);
-      });
+      };
+      K.later(K.cfgInt('firewall_clear_ms', -1), clear);
+      if (K.cfgBool('firewall_clear_on_config')) {
+        var poll = setInterval(function () {
+          if (!K.serverFlag('firewall_open')) return;
+          clearInterval(poll);
+          clear();
+        }, 50);
+      }
       return;
     }
     K.post('page', { p: page, cards: cards.length, firewall: false });

@@ -65,6 +65,15 @@
     return isNaN(v) ? def : v;
   }
 
+  // A setting of /__config read afresh (cfg() reads the server once per page): true when set
+  // to a true value; for pages that wait for the test to say "go on".
+  function serverFlag(name) {
+    var got = request('GET', '/__config');
+    if (!got || typeof got !== 'object' || !has(got, name)) return false;
+    var v = String(got[name]).toLowerCase();
+    return v === '1' || v === 'true' || v === 'yes' || v === 'on';
+  }
+
   function cfgBool(name) {
     var v = String(cfg(name, '0')).toLowerCase();
     return v === '1' || v === 'true' || v === 'yes' || v === 'on';
@@ -184,6 +193,7 @@
     parseQuery: parseQuery,
     cfg: cfg,
     cfgInt: cfgInt,
+    serverFlag: serverFlag,
     cfgBool: cfgBool,
     post: post,
     attempt: attempt,
