@@ -66,6 +66,7 @@ TEST(AppBroadcastBrowserTest, AStartedBroadcastRunsThroughTheRealPathAndLeavesIt
   auto random = std::make_shared<ScriptedRandom>(std::vector<uint64_t>{0, 1, 1, 0, 1, 1});
   fakes.random = random;
   FastPacing pacing(20);
+  pacing.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 0});  // the application clock's day
   auto app = create_browser_broadcast_app(fakes, whatsapp, pacing);
   ASSERT_TRUE(app);
 
@@ -108,7 +109,7 @@ TEST(AppBroadcastBrowserTest, AStartedBroadcastRunsThroughTheRealPathAndLeavesIt
   EXPECT_EQ(app->phone_status, (std::vector<R>{R::Sent, R::Sent, R::Failed}));
   EXPECT_EQ(app->failed_phones, Lines{"79000000004"});
 
-  // The day's counter, under the application clock's day.
+  // The day's counter, counted by the loop as each message went, under its clock's day.
   EXPECT_EQ(core::DailyCounter::today_count(data / "daily.toml", "2025-06-14"), 2u);
 
   // The report workbook: a header and one row per recipient.

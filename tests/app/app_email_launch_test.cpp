@@ -718,6 +718,7 @@ TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
   test::SmtpServer server("plain");
   test::TempDir dir;
   test::FastPacing pacing(0);
+  pacing.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 0});  // the application clock's day
   ProductEngineSettings settings;
   settings.email.pacer = &pacing;
   RealRun run(dir / "data", std::move(settings));

@@ -1,11 +1,10 @@
-// What the end of each kind of run leaves behind: counters, report workbooks, reject
-// lists, retry lists, history entries, journal lines, the opened report and the notification.
+// What the end of each kind of run leaves behind: report workbooks, reject lists, retry lists,
+// history entries, journal lines, the opened report and the notification.
 #include <gtest/gtest.h>
 
 #include "app/run_workers.h"
 #include "app_files/history.h"
 #include "core/avito.h"
-#include "core/daily.h"
 #include "core/fs_path.h"
 #include "support/app_fakes.h"
 #include "support/app_test.h"
@@ -20,7 +19,6 @@ using core::AvitoRecord;
 using core::DeliveryRecord;
 using R = RecipientStatus;
 
-constexpr const char* kToday = "2025-06-14";
 constexpr const char* kStamp = "14_06_2025_10_30";
 constexpr const char* kSummary = "Velisto — рассылка завершена";
 
@@ -71,7 +69,8 @@ TEST_F(RunEnd, ABroadcastWritesEveryOutput) {
   EXPECT_FALSE(app_->last_error);
   // The one still marked in progress when the run ended goes back to pending.
   EXPECT_EQ(app_->phone_status, (std::vector<R>{R::Sent, R::Failed, R::Failed, R::Sent, R::Pending}));
-  EXPECT_EQ(core::DailyCounter::today_count(data() / "daily.toml", kToday), 2u);
+  // The loop counted each send as it went: the end of the run leaves the day's counter alone.
+  EXPECT_FALSE(fs::exists(data() / "daily.toml"));
 
   const fs::path report = at(std::string("Reports/Рассылка_") + kStamp + ".xlsx");
   const fs::path reject = at(std::string("Reject/Отказы_Рассылка_") + kStamp + ".txt");
@@ -102,7 +101,6 @@ TEST_F(RunEnd, RunsEndingInTheSameMinuteKeepEachOthersFiles) {
   EXPECT_EQ(test::read_all(at("Reject/Отказы_" + base + "_3.txt")), "9039998877\n");
   EXPECT_EQ(app_->last_report_path, at("Reports/" + base + "_3.xlsx"));
   EXPECT_EQ(load_history_file(data() / "history.json").size(), 3u);
-  EXPECT_EQ(core::DailyCounter::today_count(data() / "daily.toml", kToday), 1u);
 
   // A reject list left over alone also moves the pair on.
   fakes_.clock->advance(std::chrono::minutes(1));
@@ -136,7 +134,6 @@ TEST_F(RunEnd, AnErrorWithoutRecordsWritesNothing) {
 TEST_F(RunEnd, AnErrorThatBringsRecordsStillGetsItsOutputs) {
   deliver(UiMsg{UiMsg::Finished{{kBroadcast[0], kBroadcast[1]}, "сессия браузера оборвалась"}});
   EXPECT_EQ(app_->last_error, "сессия браузера оборвалась");
-  EXPECT_EQ(core::DailyCounter::today_count(data() / "daily.toml", kToday), 1u);
   EXPECT_TRUE(fs::exists(at(std::string("Reports/Рассылка_") + kStamp + ".xlsx")));
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});
   EXPECT_EQ(load_history_file(data() / "history.json").size(), 1u);
@@ -197,7 +194,7 @@ TEST_F(RunEnd, AnAvitoRunExtendsTheLedgerAndWritesItsOwnFiles) {
   EXPECT_EQ(first_column(report).size(), 4u);
   EXPECT_EQ(test::read_all(at(std::string("Reject/Отказы_Авито_") + kStamp + ".txt")),
             "https://www.avito.ru/l/2\tПропущен — уже писали\n");
-  EXPECT_EQ(core::DailyCounter::today_count(data() / "daily_avito.toml", kToday), 2u);
+  EXPECT_FALSE(fs::exists(data() / "daily_avito.toml"));  // counted by the loop
   EXPECT_FALSE(fs::exists(data() / "daily.toml"));
   // Recorded under the messenger chosen when the run ended.
   EXPECT_EQ(load_history_file(data() / "history.json"),
@@ -249,7 +246,7 @@ TEST_F(RunEnd, AnEmailCampaignWritesItsOwnFilesAndHistory) {
   EXPECT_FALSE(app_->email_running);
   EXPECT_FALSE(app_->last_error);
   EXPECT_EQ(app_->email_status, (std::vector<R>{R::Sent, R::Failed, R::Sent, R::Pending}));
-  EXPECT_EQ(core::DailyCounter::today_count(data() / "daily_email.toml", kToday), 2u);
+  EXPECT_FALSE(fs::exists(data() / "daily_email.toml"));  // counted by the campaign
   const fs::path report = at(std::string("Reports/Email_") + kStamp + ".xlsx");
   EXPECT_EQ(app_->last_report_path, report);
   EXPECT_EQ(first_column(report),

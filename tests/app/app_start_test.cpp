@@ -113,6 +113,35 @@ TEST_F(AppStart, SavedTemplateNamesAndTheLedgerSize) {
   EXPECT_EQ(fakes_.create()->avito_contacted_count, 0u);
 }
 
+// What killed writers left beside the program's files goes at the start: only old temporaries
+// of the writers' own pattern, only in the program's folders.
+TEST_F(AppStart, StaleTemporariesOfOurFoldersAreRemoved) {
+  test::write_config(data(), test::quiet_config());
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const struct {
+    const char* path;
+    bool old;
+    bool removed;
+  } files[] = {
+      {"config.toml.tmp123_0", true, true},
+      {"daily.toml.tmp4_5", true, true},
+      {"Reject/Отказы_Рассылка_1.txt.tmp6_7", true, true},
+      {"Reports/Рассылка_1.xlsx.tmp8_9", true, true},
+      {"Avito/contacted.json.tmp1_2", true, true},
+      {"EmailTemplates/a.json.tmp3_4", true, true},
+      {"drivers/version.txt.tmp5_6", true, true},
+      {"daily_avito.toml.tmp7_8", false, false},  // another instance may be writing it now
+      {"BrowserProfile/Default/Preferences.tmp1_2", true, false},
+      {"notes.tmp", true, false},
+  };
+  for (const auto& f : files) {
+    const fs::path p = test::write_file(data() / test::utf8_path(f.path), "x");
+    if (f.old) fs::last_write_time(p, old);
+  }
+  auto app = fakes_.create();
+  for (const auto& f : files) EXPECT_EQ(!fs::exists(data() / test::utf8_path(f.path)), f.removed) << f.path;
+}
+
 TEST_F(AppStart, FieldsStartAtTheirDefaults) {
   test::write_config(data(), test::quiet_config());
   auto app = fakes_.create();

@@ -11,6 +11,7 @@
 
 #include "automation/run_entry.h"
 #include "core/avito.h"
+#include "core/daily.h"
 #include "core/file_io.h"
 #include "support/browser_harness.h"
 #include "support/fast_pacing.h"
@@ -213,6 +214,32 @@ TEST_F(AvitoLoopBrowserTest, LateButtonAndLateBoxAreWaitedFor) {
   EXPECT_EQ(result.new_keys, (Lines{"/user/x", "/user/y"}));
   ASSERT_EQ(result.records.size(), 3u);
   EXPECT_EQ(result.records[2], record("/moskva/divany/item_1_3", "/user/x", "Пропущен — уже писали"));
+}
+
+// A card without a write button among cards that all show theirs: the others' buttons belong
+// to their sellers, so this card fails; a floating button its own hover opened is still taken.
+TEST_F(AvitoLoopBrowserTest, ACardWithoutButtonNeverTakesAnotherCardsButton) {
+  gui::automation::AvitoParams params;
+  params.category_url = site().url("/catalog?login_delay_ms=300&layout=shown:anna,nobtn:boris,shown:vera,outbtn:gleb");
+  params.message = "Добрый день";
+  ScriptedRandom random;
+
+  auto result = run(params, random);
+  ASSERT_TRUE(result.ok()) << result.error().full();
+  EXPECT_EQ(sent(), (std::vector<Lines>{{"/moskva/divany/item_1_1", "/user/anna", "Добрый день", "button"},
+                                        {"/moskva/divany/item_1_3", "/user/vera", "Добрый день", "button"},
+                                        {"/moskva/divany/item_1_4", "/user/gleb", "Добрый день", "button"}}));
+  EXPECT_EQ(result.records, (std::vector<core::AvitoRecord>{
+                                record("/moskva/divany/item_1_1", "/user/anna", "Отправлено"),
+                                record("/moskva/divany/item_1_2", "/user/boris", kNoButton),
+                                record("/moskva/divany/item_1_3", "/user/vera", "Отправлено"),
+                                record("/moskva/divany/item_1_4", "/user/gleb", "Отправлено"),
+                            }));
+  EXPECT_EQ(result.new_keys, (Lines{"/user/anna", "/user/vera", "/user/gleb"}));
+  // Each seller and the day's count were saved as the message went, not left to the run's end.
+  EXPECT_EQ(core::ContactedLedger::load(data_ / "Avito" / "contacted.json").keys,
+            (std::set<std::string>{"/user/anna", "/user/gleb", "/user/vera"}));
+  EXPECT_EQ(core::DailyCounter::today_count(data_ / "daily_avito.toml", "2026-12-15"), 3u);
 }
 
 }  // namespace

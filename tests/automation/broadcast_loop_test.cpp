@@ -11,6 +11,7 @@
 #include "automation/messenger_dialogues.h"
 #include "automation/messenger_sites.h"
 #include "automation/run_loops.h"
+#include "core/daily.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "support/fast_pacing.h"
@@ -243,8 +244,14 @@ TEST(BroadcastLoopTest, OutcomesLinesFilesAndRecords) {
   run.dialogues.script["79000000004"] = {SendOutcome::temporary("Таймаут интерфейса чата"), SendOutcome::sent()};
   run.dialogues.script["79000000005"] = {SendOutcome::temporary("первая"), SendOutcome::temporary("вторая")};
   run.dialogues.script["79000000006"] = {SendOutcome::check_only("Только проверка наличия")};
+  // The day's count as each dialogue starts: every earlier send is on disk already.
+  const auto counter = run.data / "daily.toml";
+  std::vector<uint32_t> counted;
+  run.dialogues.on_send = [&](const std::string&) { counted.push_back(core::DailyCounter::today_count(counter, "2026-12-13")); };
   auto r = run.go();
   ASSERT_TRUE(r.ok()) << r.error().full();
+  EXPECT_EQ(counted, (std::vector<uint32_t>{0, 1, 1, 1, 2, 2, 2}));
+  EXPECT_EQ(core::DailyCounter::today_count(counter, "2026-12-13"), 3u);  // the check-only one counts too
   EXPECT_EQ(run.after_login(), (Lines{
                                    "[1/6] 79000000001",
                                    "Отправлено: 79000000001",

@@ -8,7 +8,9 @@
 #include <regex>
 
 #include "email_send/smtp_test.h"
+#include "core/daily.h"
 #include "core/fs_path.h"
+#include "core/send_tally.h"
 #include "core/send_window.h"
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
@@ -149,8 +151,15 @@ TEST(EmailCampaign, StepsInOrderWithRandomPauses) {
   h.params.pause_min_secs = 8;  // bounds in either order
   h.params.pause_max_secs = 2;
   h.random = test::ScriptedRandom({1, 0});  // 2 + 1 = 3 s, then 2 s
+  // The day's count during the pauses: each letter is counted on disk as it goes.
+  const auto counter = h.dir / "daily_email.toml";
+  const std::string today = core::date_text(h.pacer.local_now());
+  std::vector<uint32_t> counted;
+  h.pacer.on_sleep = [&](auto) { counted.push_back(core::DailyCounter::today_count(counter, today)); };
   const auto r = h.run();
   ASSERT_TRUE(r.ok()) << r.error().display();
+  EXPECT_EQ(counted, (std::vector<uint32_t>{1, 1, 1, 2, 2}));
+  EXPECT_EQ(core::DailyCounter::today_count(counter, today), 3u);
   EXPECT_EQ(h.trace, join({{"test", "Соединение с SMTP установлено.", "0:1 [1/3] a@example.org", "send a@example.org",
                             "0:2 ✓ Отправлено a@example.org"},
                            repeat("wait 1000", 3),

@@ -42,6 +42,7 @@ TEST(EmailEndToEnd, AnAccountTypedInTheSmtpWindowCarriesACampaignTypedInTheScree
 
   AppFakes fakes(data);
   FastPacing pacing(0);
+  pacing.set_local_time(core::to_local_time(fakes.clock->now()));  // the campaign counts under the app's day
   gui::AppServices services = fakes.services();
   services.threads = std::make_shared<gui::SystemThreadSpawner>();
   gui::ProductEngineSettings settings;

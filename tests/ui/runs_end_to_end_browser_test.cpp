@@ -56,6 +56,7 @@ class RunsEndToEnd : public ::testing::Test {
       c.avito_pause_min = 1;
       c.avito_pause_max = 1;
     });
+    pacing_.set_local_time(core::to_local_time(fakes_.clock->now()));  // the loops count under the app's day
     app_ = create_browser_broadcast_app(fakes_, site, pacing_);
     ASSERT_TRUE(app_);
     ui_.frame(*app_, fakes_.ui);

@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+
+#include "core/file_io.h"
+#include "core/platform/replace_file.h"
 
 namespace ostrel::core {
 namespace {
@@ -12,11 +16,35 @@ Error stream_error(const char* fallback) { return make_error(errno ? std::strerr
 
 Result<BufferedFileWriter> BufferedFileWriter::create(const std::filesystem::path& path) {
   BufferedFileWriter w;
+  w.path_ = path;
+  w.temp_ = temp_path_beside(path);
   errno = 0;
-  w.out_.open(path, std::ios::binary | std::ios::trunc);
-  if (!w.out_) return stream_error("cannot create file");
+  w.out_.open(w.temp_, std::ios::binary | std::ios::trunc);
+  if (!w.out_) {
+    Error e = stream_error("cannot create file");
+    w.temp_.clear();  // nothing was created
+    return e;
+  }
   w.buffer_.reserve(kBufferSize);
   return w;
+}
+
+BufferedFileWriter::BufferedFileWriter(BufferedFileWriter&& other) noexcept
+    : path_(std::move(other.path_)),
+      temp_(std::move(other.temp_)),
+      out_(std::move(other.out_)),
+      buffer_(std::move(other.buffer_)) {
+  other.temp_.clear();
+}
+
+BufferedFileWriter::~BufferedFileWriter() { discard(); }
+
+void BufferedFileWriter::discard() {
+  if (temp_.empty()) return;
+  if (out_.is_open()) out_.close();
+  std::error_code ec;
+  std::filesystem::remove(temp_, ec);
+  temp_.clear();
 }
 
 Status BufferedFileWriter::write(std::string_view text) {
@@ -43,12 +71,29 @@ Status BufferedFileWriter::flush_buffer() {
 }
 
 Status BufferedFileWriter::finish() {
-  OSTREL_TRY_STATUS(flush_buffer());
+  if (temp_.empty()) return make_error("write error");
+  if (Status flushed = flush_buffer(); !flushed.ok()) {
+    discard();
+    return flushed;
+  }
   errno = 0;
   out_.flush();
-  if (!out_) return stream_error("write error");
+  if (!out_) {
+    Error e = stream_error("write error");
+    discard();
+    return e;
+  }
   out_.close();
-  if (out_.fail()) return stream_error("write error");
+  if (out_.fail()) {
+    Error e = stream_error("write error");
+    discard();
+    return e;
+  }
+  if (Status moved = platform::replace_file(temp_, path_); !moved.ok()) {
+    discard();
+    return moved;
+  }
+  temp_.clear();
   return {};
 }
 

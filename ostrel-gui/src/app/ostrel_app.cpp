@@ -12,6 +12,8 @@
 #include "core/avito.h"
 #include "core/channel.h"
 #include "core/paths.h"
+#include "core/stale_temporaries.h"
+#include "driver_manager/binaries.h"
 
 template class ostrel::core::Sender<ostrel::gui::UiMsg>;
 template class ostrel::core::Receiver<ostrel::gui::UiMsg>;
@@ -43,6 +45,16 @@ core::AppConfig load_or_create_config(const std::filesystem::path& path) {
   return config;
 }
 
+// Removes what killed writers left beside their files in the folders this program writes
+// (never the browser profile); young ones may still be written by another instance.
+void remove_stale_temporaries(const std::filesystem::path& data_dir) {
+  const auto cutoff = std::filesystem::file_time_type::clock::now() - core::kStaleTemporaryAge;
+  (void)core::remove_stale_temporaries(data_dir, cutoff);
+  for (const std::string_view dir : core::kStandardDirs) (void)core::remove_stale_temporaries(data_dir / dir, cutoff);
+  (void)core::remove_stale_temporaries(email_templates_dir(data_dir), cutoff);
+  (void)core::remove_stale_temporaries(driver_manager::drivers_dir(data_dir), cutoff);
+}
+
 }  // namespace
 
 OstrelApp::OstrelApp(AppServices services) : services_(std::move(services)) {}
@@ -54,6 +66,7 @@ std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
 
   app->data_dir = s.data_dir.empty() ? core::app_data_dir() : s.data_dir;
   (void)core::ensure_standard_dirs(app->data_dir);
+  remove_stale_temporaries(app->data_dir);
 
   app->config_path = app->data_dir / "config.toml";
   app->config = load_or_create_config(app->config_path);

@@ -1,10 +1,8 @@
-// What a finished run leaves behind: the day's counter, the report workbook, the reject
-// list, the retry list, the history entry, the journal line, the opened report and the
-// desktop notification.
+// What a finished run leaves behind: the report workbook, the reject list, the retry list,
+// the history entry, the journal line, the opened report and the desktop notification.
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <limits>
 
 #include "app/messages.h"
 #include "app/ostrel_app.h"
@@ -16,7 +14,6 @@
 #include "app_files/history.h"
 #include "core/avito.h"
 #include "core/avito_report.h"
-#include "core/daily.h"
 #include "core/fs_path.h"
 #include "core/report.h"
 #include "startup/version.h"
@@ -25,10 +22,6 @@ namespace ostrel::gui {
 namespace {
 
 constexpr const char* kExcludedWord = "Исключён";
-
-uint32_t counter_increment(uint64_t sent) {
-  return static_cast<uint32_t>(std::min<uint64_t>(sent, std::numeric_limits<uint32_t>::max()));
-}
 
 template <class Record>
 uint64_t sent_count(const std::vector<Record>& records) {
@@ -42,11 +35,11 @@ void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
     if (s == RecipientStatus::InProgress) s = RecipientStatus::Pending;
 }
 
-// The counter, report workbook and reject list of a messenger or e-mail run, named with `at`;
-// write failures become the last error and a journal line.
+// The report workbook and reject list of a messenger or e-mail run, named with `at`; write
+// failures become the last error and a journal line. The day's counter already holds the run's
+// sends: the loop counted each as it succeeded.
 static RunOutputPaths write_delivery_outputs(OstrelApp& app, const std::vector<core::DeliveryRecord>& records,
-                                             uint64_t sent, core::SystemTime at, RunKind kind) {
-  core::DailyCounter::add(app.data_dir / run_kind_files(kind).counter, counter_increment(sent), core::date_text(at));
+                                             core::SystemTime at, RunKind kind) {
   const RunOutputPaths paths = end_of_run_paths(app.data_dir, kind, end_of_run_stamp(at));
   app.last_report_path = paths.report;
   if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
@@ -71,7 +64,7 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
   const core::SystemTime at = now();
-  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, RunKind::Broadcast);
+  const RunOutputPaths paths = write_delivery_outputs(*this, records, at, RunKind::Broadcast);
 
   // Recipients skipped by the exclusion file are not retried.
   failed_phones.clear();
@@ -93,6 +86,7 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
 
+  // The loop saved each seller as it wrote; adding the run's keys again only mends a save it lost.
   core::ContactedLedger ledger = core::ContactedLedger::load(avito_ledger_path(data_dir));
   ledger.extend_and_save(std::move(finished.keys));
   avito_contacted_count = ledger.keys.size();
@@ -103,7 +97,6 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   if (const core::Status st = core::write_avito_report_xlsx(paths.report, records); !st.ok())
     last_error = "Отчёт XLSX: " + st.error().display();
   (void)core::write_avito_reject_list(paths.reject, records);
-  core::DailyCounter::add(data_dir / run_kind_files(RunKind::Avito).counter, counter_increment(sent), core::date_text(at));
 
   push_history(paths.report, records.size(), sent, not_sent);
   append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(paths.report)));
@@ -121,7 +114,7 @@ void OstrelApp::finish_email(EmailFinished finished) {
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
   const core::SystemTime at = now();
-  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, RunKind::Email);
+  const RunOutputPaths paths = write_delivery_outputs(*this, records, at, RunKind::Email);
 
   failed_emails.clear();
   for (const core::DeliveryRecord& r : records)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/send_tally.h"
 #include "core/time_format.h"
 
 namespace ostrel::gui {
@@ -21,9 +22,9 @@ struct RunKindFiles {
 
 constexpr RunKindFiles run_kind_files(RunKind kind) {
   switch (kind) {
-    case RunKind::Broadcast: return {"daily.toml", "Рассылка_", "Отказы_Рассылка_"};
-    case RunKind::Avito: return {"daily_avito.toml", "Авито_", "Отказы_Авито_"};
-    case RunKind::Email: return {"daily_email.toml", "Email_", "Отказы_Email_"};
+    case RunKind::Broadcast: return {core::kBroadcastCounterFile, "Рассылка_", "Отказы_Рассылка_"};
+    case RunKind::Avito: return {core::kAvitoCounterFile, "Авито_", "Отказы_Авито_"};
+    case RunKind::Email: return {core::kEmailCounterFile, "Email_", "Отказы_Email_"};
   }
   return {};
 }

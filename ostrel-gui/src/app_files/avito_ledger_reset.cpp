@@ -5,11 +5,12 @@
 #include "app_files/app_file_texts.h"
 #include "core/avito.h"
 #include "core/file_io.h"
+#include "core/send_tally.h"
 
 namespace ostrel::gui {
 
 std::filesystem::path avito_ledger_path(const std::filesystem::path& data_dir) {
-  return data_dir / "Avito" / "contacted.json";
+  return core::contacted_ledger_path(data_dir);
 }
 
 core::Status clear_avito_ledger(const std::filesystem::path& data_dir) {

@@ -9,6 +9,7 @@
 #include "core/avito.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/send_tally.h"
 #include "core/spintax.h"
 #include "core/utf8.h"
 
@@ -48,6 +49,8 @@ class AvitoRun {
     const auto reject_folder = run.data_folder / "Reject";
     (void)core::make_directories(reject_folder);
     reject_file_ = reject_folder / core::path_from_utf8(fmt::format("Отказы_avito_{}.txt", run.run_stamp));
+    counter_file_ = run.data_folder / core::kAvitoCounterFile;
+    ledger_file_ = core::contacted_ledger_path(run.data_folder);
   }
 
   AvitoRunResult work() {
@@ -109,6 +112,7 @@ class AvitoRun {
     const std::string text = core::expand_at(core::decode_utf8(params_.message), 0, run_.env.rng()).text;
     if (auto wrote = write_to_card(session_, card, selectors_, text, pacing_); wrote.ok()) {
       ++written_;
+      save_send(links);
       if (!links.key.empty()) result_.new_keys.push_back(links.key_source);
       add_record(links, "Отправлено", true);
     } else {
@@ -118,6 +122,13 @@ class AvitoRun {
     }
     random_pause();
     return true;
+  }
+
+  // The seller and the day's count reach the disk at once, so a run killed later neither
+  // writes to this seller again nor undercounts the day.
+  void save_send(const CardLinks& links) {
+    if (!links.key.empty()) core::remember_contacted(ledger_file_, links.key_source);
+    core::count_send(counter_file_, core::date_text(pacing_.local_now()));
   }
 
   void wait_while_paused() {
@@ -162,6 +173,8 @@ class AvitoRun {
   core::Pacer& pacing_;
   const SelectorFile selectors_;
   std::filesystem::path reject_file_;
+  std::filesystem::path counter_file_;
+  std::filesystem::path ledger_file_;
   AvitoRunResult result_;
   std::uint32_t written_ = 0;
   bool pause_announced_ = false;

@@ -13,6 +13,7 @@
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/phone.h"
+#include "core/send_tally.h"
 
 namespace ostrel::gui::automation {
 namespace {
@@ -154,6 +155,12 @@ class Broadcast {
 
   void add_record(const BroadcastItem& item, std::string comment, bool sent) {
     records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), now_hms(pacing_), sent});
+    if (sent) count_send();
+  }
+
+  // The day's count reaches the disk with each send, so a run killed later does not undercount it.
+  void count_send() {
+    core::count_send(run_.data_folder / core::kBroadcastCounterFile, core::date_text(pacing_.local_now()));
   }
 
   void pause_after(const BroadcastItem& item) {

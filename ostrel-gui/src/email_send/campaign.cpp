@@ -7,6 +7,7 @@
 #include "email_send/letter.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/send_tally.h"
 #include "core/send_window.h"
 #include "core/time_format.h"
 #include "core/unicode_text.h"
@@ -45,6 +46,12 @@ uint64_t pause_after(const EmailParams& p, const EmailItem& item, core::RandomSo
   const uint64_t hi = std::max(p.pause_min_secs, p.pause_max_secs);
   if (hi == 0) return 0;
   return core::random_in_range(rng, lo, hi);
+}
+
+// The day's count reaches the disk with each letter sent, so a campaign killed later does not
+// undercount it.
+void count_send(const std::filesystem::path& data_dir, core::Pacer& pacer) {
+  core::count_send(data_dir / core::kEmailCounterFile, core::date_text(pacer.local_now()));
 }
 
 }  // namespace
@@ -149,6 +156,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEv
 
     if (ok) {
       ++sent;
+      count_send(data_dir, pacer);
       (void)core::append_line(success_file, item.to);
       records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacer), true});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});

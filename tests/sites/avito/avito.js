@@ -18,7 +18,7 @@
 
   var KINDS = {
     ok: 1, brand: 1, noseller: 1, nolinks: 1, nobtn: 1, nobox: 1, enter: 1,
-    outbtn: 1, btn2: 1, btn3: 1, covered: 1, slowbtn: 1, slowbox: 1
+    outbtn: 1, btn2: 1, btn3: 1, covered: 1, slowbtn: 1, slowbox: 1, shown: 1
   };
 
   var page = 1;
@@ -161,6 +161,10 @@
           c.seller ? h('a', { href: c.seller, 'data-marker': 'seller-link' }, c.sellerName) : h('span', null, 'Частное лицо')),
         actions));
     if (c.kind === 'covered') card.appendChild(h('div', { class: 'cover' }));
+    if (c.kind === 'shown') {
+      actions.appendChild(writeButton(c, 'item-message-button', 'button'));
+      return card;
+    }
 
     var timer = null;
     card.addEventListener('mouseenter', function () {

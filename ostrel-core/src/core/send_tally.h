@@ -1,0 +1,31 @@
+// What a run saves the moment a send succeeded: the day's count and, for Avito, the seller's
+// key. A run that is killed afterwards neither undercounts the day nor writes to that seller
+// again. Every failure is dropped, as the counter's and the ledger's own saves drop theirs.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/time_format.h"
+
+namespace ostrel::core {
+
+// The day counters in the data folder, one per kind of run.
+inline constexpr std::string_view kBroadcastCounterFile = "daily.toml";
+inline constexpr std::string_view kAvitoCounterFile = "daily_avito.toml";
+inline constexpr std::string_view kEmailCounterFile = "daily_email.toml";
+
+// data folder/Avito/contacted.json
+std::filesystem::path contacted_ledger_path(const std::filesystem::path& data_dir);
+
+// The local date of a local time as the counters write it ("%Y-%m-%d").
+std::string date_text(const LocalTime& at);
+
+// Adds one send to the counter file for the local date `today` ("%Y-%m-%d").
+void count_send(const std::filesystem::path& counter_file, std::string_view today);
+
+// Adds the normal form of the link to the ledger file (its folder created when missing); an
+// empty link or one already there changes nothing.
+void remember_contacted(const std::filesystem::path& ledger_file, std::string_view link);
+
+}  // namespace ostrel::core
