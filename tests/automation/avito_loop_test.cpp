@@ -81,7 +81,7 @@ class FakeAvito final : public gui::automation::WebDriverSession {
   int login_checks = 0;
 
   const std::string& id() const override { return id_; }
-  const Json& capabilities() const override { return caps_; }
+  const gui::automation::AnswerJson& capabilities() const override { return caps_; }
 
   core::Status navigate(std::string_view url) override {
     navigated.emplace_back(url);
@@ -155,11 +155,13 @@ class FakeAvito final : public gui::automation::WebDriverSession {
     if (kind_of(e) == "listing") return c.listing;
     return std::optional<std::string>{};
   }
-  core::Result<Json> element_property(const ElementRef&, std::string_view) override { return Json(); }
+  core::Result<gui::automation::AnswerJson> element_property(const ElementRef&, std::string_view) override {
+    return gui::automation::AnswerJson();
+  }
 
-  core::Result<Json> execute_script(std::string_view script, const Json& args) override {
+  core::Result<gui::automation::AnswerJson> execute_script(std::string_view script, const Json& args) override {
     if (script.find("insertText") != std::string_view::npos) box_text_ += args.at(0).get<std::string>();
-    return Json();
+    return gui::automation::AnswerJson();
   }
   core::Status perform_actions(const Json& sources) override {
     const Json& source = sources.at(0);
@@ -201,7 +203,7 @@ class FakeAvito final : public gui::automation::WebDriverSession {
   }
 
   std::string id_ = "fake-avito";
-  Json caps_ = Json::object();
+  gui::automation::AnswerJson caps_ = gui::automation::AnswerJson::object();
   int page_ = 1;
   std::optional<size_t> hovered_;
   std::optional<size_t> dialog_;

@@ -30,7 +30,7 @@ using Lines = std::vector<std::string>;
 class FakeSession final : public gui::automation::WebDriverSession {
  public:
   const std::string& id() const override { return id_; }
-  const gui::automation::Json& capabilities() const override { return caps_; }
+  const gui::automation::AnswerJson& capabilities() const override { return caps_; }
   core::Status navigate(std::string_view url) override {
     urls.emplace_back(url);
     if (navigate_error) return core::make_error(*navigate_error);
@@ -68,10 +68,10 @@ class FakeSession final : public gui::automation::WebDriverSession {
                                                              std::string_view) override {
     return core::make_error("unused");
   }
-  core::Result<gui::automation::Json> element_property(const gui::automation::ElementRef&, std::string_view) override {
+  core::Result<gui::automation::AnswerJson> element_property(const gui::automation::ElementRef&, std::string_view) override {
     return core::make_error("unused");
   }
-  core::Result<gui::automation::Json> execute_script(std::string_view, const gui::automation::Json&) override {
+  core::Result<gui::automation::AnswerJson> execute_script(std::string_view, const gui::automation::Json&) override {
     return core::make_error("unused");
   }
   core::Status perform_actions(const gui::automation::Json&) override { return {}; }
@@ -87,7 +87,7 @@ class FakeSession final : public gui::automation::WebDriverSession {
 
  private:
   std::string id_ = "fake";
-  gui::automation::Json caps_ = gui::automation::Json::object();
+  gui::automation::AnswerJson caps_ = gui::automation::AnswerJson::object();
 };
 
 // Page dialogues that answer from a script per recipient and record their calls.

@@ -96,10 +96,10 @@ TEST_F(WebDriverClientTest, ClicksAndTypesKeysChordsAndFilePaths) {
 
   const ElementRef field = find("#field");
   ASSERT_TRUE(session().send_keys(field, "Съешь ещё 🎉").ok());
-  EXPECT_EQ(session().element_property(field, "value").value_or(Json()).get<std::string>(), "Съешь ещё 🎉");
+  EXPECT_EQ(session().element_property(field, "value").value_or(gui::automation::AnswerJson()).get<std::string>(), "Съешь ещё 🎉");
   ASSERT_TRUE(session().send_keys(field, gui::automation::keys::kSelectAll).ok());
   ASSERT_TRUE(session().send_keys(field, gui::automation::keys::kDelete).ok());
-  EXPECT_EQ(session().element_property(field, "value").value_or(Json()).get<std::string>(), "");
+  EXPECT_EQ(session().element_property(field, "value").value_or(gui::automation::AnswerJson()).get<std::string>(), "");
 
   const auto file = harness().write_shared_file("письмо.txt", "содержимое");
   ASSERT_TRUE(session().send_keys(find("#upload"), file.string()).ok());

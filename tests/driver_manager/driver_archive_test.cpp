@@ -6,6 +6,7 @@
 
 #include "support/archive_builder.h"
 #include "support/temp_dir.h"
+#include "support/zip_builder.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {
@@ -115,6 +116,42 @@ TEST(DriverArchive, ReplacesWholeOrLeavesTheOldFile) {
   const auto deeper = dir / "a/b/geckodriver";
   ASSERT_TRUE(extract_driver_tar_gz(test::make_tar_gz({file_item("geckodriver", "g")}), deeper).ok());
   EXPECT_EQ(test::read_all(deeper), "g");
+}
+
+// Bombs of zeros, against a bound of 1 MB (the product's bound is the same rule, larger).
+TEST(DriverArchive, RefusesArchivesThatUnpackPastTheBoundLeavingNothing) {
+  constexpr size_t kBound = 1u << 20;
+  const struct {
+    const char* what;
+    std::string archive;
+    bool zip;
+    bool taken;
+  } cases[] = {
+      {"zip: the driver at the bound", test::make_zip_with_zeros({}, "d/chromedriver", kBound), true, true},
+      {"zip: the driver one byte past it", test::make_zip_with_zeros({}, "d/chromedriver", kBound + 1), true, false},
+      {"zip: 64 MB of zeros", test::make_zip_with_zeros({{"LICENSE", "x"}}, "chromedriver", 64u << 20), true, false},
+      {"tar.gz: the driver at the bound", test::make_tar_gz_with_zeros({}, "chromedriver", kBound), false, true},
+      {"tar.gz: 64 MB of zeros", test::make_tar_gz_with_zeros({}, "chromedriver", 64u << 20), false, false},
+      // Passing over an entry unpacks it too.
+      {"tar.gz: 64 MB of zeros passed over", test::make_tar_gz_with_zeros({}, "LICENSE", 64u << 20), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const auto drivers = dir / "drivers";
+    std::filesystem::create_directories(drivers);
+    const auto exe = drivers / "chromedriver";
+    auto st = c.zip ? extract_driver_zip(c.archive, exe, kBound) : extract_driver_tar_gz(c.archive, exe, kBound);
+    if (c.taken) {
+      ASSERT_TRUE(st.ok()) << st.error().full();
+      EXPECT_EQ(std::filesystem::file_size(exe), kBound);
+    } else {
+      ASSERT_FALSE(st.ok());
+      EXPECT_EQ(st.error().display(),
+                "архив драйвера распаковывается больше чем в 1 МБ: он испорчен или в нём не драйвер");
+    }
+    check_folder_holds_only(drivers, exe, c.taken);
+  }
 }
 
 TEST(DriverArchive, BadInputs) {

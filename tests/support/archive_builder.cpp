@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ostrel::test {
@@ -13,7 +14,12 @@ la_ssize_t append(archive*, void* user, const void* data, size_t size) {
   return static_cast<la_ssize_t>(size);
 }
 
-std::string build(const std::vector<ArchiveItem>& items, bool zip) {
+struct Zeros {
+  std::string name;
+  size_t size = 0;
+};
+
+std::string build(const std::vector<ArchiveItem>& items, bool zip, const Zeros* zeros = nullptr) {
   std::string out;
   archive* a = archive_write_new();
   if (zip) {
@@ -22,7 +28,7 @@ std::string build(const std::vector<ArchiveItem>& items, bool zip) {
   } else {
     archive_write_set_format_pax_restricted(a);
     archive_write_add_filter_gzip(a);
-    archive_write_set_options(a, "gzip:compression-level=1");
+    archive_write_set_options(a, zeros ? "gzip:compression-level=9" : "gzip:compression-level=1");
   }
   archive_write_set_bytes_in_last_block(a, 1);
   if (archive_write_open(a, &out, nullptr, &append, nullptr) != ARCHIVE_OK) {
@@ -60,6 +66,18 @@ std::string build(const std::vector<ArchiveItem>& items, bool zip) {
     }
     archive_entry_free(e);
   }
+  if (zeros) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, zeros->name.c_str());
+    archive_entry_set_filetype(e, AE_IFREG);
+    archive_entry_set_perm(e, 0755);
+    archive_entry_set_size(e, static_cast<la_int64_t>(zeros->size));
+    if (archive_write_header(a, e) != ARCHIVE_OK) throw std::runtime_error(archive_error_string(a));
+    const std::string piece(64 * 1024, '\0');
+    for (size_t done = 0; done < zeros->size; done += piece.size())
+      archive_write_data(a, piece.data(), std::min(piece.size(), zeros->size - done));
+    archive_entry_free(e);
+  }
   archive_write_close(a);
   archive_write_free(a);
   return out;
@@ -69,5 +87,9 @@ std::string build(const std::vector<ArchiveItem>& items, bool zip) {
 
 std::string make_zip(const std::vector<ArchiveItem>& items) { return build(items, true); }
 std::string make_tar_gz(const std::vector<ArchiveItem>& items) { return build(items, false); }
+std::string make_tar_gz_with_zeros(const std::vector<ArchiveItem>& items, const std::string& name, size_t size) {
+  const Zeros zeros{name, size};
+  return build(items, false, &zeros);
+}
 
 }  // namespace ostrel::test

@@ -22,4 +22,8 @@ inline ArchiveItem file_item(std::string name, std::string content) {
 std::string make_zip(const std::vector<ArchiveItem>& items);
 std::string make_tar_gz(const std::vector<ArchiveItem>& items);
 
+// The items, then a file `name` of `size` zero bytes written in pieces, gzip at its strongest:
+// a few kilobytes per megabyte unpacked.
+std::string make_tar_gz_with_zeros(const std::vector<ArchiveItem>& items, const std::string& name, size_t size);
+
 }  // namespace ostrel::test

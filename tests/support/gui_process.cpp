@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <thread>
 
@@ -76,10 +78,25 @@ Finished run_process(const std::vector<std::string>& argv, const Environment& en
   const pid_t pid = spawn_with(argv, env, std::nullopt, fds[1]);
   close(fds[1]);
   Finished f;
+  // The time-out covers the reading too: a program that waits for ever (xdotool's --sync)
+  // keeps its output open.
+  const auto end = std::chrono::steady_clock::now() + timeout;
   char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) f.out.append(buf, static_cast<size_t>(n));
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd pfd{fds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) == 0) {
+      if (pid > 0) kill(pid, SIGKILL);
+      break;
+    }
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    f.out.append(buf, static_cast<size_t>(n));
+  }
   close(fds[0]);
-  f.status = wait_process(pid, timeout).value_or(-1);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  f.status = wait_process(pid, std::max(left, std::chrono::milliseconds(0))).value_or(-1);
   return f;
 }
 

@@ -116,9 +116,55 @@ class StagedFile {
   bool committed_ = false;
 };
 
+Error too_big(std::uint64_t max_bytes) {
+  return make_error(fmt::format("архив драйвера распаковывается больше чем в {} МБ: он испорчен или в нём не драйвер",
+                                max_bytes >> 20));
+}
+
+// Counts what the archive unpacks: every entry's declared size as its header is read (so a
+// huge entry is refused before it is skipped or copied) and the bytes actually copied.
+class UnpackBudget {
+ public:
+  explicit UnpackBudget(std::uint64_t max_bytes) : max_(max_bytes) {}
+
+  Status declare(archive_entry* e) {
+    if (archive_entry_size_is_set(e) && archive_entry_size(e) > 0) {
+      declared_ += static_cast<std::uint64_t>(archive_entry_size(e));
+      if (declared_ > max_) return too_big(max_);
+    }
+    return {};
+  }
+
+  Status copied(size_t n) {
+    copied_ += n;
+    if (copied_ > max_) return too_big(max_);
+    return {};
+  }
+
+ private:
+  std::uint64_t max_;
+  std::uint64_t declared_ = 0;
+  std::uint64_t copied_ = 0;
+};
+
+// Streams the current entry into the staged file; `read_context` and `write_context` name a
+// failure to read or to write.
+Status copy_entry(archive* a, StagedFile& out, UnpackBudget& budget, const char* read_context,
+                  const char* write_context) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
+    if (n == 0) return {};
+    if (n < 0) return make_error(archive_text(a)).context(read_context);
+    OSTREL_TRY_STATUS(budget.copied(static_cast<size_t>(n)));
+    auto written = out.write(buffer, static_cast<size_t>(n));
+    if (!written.ok()) return std::move(written).context(write_context);
+  }
+}
+
 }  // namespace
 
-Status extract_driver_zip(std::string_view bytes, const std::filesystem::path& target) {
+Status extract_driver_zip(std::string_view bytes, const std::filesystem::path& target, std::uint64_t max_bytes) {
   ArchivePtr a(archive_read_new());
   if (!a) return make_error("out of memory").context("zip chromedriver");
   archive_read_support_format_zip_seekable(a.get());
@@ -128,6 +174,7 @@ Status extract_driver_zip(std::string_view bytes, const std::filesystem::path& t
   const auto exe_name = target_file_name(target);
   if (!exe_name) return make_error("имя exe");
 
+  UnpackBudget budget(max_bytes);
   for (;;) {
     archive_entry* entry = nullptr;
     const int r = archive_read_next_header(a.get(), &entry);
@@ -135,19 +182,11 @@ Status extract_driver_zip(std::string_view bytes, const std::filesystem::path& t
     if (r < ARCHIVE_WARN) return make_error(archive_text(a.get())).context("zip entry");
     const char* name = entry_name(entry);
     if (!name || last_component(name) != *exe_name || !is_plain_file(entry)) continue;
+    OSTREL_TRY_STATUS(budget.declare(entry));
 
     auto staged = StagedFile::create(target);
     if (!staged.ok()) return std::move(staged).error().context("создать exe");
-    std::string content;
-    char buffer[64 * 1024];
-    for (;;) {
-      const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
-      if (n == 0) break;
-      if (n < 0) return make_error(archive_text(a.get())).context("чтение zip");
-      content.append(buffer, static_cast<size_t>(n));
-    }
-    auto written = (*staged)->write(content.data(), content.size());
-    if (!written.ok()) return std::move(written).context("запись exe");
+    OSTREL_TRY_STATUS(copy_entry(a.get(), **staged, budget, "чтение zip", "запись exe"));
     auto committed = (*staged)->commit();
     if (!committed.ok()) return std::move(committed).context("запись exe");
     return {};
@@ -155,7 +194,7 @@ Status extract_driver_zip(std::string_view bytes, const std::filesystem::path& t
   return make_error(fmt::format("в архиве не найден {}", *exe_name));
 }
 
-Status extract_driver_tar_gz(std::string_view bytes, const std::filesystem::path& target) {
+Status extract_driver_tar_gz(std::string_view bytes, const std::filesystem::path& target, std::uint64_t max_bytes) {
   const auto exe_name = target_file_name(target);
   if (!exe_name) return make_error("имя exe");
   ArchivePtr a(archive_read_new());
@@ -166,25 +205,21 @@ Status extract_driver_tar_gz(std::string_view bytes, const std::filesystem::path
     return make_error(archive_text(a.get())).context("tar entries");
   }
 
+  UnpackBudget budget(max_bytes);
   for (;;) {
     archive_entry* entry = nullptr;
     const int r = archive_read_next_header(a.get(), &entry);
     if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN) return make_error(archive_text(a.get())).context("tar entry");
+    // An entry passed over is still unpacked to find the next header.
+    OSTREL_TRY_STATUS(budget.declare(entry));
     const char* name = entry_name(entry);
     if (!name) return make_error("no path").context("tar path");
     if (last_component(name) != *exe_name || !is_plain_file(entry)) continue;
 
     auto staged = StagedFile::create(target);
     if (!staged.ok()) return std::move(staged).error().context("создать geckodriver");
-    char buffer[64 * 1024];
-    for (;;) {
-      const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
-      if (n == 0) break;
-      if (n < 0) return make_error(archive_text(a.get())).context("распаковка tar");
-      auto written = (*staged)->write(buffer, static_cast<size_t>(n));
-      if (!written.ok()) return std::move(written).context("распаковка tar");
-    }
+    OSTREL_TRY_STATUS(copy_entry(a.get(), **staged, budget, "распаковка tar", "распаковка tar"));
     auto committed = (*staged)->commit();
     if (!committed.ok()) return std::move(committed).context("распаковка tar");
     return {};

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "automation/webdriver/connection.h"
+#include "core/json_depth.h"
 
 namespace ostrel::gui::automation {
 namespace {
@@ -11,6 +12,10 @@ using core::Error;
 using core::make_error;
 using core::Result;
 using core::Status;
+
+// Far deeper than any answer of a driver (capabilities nest four levels, Chrome's own JSON
+// reader stops at 200); the answer's copies and texts recurse once per level.
+constexpr size_t kMaxAnswerDepth = 200;
 
 std::string trim_trailing_slashes(std::string_view url) {
   while (!url.empty() && url.back() == '/') url.remove_suffix(1);
@@ -32,9 +37,10 @@ std::string excerpt(std::string_view body) {
 }
 
 // The driver's "error" and "message", or what the answer shows when it has none.
-Error answer_error(std::string_view method, std::string_view url, const HttpAnswer& answer, const Json* parsed) {
+Error answer_error(std::string_view method, std::string_view url, const HttpAnswer& answer,
+                   const AnswerJson* parsed) {
   if (parsed && parsed->is_object()) {
-    const Json* value = parsed->contains("value") ? &(*parsed)["value"] : parsed;
+    const AnswerJson* value = parsed->contains("value") ? &(*parsed)["value"] : parsed;
     if (value->is_object() && value->contains("error")) {
       const std::string code = (*value)["error"].is_string() ? (*value)["error"].get<std::string>() : std::string();
       const std::string message =
@@ -47,9 +53,10 @@ Error answer_error(std::string_view method, std::string_view url, const HttpAnsw
   return Error(fmt::format("WebDriver {} {}: HTTP {}: {}", method, url, answer.status, excerpt(answer.body)));
 }
 
-// Sends one command and gives the answer's "value".
-Result<Json> exchange(WebDriverConnection& conn, std::string_view method, const std::string& url, const Json* body,
-                      std::chrono::milliseconds timeout) {
+// Sends one command and gives the answer's "value". An answer nested too deeply is refused
+// before it is parsed.
+Result<AnswerJson> exchange(WebDriverConnection& conn, std::string_view method, const std::string& url,
+                            const Json* body, std::chrono::milliseconds timeout) {
   std::string text;
   if (body) {
     auto dumped = dump_body(*body);
@@ -58,25 +65,31 @@ Result<Json> exchange(WebDriverConnection& conn, std::string_view method, const 
   }
   auto answer = conn.request(method, url, text, timeout);
   if (!answer.ok()) return std::move(answer).error();
-  Json parsed;
+  if (core::json_nesting_depth(answer->body) > kMaxAnswerDepth) {
+    return make_error(fmt::format("WebDriver {} {}: the driver's answer is nested more than {} levels deep", method,
+                                  url, kMaxAnswerDepth));
+  }
+  AnswerJson parsed;
   bool is_json = true;
   try {
-    parsed = Json::parse(answer->body);
-  } catch (const Json::exception&) {
+    parsed = AnswerJson::parse(answer->body);
+  } catch (const AnswerJson::exception&) {
     is_json = false;
   }
   const bool success = answer->status >= 200 && answer->status < 300;
   if (!success || !is_json) return answer_error(method, url, *answer, is_json ? &parsed : nullptr);
-  if (parsed.is_object() && parsed.contains("value")) {
-    const Json& value = parsed["value"];
-    if (value.is_object() && value.contains("error") && value["error"].is_string())
-      return answer_error(method, url, *answer, &parsed);
-    return value;
+  if (parsed.is_object()) {
+    auto value = parsed.find("value");
+    if (value != parsed.end()) {
+      if (value->is_object() && value->contains("error") && (*value)["error"].is_string())
+        return answer_error(method, url, *answer, &parsed);
+      return std::move(*value);
+    }
   }
   return parsed;
 }
 
-Result<ElementRef> element_from_json(const Json& value) {
+Result<ElementRef> element_from_json(const AnswerJson& value) {
   if (value.is_object()) {
     for (const char* key : {kElementKey.data(), "ELEMENT"}) {
       auto it = value.find(key);
@@ -86,11 +99,11 @@ Result<ElementRef> element_from_json(const Json& value) {
   return make_error(fmt::format("WebDriver: not an element reference: {}", excerpt(value.dump())));
 }
 
-Result<std::vector<ElementRef>> elements_from_json(const Json& value) {
+Result<std::vector<ElementRef>> elements_from_json(const AnswerJson& value) {
   if (!value.is_array()) return make_error(fmt::format("WebDriver: not a list of elements: {}", excerpt(value.dump())));
   std::vector<ElementRef> out;
   out.reserve(value.size());
-  for (const Json& item : value) {
+  for (const AnswerJson& item : value) {
     auto el = element_from_json(item);
     if (!el.ok()) return std::move(el).error();
     out.push_back(std::move(el).value());
@@ -105,7 +118,7 @@ Json locator_json(const Locator& locator) {
 
 class HttpWebDriverSession final : public WebDriverSession {
  public:
-  HttpWebDriverSession(std::unique_ptr<WebDriverConnection> conn, std::string base, std::string id, Json caps,
+  HttpWebDriverSession(std::unique_ptr<WebDriverConnection> conn, std::string base, std::string id, AnswerJson caps,
                        WebDriverTimeouts timeouts)
       : conn_(std::move(conn)),
         base_(std::move(base)),
@@ -122,7 +135,7 @@ class HttpWebDriverSession final : public WebDriverSession {
   }
 
   const std::string& id() const override { return id_; }
-  const Json& capabilities() const override { return caps_; }
+  const AnswerJson& capabilities() const override { return caps_; }
 
   Status navigate(std::string_view url) override {
     const Json body = {{"url", std::string(url)}};
@@ -177,11 +190,11 @@ class HttpWebDriverSession final : public WebDriverSession {
     return std::optional<std::string>(v->dump());
   }
 
-  Result<Json> element_property(const ElementRef& element, std::string_view name) override {
+  Result<AnswerJson> element_property(const ElementRef& element, std::string_view name) override {
     return get(element_path(element, "/property/" + escape_path_segment(name)));
   }
 
-  Result<Json> execute_script(std::string_view script, const Json& args) override {
+  Result<AnswerJson> execute_script(std::string_view script, const Json& args) override {
     const Json body = {{"script", std::string(script)}, {"args", args.is_array() ? args : Json::array()}};
     return post("/execute/sync", body);
   }
@@ -200,12 +213,12 @@ class HttpWebDriverSession final : public WebDriverSession {
   }
 
  private:
-  static Status status_of(Result<Json> r) {
+  static Status status_of(Result<AnswerJson> r) {
     if (!r.ok()) return std::move(r).error();
     return {};
   }
 
-  static Result<std::string> string_of(Result<Json> r) {
+  static Result<std::string> string_of(Result<AnswerJson> r) {
     if (!r.ok()) return std::move(r).error();
     if (r->is_string()) return r->get<std::string>();
     if (r->is_null()) return std::string();
@@ -216,21 +229,21 @@ class HttpWebDriverSession final : public WebDriverSession {
     return fmt::format("/element/{}{}", escape_path_segment(element.id), tail);
   }
 
-  Result<Json> send(std::string_view method, const std::string& path, const Json* body) {
+  Result<AnswerJson> send(std::string_view method, const std::string& path, const Json* body) {
     return send(method, path, body, timeouts_.command);
   }
-  Result<Json> send(std::string_view method, const std::string& path, const Json* body,
-                    std::chrono::milliseconds timeout) {
+  Result<AnswerJson> send(std::string_view method, const std::string& path, const Json* body,
+                          std::chrono::milliseconds timeout) {
     if (ended_) return make_error("WebDriver: the session has ended");
     return exchange(*conn_, method, prefix_ + path, body, timeout);
   }
-  Result<Json> get(const std::string& path) { return send("GET", path, nullptr); }
-  Result<Json> post(const std::string& path, const Json& body) { return send("POST", path, &body); }
+  Result<AnswerJson> get(const std::string& path) { return send("GET", path, nullptr); }
+  Result<AnswerJson> post(const std::string& path, const Json& body) { return send("POST", path, &body); }
 
   std::unique_ptr<WebDriverConnection> conn_;
   std::string base_;
   std::string id_;
-  Json caps_;
+  AnswerJson caps_;
   WebDriverTimeouts timeouts_;
   std::string prefix_;
   bool ended_ = false;
@@ -247,10 +260,10 @@ Result<std::unique_ptr<WebDriverSession>> new_webdriver_session(std::string_view
   auto value = exchange(*conn, "POST", base + "/session", &body, timeouts.new_session);
   if (!value.ok()) return std::move(value).error();
   std::string id;
-  Json caps = Json::object();
+  AnswerJson caps = AnswerJson::object();
   if (value->is_object()) {
     if (value->contains("sessionId") && (*value)["sessionId"].is_string()) id = (*value)["sessionId"];
-    if (value->contains("capabilities")) caps = (*value)["capabilities"];
+    if (value->contains("capabilities")) caps = std::move((*value)["capabilities"]);
   }
   if (id.empty()) return make_error(fmt::format("WebDriver: New Session answered without a session id: {}",
                                                 excerpt(value->dump())));

@@ -8,13 +8,23 @@
 namespace ostrel::gui::automation {
 namespace {
 
-constexpr size_t kMaxAnswerBytes = 256u << 20;
+// A driver's answers are kilobytes (a list of 100,000 elements is some 8 MB); more is refused
+// before it is read further.
+constexpr size_t kMaxAnswerBytes = 32u << 20;
+
+struct Collected {
+  std::string* body = nullptr;
+  bool too_big = false;
+};
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
-  auto* out = static_cast<std::string*>(user);
+  auto* into = static_cast<Collected*>(user);
   const size_t n = size * count;
-  if (out->size() + n > kMaxAnswerBytes) return 0;  // aborts the transfer
-  out->append(data, n);
+  if (into->body->size() + n > kMaxAnswerBytes) {
+    into->too_big = true;
+    return 0;  // aborts the transfer
+  }
+  into->body->append(data, n);
   return n;
 }
 
@@ -41,6 +51,7 @@ core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, c
                                         ready.ok() ? std::string("libcurl unavailable") : ready.error().display()));
   }
   HttpAnswer answer;
+  Collected collected{&answer.body};
   char error_buffer[CURL_ERROR_SIZE] = {0};
   CURL* c = curl_;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -53,7 +64,7 @@ core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, c
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_timeout_.count()));
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer.body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &collected);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_buffer);
   if (method == "POST") {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
@@ -69,6 +80,10 @@ core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, c
   const CURLcode rc = curl_easy_perform(c);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
+  if (collected.too_big) {
+    return core::make_error(fmt::format("WebDriver {} {}: the driver's answer is larger than {} MB", method, url,
+                                        kMaxAnswerBytes >> 20));
+  }
   if (rc != CURLE_OK) {
     const std::string detail = error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(rc));
     return core::make_error(fmt::format("WebDriver {} {}: {}", method, url, detail));

@@ -12,7 +12,10 @@
 
 namespace ostrel::gui::automation {
 
+// JSON the client sends: members keep the order in which they were set.
 using Json = nlohmann::ordered_json;
+// JSON the driver answers: members found in logarithmic time however many an object holds.
+using AnswerJson = nlohmann::json;
 
 // The key under which W3C WebDriver carries an element reference.
 inline constexpr std::string_view kElementKey = "element-6066-11e4-a52e-4f735466cecf";
@@ -44,7 +47,7 @@ class WebDriverSession {
 
   virtual const std::string& id() const = 0;
   // The capabilities the driver answered New Session with.
-  virtual const Json& capabilities() const = 0;
+  virtual const AnswerJson& capabilities() const = 0;
 
   virtual core::Status navigate(std::string_view url) = 0;
   virtual core::Result<std::string> current_url() = 0;
@@ -64,10 +67,10 @@ class WebDriverSession {
   virtual core::Result<std::optional<std::string>> element_attribute(const ElementRef& element,
                                                                      std::string_view name) = 0;
   // The DOM property (a link's "href" property is absolute).
-  virtual core::Result<Json> element_property(const ElementRef& element, std::string_view name) = 0;
+  virtual core::Result<AnswerJson> element_property(const ElementRef& element, std::string_view name) = 0;
 
   // Execute Script (synchronous); `args` is an array of JSON values and element_arg() values.
-  virtual core::Result<Json> execute_script(std::string_view script, const Json& args) = 0;
+  virtual core::Result<AnswerJson> execute_script(std::string_view script, const Json& args) = 0;
 
   // Perform Actions with the given input sources (the "actions" array).
   virtual core::Status perform_actions(const Json& sources) = 0;
