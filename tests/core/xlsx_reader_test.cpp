@@ -207,11 +207,21 @@ TEST(XlsxReader, UsedRangeIsSparseAndCountsOnlyValues) {
         "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>угол</t></is></c></row>");
     EXPECT_EQ(sheet.used_range(), (CellRange{0, 0, 1048575, 16383}));
     EXPECT_EQ(sheet.value_row_count(), 2u);
-    std::vector<std::pair<uint32_t, size_t>> seen;
+    // Each row holds only its values: the far one is one cell, looked up by its column.
+    struct Seen {
+      uint32_t offset;
+      size_t width;
+      std::vector<uint32_t> columns;
+      std::string first, last;
+      bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
     sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
-      seen.emplace_back(offset, cells.size());
+      Seen s{offset, cells.size(), {}, cell_to_string(cells[0]), cell_to_string(cells[cells.size() - 1])};
+      for (const auto& p : cells.present()) s.columns.push_back(p.col);
+      seen.push_back(std::move(s));
     });
-    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, size_t>>{{0, 1}, {1048575, 16384}}));
+    EXPECT_EQ(seen, (std::vector<Seen>{{0, 1, {0}, "1", "1"}, {1048575, 16384, {16383}, "", "угол"}}));
   }
   // Styled empty cells and empty strings do not widen the range; it starts at the first value.
   {

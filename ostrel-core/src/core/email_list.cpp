@@ -1,5 +1,6 @@
 #include "core/email_list.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 
@@ -38,20 +39,16 @@ bool has_white_space(std::string_view text) {
   return false;
 }
 
-bool is_blank_row(const std::vector<std::string>& cells) {
-  for (const auto& c : cells) {
-    if (!c.empty()) return false;
-  }
-  return true;
-}
+// The non-empty cells of one table row, trimmed, with their columns from 0, left to right.
+using TableRow = std::vector<std::pair<size_t, std::string>>;
 
-// Turns the rows of a table, cells already trimmed, into recipients: header detection on the
-// first row, then one recipient per row with a valid address.
+// Turns the rows of a table into recipients: header detection on the first row, then one
+// recipient per row with a valid address. Rows come sparse, so a far column costs one cell.
 class EmailTable {
  public:
-  void add_row(std::vector<std::string>& cells) {
+  void add_row(TableRow& cells) {
     // A row of empty cells carries nothing, and as the first row it would hide the header.
-    if (is_blank_row(cells)) return;
+    if (cells.empty()) return;
     if (!started_) {
       started_ = true;
       if (!detect_header(cells)) return;
@@ -63,15 +60,15 @@ class EmailTable {
 
  private:
   // Picks the address column. False when the row is a header, true when it is data.
-  bool detect_header(const std::vector<std::string>& cells) {
-    for (size_t i = 0; i < cells.size(); ++i) {
-      if (is_valid_email(cells[i])) {
-        address_col_ = i;
+  bool detect_header(const TableRow& cells) {
+    for (const auto& [col, text] : cells) {
+      if (is_valid_email(text)) {
+        address_col_ = col;
         return true;
       }
     }
-    headers_.reserve(cells.size());
-    for (const auto& c : cells) headers_.push_back(to_lower_unicode(c));
+    headers_.resize(cells.back().first + 1);
+    for (const auto& [col, text] : cells) headers_[col] = to_lower_unicode(text);
     for (size_t i = 0; i < headers_.size(); ++i) {
       for (auto mark : kAddressHeaderMarks) {
         if (headers_[i].find(mark) != std::string::npos) {
@@ -84,17 +81,18 @@ class EmailTable {
     return false;
   }
 
-  void add_data_row(std::vector<std::string>& cells) {
-    if (address_col_ >= cells.size() || cells[address_col_].empty()) return;
+  void add_data_row(TableRow& cells) {
+    const auto address = std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.first == address_col_; });
+    if (address == cells.end()) return;
     ++looked_at_;
-    if (!is_valid_email(cells[address_col_])) return;
+    if (!is_valid_email(address->second)) return;
     EmailRecipient r;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      if (i == address_col_ || cells[i].empty()) continue;
-      std::string key = i < headers_.size() && !headers_[i].empty() ? headers_[i] : fmt::format("col{}", i + 1);
-      r.fields[std::move(key)] = std::move(cells[i]);
+    for (auto& [col, text] : cells) {
+      if (col == address_col_) continue;
+      std::string key = col < headers_.size() && !headers_[col].empty() ? headers_[col] : fmt::format("col{}", col + 1);
+      r.fields[std::move(key)] = std::move(text);
     }
-    r.email = std::move(cells[address_col_]);
+    r.email = std::move(address->second);
     recipients_.push_back(std::move(r));
   }
 
@@ -110,9 +108,13 @@ Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
   if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kCsv, path_display(path)));
   const std::string_view text = strip_utf8_bom(*bytes);
   EmailTable table;
+  TableRow row;
   auto read = read_csv_records(text, csv_separator(text), [&](std::vector<std::string>& fields) {
-    for (auto& f : fields) f = trim_unicode(f);
-    table.add_row(fields);
+    row.clear();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (std::string cell = trim_unicode(fields[i]); !cell.empty()) row.emplace_back(i, std::move(cell));
+    }
+    table.add_row(row);
   });
   if (!read.ok()) return std::move(read).error().context(kCsvRecord);
   return std::move(table).finish();
@@ -121,11 +123,13 @@ Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
 Result<LoadedEmails> load_emails_xlsx(const std::filesystem::path& path) {
   OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
   EmailTable table;
-  std::vector<std::string> texts;
+  TableRow row;
   sheet.for_each_row([&](uint32_t, const RowCells& cells) {
-    texts.clear();
-    for (const auto& cell : cells) texts.push_back(cell_to_string(cell));
-    table.add_row(texts);
+    row.clear();
+    for (const auto& [col, cell] : cells.present()) {
+      if (std::string text = cell_to_string(cell); !text.empty()) row.emplace_back(col, std::move(text));
+    }
+    table.add_row(row);
   });
   return std::move(table).finish();
 }
