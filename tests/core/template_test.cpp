@@ -230,6 +230,7 @@ TEST(TemplateLoaders, ErrorsNameTheFileTheSheetOrTheRange) {
   const auto no_sheets = test::workbook_without_sheets();
   const auto empty_book = dir.write("без листов.xlsx", test::make_zip(no_sheets));
   const auto broken = dir.write("сломан.xlsx", test::make_zip(test::minimal_workbook("<row><c><v>1</row>")));
+  const auto too_long = dir.write("длинный.xlsx", test::make_zip(test::minimal_workbook("<row><c r=\"B1048577\"><v>1</v></c></row>")));
   struct Case {
     std::filesystem::path path;
     std::string display;
@@ -240,6 +241,8 @@ TEST(TemplateLoaders, ErrorsNameTheFileTheSheetOrTheRange) {
       {not_zip, "шаблон " + not_zip.string(), 2},
       {empty_book, "лист", 1},
       {broken, "диапазон", 2},
+      {too_long, "диапазон: на листе больше 1 048 576 строк — столько не помещается на лист Excel — разделите список на "
+                 "несколько файлов", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -333,7 +333,14 @@ TEST(XlsxReader, BadSheetsGiveClearErrors) {
       {"shared string out of range", "<row><c t=\"s\"><v>5</v></c></row>", "нет общей строки с номером 5"},
       {"bad reference", "<row><c r=\"1A\"><v>1</v></c></row>", "неверная ссылка на ячейку: 1A"},
       {"column past XFD", "<row><c r=\"XFE1\"><v>1</v></c></row>", "ячейка за пределами листа: XFE1"},
-      {"row past the sheet", "<row r=\"1048577\"><c><v>1</v></c></row>", "неверный номер строки: 1048577"},
+      {"row past the sheet", "<row r=\"1048577\"><c><v>1</v></c></row>", kSheetTooManyRows},
+      {"cell past the last row", "<row><c r=\"A1048577\"><v>1</v></c></row>", kSheetTooManyRows},
+      {"one row more than a sheet holds, rows without numbers", [] {
+         std::string rows;
+         for (int i = 0; i < 1048577; ++i) rows += "<row><c><v>1</v></c></row>";
+         return rows;
+       }(), kSheetTooManyRows},
+      {"row number zero", "<row r=\"0\"><c><v>1</v></c></row>", "неверный номер строки: 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -19,6 +19,22 @@ namespace ostrel::core {
 namespace {
 
 constexpr const char* kCsvRecord = "строка csv";
+constexpr const char* kSaveAsUtf8 = "сохраните его в Excel как «CSV UTF-8 (разделитель — запятая)»";
+
+// A text in UTF-16 (what Excel's "Текст Юникод" writes): a byte-order mark of its own, or the
+// zero bytes no CSV text holds.
+bool looks_like_utf16(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  return bytes.substr(0, 4096).find('\0') != std::string_view::npos;
+}
+
+// The text the user sees over a CSV reader's error: what is wrong with the file and what to do.
+std::string csv_record_text(const Error& reader_error) {
+  if (reader_error.cause().ends_with(kNotUtf8)) {
+    return fmt::format("{}: файл не в кодировке UTF-8 (похоже на windows-1251) — {}", kCsvRecord, kSaveAsUtf8);
+  }
+  return fmt::format("{}: это не похоже на таблицу адресов — проверьте, что выбран нужный файл", kCsvRecord);
+}
 
 // Parts of a header that mark the address column.
 constexpr std::array<std::string_view, 6> kAddressHeaderMarks = {"email", "e-mail", "mail", "почта", "емейл", "адрес"};
@@ -106,6 +122,10 @@ class EmailTable {
 Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
   auto bytes = read_file_bytes(path);
   if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kCsv, path_display(path)));
+  if (looks_like_utf16(*bytes)) {
+    return make_error("файл в кодировке UTF-16")
+        .context(fmt::format("{}: файл в кодировке UTF-16 («Текст Юникод»), а не UTF-8 — {}", kCsvRecord, kSaveAsUtf8));
+  }
   const std::string_view text = strip_utf8_bom(*bytes);
   EmailTable table;
   TableRow row;
@@ -116,7 +136,10 @@ Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
     }
     table.add_row(row);
   });
-  if (!read.ok()) return std::move(read).error().context(kCsvRecord);
+  if (!read.ok()) {
+    std::string text_shown = csv_record_text(read.error());
+    return std::move(read).error().context(std::move(text_shown));
+  }
   return std::move(table).finish();
 }
 

@@ -11,6 +11,7 @@
 #include "core/decimal_text.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/list_sheet.h"
 #include "core/phone.h"
 #include "core/unicode_text.h"
 #include "core/xlsx_writer.h"
@@ -48,7 +49,7 @@ Result<XlsxSheet> open_template_sheet(const std::filesystem::path& path) {
   const XlsxSheetRef* first = book->first_worksheet();
   if (!first) return make_error("лист");
   auto sheet = book->read_sheet(*first);
-  if (!sheet.ok()) return std::move(sheet).error().context("диапазон");
+  if (!sheet.ok()) return unreadable_sheet(std::move(sheet).error());
   return sheet;
 }
 

@@ -257,6 +257,7 @@ Result<CellRef> parse_ref(const char* text) {
   if (*p != '\0' || (letters == 0 && digits == 0)) {
     return make_error(fmt::format("неверная ссылка на ячейку: {}", text));
   }
+  if (letters > 0 && col > 0 && col <= kMaxCols && digits > 0 && row > kMaxRows) return make_error(kSheetTooManyRows);
   if ((letters > 0 && (col == 0 || col > kMaxCols)) || (digits > 0 && (row == 0 || row > kMaxRows))) {
     return make_error(fmt::format("ячейка за пределами листа: {}", text));
   }
@@ -536,14 +537,17 @@ class SheetReader : public XmlStreamHandler {
       const std::string_view digits = trimmed_ascii(r);
       uint64_t n = 0;
       const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-      if (res.ec != std::errc() || res.ptr != digits.data() + digits.size() || n == 0 || n > kMaxRows) {
+      if (res.ec == std::errc() && res.ptr == digits.data() + digits.size() && n > kMaxRows) {
+        return make_error(kSheetTooManyRows);
+      }
+      if (res.ec != std::errc() || res.ptr != digits.data() + digits.size() || n == 0) {
         return make_error(fmt::format("неверный номер строки: {}", r));
       }
       row_index_ = static_cast<int64_t>(n - 1);
     } else {
       ++row_index_;
     }
-    if (row_index_ >= kMaxRows) return make_error("строк больше, чем помещается на лист");
+    if (row_index_ >= kMaxRows) return make_error(kSheetTooManyRows);
     col_index_ = -1;
     return {};
   }
