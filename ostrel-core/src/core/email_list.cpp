@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/allocation_guard.h"
 #include "core/context_texts.h"
 #include "core/csv_reader.h"
 #include "core/file_io.h"
@@ -205,6 +206,7 @@ Result<LoadedEmails> load_emails_auto(const std::filesystem::path& path) {
 }
 
 Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path) {
+  return guard_allocation(path, [&]() -> Result<LoadedEmails> {
   const std::string where = fmt::format(ctx::kCannotRead, path_display(path));
   auto bytes = read_file_bytes(path);
   if (!bytes.ok()) return std::move(bytes).error().context(where);
@@ -222,12 +224,15 @@ Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path) {
     if (is_valid_email(address)) list.push_back(EmailRecipient::plain(std::move(address)));
   }
   return dedup_and_count(std::move(list), looked_at);
+  });
 }
 
 Result<LoadedEmails> load_emails_table(const std::filesystem::path& path) {
+  return guard_allocation(path, [&]() -> Result<LoadedEmails> {
   const std::string ext = lower_extension(path);
   if (ext == "xlsx" || ext == "xlsm") return load_emails_xlsx(path);
   return load_emails_csv(path);
+  });
 }
 
 }  // namespace ostrel::core

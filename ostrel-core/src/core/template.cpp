@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/byte_size_text.h"
+#include "core/allocation_guard.h"
 #include "core/context_texts.h"
 #include "core/decimal_text.h"
 #include "core/file_io.h"
@@ -209,6 +210,7 @@ uint64_t parse_reply_wait_secs(std::string_view text) {
 
 Result<std::vector<TemplateRow>> load_template_rows(const std::filesystem::path& path, bool full_number_mode,
                                                     std::vector<SkippedTemplateRow>* skipped) {
+  return guard_allocation(path, [&]() -> Result<std::vector<TemplateRow>> {
   OSTREL_TRY(XlsxSheet sheet, open_template_sheet(path));
   std::vector<TemplateRow> rows;
   sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
@@ -221,10 +223,12 @@ Result<std::vector<TemplateRow>> load_template_rows(const std::filesystem::path&
     rows.push_back({std::move(*phone), std::move(*message), parse_pause_secs(cell_string(cells, 2))});
   });
   return rows;
+  });
 }
 
 Result<std::vector<WaitReplyRow>> load_wait_reply_template(const std::filesystem::path& path, bool full_number_mode,
                                                            std::vector<SkippedTemplateRow>* skipped) {
+  return guard_allocation(path, [&]() -> Result<std::vector<WaitReplyRow>> {
   OSTREL_TRY(XlsxSheet sheet, open_template_sheet(path));
   std::vector<WaitReplyRow> rows;
   sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
@@ -239,6 +243,7 @@ Result<std::vector<WaitReplyRow>> load_wait_reply_template(const std::filesystem
                     parse_reply_wait_secs(cell_string(cells, 2))});
   });
   return rows;
+  });
 }
 
 Status write_example_template(const std::filesystem::path& path) {
