@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <cstdint>
+#include <fstream>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -188,14 +190,53 @@ bool is_valid_email(std::string_view text) {
   return true;
 }
 
-LoadedEmails dedup_and_count(std::vector<EmailRecipient> recipients, size_t looked_at) {
-  LoadedEmails out;
-  std::unordered_set<std::string> seen;
-  seen.reserve(recipients.size());
-  out.recipients.reserve(recipients.size());
-  for (auto& r : recipients) {
-    if (seen.insert(to_lower_unicode(r.email)).second) out.recipients.push_back(std::move(r));
+namespace {
+
+// The addresses kept so far, by the lower case of their address: an open table of positions in
+// the list (4 bytes a slot), the lower cases computed again when hashes meet, so the table holds
+// no copies of the addresses.
+class SeenAddresses {
+ public:
+  SeenAddresses(const std::vector<EmailRecipient>& kept, size_t expected) : kept_(kept) {
+    size_t slots = 16;
+    while (slots < expected + expected / 2) slots *= 2;
+    slots_.assign(slots, kFree);
   }
+
+  // True when the lower case of `lower` is new; `index` is then remembered for it.
+  bool insert(const std::string& lower, uint32_t index) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = std::hash<std::string>{}(lower) & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == kFree) {
+        slots_[at] = index;
+        return true;
+      }
+      if (to_lower_unicode(kept_[slots_[at]].email) == lower) return false;
+    }
+  }
+
+ private:
+  static constexpr uint32_t kFree = UINT32_MAX;
+  const std::vector<EmailRecipient>& kept_;
+  std::vector<uint32_t> slots_;
+};
+
+}  // namespace
+
+LoadedEmails dedup_and_count(std::vector<EmailRecipient> recipients, size_t looked_at) {
+  // Kept entries move forward in the list itself: no second list, no copies of the addresses.
+  size_t kept = 0;
+  {
+    SeenAddresses seen(recipients, recipients.size());
+    for (size_t i = 0; i < recipients.size(); ++i) {
+      if (!seen.insert(to_lower_unicode(recipients[i].email), static_cast<uint32_t>(kept))) continue;
+      if (kept != i) recipients[kept] = std::move(recipients[i]);
+      ++kept;
+    }
+  }
+  recipients.erase(recipients.begin() + static_cast<std::ptrdiff_t>(kept), recipients.end());
+  LoadedEmails out;
+  out.recipients = std::move(recipients);
   out.skipped = looked_at > out.recipients.size() ? looked_at - out.recipients.size() : 0;
   return out;
 }
@@ -208,21 +249,40 @@ Result<LoadedEmails> load_emails_auto(const std::filesystem::path& path) {
 Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path) {
   return guard_allocation(path, [&]() -> Result<LoadedEmails> {
   const std::string where = fmt::format(ctx::kCannotRead, path_display(path));
-  auto bytes = read_file_bytes(path);
-  if (!bytes.ok()) return std::move(bytes).error().context(where);
-  const std::string_view text = strip_utf8_bom(*bytes);
-  if (!is_valid_utf8(text)) return make_error(kNotUtf8).context(where);
+  // Read line by line, not whole: the list, not the file, is what stays in memory. A first
+  // pass counts the lines, so the list is made once at its size.
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+  if (!in) {
+    auto bytes = read_file_bytes(path);
+    return (bytes.ok() ? make_error("cannot open file") : std::move(bytes).error()).context(where);
+  }
+  size_t lines = 1;
+  {
+    std::vector<char> chunk(size_t{1} << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+      lines += static_cast<size_t>(std::count(chunk.begin(), chunk.begin() + in.gcount(), '\n'));
+    }
+    if (in.bad()) return make_error("read error").context(where);
+    in.clear();
+    in.seekg(0);
+  }
 
   std::vector<EmailRecipient> list;
+  list.reserve(lines);
   size_t looked_at = 0;
-  LineReader lines(text);
-  std::string_view line;
-  while (lines.next(line)) {
-    std::string address = trim_unicode(line);
+  std::string line;
+  for (bool first = true; std::getline(in, line); first = false) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string_view text = first ? strip_utf8_bom(line) : std::string_view(line);
+    if (!is_valid_utf8(text)) return make_error(kNotUtf8).context(where);
+    std::string address = trim_unicode(text);
     if (address.empty()) continue;
     ++looked_at;
     if (is_valid_email(address)) list.push_back(EmailRecipient::plain(std::move(address)));
   }
+  if (in.bad()) return make_error("read error").context(where);
   return dedup_and_count(std::move(list), looked_at);
   });
 }
