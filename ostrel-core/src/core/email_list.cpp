@@ -76,6 +76,8 @@ class EmailTable {
   }
 
   LoadedEmails finish() && { return dedup_and_count(std::move(recipients_), looked_at_); }
+  // Room for at most `rows` recipients, made once.
+  void reserve(size_t rows) { recipients_.reserve(rows); }
 
  private:
   // Picks the address column. False when the row is a header, true when it is data.
@@ -131,6 +133,7 @@ Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
   }
   const std::string_view text = strip_utf8_bom(*bytes);
   EmailTable table;
+  table.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   TableRow row;
   auto read = read_csv_records(text, csv_separator(text), [&](std::vector<std::string>& fields) {
     row.clear();
@@ -149,6 +152,7 @@ Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
 Result<LoadedEmails> load_emails_xlsx(const std::filesystem::path& path) {
   OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
   EmailTable table;
+  table.reserve(sheet.value_row_count());
   TableRow row;
   sheet.for_each_row([&](uint32_t, const RowCells& cells) {
     row.clear();
