@@ -135,7 +135,7 @@ TEST(PhonesFromXlsx, Errors) {
       {"no_sheets.xlsx", test::make_zip(no_sheets), "лист не найден"},
       {"bad_sheet.xlsx", test::make_zip(test::minimal_workbook("<row><c><v>1</v></row>")), "диапазон"},
       {"too_many_rows.xlsx", test::make_zip(test::minimal_workbook("<row r=\"1048577\"><c><v>1</v></c></row>")),
-       "диапазон: на листе больше 1 048 576 строк — столько не помещается на лист Excel — разделите список на "
+       "диапазон: на листе больше 1 048 576 строк, а столько не помещается на лист Excel — разделите список на "
        "несколько файлов"},
   };
   for (const auto& c : cases) {

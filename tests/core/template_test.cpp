@@ -241,7 +241,7 @@ TEST(TemplateLoaders, ErrorsNameTheFileTheSheetOrTheRange) {
       {not_zip, "шаблон " + not_zip.string(), 2},
       {empty_book, "лист", 1},
       {broken, "диапазон", 2},
-      {too_long, "диапазон: на листе больше 1 048 576 строк — столько не помещается на лист Excel — разделите список на "
+      {too_long, "диапазон: на листе больше 1 048 576 строк, а столько не помещается на лист Excel — разделите список на "
                  "несколько файлов", 2},
   };
   for (const auto& c : cases) {

@@ -21,7 +21,7 @@
 namespace ostrel::core {
 
 // The cause given when a sheet holds a row past the last one a worksheet has.
-inline constexpr const char* kSheetTooManyRows = "на листе больше 1 048 576 строк — столько не помещается на лист Excel";
+inline constexpr const char* kSheetTooManyRows = "на листе больше 1 048 576 строк, а столько не помещается на лист Excel";
 
 struct XlsxLimits {
   size_t max_file_bytes = size_t{1} << 30;     // the workbook file itself
