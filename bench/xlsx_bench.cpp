@@ -2,9 +2,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "core/email_list.h"
 #include "core/report.h"
 #include "core/template.h"
 #include "core/xlsx_reader.h"
+#include "core/xlsx_writer.h"
 #include "xlsx_sample.h"
 
 namespace {
@@ -71,6 +73,34 @@ void BM_LoadTemplateRows_100k(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRows);
 }
 BENCHMARK(BM_LoadTemplateRows_100k)->Unit(benchmark::kMillisecond);
+
+// A workbook whose rows each hold one cell in the sheet's last column, below a value in A1:
+// reading it costs the cells present, not a row's width each.
+const fs::path& far_column_book() {
+  static const fs::path p = [] {
+    const fs::path path = sample_dir() / "far_column.xlsx";
+    auto book = core::XlsxTableWriter::create(path);
+    if (!book.ok() || !book->write_text(0, 0, "E-mail").ok()) std::abort();
+    for (uint32_t r = 1; r <= 200000; ++r) {
+      if (!book->write_text(r, 16383, "x").ok()) std::abort();
+    }
+    if (!book->save().ok()) std::abort();
+    return path;
+  }();
+  return p;
+}
+
+void BM_LoadFarColumnWorkbook_200k(benchmark::State& state) {
+  const fs::path& path = far_column_book();
+  for (auto _ : state) {
+    const bool ok = state.range(0) == 0 ? core::load_template_rows(path, false).ok()
+                                        : core::load_emails_table(path).ok();
+    if (!ok) state.SkipWithError("the workbook did not load");
+  }
+  state.SetLabel(state.range(0) == 0 ? "template" : "e-mail list");
+  state.counters["file_KiB"] = static_cast<double>(fs::file_size(path)) / 1024;
+}
+BENCHMARK(BM_LoadFarColumnWorkbook_200k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_WriteReport_100k(benchmark::State& state) {
   std::vector<core::DeliveryRecord> records;

@@ -343,5 +343,29 @@ TEST_F(Frame, SaveConfigWritesTheSettingsAndReportsAFailure) {
   EXPECT_EQ(app_->config.country_code, "375");
 }
 
+// Memory runs out in the middle of a frame: the frame is given up and the error shown; the
+// state survives and the next frame draws.
+TEST_F(Frame, AFrameThatRunsOutOfMemoryShowsAnErrorAndKeepsTheState) {
+  class StarvedView final : public FrameView {
+   public:
+    void apply_theme() override {}
+    void draw(OstrelApp&, const UiContext&) override {
+      ++draws;
+      if (draws == 1) throw std::bad_alloc();
+    }
+    void recover() override { ++recovered; }
+    int draws = 0;
+    int recovered = 0;
+  } view;
+  app_->message = "набранный текст";
+  app_->update(fakes_.ui, view);
+  EXPECT_EQ(view.recovered, 1);
+  EXPECT_EQ(app_->last_error, "Не хватило памяти — последнее действие не выполнено. Закройте другие программы и повторите.");
+  EXPECT_EQ(app_->message, "набранный текст");
+  app_->update(fakes_.ui, view);
+  EXPECT_EQ(view.draws, 2);
+  EXPECT_EQ(view.recovered, 1);
+}
+
 }  // namespace
 }  // namespace ostrel::gui

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "core/file_io.h"
@@ -141,6 +143,33 @@ TEST(CsvReader, RecordThatIsNotUtf8StopsTheReading) {
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().display(), "запись 2: текст не в кодировке UTF-8");
   EXPECT_EQ(seen, 1u);
+}
+
+TEST(CsvReader, RecordsPastTheBoundsEndTheReading) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;  // empty: read whole
+  };
+  const Case cases[] = {
+      {"20 MB of commas", std::string(20'000'000, ','), fmt::format("запись 1: больше {} полей", kMaxCsvFields)},
+      {"as many fields as a sheet has columns", "a" + std::string(kMaxCsvFields - 1, ',') + "\nb,c\n", ""},
+      {"one field more, in the second record", "a\n" + std::string(kMaxCsvFields, ',') + "\n",
+       fmt::format("запись 2: больше {} полей", kMaxCsvFields)},
+      {"an unclosed quote past the record's bound", "a,\"" + std::string(kMaxCsvRecordBytes, 'x'), "запись 1: длиннее 16 МиБ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t records = 0;
+    auto st = read_csv_records(c.text, ',', [&](std::vector<std::string>&) { ++records; });
+    if (c.error.empty()) {
+      EXPECT_TRUE(st.ok()) << st.error().full();
+      EXPECT_EQ(records, 2u);
+    } else {
+      ASSERT_FALSE(st.ok());
+      EXPECT_EQ(st.error().display(), c.error);
+    }
+  }
 }
 
 TEST(CsvReader, LongInput) {

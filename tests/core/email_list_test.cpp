@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fs_path.h"
+#include "core/utf8.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
 
@@ -299,8 +300,35 @@ TEST(EmailsCsv, Errors) {
   const auto cp1251 = kData / "emails_cp1251.csv";
   auto bad = load_emails_table(cp1251);
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().display(), "строка csv");
+  EXPECT_EQ(bad.error().display(),
+            "строка csv: файл не в кодировке UTF-8 (похоже на windows-1251) — сохраните его в Excel как «CSV UTF-8 "
+            "(разделитель — запятая)»");
   EXPECT_EQ(bad.error().cause(), "запись 1: текст не в кодировке UTF-8");
+
+  // What Excel's "Текст Юникод" writes: UTF-16 with its byte-order mark, tabs between fields;
+  // and the same without the mark.
+  const std::string utf8 = "Имя\tE-mail\r\nОлег\toleg@example.ru\r\n";
+  std::string utf16;
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t cp = decode_next(utf8, i);
+    utf16 += static_cast<char>(cp & 0xFF);
+    utf16 += static_cast<char>(cp >> 8);
+  }
+  test::TempDir files;
+  const std::string utf16_text =
+      "строка csv: файл в кодировке UTF-16 («Текст Юникод»), а не UTF-8 — сохраните его в Excel как «CSV UTF-8 "
+      "(разделитель — запятая)»";
+  for (const std::string& bytes : {"\xFF\xFE" + utf16, utf16}) {
+    auto r = load_emails_table(files.write("unicode.txt.csv", bytes));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(), utf16_text);
+  }
+
+  // Far past any table's width: the bound, and what to do.
+  auto commas = load_emails_table(files.write("commas.csv", std::string(20'000'000, ',')));
+  ASSERT_FALSE(commas.ok());
+  EXPECT_EQ(commas.error().display(), "строка csv: это не похоже на таблицу адресов — проверьте, что выбран нужный файл");
+  EXPECT_EQ(commas.error().cause(), "запись 1: больше 16384 полей");
 
   test::TempDir dir;
   const auto missing = dir / "нет.csv";

@@ -134,6 +134,9 @@ TEST(PhonesFromXlsx, Errors) {
       {"text.xlsx", "79001234567\n", ""},
       {"no_sheets.xlsx", test::make_zip(no_sheets), "лист не найден"},
       {"bad_sheet.xlsx", test::make_zip(test::minimal_workbook("<row><c><v>1</v></row>")), "диапазон"},
+      {"too_many_rows.xlsx", test::make_zip(test::minimal_workbook("<row r=\"1048577\"><c><v>1</v></c></row>")),
+       "диапазон: на листе больше 1 048 576 строк, а столько не помещается на лист Excel — разделите список на "
+       "несколько файлов"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

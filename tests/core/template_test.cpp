@@ -172,6 +172,57 @@ TEST(TemplateLoaders, LayoutFollowsTheUsedRange) {
   }
 }
 
+std::string times(const std::string& piece, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+TEST(TemplateLoaders, AMessageThatGrowsPastTheBoundIsARowErrorAndTheOthersLoad) {
+  test::TempDir dir;
+  // 2,000 placeholders of one column: a cell of 2,098 bytes fills just past the bound, one of
+  // 2,097 just within it.
+  const std::string many = times("{{4}}", 2000);
+  const std::string over(kMaxFilledMessageBytes / 2000 + 1, 'x');
+  const std::string within(kMaxFilledMessageBytes / 2000, 'x');
+  const std::string phone = "79001234567";
+  const std::vector<std::vector<Cell>> rows = {
+      {std::string("Телефон"), std::string("Сообщение")},
+      {phone, std::string("обычное, {{4}}"), 1.0, std::string("Анна")},
+      {phone, many, 2.0, over},
+      // Names that hold cities, each city long: a multiplication no cell shows.
+      {phone, times("_name_", 1000), 3.0, times("_city_", 100), times("y", 50)},
+      {phone, many, 4.0, within},
+  };
+  const auto path = write_book(dir, "t.xlsx", rows);
+  std::vector<SkippedTemplateRow> skipped;
+  auto loaded = load_template_rows(path, false, &skipped);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().full();
+  ASSERT_EQ(loaded->size(), 2u);
+  EXPECT_EQ((*loaded)[0].message, "обычное, Анна");
+  EXPECT_EQ((*loaded)[1].message.size(), 2000 * within.size());
+  EXPECT_EQ((*loaded)[1].pause_secs, 4u);
+  ASSERT_EQ(skipped.size(), 2u);
+  EXPECT_EQ(skipped[0].row, 3u);
+  EXPECT_EQ(skipped[1].row, 4u);
+  EXPECT_EQ(skipped[0].text, "Строка 3 шаблона пропущена: после подстановки сообщение длиннее 4 МиБ");
+
+  // The wait-for-reply workbook: the greeting (B) and the follow-up (D) alike.
+  const auto wait = write_book(dir, "w.xlsx", {
+      {phone, times("{{5}}", 2000), 1.0, std::string("ответ"), over},
+      {phone, std::string("привет"), 1.0, times("{{5}}", 2000), over},
+      {phone, std::string("привет"), 1.0, std::string("ответ {{5}}"), std::string("Казань")},
+  });
+  skipped.clear();
+  auto waits = load_wait_reply_template(wait, false, &skipped);
+  ASSERT_TRUE(waits.ok()) << waits.error().full();
+  ASSERT_EQ(waits->size(), 1u);
+  EXPECT_EQ((*waits)[0].message, "ответ Казань");
+  ASSERT_EQ(skipped.size(), 2u);
+  EXPECT_EQ(skipped[0].row, 1u);
+  EXPECT_EQ(skipped[1].row, 2u);
+}
+
 TEST(TemplateLoaders, ErrorsNameTheFileTheSheetOrTheRange) {
   test::TempDir dir;
   const auto missing = dir / "нет.xlsx";
@@ -179,6 +230,7 @@ TEST(TemplateLoaders, ErrorsNameTheFileTheSheetOrTheRange) {
   const auto no_sheets = test::workbook_without_sheets();
   const auto empty_book = dir.write("без листов.xlsx", test::make_zip(no_sheets));
   const auto broken = dir.write("сломан.xlsx", test::make_zip(test::minimal_workbook("<row><c><v>1</row>")));
+  const auto too_long = dir.write("длинный.xlsx", test::make_zip(test::minimal_workbook("<row><c r=\"B1048577\"><v>1</v></c></row>")));
   struct Case {
     std::filesystem::path path;
     std::string display;
@@ -189,6 +241,8 @@ TEST(TemplateLoaders, ErrorsNameTheFileTheSheetOrTheRange) {
       {not_zip, "шаблон " + not_zip.string(), 2},
       {empty_book, "лист", 1},
       {broken, "диапазон", 2},
+      {too_long, "диапазон: на листе больше 1 048 576 строк, а столько не помещается на лист Excel — разделите список на "
+                 "несколько файлов", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

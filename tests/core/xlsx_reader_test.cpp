@@ -207,11 +207,21 @@ TEST(XlsxReader, UsedRangeIsSparseAndCountsOnlyValues) {
         "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"inlineStr\"><is><t>угол</t></is></c></row>");
     EXPECT_EQ(sheet.used_range(), (CellRange{0, 0, 1048575, 16383}));
     EXPECT_EQ(sheet.value_row_count(), 2u);
-    std::vector<std::pair<uint32_t, size_t>> seen;
+    // Each row holds only its values: the far one is one cell, looked up by its column.
+    struct Seen {
+      uint32_t offset;
+      size_t width;
+      std::vector<uint32_t> columns;
+      std::string first, last;
+      bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
     sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
-      seen.emplace_back(offset, cells.size());
+      Seen s{offset, cells.size(), {}, cell_to_string(cells[0]), cell_to_string(cells[cells.size() - 1])};
+      for (const auto& p : cells.present()) s.columns.push_back(p.col);
+      seen.push_back(std::move(s));
     });
-    EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, size_t>>{{0, 1}, {1048575, 16384}}));
+    EXPECT_EQ(seen, (std::vector<Seen>{{0, 1, {0}, "1", "1"}, {1048575, 16384, {16383}, "", "угол"}}));
   }
   // Styled empty cells and empty strings do not widen the range; it starts at the first value.
   {
@@ -323,7 +333,14 @@ TEST(XlsxReader, BadSheetsGiveClearErrors) {
       {"shared string out of range", "<row><c t=\"s\"><v>5</v></c></row>", "нет общей строки с номером 5"},
       {"bad reference", "<row><c r=\"1A\"><v>1</v></c></row>", "неверная ссылка на ячейку: 1A"},
       {"column past XFD", "<row><c r=\"XFE1\"><v>1</v></c></row>", "ячейка за пределами листа: XFE1"},
-      {"row past the sheet", "<row r=\"1048577\"><c><v>1</v></c></row>", "неверный номер строки: 1048577"},
+      {"row past the sheet", "<row r=\"1048577\"><c><v>1</v></c></row>", kSheetTooManyRows},
+      {"cell past the last row", "<row><c r=\"A1048577\"><v>1</v></c></row>", kSheetTooManyRows},
+      {"one row more than a sheet holds, rows without numbers", [] {
+         std::string rows;
+         for (int i = 0; i < 1048577; ++i) rows += "<row><c><v>1</v></c></row>";
+         return rows;
+       }(), kSheetTooManyRows},
+      {"row number zero", "<row r=\"0\"><c><v>1</v></c></row>", "неверный номер строки: 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -49,6 +49,12 @@ XmlQuickScan::Outcome read_quickly(const std::string& doc, size_t piece, Recorde
   return quick.finish();
 }
 
+std::string repeated(const std::string& piece, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 TEST(XmlQuickScan, PlainDocumentsGiveExpatsCallsInAnyPieces) {
   const std::string cases[] = {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<a/>",
@@ -57,6 +63,8 @@ TEST(XmlQuickScan, PlainDocumentsGiveExpatsCallsInAnyPieces) {
       "<a v=\"x&gt;y\tz\n&amp;&#65;\" w = 'in \"quotes\"' >text > and ]] too</a>",
       "<a>\n  <b/>\t<c></c >\n</a>\r\n",
       "<row><c r=\"A1\"><v>79001234567</v></c><c r=\"B1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> x </t></is></c></row>",
+      // A text longer than what the scanner keeps back at a piece's end.
+      "<t>" + repeated("Ёж &amp; ]] x &#x1F600;\t", 40) + "</t>",
   };
   for (const auto& doc : cases) {
     SCOPED_TRACE(doc);
@@ -93,10 +101,19 @@ TEST(XmlQuickScan, GivesUpOnWhatItDoesNotCover) {
       "<a/>junk",
       "",
       "<Имя/>",
+      "<t>" + repeated("long text ", 10) + "]]>" + repeated("x", 40) + "</t>",
+      // More attributes than spreadsheet elements carry: XmlStream checks their repeats.
+      "<a" + [] {
+        std::string attrs;
+        for (int i = 0; i < 65; ++i) attrs += " a" + std::to_string(i) + "=\"1\"";
+        return attrs;
+      }() + "/>",
   };
   for (const auto& doc : cases) {
-    Recorder r;
-    EXPECT_EQ(read_quickly(doc, doc.size() + 1, r), XmlQuickScan::Outcome::GaveUp) << doc;
+    for (const size_t piece : {doc.size() + 1, size_t{1}, size_t{7}}) {
+      Recorder r;
+      EXPECT_EQ(read_quickly(doc, piece, r), XmlQuickScan::Outcome::GaveUp) << doc << " in pieces of " << piece;
+    }
   }
 }
 

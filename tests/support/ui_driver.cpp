@@ -25,6 +25,7 @@ class ToolkitView final : public gui::FrameView {
  public:
   void apply_theme() override { gui::theme::apply(ImGui::GetCurrentContext()); }
   void draw(gui::OstrelApp& app, const gui::UiContext& ui) override { gui::ui::draw_frame(app, ui); }
+  void recover() override { ImGui::ErrorCheckEndFrameRecover(nullptr); }
 };
 
 std::string utf8_of(char32_t cp) {

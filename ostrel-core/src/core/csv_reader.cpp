@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/byte_size_text.h"
 #include "core/text_lines.h"
 #include "core/utf8.h"
 
@@ -16,12 +17,17 @@ class CsvScanner {
  public:
   CsvScanner(std::string_view text, char separator) : text_(text), sep_(separator) {}
 
-  // The next record's fields, or false at the end of the text.
+  // The next record's fields, or false at the end of the text or past a bound (see too_big()).
   bool next(std::vector<std::string>& fields) {
     fields.clear();
     while (pos_ < text_.size() && (is_blank(text_[pos_]) || is_line_end(text_[pos_]))) ++pos_;
     if (pos_ == text_.size()) return false;
+    const size_t start = pos_;
     for (;;) {
+      if (fields.size() == kMaxCsvFields) {
+        too_big_ = fmt::format("больше {} полей", kMaxCsvFields);
+        return false;
+      }
       while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
       std::string& field = fields.emplace_back();
       if (pos_ < text_.size() && text_[pos_] == '"') {
@@ -29,6 +35,10 @@ class CsvScanner {
         if (!read_quoted(field)) read_unquoted(field);
       } else {
         read_unquoted(field);
+      }
+      if (pos_ - start > kMaxCsvRecordBytes) {
+        too_big_ = fmt::format("длиннее {}", byte_size_text(kMaxCsvRecordBytes));
+        return false;
       }
       if (pos_ == text_.size()) return true;
       const char end = text_[pos_++];
@@ -72,8 +82,14 @@ class CsvScanner {
     while (!field.empty() && is_blank(field.back())) field.pop_back();
   }
 
+  // What bound the last record passed; empty when none.
+ public:
+  const std::string& too_big() const { return too_big_; }
+
+ private:
   std::string_view text_;
   char sep_;
+  std::string too_big_;
   size_t pos_ = 0;
 };
 
@@ -93,12 +109,14 @@ Status read_csv_records(std::string_view text, char separator,
                         const std::function<void(std::vector<std::string>&)>& on_record) {
   CsvScanner scanner(text, separator);
   std::vector<std::string> fields;
-  for (size_t record = 1; scanner.next(fields); ++record) {
+  size_t record = 1;
+  for (; scanner.next(fields); ++record) {
     for (const auto& f : fields) {
       if (!is_valid_utf8(f)) return make_error(fmt::format("запись {}: {}", record, kNotUtf8));
     }
     on_record(fields);
   }
+  if (!scanner.too_big().empty()) return make_error(fmt::format("запись {}: {}", record, scanner.too_big()));
   return {};
 }
 

@@ -1,10 +1,14 @@
 #include "core/email_list.h"
 
+#include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <cstdint>
+#include <fstream>
+#include <functional>
 
 #include <fmt/format.h>
 
+#include "core/allocation_guard.h"
 #include "core/context_texts.h"
 #include "core/csv_reader.h"
 #include "core/file_io.h"
@@ -18,6 +22,22 @@ namespace ostrel::core {
 namespace {
 
 constexpr const char* kCsvRecord = "строка csv";
+constexpr const char* kSaveAsUtf8 = "сохраните его в Excel как «CSV UTF-8 (разделитель — запятая)»";
+
+// A text in UTF-16 (what Excel's "Текст Юникод" writes): a byte-order mark of its own, or the
+// zero bytes no CSV text holds.
+bool looks_like_utf16(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+  return bytes.substr(0, 4096).find('\0') != std::string_view::npos;
+}
+
+// The text the user sees over a CSV reader's error: what is wrong with the file and what to do.
+std::string csv_record_text(const Error& reader_error) {
+  if (reader_error.cause().ends_with(kNotUtf8)) {
+    return fmt::format("{}: файл не в кодировке UTF-8 (похоже на windows-1251) — {}", kCsvRecord, kSaveAsUtf8);
+  }
+  return fmt::format("{}: это не похоже на таблицу адресов — проверьте, что выбран нужный файл", kCsvRecord);
+}
 
 // Parts of a header that mark the address column.
 constexpr std::array<std::string_view, 6> kAddressHeaderMarks = {"email", "e-mail", "mail", "почта", "емейл", "адрес"};
@@ -38,20 +58,16 @@ bool has_white_space(std::string_view text) {
   return false;
 }
 
-bool is_blank_row(const std::vector<std::string>& cells) {
-  for (const auto& c : cells) {
-    if (!c.empty()) return false;
-  }
-  return true;
-}
+// The non-empty cells of one table row, trimmed, with their columns from 0, left to right.
+using TableRow = std::vector<std::pair<size_t, std::string>>;
 
-// Turns the rows of a table, cells already trimmed, into recipients: header detection on the
-// first row, then one recipient per row with a valid address.
+// Turns the rows of a table into recipients: header detection on the first row, then one
+// recipient per row with a valid address. Rows come sparse, so a far column costs one cell.
 class EmailTable {
  public:
-  void add_row(std::vector<std::string>& cells) {
+  void add_row(TableRow& cells) {
     // A row of empty cells carries nothing, and as the first row it would hide the header.
-    if (is_blank_row(cells)) return;
+    if (cells.empty()) return;
     if (!started_) {
       started_ = true;
       if (!detect_header(cells)) return;
@@ -60,18 +76,20 @@ class EmailTable {
   }
 
   LoadedEmails finish() && { return dedup_and_count(std::move(recipients_), looked_at_); }
+  // Room for at most `rows` recipients, made once.
+  void reserve(size_t rows) { recipients_.reserve(rows); }
 
  private:
   // Picks the address column. False when the row is a header, true when it is data.
-  bool detect_header(const std::vector<std::string>& cells) {
-    for (size_t i = 0; i < cells.size(); ++i) {
-      if (is_valid_email(cells[i])) {
-        address_col_ = i;
+  bool detect_header(const TableRow& cells) {
+    for (const auto& [col, text] : cells) {
+      if (is_valid_email(text)) {
+        address_col_ = col;
         return true;
       }
     }
-    headers_.reserve(cells.size());
-    for (const auto& c : cells) headers_.push_back(to_lower_unicode(c));
+    headers_.resize(cells.back().first + 1);
+    for (const auto& [col, text] : cells) headers_[col] = to_lower_unicode(text);
     for (size_t i = 0; i < headers_.size(); ++i) {
       for (auto mark : kAddressHeaderMarks) {
         if (headers_[i].find(mark) != std::string::npos) {
@@ -84,17 +102,18 @@ class EmailTable {
     return false;
   }
 
-  void add_data_row(std::vector<std::string>& cells) {
-    if (address_col_ >= cells.size() || cells[address_col_].empty()) return;
+  void add_data_row(TableRow& cells) {
+    const auto address = std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.first == address_col_; });
+    if (address == cells.end()) return;
     ++looked_at_;
-    if (!is_valid_email(cells[address_col_])) return;
+    if (!is_valid_email(address->second)) return;
     EmailRecipient r;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      if (i == address_col_ || cells[i].empty()) continue;
-      std::string key = i < headers_.size() && !headers_[i].empty() ? headers_[i] : fmt::format("col{}", i + 1);
-      r.fields[std::move(key)] = std::move(cells[i]);
+    for (auto& [col, text] : cells) {
+      if (col == address_col_) continue;
+      std::string key = col < headers_.size() && !headers_[col].empty() ? headers_[col] : fmt::format("col{}", col + 1);
+      r.fields[std::move(key)] = std::move(text);
     }
-    r.email = std::move(cells[address_col_]);
+    r.email = std::move(address->second);
     recipients_.push_back(std::move(r));
   }
 
@@ -108,24 +127,39 @@ class EmailTable {
 Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
   auto bytes = read_file_bytes(path);
   if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kCsv, path_display(path)));
+  if (looks_like_utf16(*bytes)) {
+    return make_error("файл в кодировке UTF-16")
+        .context(fmt::format("{}: файл в кодировке UTF-16 («Текст Юникод»), а не UTF-8 — {}", kCsvRecord, kSaveAsUtf8));
+  }
   const std::string_view text = strip_utf8_bom(*bytes);
   EmailTable table;
+  table.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  TableRow row;
   auto read = read_csv_records(text, csv_separator(text), [&](std::vector<std::string>& fields) {
-    for (auto& f : fields) f = trim_unicode(f);
-    table.add_row(fields);
+    row.clear();
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (std::string cell = trim_unicode(fields[i]); !cell.empty()) row.emplace_back(i, std::move(cell));
+    }
+    table.add_row(row);
   });
-  if (!read.ok()) return std::move(read).error().context(kCsvRecord);
+  if (!read.ok()) {
+    std::string text_shown = csv_record_text(read.error());
+    return std::move(read).error().context(std::move(text_shown));
+  }
   return std::move(table).finish();
 }
 
 Result<LoadedEmails> load_emails_xlsx(const std::filesystem::path& path) {
   OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
   EmailTable table;
-  std::vector<std::string> texts;
+  table.reserve(sheet.value_row_count());
+  TableRow row;
   sheet.for_each_row([&](uint32_t, const RowCells& cells) {
-    texts.clear();
-    for (const auto& cell : cells) texts.push_back(cell_to_string(cell));
-    table.add_row(texts);
+    row.clear();
+    for (const auto& [col, cell] : cells.present()) {
+      if (std::string text = cell_to_string(cell); !text.empty()) row.emplace_back(col, std::move(text));
+    }
+    table.add_row(row);
   });
   return std::move(table).finish();
 }
@@ -160,14 +194,53 @@ bool is_valid_email(std::string_view text) {
   return true;
 }
 
-LoadedEmails dedup_and_count(std::vector<EmailRecipient> recipients, size_t looked_at) {
-  LoadedEmails out;
-  std::unordered_set<std::string> seen;
-  seen.reserve(recipients.size());
-  out.recipients.reserve(recipients.size());
-  for (auto& r : recipients) {
-    if (seen.insert(to_lower_unicode(r.email)).second) out.recipients.push_back(std::move(r));
+namespace {
+
+// The addresses kept so far, by the lower case of their address: an open table of positions in
+// the list (4 bytes a slot), the lower cases computed again when hashes meet, so the table holds
+// no copies of the addresses.
+class SeenAddresses {
+ public:
+  SeenAddresses(const std::vector<EmailRecipient>& kept, size_t expected) : kept_(kept) {
+    size_t slots = 16;
+    while (slots < expected + expected / 2) slots *= 2;
+    slots_.assign(slots, kFree);
   }
+
+  // True when the lower case of `lower` is new; `index` is then remembered for it.
+  bool insert(const std::string& lower, uint32_t index) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = std::hash<std::string>{}(lower) & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == kFree) {
+        slots_[at] = index;
+        return true;
+      }
+      if (to_lower_unicode(kept_[slots_[at]].email) == lower) return false;
+    }
+  }
+
+ private:
+  static constexpr uint32_t kFree = UINT32_MAX;
+  const std::vector<EmailRecipient>& kept_;
+  std::vector<uint32_t> slots_;
+};
+
+}  // namespace
+
+LoadedEmails dedup_and_count(std::vector<EmailRecipient> recipients, size_t looked_at) {
+  // Kept entries move forward in the list itself: no second list, no copies of the addresses.
+  size_t kept = 0;
+  {
+    SeenAddresses seen(recipients, recipients.size());
+    for (size_t i = 0; i < recipients.size(); ++i) {
+      if (!seen.insert(to_lower_unicode(recipients[i].email), static_cast<uint32_t>(kept))) continue;
+      if (kept != i) recipients[kept] = std::move(recipients[i]);
+      ++kept;
+    }
+  }
+  recipients.erase(recipients.begin() + static_cast<std::ptrdiff_t>(kept), recipients.end());
+  LoadedEmails out;
+  out.recipients = std::move(recipients);
   out.skipped = looked_at > out.recipients.size() ? looked_at - out.recipients.size() : 0;
   return out;
 }
@@ -178,29 +251,52 @@ Result<LoadedEmails> load_emails_auto(const std::filesystem::path& path) {
 }
 
 Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path) {
+  return guard_allocation(path, [&]() -> Result<LoadedEmails> {
   const std::string where = fmt::format(ctx::kCannotRead, path_display(path));
-  auto bytes = read_file_bytes(path);
-  if (!bytes.ok()) return std::move(bytes).error().context(where);
-  const std::string_view text = strip_utf8_bom(*bytes);
-  if (!is_valid_utf8(text)) return make_error(kNotUtf8).context(where);
+  // Read line by line, not whole: the list, not the file, is what stays in memory. A first
+  // pass counts the lines, so the list is made once at its size.
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+  if (!in) {
+    auto bytes = read_file_bytes(path);
+    return (bytes.ok() ? make_error("cannot open file") : std::move(bytes).error()).context(where);
+  }
+  size_t lines = 1;
+  {
+    std::vector<char> chunk(size_t{1} << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+      lines += static_cast<size_t>(std::count(chunk.begin(), chunk.begin() + in.gcount(), '\n'));
+    }
+    if (in.bad()) return make_error("read error").context(where);
+    in.clear();
+    in.seekg(0);
+  }
 
   std::vector<EmailRecipient> list;
+  list.reserve(lines);
   size_t looked_at = 0;
-  LineReader lines(text);
-  std::string_view line;
-  while (lines.next(line)) {
-    std::string address = trim_unicode(line);
+  std::string line;
+  for (bool first = true; std::getline(in, line); first = false) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string_view text = first ? strip_utf8_bom(line) : std::string_view(line);
+    if (!is_valid_utf8(text)) return make_error(kNotUtf8).context(where);
+    std::string address = trim_unicode(text);
     if (address.empty()) continue;
     ++looked_at;
     if (is_valid_email(address)) list.push_back(EmailRecipient::plain(std::move(address)));
   }
+  if (in.bad()) return make_error("read error").context(where);
   return dedup_and_count(std::move(list), looked_at);
+  });
 }
 
 Result<LoadedEmails> load_emails_table(const std::filesystem::path& path) {
+  return guard_allocation(path, [&]() -> Result<LoadedEmails> {
   const std::string ext = lower_extension(path);
   if (ext == "xlsx" || ext == "xlsm") return load_emails_xlsx(path);
   return load_emails_csv(path);
+  });
 }
 
 }  // namespace ostrel::core

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/allocation_guard.h"
 #include "core/context_texts.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
@@ -24,6 +25,7 @@ void sort_unique(std::vector<std::string>& numbers) {
 }  // namespace
 
 Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode) {
+  return guard_allocation(path, [&]() -> Result<std::vector<std::string>> {
   auto bytes = read_file_bytes(path);
   if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kOpen, path_display(path)));
 
@@ -38,16 +40,20 @@ Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path
   }
   sort_unique(numbers);
   return numbers;
+  });
 }
 
 Result<std::unordered_set<std::string>> load_exclusions_file(const std::filesystem::path& path,
                                                              bool full_number_mode) {
+  return guard_allocation(path, [&]() -> Result<std::unordered_set<std::string>> {
   OSTREL_TRY(auto numbers, load_phone_list_txt(path, full_number_mode));
   return std::unordered_set<std::string>(std::make_move_iterator(numbers.begin()),
                                          std::make_move_iterator(numbers.end()));
+  });
 }
 
 Result<std::vector<std::string>> load_phones_from_xlsx(const std::filesystem::path& path, bool full_number_mode) {
+  return guard_allocation(path, [&]() -> Result<std::vector<std::string>> {
   OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
   std::vector<std::string> numbers;
   numbers.reserve(sheet.value_row_count());
@@ -59,6 +65,7 @@ Result<std::vector<std::string>> load_phones_from_xlsx(const std::filesystem::pa
   });
   sort_unique(numbers);
   return numbers;
+  });
 }
 
 }  // namespace ostrel::core

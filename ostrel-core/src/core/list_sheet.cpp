@@ -13,8 +13,15 @@ Result<XlsxSheet> open_list_sheet(const std::filesystem::path& path) {
   const XlsxSheetRef* first = book->first_worksheet();
   if (!first) return make_error("лист не найден");
   auto sheet = book->read_sheet(*first);
-  if (!sheet.ok()) return std::move(sheet).error().context("диапазон");
+  if (!sheet.ok()) return unreadable_sheet(std::move(sheet).error());
   return sheet;
+}
+
+Error unreadable_sheet(Error cause) {
+  if (cause.cause() == kSheetTooManyRows) {
+    return std::move(cause).context(fmt::format("диапазон: {} — разделите список на несколько файлов", kSheetTooManyRows));
+  }
+  return std::move(cause).context("диапазон");
 }
 
 }  // namespace ostrel::core

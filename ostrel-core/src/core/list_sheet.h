@@ -12,4 +12,8 @@ namespace ostrel::core {
 // worksheet, "диапазон" over the reader's error when the sheet cannot be read.
 Result<XlsxSheet> open_list_sheet(const std::filesystem::path& path);
 
+// The reader's error of a sheet that cannot be read, under "диапазон"; a sheet with more rows
+// than a worksheet holds says so, and what to do.
+Error unreadable_sheet(Error cause);
+
 }  // namespace ostrel::core

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "core/byte_size_text.h"
+#include "core/allocation_guard.h"
 #include "core/context_texts.h"
 #include "core/decimal_text.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/list_sheet.h"
 #include "core/phone.h"
 #include "core/unicode_text.h"
 #include "core/xlsx_writer.h"
@@ -20,8 +23,17 @@ namespace {
 // Digits with one optional leading "+", as an unsigned 64-bit number.
 std::optional<uint64_t> parse_unsigned(std::string_view text) { return parse_unsigned_decimal<uint64_t>(text); }
 
-std::string replace_all(const std::string& text, std::string_view what, const std::string& with) {
+// Every `what` in `text` replaced by `with`, left to right; nothing when the result would be
+// longer than `max_bytes`.
+std::optional<std::string> replace_all(const std::string& text, std::string_view what, const std::string& with,
+                                       size_t max_bytes) {
+  size_t hits = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++hits;
+  if (hits == 0) return text;
+  const size_t kept = text.size() - hits * what.size();
+  if (kept > max_bytes || (with.size() != 0 && hits > (max_bytes - kept) / with.size())) return std::nullopt;
   std::string out;
+  out.reserve(kept + hits * with.size());
   size_t pos = 0;
   for (size_t hit; (hit = text.find(what, pos)) != std::string::npos; pos = hit + what.size()) {
     out.append(text, pos, hit - pos);
@@ -38,8 +50,15 @@ Result<XlsxSheet> open_template_sheet(const std::filesystem::path& path) {
   const XlsxSheetRef* first = book->first_worksheet();
   if (!first) return make_error("лист");
   auto sheet = book->read_sheet(*first);
-  if (!sheet.ok()) return std::move(sheet).error().context("диапазон");
+  if (!sheet.ok()) return unreadable_sheet(std::move(sheet).error());
   return sheet;
+}
+
+void skip_row(const XlsxSheet& sheet, uint32_t offset, std::vector<SkippedTemplateRow>* skipped) {
+  if (!skipped) return;
+  const uint32_t row = sheet.used_range()->first_row + offset + 1;
+  skipped->push_back({row, fmt::format("Строка {} шаблона пропущена: после подстановки сообщение длиннее {}",
+                                       row, byte_size_text(kMaxFilledMessageBytes))});
 }
 
 struct ExampleWorkbook {
@@ -78,22 +97,33 @@ std::string cell_string(const RowCells& row, size_t col) {
   return col < row.size() ? cell_to_string(row[col]) : std::string();
 }
 
-std::string apply_placeholders(std::string_view text, const RowCells& row) {
-  std::string out(text);
+std::optional<std::string> fill_placeholders(std::string_view text, const RowCells& row, size_t max_bytes) {
+  // The text after the scan position is always the rest of `text`, so the output is built
+  // by appending, never searched again where a cell was inserted.
+  std::string out;
   size_t scan = 0;
   for (;;) {
-    const size_t open = out.find("{{", scan);
-    if (open == std::string::npos) break;
-    const size_t close = out.find("}}", open + 2);
-    if (close == std::string::npos) break;
-    const auto n = parse_unsigned(trim_unicode(std::string_view(out).substr(open + 2, close - open - 2)));
+    const size_t open = text.find("{{", scan);
+    if (open == std::string_view::npos) break;
+    const size_t close = text.find("}}", open + 2);
+    if (close == std::string_view::npos) break;
+    const auto n = parse_unsigned(trim_unicode(text.substr(open + 2, close - open - 2)));
     if (!n) break;  // the rest of the text stays as written
     const std::string value = cell_string(row, *n == 0 ? 0 : static_cast<size_t>(*n - 1));
-    out.replace(open, close + 2 - open, value);
-    scan = open + value.size();
+    if (out.size() + (open - scan) + value.size() > max_bytes) return std::nullopt;
+    out.append(text, scan, open - scan);
+    out += value;
+    scan = close + 2;
   }
-  out = replace_all(out, "_name_", cell_string(row, 3));
-  return replace_all(out, "_city_", cell_string(row, 4));
+  if (out.size() + (text.size() - scan) > max_bytes) return std::nullopt;
+  out.append(text, scan);
+  auto named = replace_all(out, "_name_", cell_string(row, 3), max_bytes);
+  if (!named) return std::nullopt;
+  return replace_all(*named, "_city_", cell_string(row, 4), max_bytes);
+}
+
+std::string apply_placeholders(std::string_view text, const RowCells& row) {
+  return *fill_placeholders(text, row, std::numeric_limits<size_t>::max());
 }
 
 std::string apply_named_placeholders(std::string_view text, std::string_view email,
@@ -178,32 +208,42 @@ uint64_t parse_reply_wait_secs(std::string_view text) {
   return static_cast<uint64_t>(secs);
 }
 
-Result<std::vector<TemplateRow>> load_template_rows(const std::filesystem::path& path, bool full_number_mode) {
+Result<std::vector<TemplateRow>> load_template_rows(const std::filesystem::path& path, bool full_number_mode,
+                                                    std::vector<SkippedTemplateRow>* skipped) {
+  return guard_allocation(path, [&]() -> Result<std::vector<TemplateRow>> {
   OSTREL_TRY(XlsxSheet sheet, open_template_sheet(path));
   std::vector<TemplateRow> rows;
-  sheet.for_each_row([&](uint32_t, const RowCells& cells) {
+  sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
     const std::string a = cell_string(cells, 0);
     if (a.empty()) return;
     auto phone = normalize_phone(a, full_number_mode);
     if (!phone) return;
-    rows.push_back({std::move(*phone), apply_placeholders(cell_string(cells, 1), cells),
-                    parse_pause_secs(cell_string(cells, 2))});
+    auto message = fill_placeholders(cell_string(cells, 1), cells, kMaxFilledMessageBytes);
+    if (!message) return skip_row(sheet, offset, skipped);
+    rows.push_back({std::move(*phone), std::move(*message), parse_pause_secs(cell_string(cells, 2))});
   });
   return rows;
+  });
 }
 
-Result<std::vector<WaitReplyRow>> load_wait_reply_template(const std::filesystem::path& path, bool full_number_mode) {
+Result<std::vector<WaitReplyRow>> load_wait_reply_template(const std::filesystem::path& path, bool full_number_mode,
+                                                           std::vector<SkippedTemplateRow>* skipped) {
+  return guard_allocation(path, [&]() -> Result<std::vector<WaitReplyRow>> {
   OSTREL_TRY(XlsxSheet sheet, open_template_sheet(path));
   std::vector<WaitReplyRow> rows;
-  sheet.for_each_row([&](uint32_t, const RowCells& cells) {
+  sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
     const std::string a = cell_string(cells, 0);
     if (a.empty()) return;
     auto phone = normalize_phone(a, full_number_mode);
     if (!phone) return;
-    rows.push_back({std::move(*phone), apply_placeholders(cell_string(cells, 1), cells),
-                    apply_placeholders(cell_string(cells, 3), cells), parse_reply_wait_secs(cell_string(cells, 2))});
+    auto greeting = fill_placeholders(cell_string(cells, 1), cells, kMaxFilledMessageBytes);
+    auto follow_up = greeting ? fill_placeholders(cell_string(cells, 3), cells, kMaxFilledMessageBytes) : std::nullopt;
+    if (!follow_up) return skip_row(sheet, offset, skipped);
+    rows.push_back({std::move(*phone), std::move(*greeting), std::move(*follow_up),
+                    parse_reply_wait_secs(cell_string(cells, 2))});
   });
   return rows;
+  });
 }
 
 Status write_example_template(const std::filesystem::path& path) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +33,26 @@ struct WaitReplyRow {
   bool operator==(const WaitReplyRow&) const = default;
 };
 
+// The longest text a message cell may give once its placeholders are filled: far past any
+// messenger's limit, and small enough that a workbook of placeholders cannot exhaust memory.
+inline constexpr size_t kMaxFilledMessageBytes = size_t{4} << 20;
+
+// A row left out of a template because its message grew past kMaxFilledMessageBytes.
+struct SkippedTemplateRow {
+  uint32_t row = 0;  // the sheet's row number, from 1
+  std::string text;  // what happened, for the journal
+
+  bool operator==(const SkippedTemplateRow&) const = default;
+};
+
 // The rows of the first worksheet's used range whose column A gives a phone number, in sheet
 // order. Columns count from the range's first column. Errors: "шаблон {path}" over the
 // reader's error, "лист" when there is no worksheet, "диапазон" over a sheet that cannot be read.
-Result<std::vector<TemplateRow>> load_template_rows(const std::filesystem::path& path, bool full_number_mode);
-Result<std::vector<WaitReplyRow>> load_wait_reply_template(const std::filesystem::path& path, bool full_number_mode);
+// A row whose message grows too long is left out and told in `skipped`; the others load.
+Result<std::vector<TemplateRow>> load_template_rows(const std::filesystem::path& path, bool full_number_mode,
+                                                    std::vector<SkippedTemplateRow>* skipped = nullptr);
+Result<std::vector<WaitReplyRow>> load_wait_reply_template(const std::filesystem::path& path, bool full_number_mode,
+                                                           std::vector<SkippedTemplateRow>* skipped = nullptr);
 
 // Example workbooks for the user to copy (missing parent folders are created).
 Status write_example_template(const std::filesystem::path& path);
@@ -49,6 +65,8 @@ std::string cell_string(const RowCells& row, size_t col);
 // right, never searching inserted text again; stops at the first placeholder that is not a
 // number. Then "_name_" becomes column D and "_city_" column E.
 std::string apply_placeholders(std::string_view text, const RowCells& row);
+// The same, or nothing when the result would be longer than `max_bytes` (nothing larger is built).
+std::optional<std::string> fill_placeholders(std::string_view text, const RowCells& row, size_t max_bytes);
 
 // Fills {{email}} with the address and {{name}} with the recipient's value of that column
 // (names trimmed and compared in lower case; no value gives an empty text).

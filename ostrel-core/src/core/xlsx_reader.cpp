@@ -257,6 +257,7 @@ Result<CellRef> parse_ref(const char* text) {
   if (*p != '\0' || (letters == 0 && digits == 0)) {
     return make_error(fmt::format("неверная ссылка на ячейку: {}", text));
   }
+  if (letters > 0 && col > 0 && col <= kMaxCols && digits > 0 && row > kMaxRows) return make_error(kSheetTooManyRows);
   if ((letters > 0 && (col == 0 || col > kMaxCols)) || (digits > 0 && (row == 0 || row > kMaxRows))) {
     return make_error(fmt::format("ячейка за пределами листа: {}", text));
   }
@@ -536,14 +537,17 @@ class SheetReader : public XmlStreamHandler {
       const std::string_view digits = trimmed_ascii(r);
       uint64_t n = 0;
       const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-      if (res.ec != std::errc() || res.ptr != digits.data() + digits.size() || n == 0 || n > kMaxRows) {
+      if (res.ec == std::errc() && res.ptr == digits.data() + digits.size() && n > kMaxRows) {
+        return make_error(kSheetTooManyRows);
+      }
+      if (res.ec != std::errc() || res.ptr != digits.data() + digits.size() || n == 0) {
         return make_error(fmt::format("неверный номер строки: {}", r));
       }
       row_index_ = static_cast<int64_t>(n - 1);
     } else {
       ++row_index_;
     }
-    if (row_index_ >= kMaxRows) return make_error("строк больше, чем помещается на лист");
+    if (row_index_ >= kMaxRows) return make_error(kSheetTooManyRows);
     col_index_ = -1;
     return {};
   }
@@ -608,6 +612,39 @@ Status stream_part(const ZipInMemory& zip, const std::string& part, XmlStreamHan
 
 }  // namespace
 
+// ---- RowCells
+
+namespace {
+const CellValue kEmptyCell;
+}  // namespace
+
+void RowCells::push_back(CellValue cell) {
+  set(static_cast<uint32_t>(width_), std::move(cell));
+}
+
+void RowCells::set(uint32_t col, CellValue cell) {
+  if (cell.kind != CellValue::Kind::Empty) present_.push_back({col, std::move(cell)});
+  width_ = std::max<size_t>(width_, size_t{col} + 1);
+}
+
+const CellValue& RowCells::operator[](size_t col) const {
+  const auto it = std::lower_bound(present_.begin(), present_.end(), col,
+                                   [](const Present& p, size_t c) { return p.col < c; });
+  return it != present_.end() && it->col == col ? it->value : kEmptyCell;
+}
+
+RowCells::const_iterator::reference RowCells::const_iterator::operator*() const {
+  const auto& present = row_->present_;
+  return next_ < present.size() && present[next_].col == col_ ? present[next_].value : kEmptyCell;
+}
+
+RowCells::const_iterator& RowCells::const_iterator::operator++() {
+  const auto& present = row_->present_;
+  if (next_ < present.size() && present[next_].col == col_) ++next_;
+  ++col_;
+  return *this;
+}
+
 // ---- XlsxSheet
 
 XlsxSheet::XlsxSheet(std::string name, std::vector<Cell> cells, TextStore own, std::shared_ptr<const TextStore> shared)
@@ -645,26 +682,16 @@ std::string_view XlsxSheet::text_of(const Cell& cell) const {
 
 void XlsxSheet::for_each_row(const std::function<void(uint32_t, const RowCells&)>& fn) const {
   if (!range_) return;
-  RowCells row;  // reused, so its texts keep their room from row to row
+  RowCells row;
   for (size_t k = 0; k < row_starts_.size(); ++k) {
     const size_t begin = row_starts_[k];
     const size_t end = k + 1 < row_starts_.size() ? row_starts_[k + 1] : cells_.size();
     const uint32_t first_col = range_->first_col;
-    row.resize(cells_[end - 1].col - first_col + 1);
-    for (auto& value : row) {
-      value.kind = CellValue::Kind::Empty;
-      value.number = 0;
-      value.text.clear();
-    }
+    row.clear();
     for (size_t i = begin; i < end; ++i) {
       const Cell& cell = cells_[i];
-      CellValue& value = row[cell.col - first_col];
-      value.kind = cell.kind;
-      if (cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Error) {
-        value.text.assign(text_of(cell));
-      } else {
-        value.number = cell.number;
-      }
+      const bool has_text = cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Error;
+      row.set(cell.col - first_col, {cell.kind, has_text ? 0 : cell.number, has_text ? std::string(text_of(cell)) : std::string()});
     }
     fn(cells_[begin].row - range_->first_row, row);
   }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,9 @@
 #include "core/zip_in_memory.h"
 
 namespace ostrel::core {
+
+// The cause given when a sheet holds a row past the last one a worksheet has.
+inline constexpr const char* kSheetTooManyRows = "на листе больше 1 048 576 строк, а столько не помещается на лист Excel";
 
 struct XlsxLimits {
   size_t max_file_bytes = size_t{1} << 30;     // the workbook file itself
@@ -40,8 +45,77 @@ struct CellValue {
   bool operator==(const CellValue&) const = default;
 };
 
-// The cells of one row of a used range, counted from the range's first column.
-using RowCells = std::vector<CellValue>;
+// The cells of one row of a used range, counted from the range's first column. Only cells that
+// hold a value are kept, so a row whose one value sits in a far column costs one cell; looking a
+// column up is a binary search, walking every column from begin() to end() is linear.
+class RowCells {
+ public:
+  struct Present {
+    uint32_t col = 0;
+    CellValue value;
+    bool operator==(const Present&) const = default;
+  };
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CellValue;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const CellValue*;
+    using reference = const CellValue&;
+
+    const_iterator() = default;
+    const_iterator(const RowCells* row, size_t col, size_t next) : row_(row), col_(col), next_(next) {}
+    reference operator*() const;
+    pointer operator->() const { return &**this; }
+    const_iterator& operator++();
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return col_ == other.col_; }
+
+   private:
+    const RowCells* row_ = nullptr;
+    size_t col_ = 0;
+    size_t next_ = 0;  // the first present cell at or after col_
+  };
+  using iterator = const_iterator;
+  using value_type = CellValue;
+
+  RowCells() = default;
+  RowCells(std::initializer_list<CellValue> cells) {
+    for (const auto& cell : cells) push_back(cell);
+  }
+
+  // Adds a cell after the last column; an Empty one only widens the row.
+  void push_back(CellValue cell);
+  // Sets column `col`, which lies past every column given before; the row reaches up to it.
+  void set(uint32_t col, CellValue cell);
+  void clear() {
+    present_.clear();
+    width_ = 0;
+  }
+
+  // Columns from the first up to the last one given.
+  size_t size() const { return width_; }
+  bool empty() const { return width_ == 0; }
+  // The cell of column `col`; Empty when it holds no value or lies past the row's end.
+  const CellValue& operator[](size_t col) const;
+  const CellValue& front() const { return (*this)[0]; }
+  // The cells that hold a value, left to right.
+  const std::vector<Present>& present() const { return present_; }
+
+  const_iterator begin() const { return {this, 0, 0}; }
+  const_iterator end() const { return {this, width_, present_.size()}; }
+
+  bool operator==(const RowCells&) const = default;
+
+ private:
+  std::vector<Present> present_;
+  size_t width_ = 0;
+};
 
 // A number in its shortest decimal form, without exponent and without a fraction of zero:
 // 79001234567 -> "79001234567", 5 -> "5", 1.5 -> "1.5", 1e-7 -> "0.0000001".

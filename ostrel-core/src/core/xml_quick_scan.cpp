@@ -8,6 +8,10 @@
 namespace ostrel::core {
 namespace {
 
+// Spreadsheet elements carry a handful of attributes; a tag with more goes to XmlStream, whose
+// check for repeats does not compare each with all before it.
+constexpr size_t kMaxAttributes = 64;
+
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool is_name_start(unsigned char c) {
@@ -57,8 +61,8 @@ int hex_digit(char c) {
 // Decodes the reference that starts at s[0] == '&' into `out`; its length, or 0 when it is
 // not a predefined entity or an allowed character reference.
 size_t reference(std::string_view s, std::string& out) {
-  const size_t semi = s.find(';', 1);
-  if (semi == std::string_view::npos || semi > 12) return 0;
+  const size_t semi = s.substr(0, 13).find(';', 1);
+  if (semi == std::string_view::npos) return 0;
   const std::string_view name = s.substr(1, semi - 1);
   if (name == "lt") {
     out += '<';
@@ -146,6 +150,9 @@ bool plain_declaration(std::string_view d) {
 XmlQuickScan::Outcome XmlQuickScan::feed(const char* data, size_t size) {
   if (outcome_ != Outcome::Going) return outcome_;
   buf_.append(data, size);
+  // A piece that did not end within the buffer is looked at again only once the buffer has
+  // doubled, so a long piece costs time linear in its length.
+  if (buf_.size() < retry_at_) return outcome_;
   return scan(false);
 }
 
@@ -157,6 +164,7 @@ XmlQuickScan::Outcome XmlQuickScan::finish() {
 }
 
 XmlQuickScan::Outcome XmlQuickScan::scan(bool final) {
+  retry_at_ = 0;
   for (;;) {
     Step step = Step::Done;
     if (!prolog_done_) {
@@ -166,8 +174,14 @@ XmlQuickScan::Outcome XmlQuickScan::scan(bool final) {
     } else if (buf_[pos_] != '<') {
       size_t lt = buf_.find('<', pos_);
       if (lt == std::string::npos) {
-        if (!final) break;
-        lt = buf_.size();
+        if (!final) {
+          // Hand over the text so far, so a long text never piles up in the buffer.
+          const size_t safe = text_cut(pos_);
+          if (safe == pos_) break;
+          lt = safe;
+        } else {
+          lt = buf_.size();
+        }
       }
       step = text(lt);
     } else if (pos_ + 1 == buf_.size()) {
@@ -180,7 +194,10 @@ XmlQuickScan::Outcome XmlQuickScan::scan(bool final) {
       step = start_tag(final);
     }
     if (step == Step::NeedMore) {
-      if (!final) break;
+      if (!final) {
+        retry_at_ = 2 * (buf_.size() - pos_);
+        break;
+      }
       step = Step::GiveUp;
     }
     if (step == Step::GiveUp) return outcome_ = Outcome::GaveUp;
@@ -245,6 +262,20 @@ XmlQuickScan::Step XmlQuickScan::text(size_t end) {
   if (p > run) handler_.text(run, static_cast<size_t>(p - run));
   pos_ = end;
   return Step::Done;
+}
+
+size_t XmlQuickScan::text_cut(size_t from) const {
+  // Keep back a tail that may be the start of a character, a reference or a "]]>".
+  size_t cut = buf_.size() - std::min<size_t>(buf_.size() - from, 16);
+  while (cut > from && (static_cast<unsigned char>(buf_[cut]) & 0xC0) == 0x80) --cut;
+  for (size_t i = cut > from + 13 ? cut - 13 : from; i < cut; ++i) {
+    if (buf_[i] == '&') {
+      cut = i;
+      break;
+    }
+  }
+  while (cut > from && buf_[cut - 1] == ']') --cut;
+  return cut;
 }
 
 size_t XmlQuickScan::name_end(size_t from) const {
@@ -327,6 +358,7 @@ XmlQuickScan::Step XmlQuickScan::start_tag(bool final) {
     const size_t close = s.find(s[k], k + 1);
     if (close == std::string_view::npos) return final ? Step::GiveUp : Step::NeedMore;
     const std::string_view attr = s.substr(j, attr_to - j);
+    if (attr_offsets_.size() >= 2 * kMaxAttributes) return Step::GiveUp;
     for (size_t a = 0; a < attr_offsets_.size(); a += 2) {
       if (attr == scratch_.data() + attr_offsets_[a]) return Step::GiveUp;  // a repeated attribute
     }

@@ -36,6 +36,7 @@ class XmlQuickScan {
   Step text(size_t end);
   Step start_tag(bool final);
   Step end_tag();
+  size_t text_cut(size_t from) const;
   size_t name_end(size_t from) const;
   bool attribute_value(size_t from, size_t to);
   bool emit(Status status);
@@ -43,6 +44,7 @@ class XmlQuickScan {
   XmlStreamHandler& handler_;
   std::string buf_;
   size_t pos_ = 0;
+  size_t retry_at_ = 0;  // buffer size at which a piece that needed more is scanned again
   bool prolog_done_ = false;
   bool root_seen_ = false;
   Outcome outcome_ = Outcome::Going;

@@ -75,12 +75,13 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   const auto resolved = [&rng](const std::string& text) { return core::expand(text, *rng); };
 
   std::vector<automation::BroadcastItem> items;
+  std::vector<core::SkippedTemplateRow> skipped_rows;
   if (wait_for_reply) {
     if (template_path.empty()) {
       last_error = kNoWaitTemplate;
       return;
     }
-    auto rows = core::load_wait_reply_template(core::path_from_utf8(template_path), full);
+    auto rows = core::load_wait_reply_template(core::path_from_utf8(template_path), full, &skipped_rows);
     if (!rows.ok()) {
       last_error = rows.error().display();
       return;
@@ -95,7 +96,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
       last_error = kNoTemplate;
       return;
     }
-    auto rows = core::load_template_rows(core::path_from_utf8(template_path), full);
+    auto rows = core::load_template_rows(core::path_from_utf8(template_path), full, &skipped_rows);
     if (!rows.ok()) {
       last_error = rows.error().display();
       return;
@@ -114,7 +115,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
     for (const std::string& phone : phones) items.push_back({phone, resolved(message), std::nullopt, 0, 0});
   }
   if (items.empty()) {
-    last_error = kEmptyList;
+    last_error = skipped_rows.empty() ? kEmptyList : skipped_rows.front().text;
     return;
   }
 
@@ -145,6 +146,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   if (!use_template) mark_in_progress(phone_status, items.size());
   show_journal = true;
   append_log("▶ Запуск рассылки…");
+  for (const core::SkippedTemplateRow& row : skipped_rows) append_log(row.text);
   if (profile) append_log("Постоянный профиль браузера включён — вход по QR запоминается между сессиями.");
 
   automation::BroadcastParams params;

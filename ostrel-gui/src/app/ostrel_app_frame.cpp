@@ -1,5 +1,6 @@
 // The per-frame update: channels, delayed starts, the one-time jobs and the journal.
 #include <chrono>
+#include <new>
 #include <type_traits>
 
 #include "app/journal.h"
@@ -16,14 +17,22 @@ namespace {
 using core::Overloaded;
 
 constexpr std::chrono::milliseconds kFrameInterval{250};
+constexpr const char* kOutOfMemoryInFrame =
+    "Не хватило памяти — последнее действие не выполнено. Закройте другие программы и повторите.";
 
 }  // namespace
 
 void OstrelApp::update(const UiContext& ui, FrameView& view) {
   view.apply_theme();
-  pump(ui);
-  tick(ui);
-  view.draw(*this, ui);
+  try {
+    pump(ui);
+    tick(ui);
+    view.draw(*this, ui);
+  } catch (const std::bad_alloc&) {
+    // The frame is given up; the state, and what the user typed, stay for the next one.
+    view.recover();
+    last_error = kOutOfMemoryInFrame;
+  }
   // At least four frames a second, so delayed starts fire on time without input.
   ui.request_repaint_after(kFrameInterval);
 }

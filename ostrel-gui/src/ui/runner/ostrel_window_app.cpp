@@ -1,6 +1,7 @@
 #include "ui/runner/ostrel_window_app.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/ostrel_app.h"
 #include "ui/kit/theme.h"
@@ -13,6 +14,7 @@ class ToolkitFrameView final : public FrameView {
  public:
   void apply_theme() override { theme::apply(ImGui::GetCurrentContext()); }
   void draw(OstrelApp& app, const UiContext& ui) override { draw_frame(app, ui); }
+  void recover() override { ImGui::ErrorCheckEndFrameRecover(nullptr); }
 };
 
 class OstrelWindowApp final : public App {
