@@ -5,7 +5,6 @@
 
 #include "app/ostrel_app.h"
 #include "app_files/history.h"
-#include "os/shell.h"
 #include "ui/kit/text.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
@@ -38,7 +37,7 @@ void history_card(OstrelApp& app, const HistoryEntry& entry, size_t index) {
                kit::text_size(entry.messenger, messenger_style).y);
   kit::label(entry.messenger, messenger_style);
   right.place(widgets::button_size("Отчёт", widgets::preset(widgets::Preset::Secondary)));
-  if (widgets::secondary_button("Отчёт")) (void)app.services().shell->open(entry.report_path);
+  if (widgets::secondary_button("Отчёт")) app.open_history_report(entry.report_path);
   right.place(kit::text_size(counts, counts_style));
   kit::label(counts, counts_style);
   end_row(row, kButtonHeight);
