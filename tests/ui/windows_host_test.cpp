@@ -206,6 +206,8 @@ TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
       EXPECT_TRUE(ui.fakes().shell->opened.empty()) << ui.fakes().shell->opened.front();
       EXPECT_EQ(app.last_error.value_or(""),
                 "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.");
+      ui.frames(2);
+      EXPECT_TRUE(ui.text_drawn(kHistoryReportGone)) << "told in the window, above the main one's error card";
     }
   }
 }

@@ -48,6 +48,8 @@ std::string history_to_json(const std::vector<HistoryEntry>& entries);
 // The report workbook an entry names, when it still is one the program wrote: an existing file
 // ending in .xlsx inside data folder/Reports (links followed). history.json can be edited by
 // anyone, so nothing else is handed to the system's handler.
+inline constexpr const char* kHistoryReportGone =
+    "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.";
 std::optional<std::filesystem::path> history_report_file(std::string_view report_path,
                                                          const std::filesystem::path& data_dir);
 

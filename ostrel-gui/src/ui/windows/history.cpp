@@ -55,7 +55,16 @@ void history_window(OstrelApp& app, bool& close_requested, float height) {
 
   title_row("История рассылок", close_requested);
   widgets::gap(14);
-  begin_inner_panel("history_panel", {6, 6}, rules::inner_panel_height(height, 90));
+  // A report that is gone is told here too: the main window's error card is under this window.
+  float told = 0;
+  if (app.last_error && *app.last_error == kHistoryReportGone) {
+    const kit::TextStyle style{12, palette::kError};
+    const float top = ImGui::GetCursorPosY();
+    kit::wrapped_label(kHistoryReportGone, style);
+    widgets::gap(8);
+    told = ImGui::GetCursorPosY() - top;
+  }
+  begin_inner_panel("history_panel", {6, 6}, rules::inner_panel_height(height, 90 + told));
   ImGui::BeginChild("history_scroll", ImVec2(0, 0));
   if (entries.empty()) {
     widgets::gap(40);
