@@ -60,9 +60,18 @@ TEST_F(Frame, UiMessagesAskForARepaintEachAndEmailMessagesDoNot) {
   EXPECT_EQ(app_->journal.size(), 7u);
 }
 
-TEST_F(Frame, EmailStatusesAndTheProgressRecount) {
+// The progress counts the campaign's own letters, also once the list has been cleared or
+// replaced while it goes.
+TEST_F(Frame, EmailStatusesAndTheRunsProgress) {
   app_->set_emails({core::EmailRecipient::plain("a@example.com"), core::EmailRecipient::plain("b@example.com"),
                     core::EmailRecipient::plain("c@example.com")});
+  app_->config.smtp_host = "smtp.example.org";
+  app_->config.smtp_username = "sender@example.org";
+  app_->config.smtp_from_email = "sender@example.org";
+  app_->email_subject = "Тема";
+  app_->email_html = "<p>Текст</p>";
+  app_->start_email_campaign(fakes_.ui);
+  ASSERT_TRUE(app_->email_running) << app_->last_error.value_or("");
   const auto status = [this](size_t index, RecipientStatus s) {
     app_->email_tx.send(EmailMsg{EmailMsg::Status{index, s}});
     app_->pump(fakes_.ui);
@@ -72,13 +81,16 @@ TEST_F(Frame, EmailStatusesAndTheProgressRecount) {
   status(0, RecipientStatus::Sent);
   status(1, RecipientStatus::Failed);
   EXPECT_EQ(app_->email_status, (std::vector<RecipientStatus>{RecipientStatus::Sent, RecipientStatus::Failed,
-                                                              RecipientStatus::Pending}));
+                                                              RecipientStatus::InProgress}));
   EXPECT_EQ(app_->email_progress_done, 2u);
-  // Beyond the list: ignored, but the count is taken again.
-  app_->email_progress_done = 99;
+  app_->clear_emails();
+  EXPECT_EQ(app_->email_progress_total, 3u) << "a running campaign keeps its figures";
+  status(2, RecipientStatus::Sent);
+  EXPECT_TRUE(app_->email_status.empty());
+  EXPECT_EQ(app_->email_progress_done, 3u);
+  // Beyond the campaign: ignored.
   status(3, RecipientStatus::Sent);
-  EXPECT_EQ(app_->email_status.size(), 3u);
-  EXPECT_EQ(app_->email_progress_done, 2u);
+  EXPECT_EQ(app_->email_progress_done, 3u);
 }
 
 TEST_F(Frame, SmtpTestResultEndsTheTest) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/journal.h"
+#include "app/messages.h"
+#include "core/channel.h"
 #include "support/app_fakes.h"
 #include "support/app_test.h"
 #include "support/temp_dir.h"
@@ -70,35 +72,51 @@ class Journal : public test::AppTest {
 
 };
 
-TEST_F(Journal, LinesSetTheFirstEqualRecipientAndTheProgress) {
+// The lines of a messenger run: the first equal recipient's status, and the run's figures.
+TEST_F(Journal, RunLinesSetTheFirstEqualRecipientAndTheFigures) {
   app_->phones = {"9123456789", "+7(925)125-42-07", "9123456789", "@durov"};
   app_->phone_status.assign(4, R::Pending);
   struct Step {
     const char* line;
     std::vector<R> statuses;
-    uint64_t current, total;
+    uint64_t current, total, sent, failed;
   };
   const Step steps[] = {
-      {"[1/4] 9123456789", {R::InProgress, R::Pending, R::Pending, R::Pending}, 1, 4},
-      {"Отправлено: 9123456789", {R::Sent, R::Pending, R::Pending, R::Pending}, 1, 4},
-      {"[3/10]", {R::Sent, R::Pending, R::Pending, R::Pending}, 3, 10},
-      {"Проверка OK (без отправки): +7(925)125-42-07", {R::Sent, R::Sent, R::Pending, R::Pending}, 3, 10},
-      {"Отказ @durov: чат не найден: 404", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10},
-      {"Отправлено: 9999999999", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10},
-      {"Отправлено: 9123456789 ", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10},
-      {"[x/4] 9123456789", {R::InProgress, R::Sent, R::Pending, R::Failed}, 3, 10},
-      {"[2/] @durov", {R::InProgress, R::Sent, R::Pending, R::InProgress}, 3, 10},
+      {"[1/4] 9123456789", {R::InProgress, R::Pending, R::Pending, R::Pending}, 1, 4, 0, 0},
+      {"Отправлено: 9123456789", {R::Sent, R::Pending, R::Pending, R::Pending}, 1, 4, 1, 0},
+      {"[3/10]", {R::Sent, R::Pending, R::Pending, R::Pending}, 3, 10, 1, 0},
+      {"Проверка OK (без отправки): +7(925)125-42-07", {R::Sent, R::Sent, R::Pending, R::Pending}, 3, 10, 2, 0},
+      {"Отказ @durov: чат не найден: 404", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 2, 1},
+      // A recipient of the workbook, not of the list: counted all the same.
+      {"Отправлено: 9999999999", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 3, 1},
+      {"Отправлено: 9123456789 ", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 1},
+      // The second message of a wait-for-reply dialogue is not another recipient.
+      {"Отправлено сообщение после ответа: 9123456789", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 1},
+      {"Пропуск 79990001122 (в списке исключений)", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 2},
+      {"[x/4] 9123456789", {R::InProgress, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 2},
+      {"[2/] @durov", {R::InProgress, R::Sent, R::Pending, R::InProgress}, 3, 10, 4, 2},
   };
   size_t lines = 0;
   for (const Step& s : steps) {
-    app_->append_log(s.line);
+    ASSERT_TRUE(app_->ui_tx.send(UiMsg{UiMsg::Log{s.line}}));
+    app_->pump(fakes_.ui);
     ++lines;
     EXPECT_EQ(app_->phone_status, s.statuses) << s.line;
     EXPECT_EQ(app_->progress_current, s.current) << s.line;
     EXPECT_EQ(app_->progress_total, s.total) << s.line;
+    EXPECT_EQ(app_->progress_sent, s.sent) << s.line;
+    EXPECT_EQ(app_->progress_failed, s.failed) << s.line;
     ASSERT_EQ(app_->journal.size(), lines);
     EXPECT_EQ(app_->journal.back(), s.line);
   }
+  // The lines of an e-mail campaign, and those written by the program itself, are journalled
+  // but are not the messenger run's figures.
+  ASSERT_TRUE(app_->email_tx.send(EmailMsg{EmailMsg::Log{"[1/2] a@example.com"}}));
+  app_->pump(fakes_.ui);
+  app_->append_log("[5/6] 9123456789");
+  EXPECT_EQ(app_->progress_current, 3u);
+  EXPECT_EQ(app_->progress_total, 10u);
+  EXPECT_EQ(app_->journal.back(), "[5/6] 9123456789");
 }
 
 TEST_F(Journal, AStatusListShorterThanThePhonesIsNotWrittenPast) {

@@ -335,5 +335,21 @@ TEST(TemplateCells, NamedPlaceholders) {
   EXPECT_EQ(apply_named_placeholders("{{имя}}", "a@b.cd", {{"имя", "{{email}}"}}), "{{email}}");
 }
 
+// In HTML a list's values are text: markup in a cell shows as written and never runs.
+TEST(TemplateCells, NamedPlaceholdersInHtmlGoInAsText) {
+  const std::map<std::string, std::string> values = {{"имя", "<script>alert(1)</script>"}, {"фирма", "\"Рога & Ко\""}};
+  struct Case {
+    const char* text;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"<p>{{имя}}</p>", "<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>"},
+      {"<a title=\"{{фирма}}\">{{email}}</a>", "<a title=\"&quot;Рога &amp; Ко&quot;\">a&amp;b@c.de</a>"},
+      {"<b>как есть</b> {{нет}}", "<b>как есть</b> "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(apply_named_placeholders_html(c.text, "a&b@c.de", values), c.out) << c.text;
+  EXPECT_EQ(escape_html("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c'");
+}
+
 }  // namespace
 }  // namespace ostrel::core

@@ -48,7 +48,8 @@ TEST(EmailCampaignFromTheScreen, ImportTypeAndSendDeliversPersonalisedLetters) {
   auto app = OstrelApp::create(std::move(services));
   app->section = Section::Email;
 
-  const auto csv = dir.write("адреса.csv", "Имя,E-mail,Город\nАнна,anna@example.com,Казань\nБорис,boris@example.com,Омск\n");
+  const auto csv = dir.write("адреса.csv", "Имя,E-mail,Город,Компания\nАнна,anna@example.com,Казань,Ромашка\n"
+                              "Борис,boris@example.com,Омск,\"Рога & <Копыта>\"\n");
   fakes.dialogs->answers.push_back({csv});
 
   test::UiDriver ui;
@@ -60,9 +61,9 @@ TEST(EmailCampaignFromTheScreen, ImportTypeAndSendDeliversPersonalisedLetters) {
   ui.frames(1);
   EXPECT_TRUE(ui.text("{{имя}}"));
   ASSERT_TRUE(ui.click("##email_subject"));
-  ui.type("{{имя}}, письмо для вас");
+  ui.type("{{имя}}, письмо для вас от {{компания}}");
   ASSERT_TRUE(ui.click("##email_html"));
-  ui.type("<p>Здравствуйте, {{имя}}! Город: {{город}}</p>");
+  ui.type("<p>Здравствуйте, {{имя}}! Город: {{город}}</p><p>{{компания}}</p>");
   ui.frames(1);
   EXPECT_TRUE(ui.text("Анна, письмо для вас"));  // the preview of the first recipient
 
@@ -83,12 +84,17 @@ TEST(EmailCampaignFromTheScreen, ImportTypeAndSendDeliversPersonalisedLetters) {
   const auto got = server.messages();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0]["rcpt_tos"], nlohmann::json({"anna@example.com"}));
-  EXPECT_EQ(got[0]["summary"]["subject"], "Анна, письмо для вас");
+  EXPECT_EQ(got[0]["summary"]["subject"], "Анна, письмо для вас от Ромашка");
   EXPECT_EQ(got[1]["rcpt_tos"], nlohmann::json({"boris@example.com"}));
-  EXPECT_EQ(got[1]["summary"]["subject"], "Борис, письмо для вас");
+  // A list's values go into the HTML as text, into the subject and the plain part as they are.
+  EXPECT_EQ(got[1]["summary"]["subject"], "Борис, письмо для вас от Рога & <Копыта>");
   const auto& html = got[1]["summary"]["body"]["parts"][1]["text"];
   ASSERT_TRUE(html.is_string()) << got[1]["summary"].dump();
   EXPECT_NE(html.get<std::string>().find("Здравствуйте, Борис! Город: Омск"), std::string::npos) << html;
+  EXPECT_NE(html.get<std::string>().find("<p>Рога &amp; &lt;Копыта&gt;</p>"), std::string::npos) << html;
+  const auto& text = got[1]["summary"]["body"]["parts"][0]["text"];
+  ASSERT_TRUE(text.is_string()) << got[1]["summary"].dump();
+  EXPECT_NE(text.get<std::string>().find("Рога & <Копыта>"), std::string::npos) << text;
   EXPECT_EQ(app->email_status, (std::vector<RecipientStatus>{RecipientStatus::Sent, RecipientStatus::Sent}));
 }
 

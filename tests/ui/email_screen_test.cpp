@@ -199,6 +199,38 @@ TEST_F(EmailScreen, AFailedImportShowsTheBannerUntilItsCross) {
   EXPECT_FALSE(ui_.has("×##email_error"));
 }
 
+// A file with no addresses keeps the list and says so; a good import clears the banner.
+TEST_F(EmailScreen, AFileWithoutAddressesKeepsTheList) {
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* says;
+  } cases[] = {
+      {"пусто.txt", "", "В файле «пусто.txt» не найдено ни одного адреса — список оставлен как был."},
+      {"не адреса.csv", "Имя,Город\nАнна,Казань\n", "В файле «не адреса.csv» не найдено ни одного адреса"},
+      {"list.xlsx", "\x13\x8f random", "Файл «list.xlsx» — не книга Excel"},
+  };
+  const auto good = dir_.write("хорошие.txt", "new@mail.test\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_list({"a@mail.test"});
+    show();
+    fakes_.dialogs->answers.push_back({dir_.write(c.name, c.bytes)});
+    ASSERT_TRUE(ui_.click("Импорт CSV/XLSX"));
+    ASSERT_EQ(app_->emails.size(), 1u);
+    EXPECT_EQ(app_->emails[0].email, "a@mail.test");
+    ASSERT_TRUE(app_->last_error);
+    EXPECT_EQ(app_->last_error->rfind(c.says, 0), 0u) << *app_->last_error;
+    show();
+    EXPECT_TRUE(ui_.text(std::string(c.says).substr(0, 24))) << "the banner shows it";
+    fakes_.dialogs->answers.push_back({good});
+    ASSERT_TRUE(ui_.click("Импорт CSV/XLSX"));
+    ASSERT_EQ(app_->emails.size(), 1u);
+    EXPECT_EQ(app_->emails[0].email, "new@mail.test");
+    EXPECT_FALSE(app_->last_error) << "a good import clears the banner";
+  }
+}
+
 TEST_F(EmailScreen, StripTellsWhetherTheAccountIsReady) {
   struct Case {
     std::string host, login, from;
@@ -352,6 +384,28 @@ TEST_F(EmailScreen, BrowserPreviewWritesThePersonalisedBody) {
   ASSERT_EQ(fakes_.shell->opened.size(), 1u);
   EXPECT_EQ(std::filesystem::path(fakes_.shell->opened[0]), path);
   EXPECT_FALSE(app_->last_error);
+}
+
+// A list's values are text: markup in a cell shows as written in both previews and never
+// becomes part of the page; the subject takes them as they are.
+TEST_F(EmailScreen, MarkupInAColumnValueIsShownAsText) {
+  const auto csv = dir_.write("адреса.csv", "Имя,E-mail\n\"<script>alert('x')</script> & <b>Ко</b>\",anna@mail.test\n");
+  fakes_.dialogs->answers.push_back({csv});
+  show();
+  ASSERT_TRUE(ui_.click("Импорт CSV/XLSX"));
+  ASSERT_EQ(app_->emails.size(), 1u);
+  app_->email_subject = "Для {{имя}}";
+  app_->email_html = "<p title=\"{{имя}}\">Здравствуйте, {{имя}}!</p>";
+  show();
+  // Both previews wrap at the column's width: the pieces under the subject and in the body.
+  const std::string drawn = ui_.all_text();
+  EXPECT_NE(drawn.find("Для\n<script>alert('x')</script> &\n<b>Ко</b>\n"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Здравствуйте,\n<script>alert('x')</script> &\n<b>Ко</b>!\n"), std::string::npos) << drawn;
+  ASSERT_TRUE(ui_.click("В браузере"));
+  auto written = core::read_file_bytes(app_->data_dir / "email_preview.html");
+  ASSERT_TRUE(written);
+  const std::string escaped = "&lt;script&gt;alert('x')&lt;/script&gt; &amp; &lt;b&gt;Ко&lt;/b&gt;";
+  EXPECT_EQ(*written, "<p title=\"" + escaped + "\">Здравствуйте, " + escaped + "!</p>");
 }
 
 TEST_F(EmailScreen, BrowserPreviewThatCannotBeWrittenSaysSo) {

@@ -147,6 +147,8 @@ TEST_F(AllRecipientsWindow, ClearAllOnlyForAListAndItResetsTheProgress) {
   app().phone_status = {R::Sent, R::Sent, R::Failed};
   app().progress_current = 3;
   app().progress_total = 3;
+  app().progress_sent = 2;
+  app().progress_failed = 1;
   ui.frames(2);
   EXPECT_TRUE(ui.any_text_contains("Готово · 2 доставлено")) << "the status bar's progress after a run";
   const auto clear = driver().item("Очистить всё");

@@ -12,6 +12,7 @@
 #include "core/fs_path.h"
 #include "support/app_fakes.h"
 #include "support/temp_dir.h"
+#include "support/zip_builder.h"
 #include "support/ui_driver.h"
 #include "ui/screens/screens.h"
 
@@ -199,15 +200,12 @@ TEST_F(MessengersScreen, ChipColoursByStatusAndRemovalKeepsThem) {
   EXPECT_TRUE(drawn(rgb_colour(0xEAC5C1)));
 }
 
-TEST_F(MessengersScreen, ClearEmptiesTheListAndTheProgress) {
+TEST_F(MessengersScreen, ClearEmptiesTheList) {
   app->set_phones({"+7(900)000-00-01"});
-  app->progress_current = 1;
-  app->progress_total = 1;
   show();
   ASSERT_TRUE(ui.click("Очистить"));
   EXPECT_TRUE(app->phones.empty());
   EXPECT_TRUE(app->phone_status.empty());
-  EXPECT_EQ(app->progress_total, 0u);
   show();
   EXPECT_FALSE(ui.has("Очистить"));
   EXPECT_TRUE(ui.text("0 номеров"));
@@ -246,30 +244,55 @@ TEST_F(MessengersScreen, ImportsThroughTheFileDialog) {
   EXPECT_EQ(app->phones, (Lines{"79001234567", "79007654321", "89001112233", "+7(900)123-45-67"}));
 }
 
-TEST_F(MessengersScreen, AnEmptyTextFileEmptiesTheList) {
-  app->set_phones({"+7(900)000-00-01"});
-  show();
-  fakes.dialogs->answers.push_back({dir.write("пусто.txt", "")});
-  ASSERT_TRUE(ui.click("Импорт TXT"));
-  EXPECT_TRUE(app->phones.empty());
-  EXPECT_EQ(last_journal_line(), "Импорт TXT: 0 номеров");
-}
+// A file that brings no numbers keeps the list and says what is wrong with it in a user's
+// words; a good import afterwards clears the card.
+TEST_F(MessengersScreen, AFileWithoutNumbersKeepsTheListAndSaysWhy) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool excel;
+    const char* says;
+  } cases[] = {
+      {"пусто.txt", "", false, "В файле «пусто.txt» не найдено ни одного номера — список оставлен как был."},
+      {"мусор.txt", "привет\nне номер\n12\n", false, "В файле «мусор.txt» не найдено ни одного номера"},
+      {"list.xlsx", std::string("\x13\x8f\x00\xa7 random bytes \xff\xfe", 20), true, "Файл «list.xlsx» — не книга Excel"},
+      {"архив.xlsx", test::make_zip({{"readme.txt", "не книга"}}), true, "Файл «архив.xlsx» — не книга Excel"},
+      {"битая.xlsx", [] {
+         auto parts = test::minimal_workbook("<row r=\"1\"><c r=\"A1\"><v>79001234567</v></c></row>");
+         for (auto& part : parts)
+           if (part.name == "xl/workbook.xml") part.data = "<workbook><sheets><sheet";
+         return test::make_zip(parts);
+       }(), true, "Книга Excel «битая.xlsx» повреждена"},
+      {"без листов.xlsx", test::make_zip(test::workbook_without_sheets()), true,
+       "В книге Excel «без листов.xlsx» нет ни одного листа."},
+      {"пустая.xlsx", test::make_zip(test::minimal_workbook("")), true, "В файле «пустая.xlsx» не найдено ни одного номера"},
+  };
+  const fs::path good = dir.write("хорошие.txt", "+7 900 111-22-33\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->set_phones({"+7(900)000-00-01"});
+    app->journal.clear();
+    show();
+    fakes.dialogs->answers.push_back({dir.write(c.name, c.bytes)});
+    ASSERT_TRUE(ui.click(c.excel ? "Импорт Excel" : "Импорт TXT"));
+    EXPECT_EQ(app->phones, Lines{"+7(900)000-00-01"});
+    ASSERT_TRUE(app->last_error);
+    EXPECT_EQ(app->last_error->rfind(c.says, 0), 0u) << *app->last_error;
+    EXPECT_TRUE(app->journal.empty()) << last_journal_line();
+    show();
+    const auto shown = ui.text(std::string(c.says).substr(0, 24));
+    ASSERT_TRUE(shown) << "the error card shows it";
+    EXPECT_EQ(shown->colour, rgb_colour(0xC4574E));
 
-TEST_F(MessengersScreen, ABrokenFileLeavesTheListAndShowsTheErrorCard) {
-  app->set_phones({"+7(900)000-00-01"});
-  show();
-  const fs::path broken = dir.write("сломан.xlsx", "это не книга");
-  fakes.dialogs->answers.push_back({broken});
-  ASSERT_TRUE(ui.click("Импорт Excel"));
-  EXPECT_EQ(app->phones, Lines{"+7(900)000-00-01"});
-  ASSERT_TRUE(app->last_error);
-  EXPECT_EQ(*app->last_error, "xlsx " + core::path_to_utf8(broken));
-  show();
-  const auto shown = ui.text("xlsx ");
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->colour, rgb_colour(0xC4574E));
-  EXPECT_FALSE(ui.rects_of(rgb_colour(0xFBEEEC)).empty());
-  EXPECT_FALSE(ui.has("Подробнее"));
+    fakes.dialogs->answers.push_back({good});
+    ASSERT_TRUE(ui.click("Импорт TXT"));
+    EXPECT_EQ(app->phones, Lines{"+7(900)111-22-33"});
+    EXPECT_FALSE(app->last_error) << "a good import clears the card";
+  }
+  // A file gone between the dialog and the read.
+  fakes.dialogs->answers.push_back({dir.path() / "нет.txt"});
+  ASSERT_TRUE(ui.click("Импорт TXT"));
+  EXPECT_EQ(app->last_error.value_or(""), "Файл «нет.txt» не найден.");
 }
 
 // --- The error card ---

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
+#include "core/channel.h"
 #include "support/shell_fixture.h"
 
 namespace ostrel::test {
 namespace {
 
-using gui::RecipientStatus;
 using gui::Section;
 
 class StatusBar : public ShellTest {
@@ -50,8 +51,8 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
 
   // After the run: 7 sent, 2 failed.
   app().running = false;
-  for (size_t i = 0; i < 10; ++i)
-    app().phone_status[i] = i < 7 ? RecipientStatus::Sent : i < 9 ? RecipientStatus::Failed : RecipientStatus::Pending;
+  app().progress_sent = 7;
+  app().progress_failed = 2;
   app().progress_current = 9;
   app().failed_phones = {"+79000000007", "+79000000008"};
   draw();
@@ -98,8 +99,8 @@ TEST_F(StatusBar, TheTextAfterARunFitsBeforeTheControls) {
   std::vector<std::string> phones;
   for (int i = 0; i < 47; ++i) phones.push_back("+7900000" + std::to_string(1000 + i));
   app().set_phones(phones);
-  for (size_t i = 0; i < phones.size(); ++i)
-    app().phone_status[i] = i < 2 ? RecipientStatus::Failed : RecipientStatus::Sent;
+  app().progress_sent = 45;
+  app().progress_failed = 2;
   app().failed_phones = {phones[0], phones[1]};
   app().progress_total = app().progress_current = 47;
   app().message = "Привет";
@@ -173,6 +174,25 @@ TEST_F(StatusBar, IndicatorsAndSummaries) {
   draw();
   EXPECT_TRUE(ui().text("рассылка Авито идёт"));
   EXPECT_TRUE(ui().has("Пауза##pause")) << "a broadcast is a run here too";
+}
+
+// A driver that cannot be provisioned says why: on the indicator's tooltip and in the journal.
+TEST_F(StatusBar, ADriverFailureTellsItsReason) {
+  app().config.auto_manage_webdriver = true;
+  draw();
+  ASSERT_EQ(fakes().jobs->bootstraps.size(), 1u);
+  const std::string reason = "chromedriver не скачан: HTTP 404 по адресу https://storage.example/chromedriver.zip";
+  ASSERT_TRUE(fakes().jobs->bootstraps[0].tx.send(gui::DriverSetupMsg{gui::DriverSetupMsg::Failed{reason}}));
+  draw();
+  draw();
+  const auto indicator = ui().text("драйвер: ошибка");
+  ASSERT_TRUE(indicator) << ui().all_text();
+  EXPECT_FALSE(ui().text("Авто-драйвер: ")) << "no tooltip before the pointer is there";
+  ui().hover_at(ImVec2((indicator->min.x + indicator->max.x) / 2, (indicator->min.y + indicator->max.y) / 2));
+  ui().frames(1);
+  EXPECT_TRUE(ui().text("Авто-драйвер: chromedriver не скачан")) << ui().all_text();
+  ASSERT_FALSE(app().journal.empty());
+  EXPECT_EQ(app().journal.back(), "[драйвер] Авто-драйвер: " + reason);
 }
 
 TEST_F(StatusBar, StartCallsTheLauncherAndARunningButtonStops) {

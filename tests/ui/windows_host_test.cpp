@@ -3,11 +3,13 @@
 // to its end and colours its lines, the history follows history.json.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/ostrel_app.h"
 #include "app_files/history.h"
+#include "core/fs_path.h"
 #include "support/temp_dir.h"
 #include "support/windows_ui.h"
 #include "ui/kit/palette.h"
@@ -161,8 +163,53 @@ TEST(HistoryWindow, FollowsHistoryJson) {
   EXPECT_TRUE(ui.text_drawn("16.06.2025 09:15"));
   EXPECT_TRUE(ui.text_drawn("4 из 5 · ошибок 1"));
   EXPECT_FALSE(ui.text_drawn("Telegram"));
-  ui.click_in("history_win", "Отчёт");
-  EXPECT_EQ(ui.fakes().shell->opened.back(), "/tmp/r3.xlsx");
+}
+
+// history.json can be edited by anyone: "Отчёт" opens only a report workbook the program wrote,
+// and says when it is gone.
+TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  const auto reports = app.data_dir / "Reports";
+  std::filesystem::create_directories(reports);
+  const auto report = reports / test::utf8_path("Рассылка_16_06_2025_09_15.xlsx");
+  test::write_file(report, "PK");
+  test::write_file(reports / "run.sh", "#!/bin/sh\n");
+  test::write_file(app.data_dir / "outside.xlsx", "PK");
+  std::filesystem::create_directories(reports / "folder.xlsx");
+  const struct {
+    std::string path;
+    bool opens;
+  } cases[] = {
+      {core::path_to_utf8(report), true},
+      {core::path_to_utf8(reports / ".." / "Reports" / report.filename()), true},
+      {core::path_to_utf8(reports / "Рассылка_01_01_2025_00_00.xlsx"), false},  // deleted
+      {core::path_to_utf8(reports / "run.sh"), false},
+      {core::path_to_utf8(reports / ".." / "outside.xlsx"), false},
+      {core::path_to_utf8(reports / "folder.xlsx"), false},
+      {"/bin/sh", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    test::write_file(history_path(app.data_dir), history_to_json({{"16.06.2025 09:15", "Max", 5, 4, 1, c.path}}));
+    app.last_error.reset();
+    ui.fakes().shell->opened.clear();
+    app.show_history = true;
+    ui.frames(3);
+    ui.click_in("history_win", "Отчёт");
+    if (c.opens) {
+      ASSERT_EQ(ui.fakes().shell->opened.size(), 1u);
+      EXPECT_EQ(std::filesystem::path(ui.fakes().shell->opened[0]), std::filesystem::canonical(report));
+      EXPECT_FALSE(app.last_error);
+    } else {
+      EXPECT_TRUE(ui.fakes().shell->opened.empty()) << ui.fakes().shell->opened.front();
+      EXPECT_EQ(app.last_error.value_or(""),
+                "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.");
+      ui.frames(2);
+      EXPECT_TRUE(ui.text_drawn(kHistoryReportGone)) << "told in the window, above the main one's error card";
+    }
+  }
 }
 
 TEST(ReportsWindow, ShowsTheLastReportAndOpensTheFolders) {

@@ -126,8 +126,12 @@ std::string apply_placeholders(std::string_view text, const RowCells& row) {
   return *fill_placeholders(text, row, std::numeric_limits<size_t>::max());
 }
 
-std::string apply_named_placeholders(std::string_view text, std::string_view email,
-                                     const std::map<std::string, std::string>& values) {
+namespace {
+
+// Fills the named placeholders, each inserted value passed through `put`.
+template <class Put>
+std::string fill_named(std::string_view text, std::string_view email, const std::map<std::string, std::string>& values,
+                       Put put) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -137,13 +141,13 @@ std::string apply_named_placeholders(std::string_view text, std::string_view ema
       if (close != std::string_view::npos) {
         const std::string key = to_lower_unicode(trim_unicode(text.substr(i + 2, close - i - 2)));
         if (key == "email") {
-          out += email;
+          put(out, email);
         } else if (const auto it = values.find(key); it != values.end()) {
-          out += it->second;
+          put(out, it->second);
         } else {
           for (const auto& [name, value] : values) {
             if (to_lower_unicode(trim_unicode(name)) == key) {
-              out += value;
+              put(out, value);
               break;
             }
           }
@@ -154,6 +158,37 @@ std::string apply_named_placeholders(std::string_view text, std::string_view ema
     }
     out += text[i++];
   }
+  return out;
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+  for (const char ch : text) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += ch;
+    }
+  }
+}
+
+}  // namespace
+
+std::string apply_named_placeholders(std::string_view text, std::string_view email,
+                                     const std::map<std::string, std::string>& values) {
+  return fill_named(text, email, values, [](std::string& out, std::string_view value) { out += value; });
+}
+
+std::string apply_named_placeholders_html(std::string_view text, std::string_view email,
+                                          const std::map<std::string, std::string>& values) {
+  return fill_named(text, email, values, append_escaped);
+}
+
+std::string escape_html(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_escaped(out, text);
   return out;
 }
 

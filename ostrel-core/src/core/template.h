@@ -72,6 +72,12 @@ std::optional<std::string> fill_placeholders(std::string_view text, const RowCel
 // (names trimmed and compared in lower case; no value gives an empty text).
 std::string apply_named_placeholders(std::string_view text, std::string_view email,
                                      const std::map<std::string, std::string>& values);
+// The same for HTML: the address and the values go in as text, with & < > " escaped.
+std::string apply_named_placeholders_html(std::string_view text, std::string_view email,
+                                          const std::map<std::string, std::string>& values);
+
+// The text with & < > " written as the HTML entities, so markup in it shows as written.
+std::string escape_html(std::string_view text);
 
 // Column C of a broadcast template: digits with one optional leading "+"; anything else, and
 // values past 64 bits, give 0.

@@ -43,6 +43,13 @@ std::optional<JournalRecipient> journal_recipient(std::string_view line) {
   return JournalRecipient{std::move(recipient), candidate->second};
 }
 
+std::optional<bool> journal_outcome(std::string_view line) {
+  if (line.starts_with("Отправлено: ") || line.starts_with("Проверка OK")) return true;
+  if (line.starts_with("Отказ ")) return false;
+  if (line.starts_with("Пропуск ") && line.ends_with("(в списке исключений)")) return false;
+  return std::nullopt;
+}
+
 std::optional<JournalProgress> journal_progress(std::string_view line) {
   if (!line.starts_with("[")) return std::nullopt;
   const size_t close = line.find(']', 1);

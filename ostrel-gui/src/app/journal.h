@@ -30,6 +30,10 @@ struct JournalProgress {
   bool operator==(const JournalProgress&) const = default;
 };
 
+// What a messenger run's outcome line says of its recipient: sent ("Отправлено: …",
+// "Проверка OK…") or not ("Отказ …", a skip for the exclusion list). Other lines say nothing.
+std::optional<bool> journal_outcome(std::string_view line);
+
 // A line beginning with "[n/m]": n and m as unsigned decimal numbers.
 std::optional<JournalProgress> journal_progress(std::string_view line);
 

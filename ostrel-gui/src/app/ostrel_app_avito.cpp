@@ -53,6 +53,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
   journal.clear();
   progress_current = 0;
   progress_total = params.msg_limit;
+  progress_sent = progress_failed = 0;
 
   BrowserRunJob job{ui_tx, ui, config.auto_manage_webdriver, data_dir, stop_flag, pause_flag, run_stamp(now())};
   start_worker(

@@ -104,7 +104,8 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
     for (const core::TemplateRow& row : limited_to(std::move(rows).value(), retry_filter()))
       items.push_back({row.phone, resolved(row.message), std::nullopt, row.pause_secs, 0});
   } else {
-    if (core::is_blank_unicode(message)) {
+    // A check sends nothing, so it needs no message.
+    if (!check_only && core::is_blank_unicode(message)) {
       last_error = kNoMessage;
       return;
     }
@@ -143,6 +144,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   journal.clear();
   progress_current = 0;
   progress_total = items.size();
+  progress_sent = progress_failed = 0;
   if (!use_template) mark_in_progress(phone_status, items.size());
   show_journal = true;
   append_log("▶ Запуск рассылки…");

@@ -9,6 +9,7 @@
 #include "app/background_jobs.h"
 #include "core/channel.h"
 #include "core/file_io.h"
+#include "core/logging.h"
 #include "core/overloaded.h"
 
 namespace ostrel::gui {
@@ -97,7 +98,10 @@ void OstrelApp::maybe_check_updates(const UiContext& ui) {
 
 void OstrelApp::handle(UiMsg msg, const UiContext&) {
   std::visit(Overloaded{
-                 [this](UiMsg::Log& log) { append_log(std::move(log.text)); },
+                 [this](UiMsg::Log& log) {
+                   take_run_line(log.text);
+                   append_log(std::move(log.text));
+                 },
                  [this](UiMsg::Finished& finished) { finish_broadcast(std::move(finished)); },
                  [this](UiMsg::AvitoFinished& finished) { finish_avito(std::move(finished)); },
              },
@@ -108,8 +112,9 @@ void OstrelApp::handle(EmailMsg msg) {
   std::visit(Overloaded{
                  [this](EmailMsg::Status& status) {
                    if (status.index < email_status.size()) email_status[status.index] = status.status;
+                   if (status.index < email_run_status_.size()) email_run_status_[status.index] = status.status;
                    uint64_t done = 0;
-                   for (const RecipientStatus s : email_status)
+                   for (const RecipientStatus s : email_run_status_)
                      done += s == RecipientStatus::Sent || s == RecipientStatus::Failed ? 1 : 0;
                    email_progress_done = done;
                  },
@@ -133,10 +138,22 @@ void OstrelApp::handle(DriverSetupMsg msg) {
                      driver_status = "Драйвер уже слушает порт или используется удалённый URL.";
                    }
                  },
-                 [this](DriverSetupMsg::Failed& failed) { driver_status = "Авто-драйвер: " + failed.text; },
+                 [this](DriverSetupMsg::Failed& failed) {
+                   driver_status = "Авто-драйвер: " + failed.text;
+                   core::log_warn("driver", "{}", driver_status);
+                   append_log("[драйвер] " + driver_status);
+                 },
                  [this](DriverSetupMsg::Log& log) { append_log("[драйвер] " + log.text); },
              },
              msg.value);
+}
+
+void OstrelApp::take_run_line(std::string_view line) {
+  if (const auto progress = journal_progress(line)) {
+    progress_current = progress->current;
+    progress_total = progress->total;
+  }
+  if (const auto sent = journal_outcome(line)) ++(*sent ? progress_sent : progress_failed);
 }
 
 void OstrelApp::append_log(std::string line) {
@@ -146,10 +163,6 @@ void OstrelApp::append_log(std::string line) {
       if (i < phone_status.size()) phone_status[i] = named->status;
       break;
     }
-  }
-  if (const auto progress = journal_progress(line)) {
-    progress_current = progress->current;
-    progress_total = progress->total;
   }
   const core::SystemTime at = now();
   (void)core::append_file(journal_file_path(data_dir, at), journal_file_line(at, line));

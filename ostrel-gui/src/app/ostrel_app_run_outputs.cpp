@@ -53,6 +53,12 @@ void OstrelApp::open_report(const std::filesystem::path& report_path) {
   (void)services_.shell->open(core::path_to_utf8(report_path));
 }
 
+void OstrelApp::take_run_records(uint64_t count, uint64_t sent) {
+  progress_sent = sent;
+  progress_failed = count - sent;
+  progress_current = std::max(progress_current, count);
+}
+
 void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   running = false;
   release_in_progress(phone_status);
@@ -63,6 +69,7 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
+  take_run_records(records.size(), sent);
   const core::SystemTime at = now();
   const RunOutputPaths paths = write_delivery_outputs(*this, records, at, RunKind::Broadcast);
 
@@ -85,6 +92,7 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   const std::vector<core::AvitoRecord>& records = finished.records;
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
+  take_run_records(records.size(), sent);
 
   // The loop saved each seller as it wrote; adding the run's keys again only mends a save it lost.
   core::ContactedLedger ledger = core::ContactedLedger::load(avito_ledger_path(data_dir));

@@ -78,6 +78,8 @@ void apply_demo(OstrelApp& app) {
       "ЗОРВИК. Ждём вас! 🚀";
   app.progress_current = kDemoSent;
   app.progress_total = kDemoPhones;
+  app.progress_sent = kDemoSent;
+  app.progress_failed = 0;
   app.running = true;
   app.random_pause = true;
   app.driver_status = "Локальный chromedriver запущен (порт 9515)";
@@ -104,6 +106,7 @@ void apply_fill(OstrelApp& app) {
   app.running = false;
   app.progress_current = 0;
   app.progress_total = 0;
+  app.progress_sent = app.progress_failed = 0;
 }
 
 Messenger messenger_of(const std::string& value) {

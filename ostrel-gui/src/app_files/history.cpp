@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "app_files/json_fields.h"
 #include "core/file_io.h"
+#include "core/ascii.h"
 #include "core/fs_path.h"
 #include "core/json_strict.h"
 #include "core/time_format.h"
@@ -120,6 +123,20 @@ core::Status push_history_entry(const std::filesystem::path& path, HistoryEntry 
   entries.insert(entries.begin(), std::move(entry));
   if (entries.size() > kHistoryLimit) entries.resize(kHistoryLimit);
   return core::write_file_atomic(path, history_to_json(entries));
+}
+
+std::optional<std::filesystem::path> history_report_file(std::string_view report_path,
+                                                         const std::filesystem::path& data_dir) {
+  if (report_path.empty()) return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::canonical(core::path_from_utf8(report_path), ec);
+  if (ec || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  if (core::ascii_lower(core::path_to_utf8(file.extension())) != ".xlsx") return std::nullopt;
+  const std::filesystem::path reports = std::filesystem::canonical(data_dir / "Reports", ec);
+  if (ec) return std::nullopt;
+  const auto [inside, file_rest] = std::mismatch(reports.begin(), reports.end(), file.begin(), file.end());
+  if (inside != reports.end() || file_rest == file.end()) return std::nullopt;
+  return file;
 }
 
 }  // namespace ostrel::gui

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,14 @@ HistoryEntry make_history_entry(std::chrono::system_clock::time_point when, std:
 // A JSON array of entries, each with all six keys of the right type; anything else fails.
 core::Result<std::vector<HistoryEntry>> parse_history(std::string_view json_text);
 std::string history_to_json(const std::vector<HistoryEntry>& entries);
+
+// The report workbook an entry names, when it still is one the program wrote: an existing file
+// ending in .xlsx inside data folder/Reports (links followed). history.json can be edited by
+// anyone, so nothing else is handed to the system's handler.
+inline constexpr const char* kHistoryReportGone =
+    "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.";
+std::optional<std::filesystem::path> history_report_file(std::string_view report_path,
+                                                         const std::filesystem::path& data_dir);
 
 // The entries of the file; empty on any failure.
 std::vector<HistoryEntry> load_history_file(const std::filesystem::path& path);

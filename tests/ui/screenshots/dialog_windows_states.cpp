@@ -105,6 +105,10 @@ OSTREL_SCREENSHOT_PAGE("error_window", [](OstrelApp& app) {
 }, dialogs)
 OSTREL_SCREENSHOT_PAGE("history_window", ostrel::test::screenshots::fill_history, dialogs)
 OSTREL_SCREENSHOT_PAGE("history_window_empty", [](OstrelApp& app) { app.show_history = true; }, dialogs)
+OSTREL_SCREENSHOT_PAGE("history_window_report_gone", [](OstrelApp& app) {
+  ostrel::test::screenshots::fill_history(app);
+  app.last_error = "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.";
+}, dialogs)
 OSTREL_SCREENSHOT_PAGE("settings_window_broadcast", [](OstrelApp& app) { app.show_settings = true; }, dialogs)
 OSTREL_SCREENSHOT_PAGE("settings_window_connection", [](OstrelApp& app) {
   app.show_settings = true;

@@ -43,6 +43,8 @@ void after_run_with_failures(gui::OstrelApp& app) {
   }
   app.progress_total = app.phones.size();
   app.progress_current = app.phones.size();
+  app.progress_failed = app.failed_phones.size();
+  app.progress_sent = app.phones.size() - app.progress_failed;
 }
 
 // Six addresses in two rows of chips, a letter, and a finished campaign with one failure.

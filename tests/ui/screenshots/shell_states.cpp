@@ -41,6 +41,7 @@ OSTREL_SCREENSHOT_STATE("shell_messengers_running", [](gui::OstrelApp& app) {
     app.phone_status[i] = i < 4 ? RecipientStatus::Sent : i == 4 ? RecipientStatus::InProgress : RecipientStatus::Pending;
   app.progress_current = 4;
   app.progress_total = 10;
+  app.progress_sent = 4;
   app.random_pause = true;
   app.running = true;
 });
@@ -53,6 +54,8 @@ OSTREL_SCREENSHOT_STATE("shell_messengers_done", [](gui::OstrelApp& app) {
   app.failed_phones.assign(app.phones.begin() + 7, app.phones.begin() + 9);
   app.progress_current = 9;
   app.progress_total = 10;
+  app.progress_sent = 7;
+  app.progress_failed = 2;
 });
 
 OSTREL_SCREENSHOT_STATE("shell_collapsed", [](gui::OstrelApp& app) {

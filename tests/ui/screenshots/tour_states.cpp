@@ -101,6 +101,8 @@ void broadcast_under_way(gui::OstrelApp& app) {
                           : i == 3 ? RecipientStatus::InProgress : RecipientStatus::Pending;
   app.progress_current = 3;
   app.progress_total = 6;
+  app.progress_sent = 2;
+  app.progress_failed = 1;
   app.running = true;
   app.journal = {"▶ Запуск рассылки…",
                  "[перед рассылкой] Локальный chromedriver запущен (порт 9515)",

@@ -18,6 +18,10 @@ std::string personalise(std::string_view text, const core::EmailRecipient& recip
   return core::apply_named_placeholders(text, recipient.email, recipient.fields);
 }
 
+std::string personalise_html(std::string_view html, const core::EmailRecipient& recipient) {
+  return core::apply_named_placeholders_html(html, recipient.email, recipient.fields);
+}
+
 PreviewTexts preview_texts(std::string_view subject, std::string_view html, const core::EmailRecipient& recipient) {
   PreviewTexts out;
   if (core::is_blank_unicode(subject) && core::is_blank_unicode(html)) {
@@ -26,7 +30,7 @@ PreviewTexts preview_texts(std::string_view subject, std::string_view html, cons
   }
   out.subject = personalise(subject, recipient);
   if (out.subject.empty()) out.subject = "(без темы)";
-  out.body = email_send::html_to_text(personalise(html, recipient));
+  out.body = email_send::html_to_text(personalise_html(html, recipient));
   return out;
 }
 

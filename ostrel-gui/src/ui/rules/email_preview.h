@@ -17,6 +17,8 @@ core::EmailRecipient sample_recipient(const std::vector<core::EmailRecipient>& e
 
 // The text with the recipient's named placeholders filled (alternatives stay as written).
 std::string personalise(std::string_view text, const core::EmailRecipient& recipient);
+// The same for the letter's HTML: the values go in escaped, as text.
+std::string personalise_html(std::string_view html, const core::EmailRecipient& recipient);
 
 struct PreviewTexts {
   bool empty = false;   // subject and body both blank: the placeholder text is shown instead

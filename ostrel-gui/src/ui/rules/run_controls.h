@@ -35,6 +35,10 @@ bool messenger_start_allowed(const MessengerStart& input);
 bool email_start_allowed(bool account_ready, size_t address_count, std::string_view subject, std::string_view html);
 bool avito_start_allowed(std::string_view url, std::string_view message);
 
+// The recipients a messenger or Avito run has finished: those its outcome lines told of, and
+// at least all before the one its last "[n/m]" line began (every mode reports these).
+uint64_t messenger_done(uint64_t sent, uint64_t failed, uint64_t current);
+
 // Seconds one recipient takes, for the time-left estimate.
 float messenger_seconds_each(bool random_pause, uint32_t pause_min, uint32_t pause_max);
 float email_seconds_each(uint32_t pause_min, uint32_t pause_max);

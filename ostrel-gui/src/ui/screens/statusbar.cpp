@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ostrel_app.h"
@@ -36,7 +37,8 @@ const widgets::ButtonStyle kRetryStyle{.text_size = 12.5f, .text = palette::kErr
 // The bottom panel and card of a bar, with the indicator at the left of its row.
 class Bar {
  public:
-  Bar(const char* id, const Indicator& indicator) {
+  // `reason`: what the indicator's tooltip says (nothing: no tooltip).
+  Bar(const char* id, const Indicator& indicator, std::string_view reason = {}) {
     panels::begin_bottom(id, 72, palette::kPage, {12, 20, 2, 12});
     const kit::FrameSize size = panels::fill_region();
     card_.emplace(kit::FrameStyle{palette::kCard, 1, palette::kCardBorder, 14, {20, 20, 0, 0}}, size);
@@ -49,8 +51,19 @@ class Bar {
     ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(dot.x + 4, dot.y + 4), 3, hex(indicator.dot), 16);
     left_->skip(ImGui::GetStyle().ItemSpacing.x);
     const kit::TextStyle style{.size = 11.5f, .colour = palette::kCaptions};
-    left_->place(kit::text_size(indicator.text, style));
+    const ImVec2 text_size = kit::text_size(indicator.text, style);
+    left_->place(text_size);
+    const ImVec2 text_at = ImGui::GetCursorScreenPos();
     kit::label(indicator.text, style);
+    const ImVec2 hover_max(text_at.x + text_size.x, start_.y + height_);
+    if (!reason.empty() && ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(dot.x, start_.y), hover_max)) {
+      // The reason whole, wrapped: a driver's failure can be long.
+      ImGui::BeginTooltip();
+      ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32);
+      ImGui::TextUnformatted(reason.data(), reason.data() + reason.size());
+      ImGui::PopTextWrapPos();
+      ImGui::EndTooltip();
+    }
   }
   ~Bar() {
     card_->end();
@@ -200,13 +213,10 @@ void cta_button(OstrelApp& app, const UiContext& ui, kit::RightToLeft& row, bool
 }
 
 void show(OstrelApp& app, const UiContext& ui) {
-  Bar bar("##messengers_statusbar", driver_indicator(app.driver_rx.has_value(), app.driver_status));
-  uint64_t sent = 0, failed = 0;
-  for (const RecipientStatus status : app.phone_status) {
-    sent += status == RecipientStatus::Sent ? 1 : 0;
-    failed += status == RecipientStatus::Failed ? 1 : 0;
-  }
-  const uint64_t done = app.use_template ? app.progress_current : sent + failed;
+  Bar bar("##messengers_statusbar", driver_indicator(app.driver_rx.has_value(), app.driver_status), app.driver_status);
+  // The run's own figures, whatever became of the phone list meanwhile.
+  const uint64_t sent = app.progress_sent, failed = app.progress_failed;
+  const uint64_t done = messenger_done(sent, failed, app.progress_current);
   const uint64_t total = app.progress_total;
   std::optional<Progress> progress;
   if (progress_visible(app.running, app.progress_total, app.progress_current)) {

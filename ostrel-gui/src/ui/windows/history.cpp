@@ -5,7 +5,6 @@
 
 #include "app/ostrel_app.h"
 #include "app_files/history.h"
-#include "os/shell.h"
 #include "ui/kit/text.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
@@ -38,7 +37,7 @@ void history_card(OstrelApp& app, const HistoryEntry& entry, size_t index) {
                kit::text_size(entry.messenger, messenger_style).y);
   kit::label(entry.messenger, messenger_style);
   right.place(widgets::button_size("Отчёт", widgets::preset(widgets::Preset::Secondary)));
-  if (widgets::secondary_button("Отчёт")) (void)app.services().shell->open(entry.report_path);
+  if (widgets::secondary_button("Отчёт")) app.open_history_report(entry.report_path);
   right.place(kit::text_size(counts, counts_style));
   kit::label(counts, counts_style);
   end_row(row, kButtonHeight);
@@ -56,7 +55,16 @@ void history_window(OstrelApp& app, bool& close_requested, float height) {
 
   title_row("История рассылок", close_requested);
   widgets::gap(14);
-  begin_inner_panel("history_panel", {6, 6}, rules::inner_panel_height(height, 90));
+  // A report that is gone is told here too: the main window's error card is under this window.
+  float told = 0;
+  if (app.last_error && *app.last_error == kHistoryReportGone) {
+    const kit::TextStyle style{12, palette::kError};
+    const float top = ImGui::GetCursorPosY();
+    kit::wrapped_label(kHistoryReportGone, style);
+    widgets::gap(8);
+    told = ImGui::GetCursorPosY() - top;
+  }
+  begin_inner_panel("history_panel", {6, 6}, rules::inner_panel_height(height, 90 + told));
   ImGui::BeginChild("history_scroll", ImVec2(0, 0));
   if (entries.empty()) {
     widgets::gap(40);

@@ -1,0 +1,50 @@
+#include "ui/rules/import_texts.h"
+
+#include <array>
+#include <string_view>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "core/fs_path.h"
+
+namespace ostrel::gui::ui::rules {
+namespace {
+
+// The reader's causes (innermost texts of its error) by what they mean to a user.
+constexpr std::array kNotWorkbook = {std::string_view("не является архивом zip"),
+                                     std::string_view("нет книги Excel"), std::string_view("в книге нет части")};
+constexpr std::array kDamaged = {std::string_view("повреждённый архив"), std::string_view("ошибка XML"),
+                                 std::string_view("не удалось распаковать"), std::string_view("неверная ссылка на ячейку"),
+                                 std::string_view("нет общей строки"), std::string_view("неверный номер строки")};
+
+template <size_t N>
+bool says(const core::Error& error, const std::array<std::string_view, N>& causes) {
+  for (const std::string& text : error.chain())
+    for (const std::string_view cause : causes)
+      if (text.find(cause) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string import_error_text(const core::Error& error, const std::filesystem::path& file) {
+  const std::string name = core::path_display(file.filename());
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return fmt::format("Файл «{}» не найден.", name);
+  if (says(error, kNotWorkbook))
+    return fmt::format("Файл «{}» — не книга Excel. Откройте его в Excel и сохраните как книгу .xlsx.", name);
+  if (says(error, kDamaged)) return fmt::format("Книга Excel «{}» повреждена — прочитать её не удалось.", name);
+  if (says(error, std::array{std::string_view("лист не найден")}))
+    return fmt::format("В книге Excel «{}» нет ни одного листа.", name);
+  return fmt::format("Не удалось прочитать файл «{}»: {}", name, error.cause());
+}
+
+std::string import_empty_text(ListKind kind, const std::filesystem::path& file) {
+  const std::string name = core::path_display(file.filename());
+  if (kind == ListKind::Phones)
+    return fmt::format("В файле «{}» не найдено ни одного номера — список оставлен как был.", name);
+  return fmt::format("В файле «{}» не найдено ни одного адреса — список оставлен как был.", name);
+}
+
+}  // namespace ostrel::gui::ui::rules
