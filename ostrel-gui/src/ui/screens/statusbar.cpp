@@ -151,9 +151,10 @@ struct Progress {
   uint64_t done = 0, total = 0;
   std::vector<std::string> texts;  // the whole text first, then shorter ones
 
-  // The room the column wants: its track, and its whole text.
-  float wanted(const Bar& bar) const {
-    return std::max(bar.column_width(reserved), kit::text_size(texts.front(), Bar::progress_style()).x);
+  // The least room the column takes before texts beside it give way: its track narrowed to
+  // the floor, and its whole text.
+  float wanted() const {
+    return std::max(statusbar::kProgressMinWidth, kit::text_size(texts.front(), Bar::progress_style()).x);
   }
 };
 
@@ -172,7 +173,7 @@ void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, 
   }
   float room = room_before(bar, controls_left);
   const float summary_width = kit::text_size(summary_text, {.size = 12.5f}).x;
-  if (room - summary_width - kControlSpacing >= progress->wanted(bar)) {
+  if (room - summary_width - kControlSpacing >= progress->wanted()) {
     summary(row, summary_text);
     room -= summary_width + kControlSpacing;
   }
@@ -229,7 +230,7 @@ void show(OstrelApp& app, const UiContext& ui) {
     // The whole label unless it would leave the progress column short of room.
     std::string label = messenger_retry_text(app.failed_phones.size());
     if (progress && room_before(bar, ImGui::GetItemRectMin().x) - widgets::button_size(label, kRetryStyle).x -
-                            kControlSpacing < progress->wanted(bar))
+                            kControlSpacing < progress->wanted())
       label = email_retry_text(app.failed_phones.size());
     if (retry_button(row, label)) app.retry_failed(ui);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Отправить заново только номерам с ошибкой");
