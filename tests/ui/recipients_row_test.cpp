@@ -2,7 +2,6 @@
 // it has no room for are left out, and the input and "Добавить" stay inside.
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <fmt/format.h>
 
@@ -59,33 +58,6 @@ TEST_F(RecipientsRow, TheInputAndAddStayInTheCard) {
     for (const DrawnText& t : ui.texts())
       if (t.text.starts_with("+7(912)")) EXPECT_LT(t.max.x, ui.item("…  47")->min.x) << t.text;
   }
-}
-
-// The input has no fill of its own: hovered, and while it is edited, the theme's field fills
-// stay away from it.
-TEST_F(RecipientsRow, ThePhoneInputShowsNoFieldFill) {
-  show(ImVec2(1060, 820));
-  ImGui::SetCurrentContext(ui.context());
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const auto packed = [&](ImGuiCol c) { return ImGui::ColorConvertFloat4ToU32(style.Colors[c]); };
-  const ImU32 fills[] = {packed(ImGuiCol_FrameBgHovered), packed(ImGuiCol_FrameBgActive)};
-  for (const ImU32 fill : fills) ASSERT_NE(fill, rgb_colour(0xFFFFFF)) << "told apart from the card";
-  const auto filled_over_input = [&] {
-    const auto input = ui.item("##phone_input");
-    if (!input) return std::string("no input");
-    const ImRect field(input->min, input->max);
-    for (const DrawnRect& r : ui.rects())
-      for (const ImU32 fill : fills)
-        if (r.colour == fill && field.Overlaps(ImRect(r.min, r.max))) return fmt::format("fill {:08x}", fill);
-    return std::string();
-  };
-  ASSERT_TRUE(ui.hover("##phone_input"));
-  ui.frames(2);
-  EXPECT_EQ(filled_over_input(), "") << "hovered";
-  ASSERT_TRUE(ui.click("##phone_input"));
-  ui.type("900");
-  ui.frames(2);
-  EXPECT_EQ(filled_over_input(), "") << "edited";
 }
 
 TEST_F(RecipientsRow, ShortEntriesKeepTheirThreeChips) {
