@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/shell_fixture.h"
@@ -53,6 +54,36 @@ TEST_F(CentralFit, TheEditorCardFitsWithACardAbove) {
         card = r;
     ASSERT_TRUE(card);
     EXPECT_LE(card->max.y, central->InnerClipRect.Max.y) << "the card's bottom edge is inside the body";
+  }
+}
+
+// The settings section's card ends inside the window, with no scroll bar around it where the
+// page fits, at the default size and at the smallest.
+TEST_F(CentralFit, TheSettingsCardEndsInsideTheWindow) {
+  app().section = gui::Section::Settings;
+  for (const ImVec2 window : {ImVec2(1060, 820), ImVec2(900, 640)}) {
+    SCOPED_TRACE(window.y);
+    ui().set_display_size(window);
+    draw();
+    draw();
+    draw();
+    ImGui::SetCurrentContext(ui().context());
+    for (ImGuiWindow* w : ui().context()->Windows)
+      if (w->Active && std::string_view(w->Name).starts_with("##central") &&
+          std::string_view(w->Name).find("settings_page") == std::string_view::npos)
+        EXPECT_EQ(w->ScrollMax.y, 0.0f) << w->Name << " scrolls";
+    const ImGuiWindow* central = ImGui::FindWindowByName("##central");
+    ASSERT_NE(central, nullptr);
+    const auto save = ui().item("Сохранить настройки");
+    ASSERT_TRUE(save);
+    // The card: the white shape with its border around the page.
+    std::optional<DrawnRect> card;
+    for (const DrawnRect& r : ui().rects_of(rgb_colour(0xFFFFFF)))
+      if (r.layer.find("central") != std::string::npos && r.min.y < save->min.y && r.max.x > save->max.x &&
+          (!card || r.max.y - r.min.y > card->max.y - card->min.y))
+        card = r;
+    ASSERT_TRUE(card);
+    EXPECT_LE(card->max.y, central->InnerClipRect.Max.y) << "the card's bottom edge is inside the window";
   }
 }
 
