@@ -1,5 +1,5 @@
-// The messengers body fits the window at the default size, also with the error card above
-// it: no scroll bar, and the editor card's bottom edge is drawn.
+// The messengers body fits the window at the default size, also with the error card or the
+// update banner above it: no scroll bar, and the editor card's bottom edge is drawn.
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
@@ -23,7 +23,7 @@ TEST_F(CentralFit, TheEditorCardFitsWithACardAbove) {
   const struct {
     const char* name;
     bool error, banner;
-  } cases[] = {{"plain", false, false}, {"error card", true, false}};
+  } cases[] = {{"plain", false, false}, {"error card", true, false}, {"update banner", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     app().last_error.reset();
@@ -37,9 +37,7 @@ TEST_F(CentralFit, TheEditorCardFitsWithACardAbove) {
       app().update_available->version = "0.2.0";
       app().update_available->url = "https://example.org/velisto-0.2.0.zip";
     }
-    draw();
-    draw();
-    draw();
+    for (int i = 0; i < 6; ++i) draw();  // the banner takes its height over a few frames
     ImGui::SetCurrentContext(ui().context());
     const ImGuiWindow* central = ImGui::FindWindowByName("##central");
     ASSERT_NE(central, nullptr);
