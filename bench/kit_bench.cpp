@@ -5,6 +5,8 @@
 #include <imgui.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #ifdef OSTREL_HAVE_TEST_SUPPORT
 #include "support/kit_page.h"
@@ -14,6 +16,7 @@
 #include "ui/kit/emoji.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/theme.h"
+#include "ui/kit/wrapped_lines.h"
 #include "ui/rules/rich_text_tokens.h"
 
 namespace {
@@ -76,6 +79,31 @@ void BM_RichTextFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RichTextFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame of the journal's list: `range(0)` lines of about 200 characters, wrapped at the
+// panel's width, scrolled to the end.
+void BM_WrappedLinesFrame(benchmark::State& state) {
+  Toolkit toolkit;
+  std::vector<std::string> lines;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    lines.push_back("[" + std::to_string(i) + "/5000] 79001234567 ошибка: unknown error: net::ERR_CONNECTION_RESET "
+                    "(Session info: chrome=120.0.6099.109) при открытии https://web.whatsapp.com/send?phone=7900");
+  const ui::kit::TextStyle style{12, 0, ui::FontFace::Monospace};
+  const auto colour = [](std::string_view) { return ui::palette::kBody; };
+  for (auto _ : state) {
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(612, 410));
+    ImGui::Begin("journal", nullptr, ImGuiWindowFlags_NoDecoration);
+    ui::kit::wrapped_lines(lines, style, colour);
+    ImGui::SetScrollHereY(1.0f);
+    ImGui::End();
+    ImGui::Render();
+    benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
+  }
+  state.counters["lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_WrappedLinesFrame)->Arg(800)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 #ifdef OSTREL_HAVE_TEST_SUPPORT
 void BM_KitPageFrame(benchmark::State& state) {

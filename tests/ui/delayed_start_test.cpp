@@ -1,5 +1,6 @@
 // The delayed-start controls of the messengers and e-mail bars.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "support/shell_fixture.h"
 #include "ui/rules/schedule.h"
@@ -50,6 +51,28 @@ TEST_F(DelayedStart, PrefillScheduleCancelAndReopen) {
   ASSERT_TRUE(ui().click("Отложить"));
   ui().frames(1);
   EXPECT_EQ(app().schedule_input, "11:45") << "not the current time";
+}
+
+// The popup opened from the bar under an open dialog stands above it and takes its clicks.
+TEST_F(DelayedStart, ThePopupStandsAboveAnOpenDialog) {
+  ui().set_display_size(ImVec2(900, 640));
+  app().journal = {"▶ Запуск рассылки…", "[1/3] 79001234567"};
+  app().show_journal = true;
+  draw();
+  ASSERT_TRUE(ui().click("Отложить"));
+  ui().frames(2);
+  ImGui::SetCurrentContext(ui().context());
+  const ImGuiContext& g = *ui().context();
+  ASSERT_EQ(g.OpenPopupStack.Size, 1);
+  const ImGuiWindow* popup = g.OpenPopupStack[0].Window;
+  const ImGuiWindow* journal = ImGui::FindWindowByName("journal_win");
+  ASSERT_TRUE(popup && journal);
+  ASSERT_TRUE(popup->Rect().Overlaps(journal->Rect())) << "the popup opens over the journal";
+  const auto order = [&](const ImGuiWindow* w) { return g.Windows.index_from_ptr(g.Windows.find(const_cast<ImGuiWindow*>(w))); };
+  EXPECT_GT(order(popup), order(journal));
+  ASSERT_TRUE(ui().click("Запланировать"));
+  EXPECT_TRUE(app().scheduled_start) << "the click reached the popup";
+  EXPECT_TRUE(app().show_journal);
 }
 
 TEST_F(DelayedStart, EscapeAndASecondClickClose) {

@@ -356,6 +356,34 @@ TEST_F(EmailScreen, TemplateMenuLoadsStartersAndSavesByName) {
   EXPECT_EQ(app_->email_subject, saved_subject);
 }
 
+// Saved names holding "##" or "###" are shown whole, and each button loads its own template.
+TEST_F(EmailScreen, SavedTemplateNamesWithHashesShowWhole) {
+  show();
+  const struct {
+    const char* name;
+    const char* subject;
+  } saved[] = {{"Акция ##1", "Первая тема"}, {"Скидки ###2", "Вторая тема"}};
+  for (const auto& t : saved) {
+    app_->email_subject = t.subject;
+    ASSERT_TRUE(ui_.click("Шаблоны ▾"));
+    ASSERT_TRUE(ui_.click("##email_tpl_name"));
+    ui_.key(ImGuiKey_A, ImGuiMod_Ctrl);
+    ui_.type(t.name);
+    ASSERT_TRUE(ui_.click("Сохранить шаблон"));
+    ui_.frames(1);
+  }
+  for (const auto& t : saved) {
+    SCOPED_TRACE(t.name);
+    app_->email_subject = "другое";
+    ASSERT_TRUE(ui_.click("Шаблоны ▾"));
+    const auto drawn = ui_.text(t.name);
+    ASSERT_TRUE(drawn && drawn->text == t.name) << ui_.all_text();
+    ASSERT_TRUE(ui_.click(std::string(t.name) + "###saved"));
+    EXPECT_EQ(app_->email_subject, t.subject);
+    ui_.frames(1);
+  }
+}
+
 TEST_F(EmailScreen, TheMenuClosesOnAClickOutside) {
   show();
   ASSERT_TRUE(ui_.click("Шаблоны ▾"));

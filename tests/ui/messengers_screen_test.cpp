@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,47 @@ TEST_F(MessengersScreen, PictureAndTemplateChoosers) {
   // Cancelling keeps the choice.
   ASSERT_TRUE(ui.click("мой шаблон.xlsx"));
   EXPECT_EQ(app->template_path, core::path_to_utf8(workbook));
+}
+
+// A long picture name is shortened in the middle, keeps its extension, and its chip ends
+// before the character count, in the default window and the smallest one.
+TEST_F(MessengersScreen, ALongPictureNameFitsBeforeTheCount) {
+  app->image_path = dir / "WhatsApp Image 2024-01-15 at 14.30.22.jpeg";
+  app->message = "Привет";
+  for (const ImVec2 window : {ImVec2(1060, 820), ImVec2(900, 640), ImVec2(700, 640)}) {
+    SCOPED_TRACE(window.x);
+    ui.set_display_size(window);
+    show();
+    const auto count = ui.text("6 симв.");
+    const auto cross = ui.item("×##image");
+    ASSERT_TRUE(count && cross) << ui.all_text();
+    std::optional<DrawnText> name;
+    for (const DrawnText& t : ui.texts())
+      if (t.text.starts_with("WhatsApp")) name = t;
+    ASSERT_TRUE(name) << ui.all_text();
+    EXPECT_TRUE(name->text == "WhatsApp Image 2024-01-15 at 14.30.22.jpeg" ||
+                (name->text.find("…") != std::string::npos && name->text.ends_with(".jpeg")))
+        << name->text;
+    EXPECT_LE(name->max.x, cross->min.x);
+    EXPECT_LE(cross->max.x + 9, count->min.x) << "the chip (cross and margin) ends before the count";
+  }
+}
+
+// The gaps between the editor's small items and above the bubble's time are the given ones.
+TEST_F(MessengersScreen, SmallGapsAreExact) {
+  app->message = "Привет, друг";
+  show();
+  const auto caption = ui.text("Выбор режима");
+  const auto wait = ui.item("Ждать ответа");
+  const auto tpl = ui.item("Шаблон (.xlsx)");
+  const auto bubble = ui.text("Привет, друг");
+  const auto time = ui.text("12:04");
+  ASSERT_TRUE(caption && wait && tpl && bubble && time) << ui.all_text();
+  // A mode row is 30 high with its check box centred in it.
+  const auto row_top = [](const gui::ui::ProbedItem& box) { return box.min.y - (30 - (box.max.y - box.min.y)) / 2; };
+  EXPECT_NEAR(row_top(*wait) - caption->max.y, 6, 0.5f);
+  EXPECT_NEAR(row_top(*tpl) - (row_top(*wait) + 30), 4, 0.5f);
+  EXPECT_NEAR(time->min.y - bubble->max.y, 2, 0.5f);
 }
 
 TEST_F(MessengersScreen, PreviewHintForBlanksAndTheBubble) {

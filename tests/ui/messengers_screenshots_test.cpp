@@ -37,7 +37,7 @@ TEST_P(MessengersScreenshots, EmptyFilledAndError) {
                               {"preview screen where the bubble would be", 900, 400, 0xF4F6FA}});
   expect("messengers_filled", {{"count pill", 333, 173, 0xEAF1FC},
                                {"message field", 500, 500, 0xFBFCFE},
-                               {"bubble", 900, 500, 0xEAF1FC},
+                               {"bubble", 900, 470, 0xEAF1FC},
                                {"preview screen under the bubble", 900, 600, 0xF4F6FA}});
   expect("messengers_error", {{"error card", 600, 190, 0xFBEEEC}, {"page under the card", 600, 205, 0xF4F6FA}});
 }

@@ -23,6 +23,7 @@ namespace {
 using Texts = std::vector<std::string_view>;
 
 constexpr const char* kBox = "Больше не показывать";
+constexpr const char* kRunInProgressNote = "Идёт рассылка: подтвердить можно, когда она закончится.";
 
 struct WarningCase {
   const char* what;
@@ -181,6 +182,7 @@ TEST(RiskWarnings, ARunThatBeganWhileTheWarningStoodOpenCannotBeJoinedByASecond)
     ASSERT_EQ(w.jobs(), 1u);
     w.ui.frames(1);
     EXPECT_TRUE(w.ui.item_disabled(c.confirm));
+    EXPECT_TRUE(w.ui.text_drawn(kRunInProgressNote)) << "the faded button says why";
     w.click(c.confirm);
     EXPECT_TRUE(w.app.*c.flag) << "the warning stays";
     EXPECT_EQ(w.jobs(), 1u) << "no second run";
@@ -191,6 +193,7 @@ TEST(RiskWarnings, ARunThatBeganWhileTheWarningStoodOpenCannotBeJoinedByASecond)
     w.finish_run();
     w.ui.frames(1);
     EXPECT_FALSE(w.ui.item_disabled(c.confirm));
+    EXPECT_FALSE(w.ui.text_drawn(kRunInProgressNote));
     w.click(c.confirm);
     EXPECT_FALSE(w.app.*c.flag);
     EXPECT_TRUE(w.app.running);

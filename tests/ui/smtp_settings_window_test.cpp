@@ -1,10 +1,12 @@
 // The SMTP settings window headless: presets, the encryption segment, the port's bounds, the
 // masked password, and the test letter sent from the window to a local SMTP server.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <string>
 
 #include "app/ostrel_app.h"
+#include "app/outcome.h"
 #include "app/run_engines.h"
 #include "support/smtp_server.h"
 #include "support/windows_ui.h"
@@ -104,6 +106,43 @@ TEST(SmtpSettingsWindow, UnsubscribeFieldFollowsItsBox) {
   ui.frames(1);
   EXPECT_FALSE(ui.item_exists("##email_unsubscribe_text"));
   EXPECT_EQ(app.config.email_unsubscribe_text, "mailto:unsubscribe@example.ru");
+}
+
+// A test result arriving below the visible part of the form is scrolled into view, and the
+// address field takes the row's room beside the button.
+TEST(SmtpSettingsWindow, ATestResultComesIntoViewAndTheFieldTakesItsRow) {
+  const struct {
+    const char* what;
+    Outcome outcome;
+    const char* shown;
+  } cases[] = {
+      {"success", Outcome::success(), "✓ Письмо отправлено — проверьте почту."},
+      {"failure", Outcome::failure("535 5.7.8 неверный логин или пароль"), "Ошибка: 535 5.7.8 неверный логин или пароль"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WindowsUi ui;
+    OstrelApp& app = ui.app();
+    app.show_smtp_settings = true;
+    ui.frames(3);
+    EXPECT_FALSE(ui.item_exists("Отправить тест")) << "the test row starts out of view";
+    app.smtp_test_result = c.outcome;  // as the test's end leaves it
+    ui.frames(3);
+    EXPECT_TRUE(ui.text_drawn(c.shown));
+
+    const auto field = ui.driver().item("##smtp_test_address");
+    const auto button = ui.driver().item("Отправить тест");
+    ASSERT_TRUE(field && button);
+    EXPECT_GE(field->max.x - field->min.x, 200);
+    EXPECT_NEAR(button->min.x - field->max.x, ImGui::GetStyle().ItemSpacing.x, 1.0f);
+    EXPECT_TRUE(ui.text_drawn("адрес для теста (или отправителя)")) << "the hint whole";
+
+    // Scrolled back up, the form stays where the user put it.
+    ImGui::SetCurrentContext(ui.driver().context());
+    for (int i = 0; i < 10; ++i) ui.driver().wheel(5, ImGui::FindWindowByName("smtp_settings_win")->Rect().GetCenter());
+    ui.frames(2);
+    EXPECT_FALSE(ui.text_drawn(c.shown));
+  }
 }
 
 // The test button against a local aiosmtpd, with the product's engines.

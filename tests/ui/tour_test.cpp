@@ -110,7 +110,7 @@ void check_main_window(const Pixels& px, bool collapsed, std::vector<std::string
   const int gap_x = collapsed ? 77 : 234;
   check_probes(px,
                {{"sidebar card", sidebar_x, 600, kWhite},
-                {"page right of the sidebar", gap_x, 790, kPage},
+                {"page right of the sidebar", gap_x, px.height - 30, kPage},
                 {"top bar card", 500, 20, kWhite},
                 {"page at the right edge", px.width - 8, 400, kPage}},
                problems);

@@ -89,10 +89,14 @@ TEST(SmtpPresets, EncryptionSegmentFollowsTheStoredValue) {
   EXPECT_EQ(kEncryptionValues[2], "none");
 }
 
-TEST(InfoTexts, OneWordFormForEveryCount) {
-  EXPECT_EQ(journal_subtitle(1), "1 строк");
-  EXPECT_EQ(journal_subtitle(0), "0 строк");
-  EXPECT_EQ(journal_subtitle(800), "800 строк");
+TEST(InfoTexts, JournalSubtitleTakesTheWordFormOfItsCount) {
+  const struct {
+    size_t lines;
+    const char* text;
+  } cases[] = {{0, "0 строк"},    {1, "1 строка"},     {2, "2 строки"},   {4, "4 строки"},
+               {5, "5 строк"},    {11, "11 строк"},    {12, "12 строк"},  {21, "21 строка"},
+               {22, "22 строки"}, {111, "111 строк"},  {800, "800 строк"}, {1001, "1001 строка"}};
+  for (const auto& c : cases) EXPECT_EQ(journal_subtitle(c.lines), c.text) << c.lines;
   EXPECT_EQ(history_counts(8, 10, 2), "8 из 10 · ошибок 2");
 }
 

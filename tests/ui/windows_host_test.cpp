@@ -3,8 +3,10 @@
 // to its end and colours its lines, the history follows history.json.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/ostrel_app.h"
@@ -88,6 +90,22 @@ TEST(WindowHost, AnEmptyLastErrorClosesTheErrorWindowWithoutDrawingIt) {
   EXPECT_TRUE(app.last_error) << "the window never clears the error";
 }
 
+TEST(ErrorWindow, ACopyOfAWrappedErrorIsTheErrorAsItWas) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.last_error =
+      "Не удалось открыть файл /home/user/Документы/Рассылки/Декабрь/очень-длинное-имя-папки-с-отчётами/"
+      "Рассылка_14_06_2025_10_30.xlsx: нет доступа    (код 13)\nсм. https://example.com/help/errors/"
+      "access-denied?lang=ru&section=reports";
+  app.show_error_details = true;
+  ui.frames(3);
+  ASSERT_FALSE(ui.text_drawn(*app.last_error)) << "the error is long enough to wrap";
+  ui.click("##error_text");
+  ui.driver().key(ImGuiKey_A, ImGuiMod_Ctrl);
+  ui.driver().key(ImGuiKey_C, ImGuiMod_Ctrl);
+  EXPECT_EQ(ui.driver().clipboard(), *app.last_error);
+}
+
 TEST(JournalWindow, LinesAreColouredByTheirKind) {
   const struct {
     const char* line;
@@ -121,7 +139,62 @@ TEST(JournalWindow, EightHundredLinesStayAtTheEndAsLinesArrive) {
   app.journal.emplace_back("Отправлено 79001234567");
   ui.frames(3);
   EXPECT_TRUE(ui.text_drawn("Отправлено 79001234567"));
-  EXPECT_TRUE(ui.text_drawn("801 строк"));
+  EXPECT_TRUE(ui.text_drawn("801 строка"));
+}
+
+// The drawn lines of the journal window in that colour, top to bottom.
+std::vector<test::DrawnText> journal_texts(test::WindowsUi& ui, ImU32 colour) {
+  std::vector<test::DrawnText> out;
+  for (const test::DrawnText& t : ui.driver().texts())
+    if (t.layer.find("journal_scroll") != std::string::npos && t.colour == colour) out.push_back(t);
+  std::sort(out.begin(), out.end(), [](const test::DrawnText& a, const test::DrawnText& b) { return a.min.y < b.min.y; });
+  return out;
+}
+
+TEST(JournalWindow, LongLinesWrapAndLineFeedsStartNewLines) {
+  const std::string failure =
+      "[3/10] 79001234567 ошибка: unknown error: net::ERR_CONNECTION_RESET (Session info: chrome=120.0.6099.109) "
+      "при открытии https://web.whatsapp.com/send?phone=79001234567 — повтор через 30 секунд, затем следующий номер";
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.journal = {"▶ Запуск рассылки…", failure, "▶ Ответ сервера:\nпервая строка\nвторая строка",
+                 "Отказ 79001234569: нет WhatsApp"};
+  app.show_journal = true;
+  ui.frames(3);
+  const ImGuiWindow* panel = nullptr;
+  for (ImGuiWindow* w : ui.driver().context()->Windows)
+    if (std::string_view(w->Name).find("journal_scroll") != std::string_view::npos) panel = w;
+  ASSERT_NE(panel, nullptr);
+
+  // The failure line: several drawn lines, each within the panel, together the whole text
+  // (blanks aside: a wrap may also fall after a full stop).
+  const auto without_blanks = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  const auto red = journal_texts(ui, palette::kError);
+  std::string joined;
+  float last_y = -1;
+  int failure_lines = 0;
+  for (const test::DrawnText& t : red) {
+    if (t.text.starts_with("Отказ")) continue;
+    EXPECT_LE(t.max.x, panel->InnerClipRect.Max.x + 0.5f) << t.text;
+    EXPECT_GT(t.min.y, last_y);
+    last_y = t.min.y;
+    joined += t.text;
+    ++failure_lines;
+  }
+  EXPECT_GE(failure_lines, 2);
+  EXPECT_EQ(without_blanks(joined), without_blanks(failure));
+
+  // The line with line feeds shows each of its lines, and the next line comes below them.
+  const auto dark = journal_texts(ui, palette::kDark);
+  std::vector<std::string> dark_texts;
+  for (const test::DrawnText& t : dark) dark_texts.push_back(t.text);
+  EXPECT_EQ(dark_texts, (std::vector<std::string>{"▶ Запуск рассылки…", "▶ Ответ сервера:", "первая строка", "вторая строка"}));
+  const auto refusal = ui.text_rect("Отказ 79001234569: нет WhatsApp");
+  ASSERT_FALSE(dark.empty());
+  EXPECT_GE(refusal.Min.y, dark.back().max.y);
 }
 
 TEST(JournalWindow, ClearEmptiesTheJournalAndShowsTheEmptyState) {
@@ -130,7 +203,7 @@ TEST(JournalWindow, ClearEmptiesTheJournalAndShowsTheEmptyState) {
   app.journal = {"▶ Запуск рассылки…"};
   app.show_journal = true;
   ui.frames(3);
-  EXPECT_TRUE(ui.text_drawn("1 строк"));
+  EXPECT_TRUE(ui.text_drawn("1 строка"));
   ui.click_in("journal_win", "Очистить");
   EXPECT_TRUE(app.journal.empty());
   ui.frames(2);

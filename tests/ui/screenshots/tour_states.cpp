@@ -167,6 +167,15 @@ namespace {
   add_state(clicking("tour_email_delayed_start_popup", campaign_ready, "Отложить"));
   add_state(clicking("tour_emoji_picker", broadcast_ready, "Эмодзи"));
   add_state(clicking("tour_email_template_menu", campaign_ready, "Шаблоны ▾"));
+  // The popup over an open dialog, in the smallest window.
+  State over_journal = clicking("tour_delayed_start_popup_over_journal", [](gui::OstrelApp& app) {
+    broadcast_ready(app);
+    app.journal = {"▶ Запуск рассылки…", "[перед рассылкой] Локальный chromedriver запущен (порт 9515)"};
+    app.show_journal = true;
+  }, "Отложить");
+  over_journal.width = 900;
+  over_journal.height = 640;
+  add_state(std::move(over_journal));
   return true;
 }();
 }  // namespace

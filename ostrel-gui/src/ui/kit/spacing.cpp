@@ -10,4 +10,11 @@ void gap(float points) {
   ImGui::Dummy(ImVec2(0, 0));
 }
 
+void space(float points) {
+  // The cursor sits one item spacing below the line above; the empty item adds one back.
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() - spacing + points - spacing);
+  ImGui::Dummy(ImVec2(0, 0));
+}
+
 }  // namespace ostrel::gui::ui::widgets

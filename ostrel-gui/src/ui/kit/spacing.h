@@ -4,5 +4,7 @@
 namespace ostrel::gui::ui::widgets {
 
 void gap(float points);
+// Exactly `points` from the bottom of the line above to the next item, however small.
+void space(float points);
 
 }  // namespace ostrel::gui::ui::widgets

@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace ostrel::gui::ui::kit {
 
@@ -40,6 +41,26 @@ std::string ellipsized(std::string_view text, const TextStyle& style, float widt
     if (keep > 0 && text_size(shown, style).x <= width) return shown;
   }
   return std::string(kEllipsis);
+}
+
+std::string middle_ellipsized(std::string_view name, const TextStyle& style, float width) {
+  if (text_size(name, style).x <= width) return std::string(name);
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || name.size() - dot > 12) dot = name.size();
+  const std::string_view stem = name.substr(0, dot), extension = name.substr(dot);
+  std::vector<size_t> starts;  // of each character of the stem
+  for (size_t i = 0; i < stem.size(); ++i)
+    if ((static_cast<unsigned char>(stem[i]) & 0xC0) != 0x80) starts.push_back(i);
+  // The most characters of the stem that fit, the beginning taking the odd one.
+  for (size_t keep = starts.size(); keep-- > 0;) {
+    const size_t head = (keep + 1) / 2, tail = keep - head;
+    const size_t head_end = head < starts.size() ? starts[head] : stem.size();
+    const size_t tail_start = tail == 0 ? stem.size() : starts[starts.size() - tail];
+    std::string shown = std::string(stem.substr(0, head_end)) + "…" + std::string(stem.substr(tail_start)) +
+                        std::string(extension);
+    if (text_size(shown, style).x <= width) return shown;
+  }
+  return ellipsized(name, style, width);
 }
 
 void wrapped_label(std::string_view text, const TextStyle& style) {

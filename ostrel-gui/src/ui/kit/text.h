@@ -30,6 +30,10 @@ void label(std::string_view text, const TextStyle& style);
 // with "…" (blanks and "·" before the cut dropped); "…" alone when nothing else fits.
 std::string ellipsized(std::string_view text, const TextStyle& style, float width);
 
+// A file name when it is at most `width` wide in the style, else its beginning and end around
+// "…" in the middle, the end always holding the extension; past that, ellipsized.
+std::string middle_ellipsized(std::string_view name, const TextStyle& style, float width);
+
 // A label wrapped at the available width.
 void wrapped_label(std::string_view text, const TextStyle& style);
 

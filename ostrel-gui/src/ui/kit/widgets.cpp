@@ -45,8 +45,11 @@ ImVec2 padding_of(const ButtonStyle& style) {
 
 std::string_view shown_text(std::string_view label, const ButtonStyle& style) {
   if (!style.text_shown) return {};
-  const size_t hidden = label.find("##");
-  return hidden == std::string_view::npos ? label : label.substr(0, hidden);
+  // The id part is what follows the last "##" (or "###"), so a shown text may hold "#" too.
+  size_t hidden = label.rfind("##");
+  if (hidden == std::string_view::npos) return label;
+  if (hidden > 0 && label[hidden - 1] == '#') --hidden;
+  return label.substr(0, hidden);
 }
 
 ImVec2 content_size(std::string_view text, const ButtonStyle& style, const Picture* picture) {

@@ -56,8 +56,11 @@ void settings_section(OstrelApp& app) {
   kit::label("Параметры", {.size = 22, .colour = palette::kDark});
   ImGui::Dummy(ImVec2(0, 14));
   ImGui::PopStyleVar();
-  kit::Frame card({palette::kCard, 1, palette::kCardBorder, 16, {22, 22, 20, 20}}, {.width = kit::kFullWidth});
-  windows::settings_page(app);
+  // The card fills the rest of the body; the page scrolls inside it.
+  const float bottom = 20;
+  kit::Frame card({palette::kCard, 1, palette::kCardBorder, 16, {22, 22, 20, bottom}},
+                  {.width = kit::kFullWidth, .height = std::max(ImGui::GetContentRegionAvail().y, 1.0f)});
+  windows::settings_page(app, bottom);
   card.end();
 }
 

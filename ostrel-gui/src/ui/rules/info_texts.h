@@ -7,7 +7,7 @@
 
 namespace ostrel::gui::ui::rules {
 
-// "{} строк": the same word form for every count.
+// "{} строка", "{} строки" or "{} строк" for the count.
 std::string journal_subtitle(size_t lines);
 // "{sent} из {total} · ошибок {failed}".
 std::string history_counts(uint64_t sent, uint64_t total, uint64_t failed);

@@ -1,6 +1,7 @@
 #include "ui/rules/phone_input.h"
 
 #include "core/unicode_text.h"
+#include "ui/rules/plural.h"
 
 namespace ostrel::gui::ui::recipients {
 
@@ -32,18 +33,7 @@ std::string format_phone_mask(std::string_view text) {
 }
 
 std::string_view plural_nomer(uint64_t count) {
-  const uint64_t tens = count % 100;
-  if (tens >= 11 && tens <= 14) return "номеров";
-  switch (count % 10) {
-    case 1:
-      return "номер";
-    case 2:
-    case 3:
-    case 4:
-      return "номера";
-    default:
-      return "номеров";
-  }
+  return rules::plural_word(count, "номер", "номера", "номеров");
 }
 
 namespace {

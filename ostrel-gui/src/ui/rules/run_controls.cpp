@@ -100,7 +100,9 @@ std::vector<std::string> email_done_texts(uint64_t done) {
 
 bool progress_visible(bool running, uint64_t total, uint64_t current) { return running || (total != 0 && current != 0); }
 
-float progress_width(float available, float reserved) { return std::clamp(available - reserved, 120.0f, 420.0f); }
+float progress_width(float available, float reserved) {
+  return std::clamp(available - reserved, kProgressMinWidth, kProgressMaxWidth);
+}
 
 float progress_fraction(uint64_t done, uint64_t total) {
   if (total == 0 || done == 0) return 0.0f;

@@ -60,6 +60,8 @@ std::vector<std::string> messenger_done_texts(uint64_t sent, uint64_t failed);
 std::vector<std::string> email_done_texts(uint64_t done);
 // The progress column shows while running, and after a run while both counters are non-zero.
 bool progress_visible(bool running, uint64_t total, uint64_t current);
+// The progress track's narrowest and widest.
+inline constexpr float kProgressMinWidth = 120, kProgressMaxWidth = 420;
 // The width of the progress track: the row's width less what the controls take, in 120..420.
 float progress_width(float available, float reserved);
 // The share of the track filled, 0 when nothing is done or no total is known.

@@ -18,6 +18,7 @@
 #include "ui/kit/paint.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/widgets.h"
 #include "ui/kit/wrapped_field.h"
 #include "ui/rules/character_count.h"
@@ -31,9 +32,8 @@ namespace {
 
 constexpr const char* kFieldId = "##message_text";
 
-void space(float h) { ImGui::Dummy(ImVec2(0, std::max(0.0f, h - ImGui::GetStyle().ItemSpacing.y * 2))); }
-
-void picture_control(OstrelApp& app) {
+// The button, or the chip of the chosen picture within `room` points.
+void picture_control(OstrelApp& app, float room) {
   if (!app.image_path) {
     widgets::ButtonStyle style;
     style.text_size = 12;
@@ -60,7 +60,9 @@ void picture_control(OstrelApp& app) {
   const kit::TextStyle text{11.5f, palette::kAccent};
   const ImVec2 row = ImGui::GetCursorScreenPos();
   ImGui::SetCursorScreenPos(ImVec2(row.x, row.y + (cross_size.y - kit::text_size("файл", text).y) / 2));
-  kit::label(!name.empty() && core::is_valid_utf8(name) ? name : "файл", text);
+  const float name_room = room - 9 - 9 - 4 - cross_size.x;
+  kit::label(kit::middle_ellipsized(!name.empty() && core::is_valid_utf8(name) ? name : "файл", text, name_room),
+             text);
   ImGui::SameLine(0, 4);
   ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row.y));
   if (widgets::button("×##image", cross)) app.image_path.reset();
@@ -78,13 +80,13 @@ void toolbar(OstrelApp& app, float content_w, std::optional<std::string>& picked
   ImGui::SameLine(0, 8);
   centre(kRow);
   picked = emoji::picker();
-  ImGui::SameLine(0, 8);
-  centre(app.image_path ? kit::text_size("×", {12}).y + 8 : kRow);
-  picture_control(app);
-
   const std::string count = character_count_text(app.message);
   const kit::TextStyle count_style{11, palette::kMuted, FontFace::Monospace};
   const ImVec2 count_size = kit::text_size(count, count_style);
+
+  ImGui::SameLine(0, 8);
+  centre(app.image_path ? kit::text_size("×", {12}).y + 8 : kRow);
+  picture_control(app, start.x + content_w - count_size.x - 8 - ImGui::GetCursorScreenPos().x);
   ImGui::SetCursorScreenPos(ImVec2(start.x + content_w - count_size.x, start.y + (kRow - count_size.y) / 2));
   kit::label(count, count_style);
 
@@ -146,7 +148,7 @@ void show(OstrelApp& app, float width, float height) {
 
   std::optional<std::string> picked;
   toolbar(app, content_w, picked);
-  space(12);
+  widgets::space(12);
 
   const bool locked = app.use_template || app.wait_for_reply;
   const float remaining = content_bottom - ImGui::GetCursorScreenPos().y;
@@ -174,11 +176,11 @@ void show(OstrelApp& app, float width, float height) {
 
   if (picked && !locked) insert_at_cursor(app.message, field_id, *picked);
 
-  space(10);
+  widgets::space(10);
   kit::label("Выбор режима", {11.5f, palette::kCaptions});
-  space(6);
+  widgets::space(6);
   if (mode_row(app, content_w, "Ждать ответа", app.wait_for_reply, app.show_wait_mode_help)) app.use_template = false;
-  space(4);
+  widgets::space(4);
   if (mode_row(app, content_w, "Шаблон (.xlsx)", app.use_template, app.show_template_help)) app.wait_for_reply = false;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/text.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/widgets.h"
 #include "ui/kit/palette.h"
 #include "ui/main_window/main_window.h"
@@ -70,11 +71,6 @@ void error_card(OstrelApp& app, const std::string& error) {
   ImGui::Dummy(ImVec2(content_w, std::max(row_h, text_bottom - start.y)));
 }
 
-// Vertical space of exactly `h` points between two items.
-void space(float h) {
-  ImGui::Dummy(ImVec2(0, std::max(0.0f, h - ImGui::GetStyle().ItemSpacing.y * 2)));
-}
-
 }  // namespace
 
 }  // namespace messengers
@@ -86,10 +82,10 @@ void show_messengers(OstrelApp& app, const UiContext&) {
   if (app.last_error) {
     const std::string error = *app.last_error;  // the card's "×" may clear it
     messengers::error_card(app, error);
-    messengers::space(14);
+    widgets::space(14);
   }
   recipients::show(app);
-  messengers::space(16);
+  widgets::space(16);
 
   const ImVec2 top = ImGui::GetCursorScreenPos();
   const float h = std::max(ImGui::GetContentRegionAvail().y, 0.0f);

@@ -11,6 +11,7 @@
 #include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text.h"
+#include "ui/kit/spacing.h"
 #include "ui/kit/widgets.h"
 #include "ui/screens/screens.h"
 
@@ -21,8 +22,6 @@ namespace preview {
 namespace {
 
 constexpr float kBubbleText = 12.5f;
-
-void space(float h) { ImGui::Dummy(ImVec2(0, std::max(0.0f, h - ImGui::GetStyle().ItemSpacing.y * 2))); }
 
 // The bubble at the right end of a row `row_w` wide, at most `max_w` wide; its lower right
 // corner is the sharp one.
@@ -39,7 +38,7 @@ void bubble(const std::string& text, float row_w, float max_w) {
   kit::Frame frame({palette::kSelected, 1, palette::kDivider, kit::CornerRadii(13, 13, 13, 4), {12, 12, 10, 10}},
                    {.width = w});
   emoji::rich_text(text, kBubbleText, palette::kDark);
-  space(2);
+  widgets::space(2);
   const kit::TextStyle time{10, palette::kCaptions};
   ImGui::SetCursorScreenPos(
       ImVec2(row.x + row_w - 12 - kit::text_size("12:04", time).x, ImGui::GetCursorScreenPos().y));
@@ -53,7 +52,7 @@ void show(OstrelApp& app, float width, float height) {
   const float content_w = card.content_width();
   const float content_bottom = ImGui::GetCursorScreenPos().y + std::max(height - 40, 0.0f);
   widgets::micro_label("Предпросмотр");
-  space(12);
+  widgets::space(12);
 
   const float screen_min_h = std::max(content_bottom - ImGui::GetCursorScreenPos().y - 32, 160.0f);
   kit::Frame screen({palette::kPage, 0, 0, 12.0f, {14, 14, 14, 14}}, {.width = content_w, .min_height = screen_min_h});

@@ -164,19 +164,18 @@ struct Progress {
   uint64_t done = 0, total = 0;
   std::vector<std::string> texts;  // the whole text first, then shorter ones
 
-  // The room the column wants: its track, and its whole text.
-  float wanted(const Bar& bar) const {
-    return std::max(bar.column_width(reserved), kit::text_size(texts.front(), Bar::progress_style()).x);
-  }
+  // The least room the column takes before texts beside it give way: its track at the floor
+  // (its text may run on past the track into the room there is).
+  static float wanted() { return statusbar::kProgressMinWidth; }
 };
 
 // The room between the progress column's start and controls whose left edge is at `left`.
 float room_before(const Bar& bar, float left) { return left - kControlSpacing - bar.column_x(); }
 
 // After the controls: the progress column and the summary share the room left of them. The
-// summary is left out when the column would not keep its width and whole text beside it; the
-// column never runs under the controls, and its text falls back to a shorter form, then to an
-// ellipsis, where it does not fit.
+// track narrows first; the summary is left out only when the track at its floor would not fit
+// beside it. The column never runs under the controls; where its whole text does not fit, the
+// track is at its floor and the text falls back to a shorter form, then to an ellipsis.
 void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, const std::optional<Progress>& progress,
                           const std::string& summary_text) {
   if (!progress) {
@@ -185,7 +184,7 @@ void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, 
   }
   float room = room_before(bar, controls_left);
   const float summary_width = kit::text_size(summary_text, {.size = 12.5f}).x;
-  if (room - summary_width - kControlSpacing >= progress->wanted(bar)) {
+  if (room - summary_width - kControlSpacing >= Progress::wanted()) {
     summary(row, summary_text);
     room -= summary_width + kControlSpacing;
   }
@@ -199,8 +198,8 @@ void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, 
     }
   }
   if (text.empty()) text = kit::ellipsized(progress->texts.back(), style, room);
-  bar.progress(progress->top, std::min(bar.column_width(progress->reserved), room), room, progress->done,
-               progress->total, text);
+  const float track = text == progress->texts.front() ? bar.column_width(progress->reserved) : Progress::wanted();
+  bar.progress(progress->top, std::min(track, room), room, progress->done, progress->total, text);
 }
 
 }  // namespace
@@ -239,7 +238,7 @@ void show(OstrelApp& app, const UiContext& ui) {
     // The whole label unless it would leave the progress column short of room.
     std::string label = messenger_retry_text(app.failed_phones.size());
     if (progress && room_before(bar, ImGui::GetItemRectMin().x) - widgets::button_size(label, kRetryStyle).x -
-                            kControlSpacing < progress->wanted(bar))
+                            kControlSpacing < Progress::wanted())
       label = email_retry_text(app.failed_phones.size());
     if (retry_button(row, label)) app.retry_failed(ui);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Отправить заново только номерам с ошибкой");

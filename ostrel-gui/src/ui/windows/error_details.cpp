@@ -1,6 +1,9 @@
 // The error details window: the whole last error.
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
+
+#include <algorithm>
 
 #include "app/ostrel_app.h"
 #include "core/fs_path.h"
@@ -16,6 +19,26 @@
 
 namespace ostrel::gui::ui::windows {
 
+namespace {
+
+// The field just copied its selection with the wrapping's line feeds: the clipboard gets the
+// error's own text for it instead.
+void copy_as_written(const std::string& error, const widgets::HardWrapped& wrapped) {
+  const ImGuiID id = ImGui::GetItemID();
+  ImGuiInputTextState* state = ImGui::GetInputTextState(id);
+  if (state == nullptr || !state->HasSelection()) return;
+  if (!ImGui::Shortcut(ImGuiMod_Shortcut | ImGuiKey_C, id) && !ImGui::Shortcut(ImGuiMod_Ctrl | ImGuiKey_Insert, id))
+    return;
+  const int a = std::min(state->GetSelectionStart(), state->GetSelectionEnd());
+  const int b = std::max(state->GetSelectionStart(), state->GetSelectionEnd());
+  const ImWchar* text = state->TextW.Data;
+  const auto begin = static_cast<size_t>(ImTextCountUtf8BytesFromStr(text, text + a));
+  const auto end = static_cast<size_t>(ImTextCountUtf8BytesFromStr(text, text + b));
+  ImGui::SetClipboardText(wrapped.original(error, begin, end).c_str());
+}
+
+}  // namespace
+
 void error_details_window(OstrelApp& app, const std::string& error, bool& close_requested, float height) {
   title_row("Детали ошибки", close_requested, "⚠");
   widgets::gap(14);
@@ -28,8 +51,10 @@ void error_details_window(OstrelApp& app, const std::string& error, bool& close_
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
   const ImVec2 area = ImGui::GetContentRegionAvail();
-  std::string shown = widgets::hard_wrap(error, mono, area.x - ImGui::GetStyle().ScrollbarSize);
+  const widgets::HardWrapped wrapped = widgets::hard_wrap(error, mono, area.x - ImGui::GetStyle().ScrollbarSize);
+  std::string shown = wrapped.text;
   ImGui::InputTextMultiline("##error_text", &shown, area, ImGuiInputTextFlags_ReadOnly);
+  copy_as_written(error, wrapped);
   ImGui::PopStyleVar(2);
   ImGui::PopStyleColor(2);
   ImGui::PopFont();

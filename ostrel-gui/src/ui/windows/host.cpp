@@ -198,6 +198,18 @@ void begin_inner_panel(const char* id, PanelMargins margins, float height) {
 
 void end_inner_panel() { ImGui::EndChild(); }
 
+namespace {
+
+// The dialogs were raised above the screens this frame; a popover open from a screen (or a
+// dialog) stands above them all, in the order it was opened.
+void raise_open_popovers() {
+  const ImGuiContext& g = *GImGui;
+  for (const ImGuiPopupData& popup : g.OpenPopupStack)
+    if (popup.Window != nullptr && popup.Window->Active) ImGui::BringWindowToDisplayFront(popup.Window);
+}
+
+}  // namespace
+
 void show(OstrelApp& app, const UiContext& ui) {
   const ImVec2 screen = screen_size();
   const float sw = screen.x;
@@ -294,6 +306,7 @@ void show(OstrelApp& app, const UiContext& ui) {
     if (confirmed) start_after_warning(app.avito_warning_dont_show, app.config.avito_warning_dismissed,
                                        app.show_avito_warning, &OstrelApp::start_avito);
   }
+  raise_open_popovers();
 }
 
 }  // namespace ostrel::gui::ui::windows

@@ -12,6 +12,7 @@
 #include "ui/rules/info_texts.h"
 #include "ui/rules/journal_tone.h"
 #include "ui/kit/widgets.h"
+#include "ui/kit/wrapped_lines.h"
 #include "ui/windows/windows.h"
 
 namespace ostrel::gui::ui::windows {
@@ -33,14 +34,8 @@ ImU32 tone_colour(rules::JournalTone tone) {
 }
 
 void journal_lines(const std::vector<std::string>& journal) {
-  ImGuiListClipper clipper;
-  clipper.Begin(static_cast<int>(journal.size()));
-  while (clipper.Step()) {
-    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-      const std::string& line = journal[static_cast<size_t>(i)];
-      kit::label(line, {12, tone_colour(rules::journal_tone(line)), FontFace::Monospace});
-    }
-  }
+  kit::wrapped_lines(journal, {12, 0, FontFace::Monospace},
+                     [](std::string_view line) { return tone_colour(rules::journal_tone(line)); });
   // At the end already: keep following the new lines.
   if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
 }

@@ -23,6 +23,7 @@ constexpr kit::TextStyle kWarningText{13, palette::kError, FontFace::Strong};
 constexpr kit::TextStyle kBoxLabel{12.5f, palette::kBody};
 constexpr kit::FrameStyle kWarningPanel{palette::kErrorBackground, 1.0f, palette::kErrorBorder, 10.0f, {14, 14, 11, 11}};
 constexpr const char* kDontShow = "Больше не показывать";
+constexpr const char* kRunInProgressNote = "Идёт рассылка: подтвердить можно, когда она закончится.";
 
 // The top of both warnings: the icon, the title and the cross, then the red panel.
 void warning_top(std::string_view title, std::string_view warning, bool& close_requested) {
@@ -42,6 +43,13 @@ bool confirm_button(std::string_view label, widgets::ButtonStyle style, bool run
   const bool clicked = widgets::button(label, style).clicked;
   ImGui::EndDisabled();
   return clicked;
+}
+
+// Under the faded confirm button: why it does not answer.
+void run_in_progress_note(bool run_in_progress) {
+  if (!run_in_progress) return;
+  widgets::gap(8);
+  kit::centred_wrapped_text(kRunInProgressNote, {11.5f, palette::kCaptions});
 }
 
 }  // namespace
@@ -83,6 +91,7 @@ void ban_warning(bool& close_requested, bool& recommendations_pressed, bool& don
   widgets::ButtonStyle confirm = widgets::preset(widgets::Preset::Accent);
   confirm.exact_size = ImVec2(ImGui::GetContentRegionAvail().x, 42);
   if (confirm_button("Я ознакомился и готов нести ответственность", confirm, run_in_progress)) confirmed = true;
+  run_in_progress_note(run_in_progress);
 }
 
 void avito_warning(bool& close_requested, bool& dont_show, bool& confirmed, bool run_in_progress) {
@@ -106,6 +115,7 @@ void avito_warning(bool& close_requested, bool& dont_show, bool& confirmed, bool
   if (confirm_button("Понимаю, продолжить", widgets::preset(widgets::Preset::Accent), run_in_progress))
     confirmed = true;
   end_row(row, kButtonHeight);
+  run_in_progress_note(run_in_progress);
 }
 
 }  // namespace ostrel::gui::ui::windows

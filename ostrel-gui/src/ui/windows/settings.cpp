@@ -153,10 +153,11 @@ void settings_tab_general(OstrelApp& app, bool& done) {
   }
 }
 
-void settings_page(OstrelApp& app) {
+void settings_page(OstrelApp& app, float bottom_margin) {
   tab_segment(app);
   widgets::gap(14);
-  ImGui::BeginChild("settings_page_scroll", ImVec2(0, 0));
+  // Down to `bottom_margin` above the window's bottom; it scrolls only what does not fit.
+  ImGui::BeginChild("settings_page_scroll", ImVec2(0, bottom_margin > 0 ? -bottom_margin : 0.0f));
   const float width = std::min(ImGui::GetContentRegionAvail().x, 560.0f);
   ImGui::BeginChild("settings_page_content", ImVec2(width, 0), ImGuiChildFlags_AutoResizeY);
   bool done = false;  // nothing on the page follows a campaign save or load

@@ -95,29 +95,46 @@ void pacing_rows(core::AppConfig& c) {
            {"0 = без лимита", kNote});
 }
 
+// The form scrolls to a test result in the frame it arrives (the toolkit's window memory keeps
+// whether this one was shown already).
+void scroll_to_new_result(bool result_shown) {
+  ImGuiStorage* memory = ImGui::GetStateStorage();
+  const ImGuiID seen = ImGui::GetID("##smtp_test_result_seen");
+  if (result_shown && !memory->GetBool(seen)) ImGui::SetScrollHereY(1.0f);
+  memory->SetBool(seen, result_shown);
+}
+
 void test_row(OstrelApp& app, const UiContext& ui) {
-  constexpr float kFieldWidth = 200;
+  constexpr float kFieldMinWidth = 200;
+  const char* text = app.smtp_test_running ? "Отправка…###smtp_test" : "Отправить тест###smtp_test";
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float button_w = widgets::button_size(text, widgets::preset(widgets::Preset::Secondary)).x;
+  // The field takes the row's room beside the button.
+  const float field_w = std::max(kFieldMinWidth, ImGui::GetContentRegionAvail().x - button_w - spacing);
   const ImVec2 row = ImGui::GetCursorPos();
   place_in_row(row.x, row.y, kButtonHeight, ImGui::GetFrameHeight());
-  ImGui::SetNextItemWidth(kFieldWidth);
+  ImGui::SetNextItemWidth(field_w);
   ImGui::InputTextWithHint("##smtp_test_address", "адрес для теста (или отправителя)", &app.smtp_test_address);
-  ImGui::SetCursorPos(ImVec2(row.x + kFieldWidth + ImGui::GetStyle().ItemSpacing.x, row.y));
+  ImGui::SetCursorPos(ImVec2(row.x + field_w + spacing, row.y));
   ImGui::BeginDisabled(app.smtp_test_running);
-  const char* text = app.smtp_test_running ? "Отправка…###smtp_test" : "Отправить тест###smtp_test";
   if (widgets::secondary_button(text)) app.start_smtp_test(ui);
   ImGui::EndDisabled();
   end_row(row, kButtonHeight);
 
-  if (!app.smtp_test_result) return;
+  if (!app.smtp_test_result || app.smtp_test_running) {
+    scroll_to_new_result(false);
+    return;
+  }
   widgets::gap(6);
   if (app.smtp_test_result->ok()) {
     kit::wrapped_label("✓ Письмо отправлено — проверьте почту.", {12, palette::kAccent});
-    return;
+  } else {
+    static constexpr kit::FrameStyle kErrorPanel{palette::kErrorBackground, 0, 0, 8.0f, {10, 10, 8, 8}};
+    kit::Frame panel(kErrorPanel, {.width = kit::kFullWidth});
+    kit::wrapped_label("Ошибка: " + *app.smtp_test_result->error, {11.5f, palette::kError});
+    panel.end();
   }
-  static constexpr kit::FrameStyle kErrorPanel{palette::kErrorBackground, 0, 0, 8.0f, {10, 10, 8, 8}};
-  kit::Frame panel(kErrorPanel, {.width = kit::kFullWidth});
-  kit::wrapped_label("Ошибка: " + *app.smtp_test_result->error, {11.5f, palette::kError});
-  panel.end();
+  scroll_to_new_result(true);
 }
 
 void form(OstrelApp& app, const UiContext& ui) {

@@ -110,7 +110,7 @@ void history_window(OstrelApp& app, bool& close_requested, float height);
 // --- Settings ---
 
 // The settings page of the settings section.
-void settings_page(OstrelApp& app);
+void settings_page(OstrelApp& app, float bottom_margin = 0);
 // The settings window's content; its buttons and cross set `close_requested`.
 void settings_window(OstrelApp& app, bool& close_requested);
 void settings_tab_broadcast(OstrelApp& app);
