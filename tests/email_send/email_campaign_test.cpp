@@ -460,15 +460,26 @@ TEST(EmailCampaign, UnreadableAttachmentFailsEveryLetter) {
   EXPECT_TRUE(rejects.starts_with("a@example.org , вложение "));
 }
 
-TEST(EmailCampaign, FilesThatCannotBeWrittenChangeNothing) {
+// A success or reject line that cannot be written is a journal line; the run goes on.
+TEST(EmailCampaign, FileLineFailureIsReportedAndTheRunGoesOn) {
   Harness h;
   h.dir.write("Reports", "a file where the folder should be");
   h.dir.write("Reject", "a file where the folder should be");
   h.letters({"a@example.org", "bad-address"});
   const auto r = h.run();
   ASSERT_TRUE(r.ok()) << r.error().display();
-  expect_records(*r, {{"a@example.org", true, ""}, {"bad-address", false, "некорректный адрес получателя: нет символа «@» в адресе «bad-address»"}});
-  EXPECT_EQ(h.trace.back(), "1:3 ✗ Отказ bad-address — некорректный адрес получателя: нет символа «@» в адресе «bad-address»");
+  const std::string refusal = "некорректный адрес получателя: нет символа «@» в адресе «bad-address»";
+  expect_records(*r, {{"a@example.org", true, ""}, {"bad-address", false, refusal}});
+  const auto not_written = [](const std::filesystem::path& file) {
+    return "Не удалось записать строку в файл " + core::path_display(file) + ": ";
+  };
+  ASSERT_EQ(h.trace.size(), 9u);
+  EXPECT_EQ(h.trace[4], "0:2 ✓ Отправлено a@example.org");
+  EXPECT_TRUE(h.trace[5].starts_with(not_written(h.dir / "Reports" / core::path_from_utf8("Email_Успешно_09_12_2025_14_05_.txt"))))
+      << h.trace[5];
+  EXPECT_EQ(h.trace[7], "1:3 ✗ Отказ bad-address — " + refusal);
+  EXPECT_TRUE(h.trace[8].starts_with(not_written(h.dir / "Reject" / core::path_from_utf8("Email_Отказы_09_12_2025_14_05_.txt"))))
+      << h.trace[8];
 }
 
 // One campaign through a real server: sent, refused for good, refused for now (tried twice),
