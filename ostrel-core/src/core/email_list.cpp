@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ascii.h"
 #include "core/context_texts.h"
 #include "core/csv_reader.h"
 #include "core/file_io.h"
@@ -21,8 +22,6 @@ constexpr const char* kCsvRecord = "строка csv";
 
 // Parts of a header that mark the address column.
 constexpr std::array<std::string_view, 6> kAddressHeaderMarks = {"email", "e-mail", "mail", "почта", "емейл", "адрес"};
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool has_white_space(std::string_view text) {
   size_t i = 0;

@@ -49,7 +49,7 @@ static RunOutputPaths write_delivery_outputs(OstrelApp& app, const std::vector<c
   core::DailyCounter::add(app.data_dir / run_kind_files(kind).counter, counter_increment(sent), core::date_text(at));
   const RunOutputPaths paths = end_of_run_paths(app.data_dir, kind, end_of_run_stamp(at));
   app.last_report_path = paths.report;
-  if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
+  if (const core::Status st = core::write_report_xlsx(paths.report, records, at); !st.ok())
     app.last_error = "Отчёт XLSX: " + st.error().display();
   if (const core::Status st = core::write_reject_list(paths.reject, records); !st.ok())
     app.append_log("Файл отказов: " + st.error().display());
@@ -100,7 +100,7 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   const core::SystemTime at = now();
   const RunOutputPaths paths = end_of_run_paths(data_dir, RunKind::Avito, end_of_run_stamp(at));
   last_report_path = paths.report;
-  if (const core::Status st = core::write_avito_report_xlsx(paths.report, records); !st.ok())
+  if (const core::Status st = core::write_avito_report_xlsx(paths.report, records, at); !st.ok())
     last_error = "Отчёт XLSX: " + st.error().display();
   (void)core::write_avito_reject_list(paths.reject, records);
   core::DailyCounter::add(data_dir / run_kind_files(RunKind::Avito).counter, counter_increment(sent), core::date_text(at));

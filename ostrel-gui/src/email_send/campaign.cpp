@@ -91,7 +91,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEv
     bool ok = false;
     std::string failure;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-      auto message = build_message(item, params);
+      auto message = build_message(item, params, pacer.now(), core::thread_random());
       if (!message.ok()) {
         failure = message.error().display();
         break;
