@@ -60,28 +60,43 @@ void OstrelApp::open_report(const std::filesystem::path& report_path) {
   (void)services_.shell->open(core::path_to_utf8(report_path));
 }
 
-void OstrelApp::finish_broadcast(BroadcastFinished finished) {
-  running = false;
-  release_in_progress(phone_status);
-  if (finished.error) last_error = *finished.error;
+std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, std::vector<RecipientStatus>& statuses,
+                                                         const std::optional<std::string>& error,
+                                                         const std::vector<core::DeliveryRecord>& records,
+                                                         RunKind kind) {
+  running_flag = false;
+  release_in_progress(statuses);
+  if (error) last_error = *error;
   // A run that broke off before its first recipient leaves nothing to write.
-  if (finished.error && finished.records.empty()) return;
+  if (error && records.empty()) return std::nullopt;
 
+  DeliveryRunEnd end;
+  end.sent = sent_count(records);
+  end.not_sent = records.size() - end.sent;
+  end.at = now();
+  end.paths = write_delivery_outputs(*this, records, end.sent, end.at, kind);
+  return end;
+}
+
+void OstrelApp::announce_run_end(const std::filesystem::path& report_path, uint64_t sent, uint64_t not_sent) {
+  open_report(report_path);
+  if (config.notify_on_finish) notify_finished(sent, not_sent);
+}
+
+void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
-  const uint64_t sent = sent_count(records);
-  const uint64_t not_sent = records.size() - sent;
-  const core::SystemTime at = now();
-  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, RunKind::Broadcast);
+  const auto end = end_delivery_run(running, phone_status, finished.error, records, RunKind::Broadcast);
+  if (!end) return;
 
   // Recipients skipped by the exclusion file are not retried.
   failed_phones.clear();
   for (const core::DeliveryRecord& r : records)
     if (!r.sent && r.comment.find(kExcludedWord) == std::string::npos) failed_phones.push_back(r.phone);
 
-  push_history(paths.report, records.size(), sent, not_sent);
-  append_log(fmt::format("Сохранено: {} и {}", core::path_display(paths.report), core::path_display(paths.reject)));
-  open_report(paths.report);
-  if (config.notify_on_finish) notify_finished(sent, not_sent);
+  push_history(end->paths.report, records.size(), end->sent, end->not_sent);
+  append_log(
+      fmt::format("Сохранено: {} и {}", core::path_display(end->paths.report), core::path_display(end->paths.reject)));
+  announce_run_end(end->paths.report, end->sent, end->not_sent);
 }
 
 void OstrelApp::finish_avito(AvitoFinished finished) {
@@ -107,31 +122,22 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
 
   push_history(paths.report, records.size(), sent, not_sent);
   append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(paths.report)));
-  open_report(paths.report);
-  if (config.notify_on_finish) notify_finished(sent, not_sent);
+  announce_run_end(paths.report, sent, not_sent);
 }
 
 void OstrelApp::finish_email(EmailFinished finished) {
-  email_running = false;
-  release_in_progress(email_status);
-  if (finished.error) last_error = *finished.error;
-  if (finished.error && finished.records.empty()) return;
-
   const std::vector<core::DeliveryRecord>& records = finished.records;
-  const uint64_t sent = sent_count(records);
-  const uint64_t not_sent = records.size() - sent;
-  const core::SystemTime at = now();
-  const RunOutputPaths paths = write_delivery_outputs(*this, records, sent, at, RunKind::Email);
+  const auto end = end_delivery_run(email_running, email_status, finished.error, records, RunKind::Email);
+  if (!end) return;
 
   failed_emails.clear();
   for (const core::DeliveryRecord& r : records)
     if (!r.sent) failed_emails.push_back(r.phone);
 
-  (void)push_history_entry(email_history_path(data_dir),
-                           make_history_entry(at, kEmailHistoryLabel, records.size(), sent, not_sent, paths.report));
-  append_log(fmt::format("Сохранено: {}", core::path_display(paths.report)));
-  open_report(paths.report);
-  if (config.notify_on_finish) notify_finished(sent, not_sent);
+  (void)push_history_entry(email_history_path(data_dir), make_history_entry(end->at, kEmailHistoryLabel, records.size(),
+                                                                            end->sent, end->not_sent, end->paths.report));
+  append_log(fmt::format("Сохранено: {}", core::path_display(end->paths.report)));
+  announce_run_end(end->paths.report, end->sent, end->not_sent);
 }
 
 void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent,
