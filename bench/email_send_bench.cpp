@@ -52,7 +52,7 @@ void BM_BuildLetterWith1MiBAttachment(benchmark::State& state) {
   const auto params = params_with_attachment();
   size_t i = 0;
   for (auto _ : state) {
-    auto m = gui::email_send::build_message(personalised(i++), params);
+    auto m = gui::email_send::build_message(personalised(i++), params, std::chrono::system_clock::now(), core::thread_random());
     benchmark::DoNotOptimize(m);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -64,7 +64,7 @@ void BM_Build10000LettersWith1MiBAttachment(benchmark::State& state) {
   const auto params = params_with_attachment();
   for (auto _ : state) {
     for (size_t i = 0; i < 10000; ++i) {
-      auto m = gui::email_send::build_message(personalised(i), params);
+      auto m = gui::email_send::build_message(personalised(i), params, std::chrono::system_clock::now(), core::thread_random());
       benchmark::DoNotOptimize(m);
     }
   }

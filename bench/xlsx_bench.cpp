@@ -111,7 +111,7 @@ void BM_WriteReport_100k(benchmark::State& state) {
   }
   const fs::path path = sample_dir() / "report.xlsx";
   for (auto _ : state) {
-    if (!core::write_report_xlsx(path, records).ok()) state.SkipWithError("write failed");
+    if (!core::write_report_xlsx(path, records, std::chrono::system_clock::now()).ok()) state.SkipWithError("write failed");
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRows);
 }

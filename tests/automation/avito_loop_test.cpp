@@ -13,6 +13,7 @@
 #include "automation/avito_steps.h"
 #include "automation/run_loops.h"
 #include "automation/webdriver/keys.h"
+#include "core/fs_path.h"
 #include "support/fast_pacing.h"
 #include "support/run_journal.h"
 #include "support/scripted_random.h"
@@ -404,6 +405,24 @@ TEST(AvitoLoopTest, WritesSkipsAndRejectsOverThePages) {
             "09:05:07 , /moskva/divany/item_8 , " + kNoButton + "\n09:05:07 , /moskva/divany/item_9 , " + kNoBox + "\n");
   EXPECT_EQ(r.site.navigated, (Lines{kCategory, kCategory + "&p=2", kCategory + "&p=3", kCategory + "&p=4"}));
   EXPECT_EQ(r.site.escapes, 8);
+}
+
+// A reject line that cannot be written is a journal line; the run goes on.
+TEST(AvitoLoopTest, RejectLineFailureIsReportedAndTheRunGoesOn) {
+  LoopRun r;
+  r.data.write("Reject", "not a folder");
+  Card failing = seller("b", 2);
+  failing.button = false;
+  r.site.pages = {{failing, seller("a", 1)}};
+  auto result = r.go();
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.records, (std::vector<core::AvitoRecord>{record(*failing.listing, *failing.seller, kNoButton, false),
+                                                            written(seller("a", 1))}));
+  const Lines lines = r.after_login();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[2].rfind("Не удалось записать строку в файл " + core::path_display(r.reject_file()) + ": ", 0), 0u)
+      << lines[2];
+  EXPECT_EQ(lines[3], progress(1, 1));
 }
 
 TEST(AvitoLoopTest, CardWaitsOfOneWrite) {

@@ -8,18 +8,6 @@
 namespace ostrel::test {
 namespace {
 
-TEST(RunHelpersTest, TellsUserNamesFromPhones) {
-  const struct {
-    const char* text;
-    bool user;
-  } cases[] = {
-      {"@shop_team", true},   {"vip_client", true},       {" @x", true},         {"@", true},
-      {"\t@12345\n", true},   {"+7 (912) 345-67-89", false}, {"Иван Петров", false}, {"89123456789", false},
-      {"", false},            {"   ", false},              {"тест1 z", true},     {"#(123)", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(gui::automation::is_username(c.text), c.user) << c.text;
-}
-
 TEST(RunHelpersTest, SendWindowByLocalHour) {
   const struct {
     uint32_t from, to;

@@ -144,9 +144,9 @@ TEST(DailyCounter, TextOfTheFile) {
 }
 
 TEST(DailyCounter, DateTextIsTheLocalDateOfTheMoment) {
-  const std::string before = format_local_now("%Y-%m-%d");
+  const std::string before = format_local_time(std::chrono::system_clock::now(), "%Y-%m-%d");
   const std::string text = date_text(std::chrono::system_clock::now());
-  const std::string after = format_local_now("%Y-%m-%d");
+  const std::string after = format_local_time(std::chrono::system_clock::now(), "%Y-%m-%d");
   if (before != after) GTEST_SKIP() << "the day changed during the test";
   EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}-\d{2}-\d{2})")));
   EXPECT_EQ(text, before);

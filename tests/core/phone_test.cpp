@@ -5,6 +5,18 @@
 namespace ostrel::core {
 namespace {
 
+TEST(TelegramUsername, TellsUserNamesFromPhones) {
+  const struct {
+    const char* text;
+    bool user;
+  } cases[] = {
+      {"@shop_team", true},   {"vip_client", true},       {" @x", true},         {"@", true},
+      {"\t@12345\n", true},   {"+7 (912) 345-67-89", false}, {"Иван Петров", false}, {"89123456789", false},
+      {"", false},            {"   ", false},              {"тест1 z", true},     {"#(123)", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_telegram_username(c.text), c.user) << c.text;
+}
+
 struct NormalizeCase {
   std::string raw;
   std::optional<std::string> expected;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "core/avito_report.h"
 #include "support/temp_dir.h"
@@ -14,6 +13,11 @@ namespace ostrel::core {
 namespace {
 
 using nlohmann::json;
+using namespace std::chrono_literals;
+
+// The moment the reports are written at; a record without a time gets its local time.
+const SystemTime kWrittenAt = std::chrono::sys_days{std::chrono::year{2024} / 3 / 15} + 7h + 41min + 26s;
+const std::string kWrittenTime = format_local_time(kWrittenAt, "%H:%M:%S");
 
 size_t files_in(const std::filesystem::path& dir) {
   size_t n = 0;
@@ -63,7 +67,7 @@ TEST(Report, WorkbookReadsBackInAnIndependentReader) {
       {"ivan@example.ru", long_comment, "10:17:00", true},
   };
   const auto path = dir / "Отчёт_2024-03-15.xlsx";
-  ASSERT_TRUE(write_report_xlsx(path, records).ok());
+  ASSERT_TRUE(write_report_xlsx(path, records, kWrittenAt).ok());
   EXPECT_EQ(files_in(dir.path()), 1u);  // no temporary file left beside it
 
   const json book = test::inspect_xlsx(path);
@@ -77,7 +81,7 @@ TEST(Report, WorkbookReadsBackInAnIndependentReader) {
   EXPECT_EQ(rows[1], (std::vector<json>{"9001234567", "да", "10:15:00", nullptr}));
   EXPECT_EQ(rows[2][0], "9001234567");
   EXPECT_EQ(rows[2][1], "нет");
-  EXPECT_TRUE(std::regex_match(rows[2][2].get<std::string>(), std::regex(R"(\d\d:\d\d:\d\d)"))) << rows[2][2];
+  EXPECT_EQ(rows[2][2], kWrittenTime);
   EXPECT_EQ(rows[2][3], "Исключён (файл отказных)");
   EXPECT_EQ(rows[3][3], "=HYPERLINK(\"x\")");  // text, not a formula
   // Over-long text is cut to what a cell can hold instead of losing the report.
@@ -96,8 +100,8 @@ TEST(Report, WorkbookReadsBackInAnIndependentReader) {
 TEST(Report, EmptyListsGiveHeaderOnlyAndEmptyRejectFiles) {
   OSTREL_NEEDS_LINUX_PROGRAM("openpyxl");
   test::TempDir dir;
-  ASSERT_TRUE(write_report_xlsx(dir / "r.xlsx", {}).ok());
-  ASSERT_TRUE(write_avito_report_xlsx(dir / "a.xlsx", {}).ok());
+  ASSERT_TRUE(write_report_xlsx(dir / "r.xlsx", {}, kWrittenAt).ok());
+  ASSERT_TRUE(write_avito_report_xlsx(dir / "a.xlsx", {}, kWrittenAt).ok());
   ASSERT_TRUE(write_reject_list(dir / "r.txt", {}).ok());
   ASSERT_TRUE(write_avito_reject_list(dir / "a.txt", {{"https://l/1", "", "Отправлено", "", true}}).ok());
   EXPECT_EQ(values_of(test::inspect_xlsx(dir / "r.xlsx")["sheets"][0]),
@@ -118,7 +122,7 @@ TEST(Report, AvitoWorkbookPutsTheSellerFirst) {
       {"https://avito.example/item/2", "", "Ошибка:\tнет кнопки", "", false},
   };
   const auto path = dir / "avito.xlsx";
-  ASSERT_TRUE(write_avito_report_xlsx(path, records).ok());
+  ASSERT_TRUE(write_avito_report_xlsx(path, records, kWrittenAt).ok());
   const json sheet = test::inspect_xlsx(path)["sheets"][0];
   expect_header_then_text(sheet, 5);
   const auto rows = values_of(sheet);
@@ -128,7 +132,7 @@ TEST(Report, AvitoWorkbookPutsTheSellerFirst) {
   EXPECT_EQ(rows[2][0], nullptr);  // no seller: an empty first cell
   EXPECT_EQ(rows[2][1], "https://avito.example/item/2");
   EXPECT_EQ(rows[2][2], "нет");
-  EXPECT_TRUE(std::regex_match(rows[2][3].get<std::string>(), std::regex(R"(\d\d:\d\d:\d\d)")));
+  EXPECT_EQ(rows[2][3], kWrittenTime);
 }
 
 TEST(Report, RejectListsAreExactBytes) {
@@ -169,8 +173,8 @@ TEST(Report, FailuresCarryTheWritersOwnErrorAndWriteNothing) {
   const std::vector<DeliveryRecord> records = {{"9001234567", "", "", false}};
   const std::vector<AvitoRecord> avito = {{"https://l/1", "", "x", "", false}};
   const auto missing = dir / "нет папки";
-  for (const Status& s : {write_report_xlsx(missing / "r.xlsx", records), write_reject_list(missing / "r.txt", records),
-                          write_avito_report_xlsx(missing / "a.xlsx", avito),
+  for (const Status& s : {write_report_xlsx(missing / "r.xlsx", records, kWrittenAt), write_reject_list(missing / "r.txt", records),
+                          write_avito_report_xlsx(missing / "a.xlsx", avito, kWrittenAt),
                           write_avito_reject_list(missing / "a.txt", avito)}) {
     ASSERT_FALSE(s.ok());
     EXPECT_FALSE(s.error().display().empty());
@@ -182,13 +186,13 @@ TEST(Report, FailuresCarryTheWritersOwnErrorAndWriteNothing) {
   // was, and no temporary file is left behind.
   std::filesystem::create_directory(dir / "busy.xlsx");
   dir.write("busy.xlsx/inside.txt", "keep");
-  EXPECT_FALSE(write_report_xlsx(dir / "busy.xlsx", records).ok());
+  EXPECT_FALSE(write_report_xlsx(dir / "busy.xlsx", records, kWrittenAt).ok());
   EXPECT_EQ(test::read_all(dir / "busy.xlsx/inside.txt"), "keep");
   EXPECT_EQ(files_in(dir.path()), 1u);
 
   // An existing report is replaced whole.
-  ASSERT_TRUE(write_report_xlsx(dir / "r.xlsx", std::vector<DeliveryRecord>(50, records[0])).ok());
-  ASSERT_TRUE(write_report_xlsx(dir / "r.xlsx", records).ok());
+  ASSERT_TRUE(write_report_xlsx(dir / "r.xlsx", std::vector<DeliveryRecord>(50, records[0]), kWrittenAt).ok());
+  ASSERT_TRUE(write_report_xlsx(dir / "r.xlsx", records, kWrittenAt).ok());
   EXPECT_EQ(test::inspect_xlsx(dir / "r.xlsx")["sheets"][0]["rows"].size(), 2u);
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 
+#include "email_send/mime_header.h"
 #include "email_send/smtp_test.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
@@ -35,7 +36,7 @@ class FakePacer final : public core::Pacer {
     waited += d;
     if (on_sleep) on_sleep(waited);
   }
-  core::SystemTime now() override { return std::chrono::system_clock::now(); }
+  core::SystemTime now() override { return at; }
   core::LocalTime local_now() override {
     core::LocalTime t;
     t.hour = hour;
@@ -43,6 +44,7 @@ class FakePacer final : public core::Pacer {
   }
 
   int hour = 12;
+  core::SystemTime at = std::chrono::system_clock::now();  // what now() says
   std::chrono::milliseconds waited{0};
   std::function<void(std::chrono::milliseconds)> on_sleep;
 
@@ -56,6 +58,7 @@ struct FakeSmtp {
   core::Result<bool> test_result = true;
   std::map<std::string, std::deque<SmtpSendResult>> replies;
   std::vector<std::string> sent;  // envelope recipients of successful sends
+  std::vector<std::string> letters;  // the data of every letter sent
   std::function<void(const std::string&)> on_send;
 };
 
@@ -68,6 +71,7 @@ class FakeTransport final : public SmtpTransport {
   }
   SmtpSendResult send(const MailMessage& m) override {
     trace_.push_back("send " + m.envelope_to);
+    smtp_.letters.push_back(m.data);
     if (smtp_.on_send) smtp_.on_send(m.envelope_to);
     auto& queue = smtp_.replies[m.envelope_to];
     if (queue.empty()) {
@@ -170,6 +174,17 @@ TEST(EmailCampaign, StepsInOrderWithRandomPauses) {
   expect_records(*r, {{"a@example.org", true, ""}, {"b@example.org", true, ""}, {"c@example.org", true, ""}});
   EXPECT_EQ(h.success_file(), "a@example.org\nb@example.org\nc@example.org\n");
   EXPECT_FALSE(std::filesystem::exists(h.dir / "Reject/Email_Отказы_09_12_2025_14_05_.txt"));
+}
+
+// The letters are dated by the run's clock.
+TEST(EmailCampaign, LettersAreDatedByTheRunsClock) {
+  Harness h;
+  h.letters({"a@example.org", "b@example.org"});
+  h.pacer.at = std::chrono::sys_days{std::chrono::year{2025} / 12 / 9} + std::chrono::hours{11} + std::chrono::minutes{5};
+  ASSERT_TRUE(h.run().ok()) << "run failed";
+  ASSERT_EQ(h.smtp.letters.size(), 2u);
+  for (const std::string& letter : h.smtp.letters)
+    EXPECT_NE(letter.find("\r\nDate: " + mime::format_date(h.pacer.at) + "\r\n"), std::string::npos) << letter;
 }
 
 TEST(EmailCampaign, PauseLengths) {
@@ -469,15 +484,26 @@ TEST(EmailCampaign, UnreadableAttachmentFailsEveryLetter) {
   EXPECT_TRUE(rejects.starts_with("a@example.org , вложение "));
 }
 
-TEST(EmailCampaign, FilesThatCannotBeWrittenChangeNothing) {
+// A success or reject line that cannot be written is a journal line; the run goes on.
+TEST(EmailCampaign, FileLineFailureIsReportedAndTheRunGoesOn) {
   Harness h;
   h.dir.write("Reports", "a file where the folder should be");
   h.dir.write("Reject", "a file where the folder should be");
   h.letters({"a@example.org", "bad-address"});
   const auto r = h.run();
   ASSERT_TRUE(r.ok()) << r.error().display();
-  expect_records(*r, {{"a@example.org", true, ""}, {"bad-address", false, "некорректный адрес получателя: нет символа «@» в адресе «bad-address»"}});
-  EXPECT_EQ(h.trace.back(), "1:3 ✗ Отказ bad-address — некорректный адрес получателя: нет символа «@» в адресе «bad-address»");
+  const std::string refusal = "некорректный адрес получателя: нет символа «@» в адресе «bad-address»";
+  expect_records(*r, {{"a@example.org", true, ""}, {"bad-address", false, refusal}});
+  const auto not_written = [](const std::filesystem::path& file) {
+    return "Не удалось записать строку в файл " + core::path_display(file) + ": ";
+  };
+  ASSERT_EQ(h.trace.size(), 9u);
+  EXPECT_EQ(h.trace[4], "0:2 ✓ Отправлено a@example.org");
+  EXPECT_TRUE(h.trace[5].starts_with(not_written(h.dir / "Reports" / core::path_from_utf8("Email_Успешно_09_12_2025_14_05_.txt"))))
+      << h.trace[5];
+  EXPECT_EQ(h.trace[7], "1:3 ✗ Отказ bad-address — " + refusal);
+  EXPECT_TRUE(h.trace[8].starts_with(not_written(h.dir / "Reject" / core::path_from_utf8("Email_Отказы_09_12_2025_14_05_.txt"))))
+      << h.trace[8];
 }
 
 // One campaign through a real server: sent, refused for good, refused for now (tried twice),
@@ -545,7 +571,7 @@ TEST(SmtpTest, SendsOneLetterAndNothingElse) {
   c.password = "secret";
   c.from_email = "sender@example.com";
   const auto ok = smtp_test(c, "sender@example.com", "Velisto — проверка SMTP",
-                            "<p>Это тестовое письмо из <b>Velisto</b>. Если вы его получили — SMTP настроен верно. 🚀</p>");
+                            "<p>Это тестовое письмо из <b>Velisto</b>. Если вы его получили — SMTP настроен верно. 🚀</p>", std::chrono::system_clock::now());
   ASSERT_TRUE(ok.ok()) << ok.error().display();
   const auto got = server.messages();
   ASSERT_EQ(got.size(), 1u);
@@ -554,14 +580,14 @@ TEST(SmtpTest, SendsOneLetterAndNothingElse) {
   EXPECT_TRUE(got[0]["summary"]["list_unsubscribe"].is_null());
 
   // A refusal is the client's text alone; a bad address is the letter's own error.
-  const auto refused = smtp_test(c, "reject550@example.org", "t", "<p>t</p>");
+  const auto refused = smtp_test(c, "reject550@example.org", "t", "<p>t</p>", std::chrono::system_clock::now());
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().display(), "RCPT failed: 550 (550 5.1.1 Mailbox unavailable)");
-  const auto bad = smtp_test(c, "not an address", "t", "<p>t</p>");
+  const auto bad = smtp_test(c, "not an address", "t", "<p>t</p>", std::chrono::system_clock::now());
   ASSERT_FALSE(bad.ok());
   EXPECT_TRUE(bad.error().display().starts_with("некорректный адрес получателя: ")) << bad.error().display();
   c.host = "bad host";
-  EXPECT_FALSE(smtp_test(c, "a@example.org", "t", "<p>t</p>").ok());
+  EXPECT_FALSE(smtp_test(c, "a@example.org", "t", "<p>t</p>", std::chrono::system_clock::now()).ok());
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ EmailItem item(std::string to, std::string subject = "Тема", std::string htm
 }
 
 MailMessage build_ok(const EmailItem& it, const EmailParams& p) {
-  auto m = build_message(it, p);
+  auto m = build_message(it, p, std::chrono::system_clock::now(), core::thread_random());
   EXPECT_TRUE(m.ok()) << (m.ok() ? "" : m.error().display());
   return m.ok() ? *m : MailMessage{};
 }
@@ -294,7 +294,7 @@ TEST(EmailLetter, ErrorsInTheirOrder) {
     auto p = base_params();
     p.smtp.from_email = c.from;
     if (c.with_missing_attachment) p.attachments = {missing};
-    const auto m = build_message(item(c.to), p);
+    const auto m = build_message(item(c.to), p, std::chrono::system_clock::now(), core::thread_random());
     ASSERT_FALSE(m.ok()) << c.name;
     EXPECT_TRUE(m.error().display().starts_with(c.prefix)) << c.name << ": " << m.error().display();
     EXPECT_GT(m.error().display().size(), c.prefix.size()) << c.name;
@@ -302,8 +302,8 @@ TEST(EmailLetter, ErrorsInTheirOrder) {
   }
   // A display name with the address in angle brackets is a valid recipient.
   auto p = base_params();
-  EXPECT_TRUE(build_message(item("Имя Фамилия <a@example.org>"), p).ok());
-  EXPECT_TRUE(build_message(item("<a@example.org>"), p).ok());
+  for (const char* to : {"Имя Фамилия <a@example.org>", "<a@example.org>"})
+    EXPECT_TRUE(build_message(item(to), p, std::chrono::system_clock::now(), core::thread_random()).ok()) << to;
 }
 
 TEST(EmailLetter, AttachmentIsReadAnewForEveryLetter) {

@@ -58,7 +58,7 @@ std::unique_ptr<SmtpTransport> transport(const SmtpConfig& c, const SmtpTranspor
 MailMessage letter(const SmtpConfig& c, const std::string& to, const std::string& html = "<p>Текст</p>") {
   EmailParams p;
   p.smtp = c;
-  auto m = build_message(EmailItem{to, "Проверка 🎉", html, 0}, p);
+  auto m = build_message(EmailItem{to, "Проверка 🎉", html, 0}, p, std::chrono::system_clock::now(), core::thread_random());
   EXPECT_TRUE(m.ok());
   return m.ok() ? *m : MailMessage{};
 }
@@ -152,7 +152,8 @@ TEST(SmtpTransport, LargeLetterOverStartTls) {
   EmailParams p;
   p.smtp = c;
   p.attachments = {dir.write("данные.bin", bytes)};
-  const auto m = build_message(EmailItem{"a@example.org", "Вложение", "<p>x</p>", 0}, p);
+  const auto m = build_message(EmailItem{"a@example.org", "Вложение", "<p>x</p>", 0}, p, std::chrono::system_clock::now(),
+                                core::thread_random());
   ASSERT_TRUE(m.ok());
   auto t = transport(c, trusting(server));
   ASSERT_TRUE(t);

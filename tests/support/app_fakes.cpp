@@ -135,7 +135,7 @@ core::Result<std::vector<core::DeliveryRecord>> FakeEngines::run_email_campaign(
 }
 
 core::Status FakeEngines::smtp_test(const gui::email_send::SmtpConfig& account, std::string_view to,
-                                    std::string_view subject, std::string_view html) {
+                                    std::string_view subject, std::string_view html, core::SystemTime) {
   tests.push_back({account, std::string(to), std::string(subject), std::string(html)});
   note("smtp test", "");
   return test_result;

@@ -148,7 +148,7 @@ class FakeEngines final : public gui::RunEngines {
                                                                      const std::filesystem::path& data_dir,
                                                                      const std::string& run_stamp) override;
   core::Status smtp_test(const gui::email_send::SmtpConfig& account, std::string_view to, std::string_view subject,
-                         std::string_view html) override;
+                         std::string_view html, core::SystemTime date) override;
   core::Result<std::optional<gui::os::ChildProcess>> ensure_driver(
       const std::filesystem::path& data_dir, std::string_view url, bool firefox,
       const gui::driver_manager::DriverLogSink& sink) override;

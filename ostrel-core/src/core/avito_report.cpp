@@ -6,7 +6,9 @@
 
 namespace ostrel::core {
 
-Status write_avito_report_xlsx(const std::filesystem::path& path, const std::vector<AvitoRecord>& records) {
+Status write_avito_report_xlsx(const std::filesystem::path& path, const std::vector<AvitoRecord>& records,
+                               SystemTime written_at) {
+  const std::string written = format_local_time(written_at, "%H:%M:%S");
   OSTREL_TRY(XlsxTableWriter book, XlsxTableWriter::create(path));
   OSTREL_TRY_STATUS(book.write_header({"Продавец", "Объявление", "Отправлено", "Время", "Комментарий"}));
   uint32_t row = 1;
@@ -14,7 +16,7 @@ Status write_avito_report_xlsx(const std::filesystem::path& path, const std::vec
     OSTREL_TRY_STATUS(book.write_text(row, 0, r.seller));
     OSTREL_TRY_STATUS(book.write_text(row, 1, r.listing));
     OSTREL_TRY_STATUS(book.write_text(row, 2, r.sent ? "да" : "нет"));
-    OSTREL_TRY_STATUS(book.write_text(row, 3, r.time.empty() ? format_local_now("%H:%M:%S") : r.time));
+    OSTREL_TRY_STATUS(book.write_text(row, 3, r.time.empty() ? written : r.time));
     OSTREL_TRY_STATUS(book.write_text(row, 4, r.comment));
     ++row;
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/time_format.h"
 
 namespace ostrel::core {
 
@@ -21,8 +22,9 @@ struct AvitoRecord {
 };
 
 // A workbook with the header "Продавец", "Объявление", "Отправлено", "Время", "Комментарий"
-// (bold) and one row of text cells per record; an empty time is filled with the time of writing.
-Status write_avito_report_xlsx(const std::filesystem::path& path, const std::vector<AvitoRecord>& records);
+// (bold) and one row of text cells per record; an empty time is filled with the local time of `written_at` (the caller's clock).
+Status write_avito_report_xlsx(const std::filesystem::path& path, const std::vector<AvitoRecord>& records,
+                               SystemTime written_at);
 
 // One line "{listing}\t{comment}\n" per record not sent, in list order (UTF-8, no BOM, LF line
 // ends). The file is created even when there is nothing to list.

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/allocation_guard.h"
+#include "core/ascii.h"
 #include "core/context_texts.h"
 #include "core/csv_reader.h"
 #include "core/file_io.h"
@@ -41,8 +42,6 @@ std::string csv_record_text(const Error& reader_error) {
 
 // Parts of a header that mark the address column.
 constexpr std::array<std::string_view, 6> kAddressHeaderMarks = {"email", "e-mail", "mail", "почта", "емейл", "адрес"};
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool has_white_space(std::string_view text) {
   size_t i = 0;

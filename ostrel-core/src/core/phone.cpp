@@ -1,16 +1,24 @@
 #include "core/phone.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
+#include "core/ascii.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
 
 namespace ostrel::core {
+
+bool is_telegram_username(std::string_view text) {
+  const std::string t = trim_unicode(text);
+  if (!t.empty() && t.front() == '@') return true;
+  return std::any_of(t.begin(), t.end(), is_ascii_letter);
+}
+
 namespace {
 
 constexpr size_t kLocalLength = 10;
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The number with the country code in front, unless it is already a full number.
 std::string with_country_code(std::string_view number, std::string_view country_code, bool full_number_mode) {

@@ -7,6 +7,10 @@
 
 namespace ostrel::core {
 
+// A Telegram user name rather than a phone number: after trimming it begins with "@" or holds an
+// ASCII Latin letter.
+bool is_telegram_username(std::string_view text);
+
 // True when the text is empty or every character equals the first one.
 bool all_same_digit(std::string_view text);
 

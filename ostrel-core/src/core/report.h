@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "core/time_format.h"
 
 namespace ostrel::core {
 
@@ -21,9 +22,10 @@ struct DeliveryRecord {
 };
 
 // A workbook with the header "Номер", "Отправлено", "Время", "Комментарий" (bold) and one row
-// of text cells per record; an empty time is filled with the time of writing. Replaces the
-// file at `path`; the folder must exist.
-Status write_report_xlsx(const std::filesystem::path& path, const std::vector<DeliveryRecord>& records);
+// of text cells per record; an empty time is filled with the local time of `written_at` (the
+// caller's clock). Replaces the file at `path`; the folder must exist.
+Status write_report_xlsx(const std::filesystem::path& path, const std::vector<DeliveryRecord>& records,
+                         SystemTime written_at);
 
 // One line "{phone}\n" per record not sent, in list order (UTF-8, no BOM, LF line ends). The file
 // is created even when there is nothing to list.

@@ -54,8 +54,6 @@ std::string format_local_time(SystemTime t, std::string_view pattern) {
   return out;
 }
 
-std::string format_local_now(std::string_view pattern) { return format_local_time(std::chrono::system_clock::now(), pattern); }
-
 LocalTime to_local_time(SystemTime t) {
   const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(t));
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};

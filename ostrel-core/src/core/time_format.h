@@ -13,9 +13,6 @@ using SystemTime = std::chrono::system_clock::time_point;
 // every other code is strftime's.
 std::string format_local_time(SystemTime t, std::string_view pattern);
 
-// The same for the current moment.
-std::string format_local_now(std::string_view pattern);
-
 // Local calendar fields of a moment.
 struct LocalTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

@@ -3,6 +3,7 @@
 #include "app/ostrel_app.h"
 #include "app/run_output_paths.h"
 #include "app/run_inputs.h"
+#include "app/run_start.h"
 #include "app/run_workers.h"
 #include "app_files/avito_ledger_reset.h"
 #include "core/avito.h"
@@ -47,15 +48,9 @@ void OstrelApp::start_avito(const UiContext& ui) {
   params.random_pause = avito_random_pause;
   params.dedup = avito_dedup;
 
-  running = true;
-  stop_flag->store(false);
-  pause_flag->store(false);
-  journal.clear();
-  progress_current = 0;
-  progress_total = params.msg_limit;
-  progress_sent = progress_failed = 0;
+  begin_run(*this, browser_run_state(*this), params.msg_limit);
 
-  BrowserRunJob job{ui_tx, ui, config.auto_manage_webdriver, data_dir, stop_flag, pause_flag, run_stamp(now())};
+  BrowserRunJob job = browser_run_job(*this, ui);
   start_worker(
       WorkerHandoff{[job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
                       run_avito_worker(std::move(job), std::move(params), *engines);

@@ -9,6 +9,7 @@
 #include "app/random_maker.h"
 #include "app/run_inputs.h"
 #include "app/run_output_paths.h"
+#include "app/run_start.h"
 #include "app/run_workers.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
@@ -139,12 +140,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   std::optional<std::filesystem::path> profile = browser_profile_dir(config, data_dir, use_chrome);
 
   retry_phones.reset();
-  running = true;
-  stop_flag->store(false);
-  journal.clear();
-  progress_current = 0;
-  progress_total = items.size();
-  progress_sent = progress_failed = 0;
+  begin_run(*this, browser_run_state(*this), items.size());
   if (!use_template) mark_in_progress(phone_status, items.size());
   show_journal = true;
   append_log("▶ Запуск рассылки…");
@@ -175,9 +171,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   params.wait_for_reply = wait_for_reply;
   params.messenger = messenger_kind(messenger);
 
-  pause_flag->store(false);
-
-  BrowserRunJob job{ui_tx, ui, config.auto_manage_webdriver, data_dir, stop_flag, pause_flag, run_stamp(now())};
+  BrowserRunJob job = browser_run_job(*this, ui);
   start_worker(
       WorkerHandoff{[job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
                       run_broadcast_worker(std::move(job), std::move(params), *engines);

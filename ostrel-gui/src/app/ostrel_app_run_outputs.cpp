@@ -42,7 +42,7 @@ static RunOutputPaths write_delivery_outputs(OstrelApp& app, const std::vector<c
                                              core::SystemTime at, RunKind kind) {
   const RunOutputPaths paths = end_of_run_paths(app.data_dir, kind, end_of_run_stamp(at));
   app.last_report_path = paths.report;
-  if (const core::Status st = core::write_report_xlsx(paths.report, records); !st.ok())
+  if (const core::Status st = core::write_report_xlsx(paths.report, records, at); !st.ok())
     app.last_error = "Отчёт XLSX: " + st.error().display();
   if (const core::Status st = core::write_reject_list(paths.reject, records); !st.ok())
     app.append_log("Файл отказов: " + st.error().display());
@@ -59,29 +59,44 @@ void OstrelApp::take_run_records(uint64_t count, uint64_t sent) {
   progress_current = std::max(progress_current, count);
 }
 
-void OstrelApp::finish_broadcast(BroadcastFinished finished) {
-  running = false;
-  release_in_progress(phone_status);
-  if (finished.error) last_error = *finished.error;
+std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, std::vector<RecipientStatus>& statuses,
+                                                         const std::optional<std::string>& error,
+                                                         const std::vector<core::DeliveryRecord>& records,
+                                                         RunKind kind) {
+  running_flag = false;
+  release_in_progress(statuses);
+  if (error) last_error = *error;
   // A run that broke off before its first recipient leaves nothing to write.
-  if (finished.error && finished.records.empty()) return;
+  if (error && records.empty()) return std::nullopt;
 
+  DeliveryRunEnd end;
+  end.sent = sent_count(records);
+  end.not_sent = records.size() - end.sent;
+  end.at = now();
+  end.paths = write_delivery_outputs(*this, records, end.at, kind);
+  return end;
+}
+
+void OstrelApp::announce_run_end(const std::filesystem::path& report_path, uint64_t sent, uint64_t not_sent) {
+  open_report(report_path);
+  if (config.notify_on_finish) notify_finished(sent, not_sent);
+}
+
+void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
-  const uint64_t sent = sent_count(records);
-  const uint64_t not_sent = records.size() - sent;
-  take_run_records(records.size(), sent);
-  const core::SystemTime at = now();
-  const RunOutputPaths paths = write_delivery_outputs(*this, records, at, RunKind::Broadcast);
+  const auto end = end_delivery_run(running, phone_status, finished.error, records, RunKind::Broadcast);
+  if (!end) return;
+  take_run_records(records.size(), end->sent);
 
   // Recipients skipped by the exclusion file are not retried.
   failed_phones.clear();
   for (const core::DeliveryRecord& r : records)
     if (!r.sent && r.comment.find(kExcludedWord) == std::string::npos) failed_phones.push_back(r.phone);
 
-  push_history(paths.report, records.size(), sent, not_sent);
-  append_log(fmt::format("Сохранено: {} и {}", core::path_display(paths.report), core::path_display(paths.reject)));
-  open_report(paths.report);
-  if (config.notify_on_finish) notify_finished(sent, not_sent);
+  push_history(end->paths.report, records.size(), end->sent, end->not_sent);
+  append_log(
+      fmt::format("Сохранено: {} и {}", core::path_display(end->paths.report), core::path_display(end->paths.reject)));
+  announce_run_end(end->paths.report, end->sent, end->not_sent);
 }
 
 void OstrelApp::finish_avito(AvitoFinished finished) {
@@ -102,37 +117,28 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   const core::SystemTime at = now();
   const RunOutputPaths paths = end_of_run_paths(data_dir, RunKind::Avito, end_of_run_stamp(at));
   last_report_path = paths.report;
-  if (const core::Status st = core::write_avito_report_xlsx(paths.report, records); !st.ok())
+  if (const core::Status st = core::write_avito_report_xlsx(paths.report, records, at); !st.ok())
     last_error = "Отчёт XLSX: " + st.error().display();
   (void)core::write_avito_reject_list(paths.reject, records);
 
   push_history(paths.report, records.size(), sent, not_sent);
   append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(paths.report)));
-  open_report(paths.report);
-  if (config.notify_on_finish) notify_finished(sent, not_sent);
+  announce_run_end(paths.report, sent, not_sent);
 }
 
 void OstrelApp::finish_email(EmailFinished finished) {
-  email_running = false;
-  release_in_progress(email_status);
-  if (finished.error) last_error = *finished.error;
-  if (finished.error && finished.records.empty()) return;
-
   const std::vector<core::DeliveryRecord>& records = finished.records;
-  const uint64_t sent = sent_count(records);
-  const uint64_t not_sent = records.size() - sent;
-  const core::SystemTime at = now();
-  const RunOutputPaths paths = write_delivery_outputs(*this, records, at, RunKind::Email);
+  const auto end = end_delivery_run(email_running, email_status, finished.error, records, RunKind::Email);
+  if (!end) return;
 
   failed_emails.clear();
   for (const core::DeliveryRecord& r : records)
     if (!r.sent) failed_emails.push_back(r.phone);
 
-  (void)push_history_entry(email_history_path(data_dir),
-                           make_history_entry(at, kEmailHistoryLabel, records.size(), sent, not_sent, paths.report));
-  append_log(fmt::format("Сохранено: {}", core::path_display(paths.report)));
-  open_report(paths.report);
-  if (config.notify_on_finish) notify_finished(sent, not_sent);
+  (void)push_history_entry(email_history_path(data_dir), make_history_entry(end->at, kEmailHistoryLabel, records.size(),
+                                                                            end->sent, end->not_sent, end->paths.report));
+  append_log(fmt::format("Сохранено: {}", core::path_display(end->paths.report)));
+  announce_run_end(end->paths.report, end->sent, end->not_sent);
 }
 
 void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent,

@@ -28,8 +28,8 @@ class ProductRunEngines final : public RunEngines {
     return gui::email_send::run_email_campaign(sink, params, stop, pause, data_dir, run_stamp, settings_.email);
   }
   core::Status smtp_test(const email_send::SmtpConfig& account, std::string_view to, std::string_view subject,
-                         std::string_view html) override {
-    return gui::email_send::smtp_test(account, to, subject, html, settings_.smtp);
+                         std::string_view html, core::SystemTime date) override {
+    return gui::email_send::smtp_test(account, to, subject, html, date, settings_.smtp);
   }
   core::Result<std::optional<os::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,
                                                               std::string_view url, bool firefox,

@@ -42,7 +42,7 @@ class RunEngines {
       const email_send::EmailEventSink& sink, const email_send::EmailParams& params, const std::atomic<bool>& stop,
       const std::atomic<bool>& pause, const std::filesystem::path& data_dir, const std::string& run_stamp) = 0;
   virtual core::Status smtp_test(const email_send::SmtpConfig& account, std::string_view to, std::string_view subject,
-                                 std::string_view html) = 0;
+                                 std::string_view html, core::SystemTime date) = 0;
 
   // Makes sure a driver listens on a local URL's port; the process when one was started.
   virtual core::Result<std::optional<os::ChildProcess>> ensure_driver(const std::filesystem::path& data_dir,

@@ -46,4 +46,12 @@ struct RunOutputPaths {
 // files.
 RunOutputPaths end_of_run_paths(const std::filesystem::path& data_dir, RunKind kind, std::string_view stamp);
 
+// What the end of a messenger or e-mail run wrote: its counts, its moment and its files.
+struct DeliveryRunEnd {
+  uint64_t sent = 0;
+  uint64_t not_sent = 0;
+  core::SystemTime at;
+  RunOutputPaths paths;
+};
+
 }  // namespace ostrel::gui

@@ -134,7 +134,7 @@ void run_smtp_test_worker(SmtpTestJob job, RunEngines& engines) {
   with_one_final<EmailMsg, EmailMsg::SmtpTestResult>(
       job.tx, job.ui,
       [&]() -> EmailMsg::SmtpTestResult {
-        const core::Status sent = engines.smtp_test(job.account, job.to, job.subject, job.html);
+        const core::Status sent = engines.smtp_test(job.account, job.to, job.subject, job.html, job.date);
         return {sent.ok() ? Outcome::success() : Outcome::failure(sent.error().display())};
       },
       [](std::string text) { return EmailMsg::SmtpTestResult{Outcome::failure(std::move(text))}; });

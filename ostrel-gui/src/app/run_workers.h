@@ -55,6 +55,7 @@ struct SmtpTestJob {
   std::string to;
   std::string subject;
   std::string html;
+  core::SystemTime date;  // the letter's Date, from the application's clock
 };
 
 // An engine's result as the final message of its worker: the records it brings and, when

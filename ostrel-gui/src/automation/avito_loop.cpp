@@ -9,6 +9,7 @@
 #include "core/avito.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/run_gates.h"
 #include "core/send_tally.h"
 #include "core/spintax.h"
 #include "core/utf8.h"
@@ -42,10 +43,37 @@ CardLinks read_links(WebDriverSession& session, const ElementRef& card, const Se
   return links;
 }
 
+constexpr core::GateTexts kGateTexts{
+    .stopped = "Остановлено пользователем.",
+    .stopped_after_wait = "",
+    .paused = "⏸ Пауза…",
+    .resumed = "▶ Продолжаем.",
+    .outside_window = "",
+    .daily_limit = "Достигнут дневной лимит ({}) — остальное завтра.",
+    .pause = "Пауза {} с…",
+    .batch_pause = "",
+};
+
+core::GateSettings gate_settings(const AvitoParams& p) {
+  core::GateSettings settings;
+  settings.daily_limit = p.daily_limit;
+  settings.sent_today = p.sent_today;
+  settings.random_pause = p.random_pause;
+  settings.pause_min_secs = p.pause_min_secs;
+  settings.pause_max_secs = p.pause_max_secs;
+  return settings;
+}
+
 class AvitoRun {
  public:
   AvitoRun(const AvitoParams& params, WebDriverSession& session, const RunContext& run, SelectorFile selectors)
-      : params_(params), session_(session), run_(run), pacing_(run.env.pace()), selectors_(std::move(selectors)) {
+      : params_(params),
+        session_(session),
+        run_(run),
+        pacing_(run.env.pace()),
+        selectors_(std::move(selectors)),
+        gates_(kGateTexts, gate_settings(params), run.stop, run.pause, pacing_, run.env.rng(),
+               [&journal = run.journal](const std::string& line) { journal(line); }) {
     const auto reject_folder = run.data_folder / "Reject";
     (void)core::make_directories(reject_folder);
     reject_file_ = reject_folder / core::path_from_utf8(fmt::format("Отказы_avito_{}.txt", run.run_stamp));
@@ -68,10 +96,7 @@ class AvitoRun {
  private:
   // Works the cards of the page shown; false when the run is to finish.
   bool work_page(std::uint32_t page) {
-    if (run_.stop.load()) {
-      run_.journal("Остановлено пользователем.");
-      return false;
-    }
+    if (gates_.stop_seen()) return false;
     if (any_element_exists(session_, selectors_.avito_captcha)) {
       run_.journal("Похоже, Авито показал проверку — подтвердите её вручную в браузере. Ждём 20 с…");
       pacing_.sleep_for(std::chrono::seconds(20));
@@ -90,16 +115,13 @@ class AvitoRun {
   // One card; false when the run is to finish before it.
   bool work_card(const ElementRef& card) {
     if (run_.stop.load()) return false;
-    wait_while_paused();
+    gates_.wait_while_paused();
     if (run_.stop.load()) return false;
     if (params_.msg_limit != 0 && written_ >= params_.msg_limit) {
       run_.journal(fmt::format("Достигнут лимит сообщений ({}) — стоп.", params_.msg_limit));
       return false;
     }
-    if (params_.daily_limit != 0 && std::uint64_t{written_} + params_.sent_today >= params_.daily_limit) {
-      run_.journal(fmt::format("Достигнут дневной лимит ({}) — остальное завтра.", params_.daily_limit));
-      return false;
-    }
+    if (gates_.daily_limit_reached(written_)) return false;
 
     const CardLinks links = read_links(session_, card, selectors_);
     if (params_.dedup && !links.key.empty() && already_written(links.key)) {
@@ -117,10 +139,10 @@ class AvitoRun {
       add_record(links, "Отправлено", true);
     } else {
       const std::string& reason = wrote.error().display();
-      (void)append_line(reject_file_, fmt::format("{} , {} , {}", now_hms(pacing_), links.listing, reason));
+      gates_.add_line(reject_file_, fmt::format("{} , {} , {}", now_hms(pacing_), links.listing, reason));
       add_record(links, reason, false);
     }
-    random_pause();
+    gates_.pause_after(0);
     return true;
   }
 
@@ -129,20 +151,6 @@ class AvitoRun {
   void save_send(const CardLinks& links) {
     if (!links.key.empty()) core::remember_contacted(ledger_file_, links.key_source);
     core::count_send(counter_file_, core::date_text(pacing_.local_now()));
-  }
-
-  void wait_while_paused() {
-    while (run_.pause.load() && !run_.stop.load()) {
-      if (!pause_announced_) {
-        run_.journal("⏸ Пауза…");
-        pause_announced_ = true;
-      }
-      pacing_.sleep_for(milliseconds(500));
-    }
-    if (pause_announced_) {
-      run_.journal("▶ Продолжаем.");
-      pause_announced_ = false;
-    }
   }
 
   bool already_written(const std::string& key) const {
@@ -156,17 +164,6 @@ class AvitoRun {
         core::AvitoRecord{links.listing, links.seller.value_or(""), std::move(comment), now_hms(pacing_), sent});
   }
 
-  void random_pause() {
-    if (!params_.random_pause) return;
-    const std::uint64_t lo = std::min(params_.pause_min_secs, params_.pause_max_secs);
-    const std::uint64_t hi = std::max(params_.pause_min_secs, params_.pause_max_secs);
-    if (hi == 0) return;
-    const std::uint64_t secs = core::random_in_range(run_.env.rng(), lo, hi);
-    if (secs == 0) return;
-    run_.journal(fmt::format("Пауза {} с…", secs));
-    pacing_.sleep_for(std::chrono::seconds(secs));
-  }
-
   const AvitoParams& params_;
   WebDriverSession& session_;
   const RunContext& run_;
@@ -176,8 +173,8 @@ class AvitoRun {
   std::filesystem::path counter_file_;
   std::filesystem::path ledger_file_;
   AvitoRunResult result_;
+  core::RunGates gates_;
   std::uint32_t written_ = 0;
-  bool pause_announced_ = false;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/phone.h"
+#include "core/run_gates.h"
 #include "core/send_tally.h"
 
 namespace ostrel::gui::automation {
@@ -20,10 +21,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kPausePoll = 500ms;
-constexpr auto kWindowPoll = 30s;
 constexpr auto kRetryWait = 3s;
-constexpr auto kBatchStep = 1s;
+
+constexpr core::GateTexts kGateTexts{
+    .stopped = "Остановлено пользователем.",
+    .stopped_after_wait = "",
+    .paused = "⏸ Пауза — ожидание продолжения…",
+    .resumed = "▶ Продолжаем.",
+    .outside_window = "Вне окна отправки ({}:00–{}:00) — ожидание…",
+    .daily_limit = "Достигнут дневной лимит {} — остальное перенесите на завтра.",
+    .pause = "Пауза {} с…",
+    .batch_pause = "Пакетная пауза {} с (после {} сообщений)…",
+};
 
 class Broadcast {
  public:
@@ -34,7 +43,9 @@ class Broadcast {
         pacing_(run.env.pace()),
         dialogues_(run.env.dialogues ? *run.env.dialogues : product_dialogues()),
         success_file_(run.data_folder / "Reports" / core::path_from_utf8(fmt::format("Успешно_{}.txt", run.run_stamp))),
-        reject_file_(run.data_folder / "Reject" / core::path_from_utf8(fmt::format("Отказы_{}.txt", run.run_stamp))) {}
+        reject_file_(run.data_folder / "Reject" / core::path_from_utf8(fmt::format("Отказы_{}.txt", run.run_stamp))),
+        gates_(kGateTexts, core::gate_settings_of(params), run.stop, run.pause, pacing_, run.env.rng(),
+               [&journal = run.journal](const std::string& line) { journal(line); }) {}
 
   BroadcastResult run() {
     if (auto ready =
@@ -51,7 +62,7 @@ class Broadcast {
 
     for (std::size_t position = 0; position < params_.items.size(); ++position) {
       const BroadcastItem& item = params_.items[position];
-      if (!pass_gates(item)) return std::move(records_);
+      if (!gates_.pass(sent_count_)) return std::move(records_);
       if (is_excluded(item)) {
         say(fmt::format("Пропуск {} (в списке исключений)", item.phone));
         add_file_line(reject_file_, item.phone);
@@ -68,51 +79,14 @@ class Broadcast {
         if (!outcome.ok()) return {std::move(outcome).error(), std::move(records_)};
       }
       finish(item, *outcome);
-      pause_after(item);
-      batch_pause();
+      gates_.pause_after(item.delay_secs);
+      gates_.batch_pause(sent_count_);
     }
     return std::move(records_);
   }
 
  private:
   void say(std::string line) { run_.journal(std::move(line)); }
-
-  // Stop, pause, send window and daily limit before a recipient; false ends the run.
-  bool pass_gates(const BroadcastItem&) {
-    if (run_.stop.load()) {
-      say("Остановлено пользователем.");
-      return false;
-    }
-    bool pause_announced = false;
-    while (run_.pause.load() && !run_.stop.load()) {
-      if (!pause_announced) {
-        say("⏸ Пауза — ожидание продолжения…");
-        pause_announced = true;
-      }
-      pacing_.sleep_for(kPausePoll);
-    }
-    if (pause_announced) say("▶ Продолжаем.");
-    if (run_.stop.load()) return false;
-
-    if (params_.window_enabled) {
-      bool window_announced = false;
-      while (!in_send_window(pacing_, params_.window_from, params_.window_to) && !run_.stop.load()) {
-        if (!window_announced) {
-          say(fmt::format("Вне окна отправки ({}:00–{}:00) — ожидание…", params_.window_from, params_.window_to));
-          window_announced = true;
-        }
-        pacing_.sleep_for(kWindowPoll);
-      }
-      if (run_.stop.load()) return false;
-    }
-
-    if (params_.daily_limit != 0 &&
-        std::uint64_t{sent_count_} + params_.sent_today >= std::uint64_t{params_.daily_limit}) {
-      say(fmt::format("Достигнут дневной лимит {} — остальное перенесите на завтра.", params_.daily_limit));
-      return false;
-    }
-    return true;
-  }
 
   bool is_excluded(const BroadcastItem& item) const {
     if (params_.excluded.empty()) return false;
@@ -146,11 +120,8 @@ class Broadcast {
     }
   }
 
-  // A line that cannot be written is told in the journal; the run and its records go on.
   void add_file_line(const std::filesystem::path& file, const std::string& phone) {
-    auto written = append_line(file, fmt::format("{} , {}", now_hms(pacing_), phone));
-    if (!written.ok())
-      say(fmt::format("Не удалось записать строку в файл {}: {}", core::path_display(file), written.error().display()));
+    gates_.add_line(file, fmt::format("{} , {}", now_hms(pacing_), phone));
   }
 
   void add_record(const BroadcastItem& item, std::string comment, bool sent) {
@@ -163,29 +134,6 @@ class Broadcast {
     core::count_send(run_.data_folder / core::kBroadcastCounterFile, core::date_text(pacing_.local_now()));
   }
 
-  void pause_after(const BroadcastItem& item) {
-    std::uint64_t secs = item.delay_secs;
-    if (params_.random_pause) {
-      const auto lo = std::min(params_.pause_min_secs, params_.pause_max_secs);
-      const auto hi = std::max(params_.pause_min_secs, params_.pause_max_secs);
-      secs = hi == 0 ? 0 : core::random_in_range(run_.env.rng(), lo, hi);
-    }
-    if (secs == 0) return;
-    say(fmt::format("Пауза {} с…", secs));
-    pacing_.sleep_for(std::chrono::seconds(secs));
-  }
-
-  void batch_pause() {
-    if (params_.batch_size == 0 || params_.batch_pause_secs == 0) return;
-    if (std::uint64_t{sent_count_} < std::uint64_t{params_.batch_size} + batch_mark_) return;
-    batch_mark_ = sent_count_;
-    say(fmt::format("Пакетная пауза {} с (после {} сообщений)…", params_.batch_pause_secs, sent_count_));
-    for (std::uint64_t step = 0; step < params_.batch_pause_secs; ++step) {
-      if (run_.stop.load()) break;
-      pacing_.sleep_for(kBatchStep);
-    }
-  }
-
   const BroadcastParams& params_;
   WebDriverSession& session_;
   const RunContext& run_;
@@ -195,8 +143,8 @@ class Broadcast {
   const std::filesystem::path reject_file_;
   SelectorFile selectors_;
   std::vector<core::DeliveryRecord> records_;
+  core::RunGates gates_;
   std::uint32_t sent_count_ = 0;
-  std::uint32_t batch_mark_ = 0;
 };
 
 }  // namespace

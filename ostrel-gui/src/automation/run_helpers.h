@@ -1,5 +1,4 @@
-// Plain helpers of the browser runs: recipient kinds, and the shared file-line, send-window and
-// clock helpers under the names the runs use.
+// The shared file-line, send-window and clock helpers under the names the browser runs use.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +12,6 @@
 #include "core/send_window.h"
 
 namespace ostrel::gui::automation {
-
-// A Telegram user name: after trimming it begins with "@" or holds an ASCII Latin letter.
-bool is_username(std::string_view recipient);
 
 using core::append_line;
 using core::hour_in_send_window;

@@ -83,7 +83,7 @@ core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const Bro
                                             const RunDependencies& env) {
   core::Pacer& pacing = env.pace();
   std::string link;
-  if (is_username(item.phone)) {
+  if (core::is_telegram_username(item.phone)) {
     std::string name = core::trim_unicode(item.phone);
     name.erase(0, name.find_first_not_of('@') == std::string::npos ? name.size() : name.find_first_not_of('@'));
     if (name.empty()) return SendOutcome::invalid("Пустой юзернейм");

@@ -78,7 +78,7 @@ SpawnResult ensure_and_spawn_locked(const std::filesystem::path& data_dir, std::
   auto log = os::OutputFile::open_append(log_path);
   if (!log.ok()) return std::move(log).error().context(fmt::format("лог драйвера {}", core::path_display(log_path)));
   (void)log->write(fmt::format("\n----- {} запуск {} (подключение к порту {}, --port={}) -----\n",
-                               core::format_local_now("%Y-%m-%d %H:%M:%S"), core::path_display(*exe), port, port));
+                               core::format_local_time(env.clock_source().now(), "%Y-%m-%d %H:%M:%S"), core::path_display(*exe), port, port));
   auto log_err = log->duplicate();
   if (!log_err.ok()) return std::move(log_err).error().context("дублировать handle лога драйвера");
 

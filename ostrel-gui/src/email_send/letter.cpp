@@ -81,10 +81,6 @@ std::optional<std::string> list_unsubscribe_value(std::string_view text) {
   return out;
 }
 
-core::Result<MailMessage> build_message(const EmailItem& item, const EmailParams& params) {
-  return build_message(item, params, std::chrono::system_clock::now(), core::thread_random());
-}
-
 core::Result<MailMessage> build_message(const EmailItem& item, const EmailParams& params, core::SystemTime date,
                                         core::RandomSource& rng) {
   auto to = parse_mailbox(item.to);

@@ -18,9 +18,8 @@ inline constexpr const char* kListUnsubscribe = "List-Unsubscribe";
 
 // Builds the letter: HTML with the unsubscribe footer, its plain-text alternative, the
 // attachments of `params` (read from disk now), From, To, Subject, Reply-To and
-// List-Unsubscribe. Errors are the display texts "некорректный адрес получателя: {}",
+// List-Unsubscribe, dated `date` (the caller's clock). Errors are the display texts "некорректный адрес получателя: {}",
 // "вложение {}: {}" and "некорректный адрес отправителя: {}", checked in that order.
-core::Result<MailMessage> build_message(const EmailItem& item, const EmailParams& params);
 core::Result<MailMessage> build_message(const EmailItem& item, const EmailParams& params, core::SystemTime date,
                                         core::RandomSource& rng);
 

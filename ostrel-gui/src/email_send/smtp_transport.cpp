@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 
 #include <cstring>
-#include <mutex>
 
 #include "email_send/mime_header.h"
-#include "core/fs_path.h"
+#include "net/curl_global.h"
+#include "core/ascii.h"
 #include "core/utf8.h"
 
 namespace ostrel::gui::email_send {
@@ -21,36 +21,20 @@ constexpr const char* kLoginNotConfirmed = "сервер не подтверди
 constexpr const char* kQuitFailed = "сервер не ответил на QUIT";
 constexpr const char* kBadHost = "некорректное имя SMTP-сервера: «{}»";
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool ascii_alnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 bool valid_host(std::string_view host, bool& ipv6) {
   ipv6 = false;
   if (host.empty() || host.size() > 253 || !core::is_valid_utf8(host)) return false;
   if (host.find(':') != std::string_view::npos) {
     ipv6 = true;
     for (const char c : host)
-      if (!(ascii_alnum(static_cast<unsigned char>(c)) || c == ':' || c == '.')) return false;
+      if (!(core::is_ascii_alnum(c) || c == ':' || c == '.')) return false;
     return true;
   }
   for (const char ch : host) {
     const auto c = static_cast<unsigned char>(ch);
-    if (!(c >= 0x80 || ascii_alnum(c) || c == '-' || c == '.')) return false;
+    if (!(c >= 0x80 || core::is_ascii_alnum(ch) || c == '-' || c == '.')) return false;
   }
   return host.front() != '.' && host.front() != '-';
-}
-
-bool starts_with_auth(std::string_view text) {
-  static constexpr char kWord[] = "AUTH";
-  for (size_t i = 0; i < 4; ++i) {
-    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-    if (c != kWord[i]) return false;
-  }
-  return true;
 }
 
 // What one SMTP exchange saw of the server. Only the server's lines are read: the client's
@@ -70,12 +54,12 @@ struct Exchange {
     if (line.size() < 3) return;
     int code = 0;
     for (size_t i = 0; i < 3; ++i) {
-      if (line[i] < '0' || line[i] > '9') return;
+      if (!core::is_ascii_digit(line[i])) return;
       code = code * 10 + (line[i] - '0');
     }
     std::string_view text = line.substr(3);
     if (!text.empty() && (text[0] == '-' || text[0] == ' ')) text.remove_prefix(1);
-    if (code == 250 && text.size() >= 4 && starts_with_auth(text) &&
+    if (code == 250 && text.size() >= 4 && core::ascii_istarts_with(text, "AUTH") &&
         (text.size() == 4 || text[4] == ' ' || text[4] == '='))
       auth_offered = true;
     if (code == 235) logged_in = true;
@@ -182,15 +166,7 @@ class CurlSmtpTransport final : public SmtpTransport {
     curl_easy_setopt(h, CURLOPT_USERNAME, username_.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password_.c_str());
     curl_easy_setopt(h, CURLOPT_USE_SSL, security_ == SmtpSecurity::starttls ? CURLUSESSL_ALL : CURLUSESSL_NONE);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options_.ca_file.empty()) {
-      curl_easy_setopt(h, CURLOPT_CAINFO, core::path_to_utf8(options_.ca_file).c_str());
-    } else {
-#ifdef _WIN32
-      curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-#endif
-    }
+    net::set_tls_verification(h, options_.ca_file);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(options_.response_timeout.count()));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -236,7 +212,7 @@ core::Result<std::unique_ptr<SmtpTransport>> build_transport(const SmtpConfig& c
 
 core::Result<std::unique_ptr<SmtpTransport>> build_transport(const SmtpConfig& config,
                                                              const SmtpTransportOptions& options) {
-  init_curl_once();
+  if (auto ready = net::curl_ready(); !ready.ok()) return std::move(ready).error();
   const SmtpSecurity security = smtp_security(config.encryption);
   bool ipv6 = false;
   std::string host = config.host;

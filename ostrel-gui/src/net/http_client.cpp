@@ -175,7 +175,6 @@ Result<HttpResponse> HttpClient::perform(bool head, std::string_view url, const 
   const bool limited = timeout.count() > 0;
   const auto deadline = Clock::now() + timeout;
   const std::string no_proxy = no_proxy_list();
-  const std::string ca_file = core::path_to_utf8(options_.ca_file);
 
   std::string current(url);
   for (int hop = 0;; ++hop) {
@@ -202,9 +201,7 @@ Result<HttpResponse> HttpClient::perform(bool head, std::string_view url, const 
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca_file.c_str());
+    set_tls_verification(c, options_.ca_file);
     curl_easy_setopt(c, CURLOPT_NOPROXY, no_proxy.c_str());
     if (!options_.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, options_.user_agent.c_str());
     if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());

@@ -34,6 +34,8 @@ class OutputFile {
   intptr_t native() const { return handle_; }
 
  private:
+  static constexpr intptr_t kClosed = -1;
+
   explicit OutputFile(intptr_t handle) : handle_(handle) {}
   void close();
 

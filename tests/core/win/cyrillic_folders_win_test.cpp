@@ -41,7 +41,7 @@ TEST(WindowsCyrillicFolders, ReportAndRejectList) {
   std::filesystem::create_directories(reports);
   const std::vector<DeliveryRecord> records = {{"79001234567", "", "10:00:00", true},
                                                {"79007654321", "нет в мессенджере", "10:01:00", false}};
-  ASSERT_TRUE(write_report_xlsx(reports / "Успешно_15.05.xlsx", records).ok());
+  ASSERT_TRUE(write_report_xlsx(reports / "Успешно_15.05.xlsx", records, std::chrono::system_clock::now()).ok());
   ASSERT_TRUE(write_reject_list(reports / "Отклонено_15.05.txt", records).ok());
   auto book = XlsxWorkbook::open(reports / "Успешно_15.05.xlsx");
   ASSERT_TRUE(book.ok()) << book.error().full();

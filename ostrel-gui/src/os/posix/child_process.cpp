@@ -71,22 +71,9 @@ core::Result<OutputFile> OutputFile::open_append(const std::filesystem::path& pa
   return OutputFile(fd);
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-OutputFile::~OutputFile() { close(); }
-
 void OutputFile::close() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
-  handle_ = -1;
+  handle_ = kClosed;
 }
 
 core::Status OutputFile::write(std::string_view bytes) {
@@ -149,25 +136,6 @@ core::Result<ChildProcess> ChildProcess::spawn(const std::filesystem::path& prog
   if (rc != 0) return make_error(errno_text(rc));
   return ChildProcess(0, static_cast<uint64_t>(pid));
 }
-
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : handle_(other.handle_), pid_(other.pid_), exit_code_(other.exit_code_), owned_(other.owned_) {
-  other.owned_ = false;
-}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-  if (this != &other) {
-    release();
-    handle_ = other.handle_;
-    pid_ = other.pid_;
-    exit_code_ = other.exit_code_;
-    owned_ = other.owned_;
-    other.owned_ = false;
-  }
-  return *this;
-}
-
-ChildProcess::~ChildProcess() { release(); }
 
 void ChildProcess::release() {
   if (owned_ && !exit_code_) reap_in_background(static_cast<pid_t>(pid_));

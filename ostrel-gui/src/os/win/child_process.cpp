@@ -14,8 +14,6 @@ using core::make_error;
 using core::platform::utf8_to_wide;
 using core::platform::win_error_text;
 
-constexpr intptr_t kNoHandle = -1;
-
 HANDLE as_handle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 intptr_t from_handle(HANDLE h) { return reinterpret_cast<intptr_t>(h); }
 
@@ -77,22 +75,9 @@ core::Result<OutputFile> OutputFile::open_append(const std::filesystem::path& pa
   return OutputFile(from_handle(h));
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
-
-OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    other.handle_ = kNoHandle;
-  }
-  return *this;
-}
-
-OutputFile::~OutputFile() { close(); }
-
 void OutputFile::close() {
-  if (handle_ != kNoHandle) CloseHandle(as_handle(handle_));
-  handle_ = kNoHandle;
+  if (handle_ != kClosed) CloseHandle(as_handle(handle_));
+  handle_ = kClosed;
 }
 
 core::Status OutputFile::write(std::string_view bytes) {
@@ -171,25 +156,6 @@ core::Result<ChildProcess> ChildProcess::spawn(const std::filesystem::path& prog
   CloseHandle(info.hThread);
   return ChildProcess(from_handle(info.hProcess), static_cast<uint64_t>(info.dwProcessId));
 }
-
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : handle_(other.handle_), pid_(other.pid_), exit_code_(other.exit_code_), owned_(other.owned_) {
-  other.owned_ = false;
-}
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-  if (this != &other) {
-    release();
-    handle_ = other.handle_;
-    pid_ = other.pid_;
-    exit_code_ = other.exit_code_;
-    owned_ = other.owned_;
-    other.owned_ = false;
-  }
-  return *this;
-}
-
-ChildProcess::~ChildProcess() { release(); }
 
 void ChildProcess::release() {
   if (owned_) CloseHandle(as_handle(handle_));

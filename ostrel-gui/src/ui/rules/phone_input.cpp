@@ -1,5 +1,7 @@
 #include "ui/rules/phone_input.h"
 
+#include "core/ascii.h"
+#include "core/phone.h"
 #include "core/unicode_text.h"
 #include "ui/rules/plural.h"
 
@@ -8,7 +10,7 @@ namespace ostrel::gui::ui::recipients {
 std::string format_phone_mask(std::string_view text) {
   std::string digits;
   for (const char c : text) {
-    if (c >= '0' && c <= '9') digits += c;
+    if (core::is_ascii_digit(c)) digits += c;
   }
   if (!digits.empty() && (digits.front() == '7' || digits.front() == '8')) digits.erase(0, 1);
   if (digits.size() > 10) digits.resize(10);
@@ -36,20 +38,8 @@ std::string_view plural_nomer(uint64_t count) {
   return rules::plural_word(count, "номер", "номера", "номеров");
 }
 
-namespace {
-
-bool has_latin_letter(std::string_view text) {
-  for (const char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 std::optional<std::string> masked_input(std::string_view typed, bool full_number_mode) {
-  if (full_number_mode || has_latin_letter(typed)) return std::nullopt;
-  if (core::trim_unicode(typed).starts_with('@')) return std::nullopt;
+  if (full_number_mode || core::is_telegram_username(typed)) return std::nullopt;
   std::string masked = format_phone_mask(typed);
   if (masked == typed) return std::nullopt;
   return masked;

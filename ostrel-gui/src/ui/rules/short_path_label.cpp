@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/ascii.h"
 #include "core/utf8.h"
 
 namespace ostrel::gui::ui::rules {
@@ -9,11 +10,9 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Skips a Windows prefix: "C:" or "\\server\share".
 size_t prefix_end(std::string_view path) {
-  if (path.size() >= 2 && is_ascii_letter(path[0]) && path[1] == ':') return 2;
+  if (path.size() >= 2 && core::is_ascii_letter(path[0]) && path[1] == ':') return 2;
   if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) {
     size_t i = 2;
     for (int part = 0; part < 2; ++part) {

@@ -1,0 +1,107 @@
+// The checks and waits between the items of a run, shared by the messenger broadcast, the Avito
+// outreach and the e-mail campaign: stop, pause, send window, daily limit, the pause after an item,
+// the batch pause, and the success and reject lines. Each kind of run passes its own journal texts.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/pacer.h"
+#include "core/random_source.h"
+
+namespace ostrel::core {
+
+// The journal texts of one kind of run. An empty text is not written.
+struct GateTexts {
+  std::string_view stopped;             // stop seen at the start of an item
+  std::string_view stopped_after_wait;  // stop seen when the pause or the window wait ends
+  std::string_view paused;              // the first time the pause flag holds the run
+  std::string_view resumed;             // the pause flag cleared after `paused` was written
+  std::string_view outside_window;      // {}: window_from, {}: window_to
+  std::string_view daily_limit;         // {}: the limit
+  std::string_view pause;               // {}: the seconds of the pause after an item
+  std::string_view batch_pause;         // {}: the seconds, {}: the items sent so far
+};
+
+// The run's settings the gates read.
+struct GateSettings {
+  bool window_enabled = false;
+  std::uint32_t window_from = 0;
+  std::uint32_t window_to = 0;
+  std::uint32_t daily_limit = 0;  // 0: no limit
+  std::uint32_t sent_today = 0;
+  bool random_pause = false;
+  std::uint64_t pause_min_secs = 0;  // the bounds in either order
+  std::uint64_t pause_max_secs = 0;
+  std::uint32_t batch_size = 0;         // 0: no batches
+  std::uint64_t batch_pause_secs = 0;  // 0: no batch pause
+  // The window wait and the pause after an item in 1 s steps that end on stop; otherwise each in
+  // one piece that neither flag interrupts. The batch pause is always in 1 s steps.
+  bool waits_watch_stop = false;
+};
+
+// The gate settings of a run's parameters that name them as GateSettings does.
+template <class Params>
+GateSettings gate_settings_of(const Params& p) {
+  return {.window_enabled = p.window_enabled,
+          .window_from = p.window_from,
+          .window_to = p.window_to,
+          .daily_limit = p.daily_limit,
+          .sent_today = p.sent_today,
+          .random_pause = p.random_pause,
+          .pause_min_secs = p.pause_min_secs,
+          .pause_max_secs = p.pause_max_secs,
+          .batch_size = p.batch_size,
+          .batch_pause_secs = p.batch_pause_secs,
+          .waits_watch_stop = false};
+}
+
+class RunGates {
+ public:
+  using Journal = std::function<void(const std::string&)>;
+
+  RunGates(const GateTexts& texts, const GateSettings& settings, const std::atomic<bool>& stop,
+           const std::atomic<bool>& pause, Pacer& pacer, RandomSource& random, Journal journal);
+
+  // Stop, pause, send window and daily limit before an item, with `sent` items sent in this run;
+  // false ends the run.
+  bool pass(std::uint64_t sent);
+
+  // True when the stop flag is raised; writes `stopped`.
+  bool stop_seen();
+  // Holds the run in 500 ms steps while the pause flag is raised and the stop flag is not.
+  void wait_while_paused();
+  // Holds the run in 30 s looks while the send window is enabled and closed, until stop.
+  void wait_for_window();
+  // True when `sent` plus the day's earlier sends reach the daily limit; writes `daily_limit`.
+  bool daily_limit_reached(std::uint64_t sent);
+
+  // The pause after an item: drawn between the bounds when the random pause is on, else
+  // `own_secs`; nothing when it is 0.
+  void pause_after(std::uint64_t own_secs);
+  // The batch pause when `sent` has grown by a batch since the last one.
+  void batch_pause(std::uint64_t sent);
+
+  // Appends a success or reject line; one that cannot be written is told in the journal and the
+  // run goes on.
+  void add_line(const std::filesystem::path& file, std::string_view line);
+
+ private:
+  void say(std::string_view text);
+  void wait_secs(std::uint64_t secs, bool watch_stop);
+
+  const GateTexts& texts_;
+  GateSettings settings_;
+  const std::atomic<bool>& stop_;
+  const std::atomic<bool>& pause_;
+  Pacer& pacer_;
+  RandomSource& random_;
+  Journal journal_;
+  std::uint64_t batch_mark_ = 0;
+};
+
+}  // namespace ostrel::core

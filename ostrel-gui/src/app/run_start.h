@@ -1,0 +1,35 @@
+// What every launcher does as its run starts: the run state set to a fresh start, and the job
+// a messenger or Avito worker is handed.
+#pragma once
+
+#include <cstdint>
+
+#include "app/ostrel_app.h"
+#include "app/run_workers.h"
+
+namespace ostrel::gui {
+
+// The state one kind of run keeps in OstrelApp: the messenger and Avito runs share one, the
+// e-mail runs have their own.
+struct RunState {
+  bool& running;
+  SharedFlag& stop;
+  SharedFlag& pause;
+  uint64_t& done;
+  uint64_t& total;
+  // What the run reports as sent and failed; the e-mail bar counts from its statuses instead.
+  uint64_t* sent = nullptr;
+  uint64_t* failed = nullptr;
+};
+
+RunState browser_run_state(OstrelApp& app);
+RunState email_run_state(OstrelApp& app);
+
+// Marks the run as running with the stop and pause flags down, empties the journal and puts
+// the progress at 0 of `total`.
+void begin_run(OstrelApp& app, const RunState& state, uint64_t total);
+
+// The job of a messenger or Avito worker, its run stamped with the application's clock.
+BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui);
+
+}  // namespace ostrel::gui
