@@ -96,8 +96,8 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
 TEST_F(StatusBar, TextsGiveWayOnlyWithTheTrackAtItsFloor) {
   running_with_ten(false);
   app().running = false;
-  for (size_t i = 0; i < 10; ++i)
-    app().phone_status[i] = i < 7 ? RecipientStatus::Sent : i < 9 ? RecipientStatus::Failed : RecipientStatus::Pending;
+  app().progress_sent = 7;
+  app().progress_failed = 2;
   app().progress_current = 9;
   app().failed_phones = {"+79000000007", "+79000000008"};
   app().message = "Скидка 25% до воскресенья";
@@ -138,16 +138,20 @@ TEST_F(StatusBar, TextsGiveWayOnlyWithTheTrackAtItsFloor) {
     // The room a whole retry label would leave the column, and what the summary leaves it.
     const float room_beside_whole_retry = retry->max.x - retry_w - 14 - column_x;
     // (Half a point either side of the floor is left alone.)
-    if (std::abs(room_beside_whole_retry - 120) > 0.5f)
+    if (std::abs(room_beside_whole_retry - 120) > 0.5f) {
       EXPECT_EQ(retry_whole, room_beside_whole_retry > 120) << room_beside_whole_retry;
+    }
     const float room = retry->min.x - 14 - column_x;
-    if (std::abs(room - summary_w - 14 - 120) > 0.5f)
+    if (std::abs(room - summary_w - 14 - 120) > 0.5f) {
       EXPECT_EQ(summary_text.has_value(), room - summary_w - 14 > 120) << room;
+    }
     const float next_left = summary_text ? summary_text->min.x : retry->min.x;
     EXPECT_LE(text->max.x, next_left - 14 + 0.5f) << text->text;
     EXPECT_LE(track->max.x, next_left - 14 + 0.5f);
     EXPECT_GE(track->max.x - track->min.x + 1, 120 - 0.5f);
-    if (summary_text) EXPECT_LE(summary_text->max.x, retry->min.x - 14 + 0.5f);
+    if (summary_text) {
+      EXPECT_LE(summary_text->max.x, retry->min.x - 14 + 0.5f);
+    }
   }
 }
 
