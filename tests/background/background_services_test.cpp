@@ -12,7 +12,6 @@
 #include "support/driver_fixture.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
-#include "support/linux_only.h"
 #include "support/temp_dir.h"
 #include "startup/version.h"
 
@@ -280,7 +279,6 @@ struct Lines {
 };
 
 TEST(DriverBootstrap, StartsDebiansChromedriverThenUsesTheTakenPort) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   test::DriverFixture f;
   const std::string chrome = "156.0.8078.149";
   f.chrome.version = chrome;
