@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <fmt/format.h>
+#include <string>
 
 #include "core/platform/win_error.h"
 
@@ -11,7 +11,7 @@ namespace ostrel::core::platform {
 Result<std::string> decode_code_page(std::string_view bytes, const CodePage& page) {
   if (bytes.empty()) return std::string();
   if (!IsValidCodePage(page.windows))
-    return make_error(fmt::format("{}: code page {} is not installed", page.name, page.windows));
+    return make_error(std::string(page.name) + ": code page " + std::to_string(page.windows) + " is not installed");
   // The sets are single-byte: one byte, at most one UTF-16 unit.
   std::wstring wide(bytes.size(), L'\0');
   int n = MultiByteToWideChar(page.windows, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
