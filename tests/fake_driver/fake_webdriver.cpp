@@ -156,6 +156,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fake WebDriver: port %d not available\n", port);
     return 1;
   }
+#ifdef _WIN32
+  // wine names a listener's owner only once the owner's process holds the socket's descriptor,
+  // which an option wine applies inside the process makes it take (tests/os/win/helper too).
+  const BOOL on = TRUE;
+  ::setsockopt(server, SOL_SOCKET, SO_KEEPALIVE, reinterpret_cast<const char*>(&on), sizeof on);
+#endif
   const bool ignore_shutdown = mode.find("ignore-shutdown") != std::string::npos;
   const bool print_body = mode.find("print-body") != std::string::npos;
   for (;;) {
