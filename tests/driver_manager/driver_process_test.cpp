@@ -45,6 +45,12 @@ struct Sink {
   }
 };
 
+// Text matched literally inside a regular expression (Windows paths hold backslashes).
+std::string regex_literal(const std::string& text) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
+
 std::string local_url(uint16_t port) { return "http://127.0.0.1:" + std::to_string(port); }
 
 // POST /session with an empty capabilities object: status and body.
@@ -133,7 +139,7 @@ TEST(DriverProcess, RealChromedriverIsProvisionedStartedAndReused) {
   EXPECT_NE(status->find("\"ready\""), std::string::npos) << *status;
 
   const std::string p = std::to_string(port);
-  const std::regex header("\n----- \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d запуск " + exe.string() +
+  const std::regex header("\n----- \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d запуск " + regex_literal(exe.string()) +
                           " \\(подключение к порту " + p + ", --port=" + p + "\\) -----\n");
   std::string log;
   test::wait_until([&] {
