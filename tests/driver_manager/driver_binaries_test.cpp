@@ -195,7 +195,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
     int status;
     std::string body;
     std::optional<size_t> truncate;
-    const char* display;
+    std::string display;
     bool marker_kept;
   };
   const std::string zip_without = test::make_zip({file_item("chromedriver-" + kPlatform + "/README", "no driver")});
@@ -205,7 +205,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
       {"server error", "{origin}/asset.zip", 500, "oops", std::nullopt, "скачивание: HTTP 500 Internal Server Error", true},
       {"body cut short", "{origin}/asset.zip", 200, std::string(4000, 'z'), 100, "тело ответа", true},
       {"not a zip", "{origin}/asset.zip", 200, "garbage", std::nullopt, "zip chromedriver", false},
-      {"zip without the driver", "{origin}/asset.zip", 200, zip_without, std::nullopt, "в архиве не найден chromedriver", false},
+      {"zip without the driver", "{origin}/asset.zip", 200, zip_without, std::nullopt, "в архиве не найден " + kChromedriver, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
