@@ -21,25 +21,30 @@ cc=$triple-gcc-posix
 cxx=$triple-g++-posix
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 # Raised when a change needs a clean prefix (a dependency left the list): everything is built anew.
-RECIPE=2
+RECIPE=3
 
 # name  source-package  cold seconds (for the deadline; measured on a loaded 8-core machine)
 # [revision: raised when only that recipe changes; that dependency alone is built again]
+# Independent dependencies build side by side (their configure steps run one check at a
+# time): zlib first (the long ones need it), then the longest first.
 DEPS=(
   "zlib zlib 20"
+  "archive libarchive 1400"
+  "curl curl 600"
+  "googletest googletest 120"
+  "freetype freetype 120"
+  "xlsxwriter libxlsxwriter 90 2"
+  "fmt fmtlib 60"
+  "glfw glfw3 60"
   "expat expat 40"
   "pugixml pugixml 40"
-  "fmt fmtlib 60"
   "headers - 5"
-  "archive libarchive 1400"
-  "xlsxwriter libxlsxwriter 90 2"
-  "googletest googletest 120"
-  "curl curl 600"
-  "glfw glfw3 60"
-  "freetype freetype 120"
   "vulkan - 5"
-  "icu icu 2100"
 )
+# What a dependency needs built before it starts.
+declare -A NEEDS=([archive]=zlib [curl]=zlib [freetype]=zlib [xlsxwriter]=zlib [vulkan]=headers)
+# Dependencies built at once (each with OSTREL_WIN_JOBS compilers).
+parallel="${OSTREL_WIN_PARALLEL:-4}"
 
 log() { echo "[windows deps] $*" >&2; }
 # CMake 3.25 crashes on a configure check that runs a program (try_run) while cross-compiling
@@ -323,40 +328,13 @@ build_vulkan() {
   $triple-dlltool -d "$work/vulkan-1.def" -D vulkan-1.dll -l "$prefix/lib/libvulkan-1.a"
 }
 
-build_icu() {
-  # A native build first: the cross build runs its tools to package the data.
-  local src; src="$(unpack icu)"
-  [ -f "$src/source/configure" ] && src="$src/source"
-  local opts=(--disable-tests --disable-samples --disable-extras --disable-icuio --disable-layoutex)
-  local native="$work/native" cross="$work/cross"
-  rm -rf "$native" "$cross"; mkdir -p "$native" "$cross"
-  (cd "$native" && "$src/configure" "${opts[@]}" --disable-shared --enable-static >/dev/null && make -j "$jobs")
-  (cd "$cross" && "$src/configure" "${opts[@]}" --host=$triple --with-cross-build="$native" \
-      --enable-static --disable-shared --disable-tools --with-data-packaging=static --prefix="$prefix" \
-      CC=$cc CXX=$cxx AR=$triple-ar RANLIB=$triple-ranlib CFLAGS="-O2" CXXFLAGS="-O2 -std=c++17" CPPFLAGS="-DU_STATIC_IMPLEMENTATION" >/dev/null \
-    && make -j "$jobs" && make install)
-  # pkgdata names the data library "sicudt.a" on mingw and installs it among the programs,
-  # leaving the stub data library (no converters) in lib: the real one replaces it.
-  mv "$prefix/bin/sicudt.a" "$prefix/lib/libsicudt.a"
-  # Static libraries are "sicu…" on mingw; FindICU looks for "icu…".
-  local l
-  for l in uc in dt; do ln -sf "libsicu$l.a" "$prefix/lib/libicu$l.a"; done
-}
-
 # --- Run what is missing ---
-for entry in "${DEPS[@]}"; do
-  read -r name _ cost rev <<<"$entry"
-  rev="${rev:-1}"
-  [ -n "${OSTREL_WIN_ONLY:-}" ] && [ "$name" != "$OSTREL_WIN_ONLY" ] && continue
-  built "$name" "$rev" && continue
+build_one() {  # name revision: builds it in a subshell of its own, leaves the stamp
+  local name="$1" rev="$2" lock start secs rc
   # One build of a dependency at a time, also across runs started side by side.
   exec {lock}>"$stamps/$name.lock"
   flock "$lock"
-  if built "$name" "$rev"; then exec {lock}>&-; continue; fi
-  if [ -n "${OSTREL_WIN_DEADLINE:-}" ] && [ $(( $(date +%s) + cost )) -gt "$OSTREL_WIN_DEADLINE" ]; then
-    log "not starting $name (about ${cost}s on 2 cores): out of time; the next run resumes here"
-    exit 3
-  fi
+  built "$name" "$rev" && return 0
   log "building $name"
   work="$base/work/$name"  # sources and build folders of this dependency
   rm -rf "$work"; mkdir -p "$work"
@@ -368,12 +346,55 @@ for entry in "${DEPS[@]}"; do
   if [ $rc -ne 0 ]; then
     log "$name failed; the log: $base/logs/$name.log"
     tail -30 "$base/logs/$name.log" >&2
-    exit 1
+    return 1
   fi
   secs=$(( $(date +%s) - start ))
   echo "$secs $rev" > "$stamps/$name"
-  exec {lock}>&-
   log "$name done in ${secs}s"
   rm -rf "$work"
+}
+
+declare -A REV=() COST=() PID=()
+todo=()
+for entry in "${DEPS[@]}"; do
+  read -r name _ cost rev <<<"$entry"
+  [ -n "${OSTREL_WIN_ONLY:-}" ] && [ "$name" != "$OSTREL_WIN_ONLY" ] && continue
+  REV[$name]="${rev:-1}"; COST[$name]="$cost"
+  built "$name" "${REV[$name]}" || todo+=("$name")
 done
+failed=0
+out_of_time=0
+while [ ${#todo[@]} -gt 0 ] || [ ${#PID[@]} -gt 0 ]; do
+  # Start what is ready, longest first, while there is room and no failure.
+  rest=()
+  for name in "${todo[@]}"; do
+    need="${NEEDS[$name]:-}"
+    if [ $failed = 0 ] && [ $out_of_time = 0 ] && [ ${#PID[@]} -lt "$parallel" ] &&
+       { [ -z "$need" ] || [ -n "${OSTREL_WIN_ONLY:-}" ] || built "$need" "${REV[$need]:-1}"; }; then
+      if [ -n "${OSTREL_WIN_DEADLINE:-}" ] && [ $(( $(date +%s) + COST[$name] )) -gt "$OSTREL_WIN_DEADLINE" ]; then
+        log "not starting $name (about ${COST[$name]}s on 2 cores): out of time; the next run resumes here"
+        out_of_time=1; rest+=("$name"); continue
+      fi
+      build_one "$name" "${REV[$name]}" &
+      PID[$name]=$!
+    else
+      rest+=("$name")
+    fi
+  done
+  todo=("${rest[@]}")
+  [ ${#PID[@]} -eq 0 ] && break  # nothing runs and nothing can start
+  set +e
+  wait -n -p finished "${PID[@]}"
+  rc=$?
+  set -e
+  [ $rc = 0 ] || failed=1
+  for name in "${!PID[@]}"; do
+    [ "${PID[$name]}" = "$finished" ] && unset "PID[$name]"
+  done
+done
+[ $failed = 0 ] || exit 1
+if [ ${#todo[@]} -gt 0 ]; then
+  [ $out_of_time = 1 ] && exit 3
+  log "not built: ${todo[*]}"; exit 1
+fi
 echo "$prefix"

@@ -2,6 +2,11 @@
 # The Windows part of ./test.sh: cross-builds the Windows configuration (build/windows) with
 # mingw-w64 on the dependency cache of build_deps.sh, runs its tests under wine, then starts
 # velisto.exe under wine on Xvfb and keeps a screenshot (build/windows/velisto-wine.png).
+# The configuration is Release: build/windows/ostrel-gui/velisto.exe is the program as a user
+# gets it (static, stripped; at most 15 MB, else the part fails).
+#
+#   test_windows.sh              the dependencies, the whole build, the tests under wine, the screenshot
+#   test_windows.sh --program    the dependencies and velisto.exe alone
 #
 # OSTREL_WIN_DEADLINE (seconds since the epoch): when the dependency cache is incomplete and
 # would not be finished by then, the part is skipped with a message (exit 0); the next run
@@ -15,6 +20,8 @@ host_build="${OSTREL_HOST_BUILD:-$root/build/test}"
 jobs="${OSTREL_WIN_JOBS:-$(nproc)}"
 here="$root/scripts/windows"
 say() { echo "[windows] $*"; }
+targets=()
+[ "${1:-}" = "--program" ] && targets=(--target velisto)
 
 start=$(date +%s)
 set +e
@@ -39,10 +46,16 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DOSTREL_WIN_PREFIX="$prefix" -DOSTREL_HOST_TOOLS_DIR="$host_build/ostrel-gui" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 build_start=$(date +%s)
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" "${targets[@]}"
 say "cross-built in $(( $(date +%s) - build_start ))s"
+exe_size=$(stat -c %s "$build/ostrel-gui/velisto.exe")
+say "velisto.exe: $exe_size bytes ($build/ostrel-gui/velisto.exe)"
+if [ "$exe_size" -gt $((15 * 1024 * 1024)) ]; then
+  say "velisto.exe is over 15 MB"; exit 1
+fi
+[ ${#targets[@]} -eq 0 ] || exit 0
 
 # Everything under wine runs on a private X display, in the build folder's own wine prefix
 # with one persistent wineserver (stopped at the end).

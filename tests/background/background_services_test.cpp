@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <unicode/ucnv.h>
 
 #include <nlohmann/json.hpp>
 
 #include "automation/selectors.h"
 #include "core/file_io.h"
+#include "core/utf8.h"
 #include "background/driver_bootstrap.h"
 #include "background/selectors_download.h"
 #include "background/update_check.h"
 #include "support/driver_fixture.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
-#include "support/linux_only.h"
 #include "support/temp_dir.h"
 #include "startup/version.h"
 
@@ -224,12 +223,14 @@ TEST_F(SelectorsDownload, SlowAnswerKeepsTheOldFile) {
 
 TEST_F(SelectorsDownload, DeclaredCharacterSetIsStoredAsUtf8) {
   const std::string want = selectors_document("Отправить");
-  std::string body(want.size(), '\0');
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t n = ucnv_convert("windows-1251", "UTF-8", body.data(), static_cast<int32_t>(body.size()), want.data(),
-                                 static_cast<int32_t>(want.size()), &status);
-  ASSERT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-  body.resize(static_cast<size_t>(n));
+  // The document in windows-1251 (its letters outside ASCII are Russian ones).
+  std::string body;
+  for (const char32_t cp : core::decode_utf8(want)) {
+    if (cp < 0x80) body += static_cast<char>(cp);
+    else if (cp >= 0x410 && cp <= 0x44F) body += static_cast<char>(0xC0 + (cp - 0x410));
+    else if (cp == 0x401 || cp == 0x451) body += cp == 0x401 ? '\xA8' : '\xB8';
+    else FAIL() << "no windows-1251 byte for U+" << std::hex << static_cast<unsigned>(cp);
+  }
   ASSERT_NE(body.find("\xCE\xF2\xEF\xF0\xE0\xE2\xE8\xF2\xFC"), std::string::npos);  // "Отправить"
   const auto body_file = server.dir().write("cp1251.json", body);
   FixtureRoute route;
@@ -280,7 +281,6 @@ struct Lines {
 };
 
 TEST(DriverBootstrap, StartsDebiansChromedriverThenUsesTheTakenPort) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   test::DriverFixture f;
   const std::string chrome = "156.0.8078.149";
   f.chrome.version = chrome;

@@ -30,7 +30,11 @@ TEST(NormalizeKey, Table) {
       {"https://x.ru/a/ /", "https://x.ru/a/ "},                     // blanks before a slash stay
       {"\xE2\x80\x8Bhttps://x.ru/a", "\xE2\x80\x8Bhttps://x.ru/a"},  // zero width space is no white space
       {"https://avito.ru/ПРОДАВЕЦ/Ёж/", "https://avito.ru/продавец/ёж"},
+#ifdef _WIN32
+      {"İ", "i"},  // Windows maps case letter by letter (core/platform/case_map.h)
+#else
       {"İ", "i\xCC\x87"},  // full mapping: dotted capital I becomes i + combining dot
+#endif
   };
   for (const auto& c : cases) EXPECT_EQ(normalize_key(c.link), c.key) << c.link;
 }

@@ -45,13 +45,47 @@ TEST(UnicodeText, TrimByWhiteSpaceProperty) {
   EXPECT_TRUE(is_blank_unicode(" \xC2\xA0"));
 }
 
-TEST(UnicodeText, LowerAndUpperCase) {
-  EXPECT_EQ(to_lower_unicode("HTTPS://AVITO.RU/User/АБВ"), "https://avito.ru/user/абв");
-  EXPECT_EQ(to_lower_unicode("ЁЛКА"), "ёлка");
-  EXPECT_EQ(to_lower_unicode("İ"), "i\xCC\x87");  // full mapping, not locale-specific
-  EXPECT_EQ(to_upper_unicode("Предпросмотр ёж 12:04"), "ПРЕДПРОСМОТР ЁЖ 12:04");
-  EXPECT_EQ(to_upper_unicode("straße"), "STRASSE");
-  EXPECT_EQ(to_upper_unicode("abc"), "ABC");
+// One table for both systems (ICU's full mappings here, LCMapStringEx's simple ones on
+// Windows); `windows` holds the Windows answer where the two differ on a rare letter.
+struct CaseCase {
+  const char* in;
+  bool upper;
+  const char* want;
+  const char* windows = nullptr;
+};
+
+TEST(UnicodeText, CaseTable) {
+  const CaseCase cases[] = {
+      {"HTTPS://AVITO.RU/User/АБВ", false, "https://avito.ru/user/абв"},
+      {"ЁЛКА Ёж", false, "ёлка ёж"},
+      {"Предпросмотр ёж 12:04", true, "ПРЕДПРОСМОТР ЁЖ 12:04"},
+      {"ΑΘΗΝΑ", false, "αθηνα"},
+      {"αθήνα", true, "ΑΘΉΝΑ"},
+      {"Straße Ü", false, "straße ü"},
+      {"abc", true, "ABC"},
+      {"a\xFF", true, "A\xEF\xBF\xBD"},
+      {"\xF0\x90\x90\x80", false, "\xF0\x90\x90\xA8"},  // outside the BMP: 𐐀 → 𐐨
+      // Rare letters where the two differ.
+      {"straße", true, "STRASSE", "STRAßE"},
+      {"İ", false, "i\xCC\x87", "i"},
+      {"ΟΔΟΣ", false, "οδος", "οδοσ"},
+  };
+#ifdef _WIN32
+  const bool windows = true;
+#else
+  const bool windows = false;
+#endif
+  for (const CaseCase& c : cases) {
+    const std::string want = windows && c.windows ? c.windows : c.want;
+    EXPECT_EQ(c.upper ? to_upper_unicode(c.in) : to_lower_unicode(c.in), want) << c.in;
+  }
+}
+
+TEST(UnicodeText, WhiteSpaceIsTheUnicodeProperty) {
+  const std::u32string spaces = U"\t\n\v\f\r \u0085\u00A0\u1680\u2000\u2005\u200A\u2028\u2029\u202F\u205F\u3000";
+  for (const char32_t cp : spaces) EXPECT_TRUE(is_unicode_white_space(cp)) << std::hex << static_cast<unsigned>(cp);
+  const std::u32string others = U"a\u001F\u0084\u180E\u200B\u200C\u2060\uFEFF\u1FFF\u200Bz";
+  for (const char32_t cp : others) EXPECT_FALSE(is_unicode_white_space(cp)) << std::hex << static_cast<unsigned>(cp);
 }
 
 TEST(TimeFormat, MillisecondsPattern) {

@@ -9,7 +9,6 @@
 #include "support/archive_builder.h"
 #include "support/driver_fixture.h"
 #include "support/free_port.h"
-#include "support/linux_only.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {
@@ -28,10 +27,23 @@ std::string driver_bytes(const std::string& tag) {
   return bytes;
 }
 
+// This platform's names: Chrome for Testing's platform, the other platform, the driver files,
+// geckodriver's archive ending.
+const std::string kPlatform = test::driver_platform().cft_platform;
+const std::string kOtherPlatform = test::driver_platform().windows ? "linux64" : "win64";
+const std::string kChromedriver = test::chromedriver_file();
+const std::string kGeckodriver = test::geckodriver_file();
+const std::string kGeckoArchive = test::driver_platform().windows ? ".zip" : ".tar.gz";
+
+// geckodriver's archive as Mozilla packs it for this platform.
+std::string gecko_archive(const std::string& bytes) {
+  const auto item = file_item(kGeckodriver, bytes);
+  return test::driver_platform().windows ? test::make_zip({item}) : test::make_tar_gz({item});
+}
+
 std::string marker(const DriverFixture& f) { return test::read_all(f.drivers() / kChromedriverMarker); }
 
 TEST(DriverBinaries, ExactBuildIsDownloadedOnceThenReused) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kInstalled;
   f.serve_chromedriver_build(kInstalled, driver_bytes("exact"));
@@ -39,7 +51,7 @@ TEST(DriverBinaries, ExactBuildIsDownloadedOnceThenReused) {
 
   auto exe = ensure_chromedriver_binary(f.data.path(), client, std::nullopt, f.env());
   ASSERT_TRUE(exe.ok()) << exe.error().full();
-  EXPECT_EQ(*exe, f.drivers() / "chromedriver");
+  EXPECT_EQ(*exe, f.drivers() / kChromedriver);
   EXPECT_EQ(test::read_all(*exe), driver_bytes("exact"));
   EXPECT_EQ(marker(f), kInstalled);
   const auto build = DriverFixture::build_path(kInstalled);
@@ -54,7 +66,6 @@ TEST(DriverBinaries, ExactBuildIsDownloadedOnceThenReused) {
 }
 
 TEST(DriverBinaries, VersionSources) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   struct Case {
     const char* what;
     std::optional<std::string> installed;
@@ -78,7 +89,6 @@ TEST(DriverBinaries, VersionSources) {
 }
 
 TEST(DriverBinaries, MissingBuildFallsToLatestOfMajorThenStable) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   {
     SCOPED_TRACE("LATEST_RELEASE of the major");
     DriverFixture f;
@@ -125,7 +135,6 @@ TEST(DriverBinaries, MissingBuildFallsToLatestOfMajorThenStable) {
 }
 
 TEST(DriverBinaries, VersionTextGoesIntoAddressesOnlyAsDigitsAndDots) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = "156.0/../../evil";
   f.serve_latest_release("156", "156.0.8078.150");
@@ -143,25 +152,24 @@ TEST(DriverBinaries, VersionTextGoesIntoAddressesOnlyAsDigitsAndDots) {
 }
 
 TEST(DriverBinaries, StableLookupErrors) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   struct Case {
     const char* what;
     std::optional<std::string> body;  // none: nothing listens
-    const char* display;
+    std::string display;
   };
-  nlohmann::json win_only = {
+  nlohmann::json other_only = {
       {"channels",
-       {{"Stable", {{"version", kStable}, {"downloads", {{"chromedriver", {{{"platform", "win64"}, {"url", "u"}}}}}}}}}}};
+       {{"Stable", {{"version", kStable}, {"downloads", {{"chromedriver", {{{"platform", kOtherPlatform}, {"url", "u"}}}}}}}}}}};
   nlohmann::json no_version = {
       {"channels", {{"Stable", {{"downloads", {{"chromedriver", nlohmann::json::array()}}}}}}}};
   nlohmann::json asset_without_url = {
       {"channels",
-       {{"Stable", {{"version", kStable}, {"downloads", {{"chromedriver", {{{"platform", "linux64"}}}}}}}}}}};
+       {{"Stable", {{"version", kStable}, {"downloads", {{"chromedriver", {{{"platform", kPlatform}}}}}}}}}}};
   const Case cases[] = {
       {"not JSON", std::string("<html>rate limited</html>"), "разбор JSON CfT"},
       {"no version", no_version.dump(), "разбор JSON CfT"},
       {"an asset without url", asset_without_url.dump(), "разбор JSON CfT"},
-      {"no asset for this platform", win_only.dump(), "нет chromedriver для платформы linux64"},
+      {"no asset for this platform", other_only.dump(), "нет chromedriver для платформы " + kPlatform},
       {"nothing listens", std::nullopt, "Chrome for Testing JSON"},
   };
   for (const auto& c : cases) {
@@ -176,34 +184,33 @@ TEST(DriverBinaries, StableLookupErrors) {
     auto exe = ensure_chromedriver_binary(f.data.path(), f.client(), std::nullopt, env);
     ASSERT_FALSE(exe.ok());
     EXPECT_EQ(exe.error().display(), c.display);
-    EXPECT_FALSE(std::filesystem::exists(f.drivers() / "chromedriver"));
+    EXPECT_FALSE(std::filesystem::exists(f.drivers() / kChromedriver));
   }
 }
 
 TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   struct Case {
     const char* what;
     std::string asset_url;  // "{origin}" is replaced
     int status;
     std::string body;
     std::optional<size_t> truncate;
-    const char* display;
+    std::string display;
     bool marker_kept;
   };
-  const std::string zip_without = test::make_zip({file_item("chromedriver-linux64/README", "no driver")});
+  const std::string zip_without = test::make_zip({file_item("chromedriver-" + kPlatform + "/README", "no driver")});
   const Case cases[] = {
       {"plain http asset", "http://127.0.0.1:{port}/asset.zip", 200, zip_without, std::nullopt, "HTTP GET", true},
       {"asset on another host", "https://localhost:{port}/asset.zip", 200, zip_without, std::nullopt, "HTTP GET", true},
       {"server error", "{origin}/asset.zip", 500, "oops", std::nullopt, "скачивание: HTTP 500 Internal Server Error", true},
       {"body cut short", "{origin}/asset.zip", 200, std::string(4000, 'z'), 100, "тело ответа", true},
       {"not a zip", "{origin}/asset.zip", 200, "garbage", std::nullopt, "zip chromedriver", false},
-      {"zip without the driver", "{origin}/asset.zip", 200, zip_without, std::nullopt, "в архиве не найден chromedriver", false},
+      {"zip without the driver", "{origin}/asset.zip", 200, zip_without, std::nullopt, "в архиве не найден " + kChromedriver, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     DriverFixture f;
-    f.data.write("drivers/chromedriver", driver_bytes("old"));
+    f.data.write("drivers/" + kChromedriver, driver_bytes("old"));
     f.data.write(std::string("drivers/") + kChromedriverMarker, "100.0.0.1");
     auto replace = [&](std::string s) {
       for (const auto& [key, value] : {std::pair<std::string, std::string>{"{origin}", f.server.origin()},
@@ -215,7 +222,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
     nlohmann::json doc = {{"channels",
                            {{"Stable",
                              {{"version", kStable},
-                              {"downloads", {{"chromedriver", {{{"platform", "linux64"}, {"url", replace(c.asset_url)}}}}}}}}}}};
+                              {"downloads", {{"chromedriver", {{{"platform", kPlatform}, {"url", replace(c.asset_url)}}}}}}}}}}};
     f.server.route_text("/chrome-for-testing/last-known-good-versions-with-downloads.json", doc.dump());
     test::FixtureRoute asset;
     asset.status = c.status;
@@ -226,7 +233,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
     auto exe = ensure_chromedriver_binary(f.data.path(), f.client(), std::nullopt, f.env());
     ASSERT_FALSE(exe.ok());
     EXPECT_EQ(exe.error().display(), c.display) << exe.error().full();
-    EXPECT_EQ(test::read_all(f.drivers() / "chromedriver"), driver_bytes("old"));
+    EXPECT_EQ(test::read_all(f.drivers() / kChromedriver), driver_bytes("old"));
     EXPECT_EQ(std::filesystem::exists(f.drivers() / kChromedriverMarker), c.marker_kept);
     // Addresses off the expected https origins are refused before anything is sent.
     bool asked = false;
@@ -236,7 +243,6 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
 }
 
 TEST(DriverBinaries, ReuseRule) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   test::TempDir dir;
   struct Case {
     const char* what;
@@ -267,7 +273,7 @@ TEST(DriverBinaries, ReuseRule) {
   DriverFixture f;
   f.chrome.version = kInstalled;
   f.serve_chromedriver_build(kInstalled, driver_bytes("fresh"));
-  f.data.write("drivers/chromedriver", std::string(99999, 'd'));
+  f.data.write("drivers/" + kChromedriver, std::string(99999, 'd'));
   f.data.write(std::string("drivers/") + kChromedriverMarker, kInstalled);
   auto exe = ensure_chromedriver_binary(f.data.path(), f.client(), std::nullopt, f.env());
   ASSERT_TRUE(exe.ok());
@@ -275,32 +281,33 @@ TEST(DriverBinaries, ReuseRule) {
 }
 
 TEST(DriverBinaries, GeckodriverAssetChoiceAndReuse) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   const std::string tag = "v0.36.0";
   const std::string bytes = driver_bytes("gecko");
-  const std::string tgz = test::make_tar_gz({file_item("geckodriver", bytes)});
-  f.server.route_bytes("/dl/good.tar.gz", tgz);
+  const std::string archive = gecko_archive(bytes);
+  f.server.route_bytes("/dl/good", archive);
+  const std::string good = "geckodriver-v0.36.0-" + kPlatform + kGeckoArchive;
   nlohmann::json doc = {
       {"tag_name", tag},
       {"assets",
        {
-           {{"name", "geckodriver-v0.36.0-linux64.tar.gz.asc"}, {"browser_download_url", f.server.origin() + "/dl/sig"}},
+           {{"name", good + ".asc"}, {"browser_download_url", f.server.origin() + "/dl/sig"}},
+           {{"name", "geckodriver-v0.36.0-" + kOtherPlatform + ".tar.gz"}, {"browser_download_url", f.server.origin() + "/dl/other"}},
            {{"name", "geckodriver-v0.36.0-linux32.tar.gz"}, {"browser_download_url", f.server.origin() + "/dl/32"}},
            {{"name", "geckodriver-v0.36.0-linux-aarch64.tar.gz"}, {"browser_download_url", f.server.origin() + "/dl/arm"}},
-           {{"name", "geckodriver-v0.36.0-linux64.tar.gz"}, {"browser_download_url", 42}},
-           {{"name", "geckodriver-v0.36.0-linux64.tar.gz"},
-            {"browser_download_url", f.server.origin() + "/dl/good.tar.gz"},
-            {"digest", "sha256:" + core::sha256_hex(tgz)}},
+           {{"name", good}, {"browser_download_url", 42}},
+           {{"name", good},
+            {"browser_download_url", f.server.origin() + "/dl/good"},
+            {"digest", "sha256:" + core::sha256_hex(archive)}},
        }},
   };
   f.server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
   auto exe = ensure_geckodriver_binary(f.data.path(), f.client(), f.env().hosts);
   ASSERT_TRUE(exe.ok()) << exe.error().full();
-  EXPECT_EQ(*exe, f.drivers() / "geckodriver");
+  EXPECT_EQ(*exe, f.drivers() / kGeckodriver);
   EXPECT_EQ(test::read_all(*exe), bytes);
   EXPECT_EQ(test::read_all(f.drivers() / kGeckodriverMarker), tag);
-  EXPECT_EQ(f.request_lines(), (Lines{"GET /repos/mozilla/geckodriver/releases/latest", "GET /dl/good.tar.gz"}));
+  EXPECT_EQ(f.request_lines(), (Lines{"GET /repos/mozilla/geckodriver/releases/latest", "GET /dl/good"}));
 
   f.server.clear_requests();
   ASSERT_TRUE(ensure_geckodriver_binary(f.data.path(), f.client(), f.env().hosts).ok());
@@ -308,13 +315,12 @@ TEST(DriverBinaries, GeckodriverAssetChoiceAndReuse) {
 }
 
 TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   {
     SCOPED_TRACE("a body starting with PK is a ZIP whatever its name");
     DriverFixture f;
-    f.server.route_bytes("/dl/a.tar.gz", test::make_zip({file_item("geckodriver-dir/geckodriver", driver_bytes("z"))}));
+    f.server.route_bytes("/dl/a.tar.gz", test::make_zip({file_item("geckodriver-dir/" + kGeckodriver, driver_bytes("z"))}));
     nlohmann::json doc = {{"tag_name", "v1"},
-                          {"assets", {{{"name", "geckodriver-v1-linux64.tar.gz"},
+                          {"assets", {{{"name", "geckodriver-v1-" + kPlatform + ".tar.gz"},
                                        {"browser_download_url", f.server.origin() + "/dl/a.tar.gz"}}}}};
     f.server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
     auto exe = ensure_geckodriver_binary(f.data.path(), f.client(), f.env().hosts);
@@ -335,7 +341,7 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
       {"tag not text", std::string(R"({"tag_name":5,"assets":[]})"), 200, "tag_name"},
       {"assets missing", std::string(R"({"tag_name":"v2"})"), 200, "assets"},
       {"assets empty", std::string(R"({"tag_name":"v2","assets":[]})"), 200, "нет пакета geckodriver для этой ОС"},
-      {"only other platforms", release({{{"name", "geckodriver-v2-win64.zip"}, {"browser_download_url", "x"}},
+      {"only other platforms", release({{{"name", "geckodriver-v2-" + kOtherPlatform + ".zip"}, {"browser_download_url", "x"}},
                                            {{"name", "geckodriver-v2-macos.tar.gz"}, {"browser_download_url", "x"}}}),
        200, "нет пакета geckodriver для этой ОС"},
       {"digest differs", std::string("DIGEST"), 200, "контрольная сумма geckodriver не совпадает"},
@@ -348,9 +354,9 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
     if (!c.body) {
       env.hosts = DriverHosts::at_origin("https://127.0.0.1:" + std::to_string(test::free_port()), f.server.ca_file());
     } else if (*c.body == "DIGEST") {
-      f.server.route_bytes(asset_url, test::make_tar_gz({file_item("geckodriver", driver_bytes("g"))}));
+      f.server.route_bytes(asset_url, gecko_archive(driver_bytes("g")));
       nlohmann::json doc = {{"tag_name", "v2"},
-                            {"assets", {{{"name", "geckodriver-v2-linux64.tar.gz"},
+                            {"assets", {{{"name", "geckodriver-v2-" + kPlatform + kGeckoArchive},
                                          {"browser_download_url", f.server.origin() + asset_url},
                                          {"digest", "sha256:" + std::string(64, '0')}}}}};
       f.server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
@@ -360,7 +366,7 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
     auto exe = ensure_geckodriver_binary(f.data.path(), f.client(), env.hosts);
     ASSERT_FALSE(exe.ok());
     EXPECT_EQ(exe.error().display(), c.display);
-    EXPECT_FALSE(std::filesystem::exists(f.drivers() / "geckodriver"));
+    EXPECT_FALSE(std::filesystem::exists(f.drivers() / kGeckodriver));
     EXPECT_FALSE(std::filesystem::exists(f.drivers() / kGeckodriverMarker));
   }
 }

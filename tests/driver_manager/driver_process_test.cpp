@@ -7,6 +7,11 @@
 #include <regex>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <tlhelp32.h>
+#endif
+
 #include "driver_manager/binaries.h"
 #include "os/port_listeners.h"
 #include "support/archive_builder.h"
@@ -14,7 +19,6 @@
 #include "support/env_var.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
-#include "support/linux_only.h"
 #include "support/wait_until.h"
 
 namespace ostrel::gui::driver_manager {
@@ -26,6 +30,13 @@ using Lines = std::vector<std::string>;
 
 const std::string kChrome = "156.0.8078.149";
 const std::string kOldDriver = "114.0.5735.90";
+const std::string kChromedriver = test::chromedriver_file();
+// The exit code of a process ended from outside: SIGKILL's, or TerminateProcess's 1.
+#ifdef _WIN32
+constexpr int kKilledExit = 1;
+#else
+constexpr int kKilledExit = 128 + 9;
+#endif
 
 struct Sink {
   Lines lines;
@@ -33,6 +44,12 @@ struct Sink {
     return [this](std::string_view line) { lines.emplace_back(line); };
   }
 };
+
+// Text matched literally inside a regular expression (Windows paths hold backslashes).
+std::string regex_literal(const std::string& text) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(text, special, R"(\$&)");
+}
 
 std::string local_url(uint16_t port) { return "http://127.0.0.1:" + std::to_string(port); }
 
@@ -61,11 +78,30 @@ size_t running_from(const std::filesystem::path& exe) {
   size_t n = 0;
   std::error_code ec;
   const auto wanted = std::filesystem::weakly_canonical(exe, ec);
+#ifdef _WIN32
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (!process) continue;
+    wchar_t image[32768];
+    DWORD size = 32768;
+    if (QueryFullProcessImageNameW(process, 0, image, &size)) {
+      std::error_code image_ec;
+      n += std::filesystem::equivalent(std::filesystem::path(std::wstring(image, size)), wanted, image_ec);
+    }
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+#else
   for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
     std::error_code link_ec;
     const auto target = std::filesystem::read_symlink(e.path() / "exe", link_ec);
     if (!link_ec && target == wanted) ++n;
   }
+#endif
   return n;
 }
 
@@ -79,7 +115,6 @@ void stop(std::optional<os::ChildProcess>& p) {
 }
 
 TEST(DriverProcess, RealChromedriverIsProvisionedStartedAndReused) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::real_chromedriver_bytes());
@@ -91,7 +126,7 @@ TEST(DriverProcess, RealChromedriverIsProvisionedStartedAndReused) {
   ASSERT_TRUE(started.ok()) << started.error().full();
   ASSERT_TRUE(started->has_value());
   auto driver = std::move(*started);
-  const auto exe = f.drivers() / "chromedriver";
+  const auto exe = f.drivers() / kChromedriver;
   const auto log_path = webdriver_driver_log_path(f.data.path());
   EXPECT_EQ(log_path, f.data / "Logs/webdriver_driver.log");
   EXPECT_EQ(sink.lines, (Lines{"Скачивание / проверка WebDriver…", "Запуск: " + exe.string(),
@@ -104,7 +139,7 @@ TEST(DriverProcess, RealChromedriverIsProvisionedStartedAndReused) {
   EXPECT_NE(status->find("\"ready\""), std::string::npos) << *status;
 
   const std::string p = std::to_string(port);
-  const std::regex header("\n----- \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d запуск " + exe.string() +
+  const std::regex header("\n----- \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d запуск " + regex_literal(exe.string()) +
                           " \\(подключение к порту " + p + ", --port=" + p + "\\) -----\n");
   std::string log;
   test::wait_until([&] {
@@ -152,11 +187,10 @@ TEST(DriverProcess, NothingIsStartedForRemoteOrTakenPorts) {
   EXPECT_EQ(taken.lines,
             (Lines{"Порт " + std::to_string(other.port()) + " уже занят — считаем, что драйвер уже запущен."}));
   EXPECT_TRUE(f.request_lines().empty());
-  EXPECT_FALSE(std::filesystem::exists(f.drivers() / "chromedriver"));
+  EXPECT_FALSE(std::filesystem::exists(f.drivers() / kChromedriver));
 }
 
 TEST(DriverProcess, DriverThatNeverListensIsEnded) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f(5);  // time enough for the driver to write its first lines
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::fake_driver_bytes());
@@ -170,7 +204,7 @@ TEST(DriverProcess, DriverThatNeverListensIsEnded) {
   const auto asked = f.sleeper.asked();
   EXPECT_EQ(asked.size(), 40u);
   for (const auto& d : asked) EXPECT_EQ(d, 250ms);
-  EXPECT_EQ(running_from(f.drivers() / "chromedriver"), 0u);
+  EXPECT_EQ(running_from(f.drivers() / kChromedriver), 0u);
   const std::string log = test::read_all(webdriver_driver_log_path(f.data.path()));
   EXPECT_NE(log.find("Starting fake WebDriver on port " + std::to_string(port) + " (args: --port=" +
                      std::to_string(port) + ")"),
@@ -180,7 +214,6 @@ TEST(DriverProcess, DriverThatNeverListensIsEnded) {
 }
 
 TEST(DriverProcess, FirefoxGetsTwoPortArguments) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.serve_geckodriver_release("v0.36.0", test::fake_driver_bytes());
   fake_mode("");
@@ -197,7 +230,6 @@ TEST(DriverProcess, FirefoxGetsTwoPortArguments) {
 }
 
 TEST(DriverProcess, ConcurrentCallsStartOneDriver) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::fake_driver_bytes());
@@ -266,12 +298,11 @@ TEST(DriverProcess, PortProbe) {
 // replacement stops it (by /shutdown, or by ending it when it ignores that) and starts the
 // build for the browser's version.
 TEST(DriverProcess, MismatchedChromedriverIsReplaced) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   struct Case {
     const char* mode;
-    int old_exit;  // the old driver's exit code: its own 0, or ended by SIGKILL
+    int old_exit;  // the old driver's exit code: its own 0, or ended from outside
   };
-  for (const Case c : {Case{"", 0}, Case{"ignore-shutdown", 128 + 9}}) {
+  for (const Case c : {Case{"", 0}, Case{"ignore-shutdown", kKilledExit}}) {
     SCOPED_TRACE(std::string("fake mode: ") + c.mode);
     DriverFixture f(4);
     f.serve_chromedriver_build(kOldDriver, test::fake_driver_bytes());
@@ -311,11 +342,11 @@ TEST(DriverProcess, MismatchedChromedriverIsReplaced) {
 }
 
 TEST(DriverProcess, ListenerThatIsNotChromedriverSurvivesTheReplacement) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f(10);
-  const auto other_exe = f.data.write("other/web-server", test::fake_driver_bytes());
+  const auto other_exe = f.data.write(std::string("other/web-server") + (test::driver_platform().windows ? ".exe" : ""),
+                                      test::fake_driver_bytes());
   std::filesystem::permissions(other_exe, std::filesystem::perms::owner_all);
-  f.data.write("drivers/chromedriver", test::fake_driver_bytes());
+  f.data.write("drivers/" + kChromedriver, test::fake_driver_bytes());
   f.data.write(std::string("drivers/") + kChromedriverMarker, kChrome);
   fake_mode("ignore-shutdown");
   const uint16_t port = test::free_port();
@@ -342,12 +373,11 @@ TEST(DriverProcess, ListenerThatIsNotChromedriverSurvivesTheReplacement) {
 }
 
 TEST(DriverProcess, RestartWithFreePortDownloadsAgainAndStarts) {
-  OSTREL_NEEDS_LINUX_DRIVER_BUILDS();
   DriverFixture f;
   f.chrome.version = kChrome;
   f.serve_chromedriver_build(kChrome, test::fake_driver_bytes());
   // A whole executable and a matching marker would be reused, but the restart drops the marker.
-  f.data.write("drivers/chromedriver", test::fake_driver_bytes());
+  f.data.write("drivers/" + kChromedriver, test::fake_driver_bytes());
   f.data.write(std::string("drivers/") + kChromedriverMarker, kChrome);
   fake_mode("");
   const uint16_t port = test::free_port();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver_manager/dependencies.h"
+#include "driver_manager/platform.h"
 #include "net/http_client.h"
 #include "os/installed_chrome.h"
 #include "support/fixture_server.h"
@@ -21,8 +22,13 @@ class ScriptedChrome final : public gui::os::ChromeVersionSource {
 };
 
 // The executables that the fake services hand out.
-std::string real_chromedriver_bytes();  // Debian's chromedriver
+std::string real_chromedriver_bytes();  // Debian's chromedriver; on Windows the stand-in playing it
 std::string fake_driver_bytes();        // our stand-in, padded past the damaged-size limit
+
+// The names of this platform's driver builds: "linux64"/"win64", "chromedriver(.exe)", …
+const gui::driver_manager::DriverPlatform& driver_platform();
+std::string chromedriver_file();  // the executable's file name
+std::string geckodriver_file();
 
 class DriverFixture {
  public:
@@ -41,11 +47,12 @@ class DriverFixture {
   static std::string build_path(const std::string& version);
   // The exact build of a version: answers HEAD and GET with a ZIP holding the executable.
   void serve_chromedriver_build(const std::string& version, const std::string& exe_bytes);
-  // The Stable channel JSON naming `version`, its linux64 asset at `zip_path` (absolute path on
-  // this server) serving a ZIP with the executable.
+  // The Stable channel JSON naming `version`, its asset for this platform at `zip_path`
+  // (absolute path on this server) serving a ZIP with the executable.
   void serve_stable(const std::string& version, const std::string& zip_path, const std::string& exe_bytes);
   void serve_latest_release(const std::string& major, const std::string& body, int status = 200);
-  // The latest geckodriver release with one linux64 .tar.gz asset holding the executable.
+  // The latest geckodriver release with one asset holding the executable: linux64 .tar.gz,
+  // on Windows win64 .zip (as Mozilla packs them).
   void serve_geckodriver_release(const std::string& tag, const std::string& exe_bytes);
 
   // Requests the services received, as "METHOD path".

@@ -28,13 +28,3 @@ inline std::string linux_launcher_address() {
 #else
 #define OSTREL_NEEDS_LINUX_PROGRAM(what) static_cast<void>(0)
 #endif
-
-// The driver fixtures serve Chrome for Testing's linux64 builds (chromedriver-linux64.zip,
-// geckodriver's .tar.gz), and the stand-in WebDriver server is a Linux program: the cases that
-// download or start a driver skip on Windows, which asks for the win64 builds.
-#ifdef _WIN32
-#define OSTREL_NEEDS_LINUX_DRIVER_BUILDS() \
-  GTEST_SKIP() << "the fixtures serve linux64 driver builds and a Linux stand-in WebDriver; Windows asks for win64"
-#else
-#define OSTREL_NEEDS_LINUX_DRIVER_BUILDS() static_cast<void>(0)
-#endif

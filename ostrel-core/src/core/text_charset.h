@@ -13,7 +13,9 @@ namespace ostrel::core {
 std::string charset_of_content_type(std::string_view content_type);
 
 // Decodes the bytes from the named character set. An empty name or UTF-8 decodes as UTF-8
-// with each ill-formed sequence replaced by U+FFFD; a name ICU does not know fails.
+// with each ill-formed sequence replaced by U+FFFD; UTF-16 (the byte order mark decides,
+// big-endian without one), US-ASCII and the common single-byte sets (windows-125x, ISO-8859,
+// KOI8, IBM866) decode with undefined bytes as U+FFFD; any other name fails.
 Result<std::string> decode_to_utf8(std::string_view bytes, std::string_view charset);
 
 }  // namespace ostrel::core

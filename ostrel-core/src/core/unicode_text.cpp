@@ -1,9 +1,6 @@
 #include "core/unicode_text.h"
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
+#include "core/platform/case_map.h"
 #include "core/utf8.h"
 
 namespace ostrel::core {
@@ -36,7 +33,16 @@ size_t trailing_ws_start(std::string_view text) {
 
 }  // namespace
 
-bool is_unicode_white_space(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE); }
+bool is_unicode_white_space(char32_t cp) {
+  // Unicode's White_Space property (PropList.txt; unchanged since Unicode 6.3).
+  switch (cp) {
+    case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0020: case 0x0085: case 0x00A0:
+    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return cp >= 0x2000 && cp <= 0x200A;
+  }
+}
 
 std::string trim_unicode_start(std::string_view text) { return std::string(text.substr(leading_ws_end(text))); }
 
@@ -68,14 +74,7 @@ std::string map_case(std::string_view text, bool upper) {
     }
     return out;
   }
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  if (upper)
-    u.toUpper(icu::Locale::getRoot());
-  else
-    u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
+  return platform::map_case(text, upper);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Unicode-aware text rules: White_Space trimming and full case mappings (ICU).
+// Unicode-aware text rules: White_Space trimming and case mappings (the system's: see
+// core/platform/case_map.h).
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@ std::string trim_unicode(std::string_view text);
 std::string trim_unicode_start(std::string_view text);
 std::string trim_unicode_end(std::string_view text);
 
-// Full Unicode lower-case and upper-case mappings, independent of locale.
+// Lower-case and upper-case mappings, independent of the user's locale.
 std::string to_lower_unicode(std::string_view text);
 std::string to_upper_unicode(std::string_view text);
 
