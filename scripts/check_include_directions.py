@@ -3,7 +3,8 @@
 
 Screens and windows never include the engines' internals, the desktop layer's
 implementation folders or the window runner; the non-drawing library never includes
-the toolkit or the ui folders; the core includes only itself."""
+the toolkit or the ui folders; the core includes only itself. Includes are followed
+through the project's own headers: a header reached through another counts as included."""
 import pathlib
 import re
 import sys
@@ -18,14 +19,43 @@ GUI_FOLDERS = ("app/", "app_files/", "automation/", "background/", "driver_manag
                "net/", "os/", "startup/", "ui/")
 TOOLKIT = ("imgui", "GLFW/", "vulkan/", "backends/")
 
+INCLUDE_ROOTS = (gui, root / "ostrel-core" / "src")
+
 problems = []
+direct = {}
+
+
+def includes_of(path):
+    """The include names of one file, and the project files they name."""
+    if path not in direct:
+        found = []
+        for name in include.findall(path.read_text(encoding="utf-8")):
+            target = next((r / name for r in (path.parent, *INCLUDE_ROOTS) if (r / name).is_file()), None)
+            found.append((name, target.resolve() if target else None))
+        direct[path] = found
+    return direct[path]
+
+
+def reached(path):
+    """Every include name the file reaches, each with the chain of headers that leads to it."""
+    seen = {}
+    stack = [(path, ())]
+    visited = {path}
+    while stack:
+        current, chain = stack.pop()
+        for name, target in includes_of(current):
+            seen.setdefault(name, chain)
+            if target and target not in visited:
+                visited.add(target)
+                stack.append((target, chain + (name,)))
+    return seen
 
 
 def check(path, forbidden, why):
-    text = path.read_text(encoding="utf-8")
-    for name in include.findall(text):
+    for name, chain in sorted(reached(path.resolve()).items()):
         if name.startswith(forbidden):
-            problems.append(f"{path.relative_to(root)}: includes {name} ({why})")
+            through = f" through {' -> '.join(chain)}" if chain else ""
+            problems.append(f"{path.relative_to(root)}: includes {name}{through} ({why})")
 
 
 for path in sorted(gui.rglob("*")):

@@ -68,7 +68,7 @@ TEST(UpdateCheck, IsNewer) {
 }
 
 TEST(UpdateCheck, VersionDocumentCases) {
-  using update::UpdateInfo;
+  using core::UpdateInfo;
   struct Case {
     const char* name;
     const char* text;
@@ -108,7 +108,7 @@ TEST(UpdateCheck, AgainstALocalServer) {
   // The root is taken from the setting: everything from "/api/" on is dropped.
   const auto got = update::check_blocking(root + "/api/v1/license", quick());
   ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(*got, (update::UpdateInfo{"0.3.1", "https://dl.example/velisto.zip"}));
+  EXPECT_EQ(*got, (core::UpdateInfo{"0.3.1", "https://dl.example/velisto.zip"}));
   const auto log = server.requests();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].method, "GET");

@@ -40,7 +40,7 @@ class Broadcast {
             wait_messenger_ready(params_.messenger, session_, run_.stop, run_.journal, run_.data_folder, run_.env);
         !ready.ok())
       return std::move(ready).error();
-    if (params_.messenger == MessengerKind::Telegram && params_.image_path)
+    if (params_.messenger == core::MessengerKind::Telegram && params_.image_path)
       say("Вложения поддерживаются только в WhatsApp — картинка пропущена.");
     (void)core::make_directories(run_.data_folder / "Reports");
     (void)core::make_directories(run_.data_folder / "Reject");
