@@ -16,7 +16,7 @@
 #include "support/temp_dir.h"
 #include "ui/assets/fonts.h"
 #include "ui/kit/theme.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace {
 

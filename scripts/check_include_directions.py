@@ -71,9 +71,63 @@ for path in sorted(gui.rglob("*")):
     else:
         check(path, TOOLKIT + ("ui/",), "the non-drawing library does not draw")
 
+# The toolkit's internal header stays inside the .cpp files that need it.
+for path in sorted(gui.rglob("*.h")):
+    check(path, ("imgui_internal.h",), "only .cpp files include the toolkit's internals")
+
 for path in sorted((root / "ostrel-core" / "src").rglob("*")):
     if path.suffix in (".h", ".cpp"):
         check(path, GUI_FOLDERS + TOOLKIT, "the core depends on nothing above it")
+
+# No two folders include each other, however far round. A platform folder counts as part of
+# the folder above it.
+PLATFORM_PARTS = ("platform", "posix", "win")
+
+
+def folder_of(path, base):
+    parts = list(path.parent.relative_to(base).parts)
+    while parts and parts[-1] in PLATFORM_PARTS:
+        parts.pop()
+    return "/".join(parts)
+
+
+folder_edges = {}
+for base in INCLUDE_ROOTS:
+    for path in sorted(base.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        here = folder_of(path, base)
+        for name, target in includes_of(path.resolve()):
+            if target is None:
+                continue
+            there = next((folder_of(target, r.resolve()) for r in INCLUDE_ROOTS
+                          if target.is_relative_to(r.resolve())), None)
+            if there and there != here:
+                folder_edges.setdefault(here, {}).setdefault(there, f"{path.relative_to(root)} includes {name}")
+
+
+def cycle_from(start):
+    """A path of folders from start back to start, or None."""
+    stack = [(start, [start])]
+    seen = set()
+    while stack:
+        folder, trail = stack.pop()
+        for nxt in folder_edges.get(folder, {}):
+            if nxt == start:
+                return trail + [start]
+            if nxt not in seen:
+                seen.add(nxt)
+                stack.append((nxt, trail + [nxt]))
+    return None
+
+
+reported = set()
+for folder in sorted(folder_edges):
+    trail = cycle_from(folder)
+    if trail and frozenset(trail) not in reported:
+        reported.add(frozenset(trail))
+        steps = "; ".join(folder_edges[a][b] for a, b in zip(trail, trail[1:]))
+        problems.append(f"folders in a cycle: {' -> '.join(trail)} ({steps})")
 
 for p in problems:
     print(p)

@@ -8,7 +8,7 @@
 
 #include "app/thread_spawner.h"
 #include "support/screen_steps.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::test {
 

@@ -15,7 +15,8 @@
 #include "ui/assets/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/screens/screens.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 namespace {

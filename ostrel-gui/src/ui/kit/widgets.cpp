@@ -112,7 +112,7 @@ Response button(std::string_view label, const ButtonStyle& style, const Picture*
   const ImVec2 pos = window->DC.CursorPos;
   const ImRect bb(pos, pos + size);
   ImGui::ItemSize(size, padding_of(style).y);
-  Response r{id, bb};
+  Response r{id, bb.Min, bb.Max};
   if (!ImGui::ItemAdd(bb, id)) return r;
   r.clicked = ImGui::ButtonBehavior(bb, id, &r.hovered, &r.held);
 

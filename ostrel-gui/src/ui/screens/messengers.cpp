@@ -9,7 +9,6 @@
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
 #include "ui/kit/palette.h"
-#include "ui/main_window/main_window.h"
 #include "ui/rules/column_widths.h"
 #include "ui/rules/friendly_error.h"
 #include "ui/screens/screens.h"
@@ -82,7 +81,7 @@ void space(float h) {
 namespace central {
 
 void show_messengers(OstrelApp& app, const UiContext&) {
-  clamp_central_width();
+  kit::clamp_central_width();
   if (app.last_error) {
     const std::string error = *app.last_error;  // the card's "×" may clear it
     messengers::error_card(app, error);
