@@ -14,7 +14,7 @@
 #include "support/free_port.h"
 #include "support/linux_only.h"
 #include "support/temp_dir.h"
-#include "startup/version.h"
+#include "core/version.h"
 
 namespace ostrel::gui::background {
 namespace {
@@ -53,7 +53,7 @@ BackgroundHttp quick(std::chrono::milliseconds timeout = 8000ms) {
 // --- Version comparison ---
 
 TEST(UpdateCheck, IsNewer) {
-  ASSERT_STREQ(startup::kAppVersion, "0.1.0");
+  ASSERT_STREQ(core::kAppVersion, "0.1.0");
   const std::pair<const char*, bool> cases[] = {
       {"0.1.0", false}, {"0.1.0-beta", false}, {"0.1.0+build.7", true}, {"0.1.1", true},
       {"0.2", true},    {"1", true},           {"0.0.9", false},        {"0.1.0.1", true},

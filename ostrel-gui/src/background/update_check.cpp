@@ -9,7 +9,7 @@
 #include "app_files/site_pages.h"
 #include "net/http_client.h"
 #include "core/utf8.h"
-#include "startup/version.h"
+#include "core/version.h"
 
 namespace ostrel::gui::background::update {
 namespace {
@@ -72,7 +72,7 @@ bool is_newer_than(std::string_view version, std::string_view own) {
   return false;
 }
 
-bool is_newer(std::string_view version) { return is_newer_than(version, startup::kAppVersion); }
+bool is_newer(std::string_view version) { return is_newer_than(version, core::kAppVersion); }
 
 std::optional<core::UpdateInfo> read_version_document(std::string_view json_text) {
   const auto doc = nlohmann::json::parse(json_text.begin(), json_text.end(), nullptr, false);
