@@ -44,7 +44,7 @@ TEST(EmailEndToEnd, AnAccountTypedInTheSmtpWindowCarriesACampaignTypedInTheScree
   FastPacing pacing(0);
   gui::AppServices services = fakes.services();
   services.threads = std::make_shared<gui::SystemThreadSpawner>();
-  gui::ProductEngineSettings settings;
+  gui::ProductEngineDependencies settings;
   settings.email.pacer = &pacing;
   services.engines = gui::make_product_run_engines(std::move(settings));
   auto app = gui::OstrelApp::create(std::move(services));

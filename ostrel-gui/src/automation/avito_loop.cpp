@@ -113,7 +113,7 @@ class AvitoRun {
       add_record(links, "Отправлено", true);
     } else {
       const std::string& reason = wrote.error().display();
-      (void)append_line(reject_file_, fmt::format("{} , {} , {}", now_hms(pacing_), links.listing, reason));
+      (void)core::append_line(reject_file_, fmt::format("{} , {} , {}", core::now_hms(pacing_), links.listing, reason));
       add_record(links, reason, false);
     }
     random_pause();
@@ -142,7 +142,7 @@ class AvitoRun {
 
   void add_record(const CardLinks& links, std::string comment, bool sent) {
     result_.records.push_back(
-        core::AvitoRecord{links.listing, links.seller.value_or(""), std::move(comment), now_hms(pacing_), sent});
+        core::AvitoRecord{links.listing, links.seller.value_or(""), std::move(comment), core::now_hms(pacing_), sent});
   }
 
   void random_pause() {

@@ -95,7 +95,7 @@ class Broadcast {
 
     if (params_.window_enabled) {
       bool window_announced = false;
-      while (!in_send_window(pacing_, params_.window_from, params_.window_to) && !run_.stop.load()) {
+      while (!core::in_send_window(pacing_, params_.window_from, params_.window_to) && !run_.stop.load()) {
         if (!window_announced) {
           say(fmt::format("Вне окна отправки ({}:00–{}:00) — ожидание…", params_.window_from, params_.window_to));
           window_announced = true;
@@ -147,13 +147,13 @@ class Broadcast {
 
   // A line that cannot be written is told in the journal; the run and its records go on.
   void add_file_line(const std::filesystem::path& file, const std::string& phone) {
-    auto written = append_line(file, fmt::format("{} , {}", now_hms(pacing_), phone));
+    auto written = core::append_line(file, fmt::format("{} , {}", core::now_hms(pacing_), phone));
     if (!written.ok())
       say(fmt::format("Не удалось записать строку в файл {}: {}", core::path_display(file), written.error().display()));
   }
 
   void add_record(const BroadcastItem& item, std::string comment, bool sent) {
-    records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), now_hms(pacing_), sent});
+    records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), core::now_hms(pacing_), sent});
   }
 
   void pause_after(const BroadcastItem& item) {

@@ -1,5 +1,5 @@
-// Plain helpers of the browser runs: recipient kinds, and the shared file-line, send-window and
-// clock helpers under the names the runs use.
+// Plain helpers of the browser runs: recipient kinds. The file-line, send-window and clock
+// helpers the runs share are core's (core/file_io.h, core/send_window.h, core/pacer.h).
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,5 @@ namespace ostrel::gui::automation {
 
 // A Telegram user name: after trimming it begins with "@" or holds an ASCII Latin letter.
 bool is_username(std::string_view recipient);
-
-using core::append_line;
-using core::hour_in_send_window;
-using core::in_send_window;
-using core::now_hms;
 
 }  // namespace ostrel::gui::automation
