@@ -6,6 +6,7 @@
 #ifdef OSTREL_HAVE_TEST_SUPPORT
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #include "support/windows_ui.h"
 
+#include <imgui_internal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 // and opened, the variables help opened from a mode help, and what each window draws.
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>

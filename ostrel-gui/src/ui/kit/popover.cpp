@@ -1,5 +1,7 @@
 #include "ui/kit/popover.h"
 
+#include <imgui_internal.h>
+
 namespace ostrel::gui::ui::kit {
 namespace {
 

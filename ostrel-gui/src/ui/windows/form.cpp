@@ -1,5 +1,6 @@
 // Form pieces shared by the settings window, the settings page and the SMTP settings.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 // The mode help (wait-for-reply and template versions) and the variables help.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <array>
 

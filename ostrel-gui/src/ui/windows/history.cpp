@@ -1,5 +1,6 @@
 // The history window: one card per finished messenger or Avito run, newest first.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <string>
 

@@ -1,5 +1,6 @@
 // The reports window: the last run's report and the two result folders.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/ostrel_app.h"
 #include "core/fs_path.h"

@@ -1,5 +1,6 @@
 // The SMTP settings window: account, pacing and the test letter, edited in memory.
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
