@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 cmake --preset release >/dev/null
 cmake --build build/release -j "$(nproc)" --target velisto ostrel_window_probe
 exe=build/release/ostrel-gui/velisto
-probe=build/release/ostrel-gui/ostrel_window_probe
+probe=build/release/tests/window_probe/ostrel_window_probe
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$exe" "$@"

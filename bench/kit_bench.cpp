@@ -3,6 +3,7 @@
 // preview redraws on every keystroke.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <string>
 #include <string_view>

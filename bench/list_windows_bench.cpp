@@ -6,6 +6,7 @@
 #ifdef OSTREL_HAVE_TEST_SUPPORT
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@
 #include "support/temp_dir.h"
 #include "ui/assets/fonts.h"
 #include "ui/kit/theme.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace {
 

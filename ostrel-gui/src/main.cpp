@@ -12,7 +12,7 @@
 #include "ui/assets/images.h"
 #include "ui/runner/ostrel_window_app.h"
 #include "ui/runner/window_runner.h"
-#include "startup/version.h"
+#include "core/version.h"
 
 namespace ostrel::gui {
 namespace {
@@ -29,7 +29,7 @@ core::Status run_with_renderer(startup::Renderer renderer) {
     options.icon = ui::WindowIcon{kIconSide, kIconSide, *icon};
   options.persist_window = false;
   options.renderer = renderer;
-  return ui::run_native(startup::kAppName, options, [](const ui::CreationContext& creation) {
+  return ui::run_native(core::kAppName, options, [](const ui::CreationContext& creation) {
     ui::install_image_loaders(creation.textures);
     return ui::make_ostrel_app(creation);
   });

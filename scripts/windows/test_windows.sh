@@ -92,5 +92,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "$build/Testing/Temporary/LastTest.log" | sort -u
   "$here/wine_shot.sh" "$build/ostrel-gui/velisto.exe" "$probe" "$build/velisto-wine.png" || status=$?
   exit $status
-' _ "$here" "$build" "$jobs" "$host_build/ostrel-gui/ostrel_window_probe"
+' _ "$here" "$build" "$jobs" "$host_build/tests/window_probe/ostrel_window_probe"
 say "tests under wine in $(( $(date +%s) - test_start ))s; the whole Windows part in $(( $(date +%s) - start ))s"

@@ -49,7 +49,7 @@ TEST(ProductBackgroundJobs, AnswerThroughTheChannels) {
     app->update(fakes.ui, view);
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_EQ(app->update_available, (background::update::UpdateInfo{"0.3.1", "https://dl.example/velisto.zip"}));
+  EXPECT_EQ(app->update_available, (core::UpdateInfo{"0.3.1", "https://dl.example/velisto.zip"}));
   EXPECT_FALSE(app->update_rx);
   EXPECT_FALSE(app->driver_rx);
   EXPECT_EQ(app->driver_status, "Драйвер уже слушает порт или используется удалённый URL.");

@@ -374,7 +374,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
          p.random_pause = false;
          p.check_only = true;
          p.window_enabled = true;
-         p.messenger = automation::MessengerKind::Telegram;
+         p.messenger = core::MessengerKind::Telegram;
          return p;
        }},
       {"Firefox, persistent profile, proxy of blanks only, Max, full-number exclusions",
@@ -406,7 +406,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
          p.random_pause = true;
          p.window_from = 9;
          p.window_to = 21;
-         p.messenger = automation::MessengerKind::Max;
+         p.messenger = core::MessengerKind::Max;
          return p;
        }},
       {"remote address, no profile, proxy switched off, exclusions off, yesterday's counter, wait-for-reply",
@@ -433,7 +433,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
          p.window_from = 9;
          p.window_to = 21;
          p.wait_for_reply = true;
-         p.messenger = automation::MessengerKind::WhatsApp;
+         p.messenger = core::MessengerKind::WhatsApp;
          return p;
        }},
   };
@@ -479,12 +479,12 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
 TEST_F(Broadcast, MessengerNumbersAreTranslatedForTheEngine) {
   struct Case {
     Messenger chosen;
-    automation::MessengerKind engine;
+    core::MessengerKind engine;
     int number;
   };
-  const Case cases[] = {{Messenger::WhatsApp, automation::MessengerKind::WhatsApp, 0},
-                        {Messenger::Telegram, automation::MessengerKind::Telegram, 2},
-                        {Messenger::Max, automation::MessengerKind::Max, 1}};
+  const Case cases[] = {{Messenger::WhatsApp, core::MessengerKind::WhatsApp, 0},
+                        {Messenger::Telegram, core::MessengerKind::Telegram, 2},
+                        {Messenger::Max, core::MessengerKind::Max, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.chosen));
     fakes_.engines->broadcasts.clear();

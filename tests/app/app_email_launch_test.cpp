@@ -682,7 +682,7 @@ TEST_F(EmailLaunch, ATestRunsBesideACampaign) {
 
 // The state with real threads and the product engines.
 struct RealRun {
-  explicit RealRun(const fs::path& data_dir, ProductEngineSettings settings) : fakes(data_dir) {
+  explicit RealRun(const fs::path& data_dir, ProductEngineDependencies settings) : fakes(data_dir) {
     test::write_config(data_dir, test::quiet_config());
     fakes.random = random;
     auto services = fakes.services();
@@ -719,7 +719,7 @@ TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
   test::TempDir dir;
   test::FastPacing pacing(0);
   pacing.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 0});  // the application clock's day
-  ProductEngineSettings settings;
+  ProductEngineDependencies settings;
   settings.email.pacer = &pacing;
   RealRun run(dir / "data", std::move(settings));
   OstrelApp& app = *run.app;
@@ -779,7 +779,7 @@ TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
 TEST(EmailThroughSmtp, TheTestLetterUsesTheEnginesTransportOptions) {
   test::SmtpServer server("starttls");
   test::TempDir dir;
-  ProductEngineSettings settings;
+  ProductEngineDependencies settings;
   settings.smtp.ca_file = server.ca_file();
   settings.smtp.connect_timeout = 10s;
   settings.smtp.response_timeout = 10s;

@@ -93,16 +93,16 @@ TEST(CampaignFile, ReadingCases) {
 }
 
 TEST(CampaignFile, MessengerValues) {
-  EXPECT_EQ(messenger_from_campaign_value("telegram"), automation::MessengerKind::Telegram);
-  EXPECT_EQ(messenger_from_campaign_value("max"), automation::MessengerKind::Max);
+  EXPECT_EQ(messenger_from_campaign_value("telegram"), core::MessengerKind::Telegram);
+  EXPECT_EQ(messenger_from_campaign_value("max"), core::MessengerKind::Max);
   for (const char* other : {"Telegram", "wa", "", "MAX", "whatsapp"}) {
-    EXPECT_EQ(messenger_from_campaign_value(other), automation::MessengerKind::WhatsApp) << other;
+    EXPECT_EQ(messenger_from_campaign_value(other), core::MessengerKind::WhatsApp) << other;
   }
   for (auto m :
-       {automation::MessengerKind::WhatsApp, automation::MessengerKind::Telegram, automation::MessengerKind::Max}) {
+       {core::MessengerKind::WhatsApp, core::MessengerKind::Telegram, core::MessengerKind::Max}) {
     EXPECT_EQ(messenger_from_campaign_value(campaign_messenger_value(m)), m);
   }
-  EXPECT_EQ(campaign_messenger_value(automation::MessengerKind::WhatsApp), "wa");
+  EXPECT_EQ(campaign_messenger_value(core::MessengerKind::WhatsApp), "wa");
 }
 
 TEST(CampaignFile, SavedPrettyInKeyOrderAndReadBack) {
@@ -158,11 +158,11 @@ TEST(HistoryFile, EntryAndLabels) {
   tm.tm_min = 4;
   tm.tm_isdst = -1;
   const auto when = std::chrono::system_clock::from_time_t(std::mktime(&tm));
-  const auto e = make_history_entry(when, history_channel_label(automation::MessengerKind::Max), 10, 7, 3,
+  const auto e = make_history_entry(when, history_channel_label(core::MessengerKind::Max), 10, 7, 3,
                                     core::path_from_utf8("/d/Reports/отчёт.xlsx"));
   EXPECT_EQ(e, (HistoryEntry{"05.03.2026 07:04", "Max", 10, 7, 3, "/d/Reports/отчёт.xlsx"}));
-  EXPECT_EQ(history_channel_label(automation::MessengerKind::WhatsApp), "WhatsApp");
-  EXPECT_EQ(history_channel_label(automation::MessengerKind::Telegram), "Telegram");
+  EXPECT_EQ(history_channel_label(core::MessengerKind::WhatsApp), "WhatsApp");
+  EXPECT_EQ(history_channel_label(core::MessengerKind::Telegram), "Telegram");
   EXPECT_EQ(history_path("/d"), std::filesystem::path("/d/history.json"));
   EXPECT_EQ(email_history_path("/d"), std::filesystem::path("/d/email_history.json"));
 }

@@ -118,10 +118,10 @@ TEST_F(Frame, UpdateCheckStartsOnceAndItsAnswerIsTakenOnce) {
   EXPECT_TRUE(app_->update_rx);  // no answer yet
 
   auto& tx = fakes_.jobs->update_checks[0].tx;
-  EXPECT_TRUE(tx.send(background::update::UpdateInfo{"0.2.0", "https://example.com/dl"}));
+  EXPECT_TRUE(tx.send(core::UpdateInfo{"0.2.0", "https://example.com/dl"}));
   EXPECT_TRUE(tx.send(std::nullopt));
   frame();
-  EXPECT_EQ(app_->update_available, (background::update::UpdateInfo{"0.2.0", "https://example.com/dl"}));
+  EXPECT_EQ(app_->update_available, (core::UpdateInfo{"0.2.0", "https://example.com/dl"}));
   EXPECT_FALSE(app_->update_rx);  // only the first answer counts
   EXPECT_FALSE(tx.send(std::nullopt));
 }

@@ -321,10 +321,10 @@ namespace ostrel::gui {
 namespace {
 
 TEST(Messengers, TheEnginesNumbersAndBack) {
-  const std::pair<Messenger, automation::MessengerKind> pairs[] = {
-      {Messenger::WhatsApp, automation::MessengerKind::WhatsApp},
-      {Messenger::Telegram, automation::MessengerKind::Telegram},
-      {Messenger::Max, automation::MessengerKind::Max}};
+  const std::pair<Messenger, core::MessengerKind> pairs[] = {
+      {Messenger::WhatsApp, core::MessengerKind::WhatsApp},
+      {Messenger::Telegram, core::MessengerKind::Telegram},
+      {Messenger::Max, core::MessengerKind::Max}};
   for (const auto& [app, engine] : pairs) {
     EXPECT_EQ(messenger_kind(app), engine);
     EXPECT_EQ(messenger_of_kind(engine), app);

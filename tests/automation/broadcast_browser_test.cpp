@@ -86,7 +86,7 @@ TEST_F(BroadcastBrowserTest, WhatsApp) {
   prepare("whatsapp", {{"reply_delay_ms", kReplyDelayMs}});
   gui::automation::BroadcastParams params;
   params.country_code = "7";
-  params.messenger = gui::automation::MessengerKind::WhatsApp;
+  params.messenger = core::MessengerKind::WhatsApp;
   params.wait_for_reply = true;
   params.excluded = {"9000000003"};
   params.items = {
@@ -160,7 +160,7 @@ TEST_F(BroadcastBrowserTest, Max) {
   prepare("max", {{"reply_delay_ms", kReplyDelayMs}});
   gui::automation::BroadcastParams params;
   params.country_code = "7";
-  params.messenger = gui::automation::MessengerKind::Max;
+  params.messenger = core::MessengerKind::Max;
   params.wait_for_reply = true;
   params.items = {
       item("79000000001", "Привет из Max"),
@@ -188,7 +188,7 @@ TEST_F(BroadcastBrowserTest, Telegram) {
   prepare("telegram", {{"reply_delay_ms", kReplyDelayMs}, {"switch_ms", 1200}});
   gui::automation::BroadcastParams params;
   params.country_code = "7";
-  params.messenger = gui::automation::MessengerKind::Telegram;
+  params.messenger = core::MessengerKind::Telegram;
   params.wait_for_reply = true;
   params.image_path = "/nonexistent.png";
   params.items = {
@@ -226,7 +226,7 @@ TEST_F(BroadcastBrowserTest, TelegramNeverWritesIntoThePreviousChat) {
     SCOPED_TRACE(keep_chat ? "the previous chat stays for good" : "the previous chat is replaced late");
     prepare("telegram", {{"switch_ms", 1500}, {"keep_chat_on_error", keep_chat ? 1 : 0}});
     gui::automation::BroadcastParams params;
-    params.messenger = gui::automation::MessengerKind::Telegram;
+    params.messenger = core::MessengerKind::Telegram;
     params.items = keep_chat ? std::vector{item("first_peer", "первому"), item("silent_user", "никому")}
                              : std::vector{item("first_peer", "первому"), item("second_peer", "второму")};
     auto [r, journal] = run(params);

@@ -163,20 +163,20 @@ core::DeliveryRecord rec(std::string phone, std::string comment, bool sent) {
 
 TEST(BroadcastLoopTest, LoginWaitOfEachMessenger) {
   const struct {
-    gui::automation::MessengerKind kind;
+    core::MessengerKind kind;
     const char* page;
     const char* active;
     const char* waiting20;
     const char* timeout;
     const char* stopped;
   } cases[] = {
-      {gui::automation::MessengerKind::WhatsApp, "https://web.whatsapp.com/",
+      {core::MessengerKind::WhatsApp, "https://web.whatsapp.com/",
        "WhatsApp Web: сессия активна (список чатов найден).", "Ожидание сканирования QR… (~20 с)",
        "Таймаут ожидания входа (10 мин)", "Остановлено пользователем до входа в WhatsApp"},
-      {gui::automation::MessengerKind::Max, "https://web.max.ru/", "Max Web: сессия активна (основной интерфейс).",
+      {core::MessengerKind::Max, "https://web.max.ru/", "Max Web: сессия активна (основной интерфейс).",
        "Ожидание входа Max Web (отсканируйте QR в браузере)… (~20 с)", "Таймаут ожидания входа Max Web (10 мин)",
        "Остановлено пользователем до входа в Max Web"},
-      {gui::automation::MessengerKind::Telegram, "https://web.telegram.org/k/",
+      {core::MessengerKind::Telegram, "https://web.telegram.org/k/",
        "Telegram Web: сессия активна (список чатов найден).",
        "Ожидание входа Telegram (отсканируйте QR в браузере)… (~20 с)", "Таймаут ожидания входа Telegram (10 мин)",
        "Остановлено пользователем до входа в Telegram"},
@@ -286,7 +286,7 @@ TEST(BroadcastLoopTest, OutcomesLinesFilesAndRecords) {
 
 TEST(BroadcastLoopTest, ExclusionByTextAndByNumber) {
   LoopRun run;
-  run.params.messenger = gui::automation::MessengerKind::Telegram;
+  run.params.messenger = core::MessengerKind::Telegram;
   run.params.items = {item("@shop"), item("shop"), item("8 (900) 000-00-07"), item("79000000008")};
   run.params.excluded = {"shop", "9000000007"};
   auto r = run.go();
@@ -517,8 +517,8 @@ TEST(BroadcastLoopTest, WaitForReplyRunsOnlyWhenAllConditionsHold) {
 }
 
 TEST(BroadcastLoopTest, TelegramImageLine) {
-  for (const auto kind : {gui::automation::MessengerKind::WhatsApp, gui::automation::MessengerKind::Max,
-                          gui::automation::MessengerKind::Telegram}) {
+  for (const auto kind : {core::MessengerKind::WhatsApp, core::MessengerKind::Max,
+                          core::MessengerKind::Telegram}) {
     LoopRun run;
     run.params.messenger = kind;
     run.params.image_path = run.data / "a.png";
@@ -526,7 +526,7 @@ TEST(BroadcastLoopTest, TelegramImageLine) {
     ASSERT_TRUE(r.ok());
     const bool line = run.journal.lines.size() == 2 &&
                       run.journal.lines[1] == "Вложения поддерживаются только в WhatsApp — картинка пропущена.";
-    EXPECT_EQ(line, kind == gui::automation::MessengerKind::Telegram);
+    EXPECT_EQ(line, kind == core::MessengerKind::Telegram);
   }
 }
 

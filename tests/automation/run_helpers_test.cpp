@@ -1,7 +1,9 @@
 // Plain helpers of the browser runs.
 #include <gtest/gtest.h>
 
-#include "automation/run_helpers.h"
+#include "core/file_io.h"
+#include "core/pacer.h"
+#include "core/send_window.h"
 #include "support/fast_pacing.h"
 #include "support/temp_dir.h"
 
@@ -21,33 +23,33 @@ TEST(RunHelpersTest, SendWindowByLocalHour) {
   for (const auto& c : cases) {
     FastPacing pacing;
     pacing.set_local_hour(c.hour);
-    EXPECT_EQ(gui::automation::in_send_window(pacing, c.from, c.to), c.open)
+    EXPECT_EQ(core::in_send_window(pacing, c.from, c.to), c.open)
         << c.from << "-" << c.to << " at " << c.hour;
   }
   for (int hour = 0; hour < 24; ++hour) {
     FastPacing pacing;
     pacing.set_local_hour(hour);
-    EXPECT_TRUE(gui::automation::in_send_window(pacing, 8, 8)) << hour;
+    EXPECT_TRUE(core::in_send_window(pacing, 8, 8)) << hour;
   }
 }
 
 TEST(RunHelpersTest, ClockTextHasTwoDigitsEach) {
   FastPacing pacing;
   pacing.set_local_time(core::LocalTime{2026, 12, 13, 9, 5, 7});
-  EXPECT_EQ(gui::automation::now_hms(pacing), "09:05:07");
+  EXPECT_EQ(core::now_hms(pacing), "09:05:07");
   pacing.set_local_time(core::LocalTime{2026, 12, 13, 23, 59, 59});
-  EXPECT_EQ(gui::automation::now_hms(pacing), "23:59:59");
+  EXPECT_EQ(core::now_hms(pacing), "23:59:59");
 }
 
 TEST(RunHelpersTest, AppendsLinesAndCreatesOnlyTheFile) {
   TempDir dir;
   const auto file = dir / "Успешно_13_12_2026_22_30_.txt";
-  ASSERT_TRUE(gui::automation::append_line(file, "09:05:07 , +7(912)345-67-89").ok());
-  ASSERT_TRUE(gui::automation::append_line(file, "09:06:00 , @shop").ok());
+  ASSERT_TRUE(core::append_line(file, "09:05:07 , +7(912)345-67-89").ok());
+  ASSERT_TRUE(core::append_line(file, "09:06:00 , @shop").ok());
   EXPECT_EQ(read_all(file), "09:05:07 , +7(912)345-67-89\n09:06:00 , @shop\n");
 
   const auto nowhere = dir / "Reject/Отказы.txt";
-  auto failed = gui::automation::append_line(nowhere, "line");
+  auto failed = core::append_line(nowhere, "line");
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().display(), "No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(dir / "Reject"));

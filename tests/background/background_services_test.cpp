@@ -13,7 +13,7 @@
 #include "support/fixture_server.h"
 #include "support/free_port.h"
 #include "support/temp_dir.h"
-#include "startup/version.h"
+#include "core/version.h"
 
 namespace ostrel::gui::background {
 namespace {
@@ -52,7 +52,7 @@ BackgroundHttp quick(std::chrono::milliseconds timeout = 8000ms) {
 // --- Version comparison ---
 
 TEST(UpdateCheck, IsNewer) {
-  ASSERT_STREQ(startup::kAppVersion, "0.1.0");
+  ASSERT_STREQ(core::kAppVersion, "0.1.0");
   const std::pair<const char*, bool> cases[] = {
       {"0.1.0", false}, {"0.1.0-beta", false}, {"0.1.0+build.7", true}, {"0.1.1", true},
       {"0.2", true},    {"1", true},           {"0.0.9", false},        {"0.1.0.1", true},
@@ -67,7 +67,7 @@ TEST(UpdateCheck, IsNewer) {
 }
 
 TEST(UpdateCheck, VersionDocumentCases) {
-  using update::UpdateInfo;
+  using core::UpdateInfo;
   struct Case {
     const char* name;
     const char* text;
@@ -107,7 +107,7 @@ TEST(UpdateCheck, AgainstALocalServer) {
   // The root is taken from the setting: everything from "/api/" on is dropped.
   const auto got = update::check_blocking(root + "/api/v1/license", quick());
   ASSERT_TRUE(got.has_value());
-  EXPECT_EQ(*got, (update::UpdateInfo{"0.3.1", "https://dl.example/velisto.zip"}));
+  EXPECT_EQ(*got, (core::UpdateInfo{"0.3.1", "https://dl.example/velisto.zip"}));
   const auto log = server.requests();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].method, "GET");

@@ -113,7 +113,7 @@ struct Harness {
   }
 
   core::Result<std::vector<core::DeliveryRecord>> run() {
-    EmailRunServices services;
+    EmailRunDependencies services;
     services.make_transport = [this](const SmtpConfig&) -> core::Result<std::unique_ptr<SmtpTransport>> {
       if (build_error) return *build_error;
       return std::unique_ptr<SmtpTransport>(std::make_unique<FakeTransport>(smtp, trace));
@@ -524,7 +524,7 @@ TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
       {"temp451@example.org", "Привет", "<p>x</p>", 0},
       {"boris@example.org", "Привет, Борис", "<p>Здравствуйте, Борис!</p>", 0},
   };
-  EmailRunServices services;
+  EmailRunDependencies services;
   SmtpTransportOptions options;
   options.ca_file = server.ca_file();
   services.make_transport = [&](const SmtpConfig& c) { return build_transport(c, options); };

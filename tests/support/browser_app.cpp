@@ -22,7 +22,7 @@ void write_browser_broadcast_config(const BrowserHarness& harness, const std::fi
 
 std::unique_ptr<gui::OstrelApp> create_browser_broadcast_app(AppFakes& fakes, const PageServer& site,
                                                              FastPacing& pacing) {
-  gui::ProductEngineSettings engine_settings;
+  gui::ProductEngineDependencies engine_settings;
   engine_settings.browser.pacing = &pacing;
   engine_settings.browser.sites = gui::automation::MessengerSites{site.url(""), site.url(""), site.url("")};
   // Provisioning must find the port taken; any download would go nowhere.

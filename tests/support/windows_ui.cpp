@@ -1,5 +1,7 @@
 #include "support/windows_ui.h"
 
+#include <imgui_internal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,7 @@
 
 #include "app/thread_spawner.h"
 #include "support/screen_steps.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::test {
 

@@ -42,7 +42,7 @@ TEST(EmailCampaignFromTheScreen, ImportTypeAndSendDeliversPersonalisedLetters) {
   test::AppFakes fakes(data);
   auto services = fakes.services();
   services.threads = std::make_shared<SystemThreadSpawner>();
-  ProductEngineSettings settings;
+  ProductEngineDependencies settings;
   settings.email.pacer = &pacing;
   services.engines = make_product_run_engines(std::move(settings));
   auto app = OstrelApp::create(std::move(services));

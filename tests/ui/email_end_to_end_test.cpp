@@ -45,7 +45,7 @@ TEST(EmailEndToEnd, AnAccountTypedInTheSmtpWindowCarriesACampaignTypedInTheScree
   pacing.set_local_time(core::to_local_time(fakes.clock->now()));  // the campaign counts under the app's day
   gui::AppServices services = fakes.services();
   services.threads = std::make_shared<gui::SystemThreadSpawner>();
-  gui::ProductEngineSettings settings;
+  gui::ProductEngineDependencies settings;
   settings.email.pacer = &pacing;
   services.engines = gui::make_product_run_engines(std::move(settings));
   auto app = gui::OstrelApp::create(std::move(services));

@@ -3,6 +3,7 @@
 // drawing code, read from the source tree.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <filesystem>

@@ -3,6 +3,8 @@
 // and opened, the variables help opened from a mode help, and what each window draws.
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +17,8 @@
 #include "ui/assets/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/screens/screens.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 namespace {

@@ -2,6 +2,7 @@
 // editing (a 16-bit build turns them into U+FFFD at the first keystroke).
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <functional>

@@ -296,7 +296,7 @@ TEST(Popover, NearTheWindowsBottomItStaysInside) {
   ui.frame(in_window([] {
     ImGui::SetCursorScreenPos(ImVec2(700, 560));
     const widgets::Response button = widgets::secondary_button("Отложить");
-    if (kit::begin_popover(ImGui::GetID("schedule_popup"), button.rect, button.clicked, 180)) {
+    if (kit::begin_popover(ImGui::GetID("schedule_popup"), button.min, button.max, button.clicked, 180)) {
       widgets::accent_button("Запланировать");
       kit::end_popover();
     }

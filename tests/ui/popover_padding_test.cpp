@@ -25,7 +25,7 @@ TEST(PopoverPadding, ContentKeepsTheThemePaddingInsideAZeroPaddingCard) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::BeginChild("card", ImVec2(400, 300));
     const widgets::Response button = widgets::secondary_button("Шаблоны ▾");
-    if (kit::begin_popover(ImGui::GetID("menu"), button.rect, button.clicked, 230)) {
+    if (kit::begin_popover(ImGui::GetID("menu"), button.min, button.max, button.clicked, 230)) {
       widgets::secondary_button("Промо-акция");
       kit::end_popover();
     }

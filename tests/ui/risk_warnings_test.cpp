@@ -3,6 +3,8 @@
 // once), the cross and "Отмена" start and save nothing, and what the warnings draw.
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>

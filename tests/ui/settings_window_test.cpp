@@ -12,7 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/toml_readback.h"
 #include "support/windows_ui.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 namespace {

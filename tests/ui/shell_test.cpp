@@ -177,7 +177,7 @@ TEST_F(ShellTest, NewVersionBanner) {
   EXPECT_FALSE(ui().text("Доступна новая версия"));
   const float strip_bottom = ui().item("WhatsApp")->max.y;
 
-  app().update_available = gui::background::update::UpdateInfo{"0.2.0", "https://example.org/velisto.zip"};
+  app().update_available = core::UpdateInfo{"0.2.0", "https://example.org/velisto.zip"};
   draw();
   ui().frames(2);  // a fitted panel takes its height from the frame before
   EXPECT_TRUE(ui().text("Доступна новая версия 0.2.0"));

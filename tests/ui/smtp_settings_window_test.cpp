@@ -148,7 +148,7 @@ TEST(SmtpSettingsWindow, ATestResultComesIntoViewAndTheFieldTakesItsRow) {
 // The test button against a local aiosmtpd, with the product's engines.
 TEST(SmtpSettingsWindow, TheTestButtonSendsThroughTheAccount) {
   test::SmtpServer server("plain");
-  ProductEngineSettings settings;
+  ProductEngineDependencies settings;
   test::WindowsUi ui(make_product_run_engines(std::move(settings)));
   OstrelApp& app = ui.app();
   app.config.smtp_host = "127.0.0.1";

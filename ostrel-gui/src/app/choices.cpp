@@ -2,25 +2,25 @@
 
 namespace ostrel::gui {
 
-automation::MessengerKind messenger_kind(Messenger messenger) {
+core::MessengerKind messenger_kind(Messenger messenger) {
   switch (messenger) {
     case Messenger::Telegram:
-      return automation::MessengerKind::Telegram;
+      return core::MessengerKind::Telegram;
     case Messenger::Max:
-      return automation::MessengerKind::Max;
+      return core::MessengerKind::Max;
     case Messenger::WhatsApp:
       break;
   }
-  return automation::MessengerKind::WhatsApp;
+  return core::MessengerKind::WhatsApp;
 }
 
-Messenger messenger_of_kind(automation::MessengerKind kind) {
+Messenger messenger_of_kind(core::MessengerKind kind) {
   switch (kind) {
-    case automation::MessengerKind::Telegram:
+    case core::MessengerKind::Telegram:
       return Messenger::Telegram;
-    case automation::MessengerKind::Max:
+    case core::MessengerKind::Max:
       return Messenger::Max;
-    case automation::MessengerKind::WhatsApp:
+    case core::MessengerKind::WhatsApp:
       break;
   }
   return Messenger::WhatsApp;

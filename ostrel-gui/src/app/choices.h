@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "automation/messenger_kind.h"
+#include "core/messenger_kind.h"
 
 namespace ostrel::gui {
 
@@ -12,8 +12,8 @@ namespace ostrel::gui {
 enum class Messenger : uint8_t { WhatsApp = 0, Telegram = 1, Max = 2 };
 
 // The engine numbers the messengers differently: WhatsApp 0, Max 1, Telegram 2.
-automation::MessengerKind messenger_kind(Messenger messenger);
-Messenger messenger_of_kind(automation::MessengerKind kind);
+core::MessengerKind messenger_kind(Messenger messenger);
+Messenger messenger_of_kind(core::MessengerKind kind);
 
 // The state of one recipient in phone_status and email_status.
 enum class RecipientStatus : uint8_t { Pending = 0, InProgress = 1, Sent = 2, Failed = 3 };

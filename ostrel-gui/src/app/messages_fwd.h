@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "background/update_check.h"
+#include "core/update_info.h"
 
 namespace ostrel::gui {
 
@@ -16,6 +16,6 @@ struct AvitoFinished;
 struct EmailFinished;
 
 // What the update check sends once: a newer version and its download link, or none.
-using UpdateCheckResult = std::optional<background::update::UpdateInfo>;
+using UpdateCheckResult = std::optional<core::UpdateInfo>;
 
 }  // namespace ostrel::gui

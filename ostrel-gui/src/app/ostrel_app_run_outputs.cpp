@@ -16,7 +16,7 @@
 #include "core/avito_report.h"
 #include "core/fs_path.h"
 #include "core/report.h"
-#include "startup/version.h"
+#include "core/version.h"
 
 namespace ostrel::gui {
 namespace {
@@ -152,7 +152,7 @@ void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {
       not_sent == 0 ? fmt::format("Доставлено: {}", sent) : fmt::format("Доставлено: {} · ошибок: {}", sent, not_sent);
   // The notification service may take its time: never on the UI thread.
   (void)services_.threads->spawn([shell = services_.shell,
-                                  title = fmt::format("{} — рассылка завершена", startup::kAppName),
+                                  title = fmt::format("{} — рассылка завершена", core::kAppName),
                                   body] { shell->notify(title, body); });
 }
 

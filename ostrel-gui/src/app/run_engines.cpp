@@ -8,7 +8,7 @@ namespace {
 
 class ProductRunEngines final : public RunEngines {
  public:
-  explicit ProductRunEngines(ProductEngineSettings settings) : settings_(std::move(settings)) {}
+  explicit ProductRunEngines(ProductEngineDependencies settings) : settings_(std::move(settings)) {}
 
   automation::BroadcastResult run_broadcast(automation::JournalSink journal, const automation::BroadcastParams& params,
                                             const std::atomic<bool>& stop, const std::atomic<bool>& pause,
@@ -42,12 +42,12 @@ class ProductRunEngines final : public RunEngines {
   core::Pacer& pacing() override { return settings_.browser.pace(); }
 
  private:
-  ProductEngineSettings settings_;
+  ProductEngineDependencies settings_;
 };
 
 }  // namespace
 
-std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineSettings settings) {
+std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineDependencies settings) {
   return std::make_shared<ProductRunEngines>(std::move(settings));
 }
 

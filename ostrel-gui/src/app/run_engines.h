@@ -54,13 +54,13 @@ class RunEngines {
 };
 
 // Where the product's engines reach out: the defaults are the real sites, services and waits.
-struct ProductEngineSettings {
+struct ProductEngineDependencies {
   automation::RunDependencies browser;        // messenger and Avito runs
   driver_manager::DriverDependencies driver;  // provisioning before a run
-  email_send::EmailRunServices email;         // campaigns
+  email_send::EmailRunDependencies email;         // campaigns
   email_send::SmtpTransportOptions smtp;      // the SMTP test letter
 };
 
-std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineSettings settings = {});
+std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineDependencies settings = {});
 
 }  // namespace ostrel::gui

@@ -9,22 +9,22 @@
 
 namespace ostrel::gui {
 
-std::string_view campaign_messenger_value(automation::MessengerKind messenger) {
+std::string_view campaign_messenger_value(core::MessengerKind messenger) {
   switch (messenger) {
-    case automation::MessengerKind::Telegram:
+    case core::MessengerKind::Telegram:
       return "telegram";
-    case automation::MessengerKind::Max:
+    case core::MessengerKind::Max:
       return "max";
-    case automation::MessengerKind::WhatsApp:
+    case core::MessengerKind::WhatsApp:
       break;
   }
   return "wa";
 }
 
-automation::MessengerKind messenger_from_campaign_value(std::string_view value) {
-  if (value == "telegram") return automation::MessengerKind::Telegram;
-  if (value == "max") return automation::MessengerKind::Max;
-  return automation::MessengerKind::WhatsApp;
+core::MessengerKind messenger_from_campaign_value(std::string_view value) {
+  if (value == "telegram") return core::MessengerKind::Telegram;
+  if (value == "max") return core::MessengerKind::Max;
+  return core::MessengerKind::WhatsApp;
 }
 
 core::Result<Campaign> parse_campaign(std::string_view json_text) {

@@ -24,9 +24,9 @@ struct Campaign {
 };
 
 // "wa", "telegram", "max".
-std::string_view campaign_messenger_value(automation::MessengerKind messenger);
+std::string_view campaign_messenger_value(core::MessengerKind messenger);
 // Exactly "telegram" gives Telegram, exactly "max" gives Max, anything else WhatsApp.
-automation::MessengerKind messenger_from_campaign_value(std::string_view value);
+core::MessengerKind messenger_from_campaign_value(std::string_view value);
 
 // Every key is optional (empty list or text, false); unknown keys are ignored. Text that is
 // not a JSON object, a repeated key or a value of the wrong type fails.

@@ -47,13 +47,13 @@ std::filesystem::path email_history_path(const std::filesystem::path& data_dir) 
   return data_dir / "email_history.json";
 }
 
-std::string_view history_channel_label(automation::MessengerKind messenger) {
+std::string_view history_channel_label(core::MessengerKind messenger) {
   switch (messenger) {
-    case automation::MessengerKind::Telegram:
+    case core::MessengerKind::Telegram:
       return "Telegram";
-    case automation::MessengerKind::Max:
+    case core::MessengerKind::Max:
       return "Max";
-    case automation::MessengerKind::WhatsApp:
+    case core::MessengerKind::WhatsApp:
       break;
   }
   return "WhatsApp";

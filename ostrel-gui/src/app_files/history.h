@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/messenger_kind.h"
+#include "core/messenger_kind.h"
 #include "core/result.h"
 
 namespace ostrel::gui {
@@ -33,7 +33,7 @@ std::filesystem::path history_path(const std::filesystem::path& data_dir);
 std::filesystem::path email_history_path(const std::filesystem::path& data_dir);
 
 // "WhatsApp", "Telegram", "Max".
-std::string_view history_channel_label(automation::MessengerKind messenger);
+std::string_view history_channel_label(core::MessengerKind messenger);
 inline constexpr const char* kEmailHistoryLabel = "Email";
 
 // An entry dated by the local clock at `when`.

@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 
 #include "automation/avito_steps.h"
-#include "automation/run_helpers.h"
+#include "core/file_io.h"
+#include "core/pacer.h"
+#include "core/send_window.h"
 #include "automation/run_loops.h"
 #include "core/avito.h"
 #include "core/file_io.h"
@@ -139,7 +141,7 @@ class AvitoRun {
       add_record(links, "Отправлено", true);
     } else {
       const std::string& reason = wrote.error().display();
-      gates_.add_line(reject_file_, fmt::format("{} , {} , {}", now_hms(pacing_), links.listing, reason));
+      gates_.add_line(reject_file_, fmt::format("{} , {} , {}", core::now_hms(pacing_), links.listing, reason));
       add_record(links, reason, false);
     }
     gates_.pause_after(0);
@@ -161,7 +163,7 @@ class AvitoRun {
 
   void add_record(const CardLinks& links, std::string comment, bool sent) {
     result_.records.push_back(
-        core::AvitoRecord{links.listing, links.seller.value_or(""), std::move(comment), now_hms(pacing_), sent});
+        core::AvitoRecord{links.listing, links.seller.value_or(""), std::move(comment), core::now_hms(pacing_), sent});
   }
 
   const AvitoParams& params_;

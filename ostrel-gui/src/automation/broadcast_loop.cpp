@@ -8,7 +8,9 @@
 
 #include "automation/messenger_dialogues.h"
 #include "automation/messenger_login.h"
-#include "automation/run_helpers.h"
+#include "core/file_io.h"
+#include "core/pacer.h"
+#include "core/send_window.h"
 #include "automation/run_loops.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
@@ -52,7 +54,7 @@ class Broadcast {
             wait_messenger_ready(params_.messenger, session_, run_.stop, run_.journal, run_.data_folder, run_.env);
         !ready.ok())
       return std::move(ready).error();
-    if (params_.messenger == MessengerKind::Telegram && params_.image_path)
+    if (params_.messenger == core::MessengerKind::Telegram && params_.image_path)
       say("Вложения поддерживаются только в WhatsApp — картинка пропущена.");
     (void)core::make_directories(run_.data_folder / "Reports");
     (void)core::make_directories(run_.data_folder / "Reject");
@@ -121,11 +123,11 @@ class Broadcast {
   }
 
   void add_file_line(const std::filesystem::path& file, const std::string& phone) {
-    gates_.add_line(file, fmt::format("{} , {}", now_hms(pacing_), phone));
+    gates_.add_line(file, fmt::format("{} , {}", core::now_hms(pacing_), phone));
   }
 
   void add_record(const BroadcastItem& item, std::string comment, bool sent) {
-    records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), now_hms(pacing_), sent});
+    records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), core::now_hms(pacing_), sent});
     if (sent) count_send();
   }
 

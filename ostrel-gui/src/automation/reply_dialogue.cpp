@@ -13,11 +13,11 @@ constexpr auto kCheckInterval = 3000ms;
 constexpr auto kBeforeSend = 400ms;
 constexpr auto kAfterTelegramSend = 700ms;
 
-const SelectorList& incoming_of(const SelectorFile& selectors, MessengerKind messenger) {
+const SelectorList& incoming_of(const SelectorFile& selectors, core::MessengerKind messenger) {
   switch (messenger) {
-    case MessengerKind::Max: return selectors.max_incoming;
-    case MessengerKind::Telegram: return selectors.tg_incoming;
-    case MessengerKind::WhatsApp: break;
+    case core::MessengerKind::Max: return selectors.max_incoming;
+    case core::MessengerKind::Telegram: return selectors.tg_incoming;
+    case core::MessengerKind::WhatsApp: break;
   }
   return selectors.wa_incoming;
 }
@@ -64,20 +64,20 @@ bool wait_for_incoming(WebDriverSession& session, const SelectorList& incoming, 
 }
 
 core::Status send_followup(WebDriverSession& session, const SelectorFile& selectors,
-                           const std::filesystem::path& data_folder, std::string_view text, MessengerKind messenger,
+                           const std::filesystem::path& data_folder, std::string_view text, core::MessengerKind messenger,
                            core::Pacer& pacing) {
   switch (messenger) {
-    case MessengerKind::Max:
+    case core::MessengerKind::Max:
       OSTREL_TRY_STATUS(type_max_message(session, data_folder, text));
       pacing.sleep_for(kBeforeSend);
       return click_max_send(session, pacing);
-    case MessengerKind::Telegram: return telegram_followup(session, selectors, text, pacing);
-    case MessengerKind::WhatsApp: break;
+    case core::MessengerKind::Telegram: return telegram_followup(session, selectors, text, pacing);
+    case core::MessengerKind::WhatsApp: break;
   }
   return whatsapp_followup(session, data_folder, text, pacing);
 }
 
-std::string reply_dialogue(WebDriverSession& session, const BroadcastItem& item, MessengerKind messenger,
+std::string reply_dialogue(WebDriverSession& session, const BroadcastItem& item, core::MessengerKind messenger,
                            const SelectorFile& selectors, const std::filesystem::path& data_folder,
                            const std::atomic<bool>& stop, const JournalSink& journal, core::Pacer& pacing) {
   const SelectorList& incoming = incoming_of(selectors, messenger);
@@ -106,11 +106,11 @@ class ProductDialogues final : public MessengerDialogues {
                                      const BroadcastItem& item, const std::filesystem::path& data_folder,
                                      const RunDependencies& env) override {
     switch (params.messenger) {
-      case MessengerKind::Max:
+      case core::MessengerKind::Max:
         return send_one_max(session, params, item, data_folder, env);
-      case MessengerKind::Telegram:
+      case core::MessengerKind::Telegram:
         return send_one_telegram(session, params, item, data_folder, env);
-      case MessengerKind::WhatsApp: break;
+      case core::MessengerKind::WhatsApp: break;
     }
     return send_one_whatsapp(session, params, item, data_folder, env);
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/messenger_kind.h"
+#include "core/messenger_kind.h"
 
 namespace ostrel::gui::automation {
 
@@ -47,7 +47,7 @@ struct BroadcastParams {
   bool check_only = false;
   bool window_enabled = false;
   bool wait_for_reply = false;
-  MessengerKind messenger = MessengerKind::WhatsApp;
+  core::MessengerKind messenger = core::MessengerKind::WhatsApp;
 };
 
 struct AvitoParams {

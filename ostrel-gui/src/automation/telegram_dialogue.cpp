@@ -5,7 +5,9 @@
 
 #include "automation/messenger_dialogues.h"
 #include "automation/page_helpers.h"
-#include "automation/run_helpers.h"
+#include "core/file_io.h"
+#include "core/pacer.h"
+#include "core/send_window.h"
 #include "automation/webdriver/keys.h"
 #include "core/percent_encoding.h"
 #include "core/phone.h"

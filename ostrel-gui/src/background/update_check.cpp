@@ -9,7 +9,7 @@
 #include "app_files/site_pages.h"
 #include "net/http_client.h"
 #include "core/utf8.h"
-#include "startup/version.h"
+#include "core/version.h"
 
 namespace ostrel::gui::background::update {
 namespace {
@@ -72,9 +72,9 @@ bool is_newer_than(std::string_view version, std::string_view own) {
   return false;
 }
 
-bool is_newer(std::string_view version) { return is_newer_than(version, startup::kAppVersion); }
+bool is_newer(std::string_view version) { return is_newer_than(version, core::kAppVersion); }
 
-std::optional<UpdateInfo> read_version_document(std::string_view json_text) {
+std::optional<core::UpdateInfo> read_version_document(std::string_view json_text) {
   const auto doc = nlohmann::json::parse(json_text.begin(), json_text.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
   const auto version = doc.find("version");
@@ -83,12 +83,12 @@ std::optional<UpdateInfo> read_version_document(std::string_view json_text) {
   const std::string v = core::to_utf8_lossy(version->get<std::string>());
   const std::string link = url->get<std::string>();
   if (!is_newer(v) || !is_acceptable_link(link)) return std::nullopt;
-  return UpdateInfo{shown_version(v), link};
+  return core::UpdateInfo{shown_version(v), link};
 }
 
 namespace {
 
-std::optional<UpdateInfo> check_once(std::string_view server_url, const BackgroundHttp& http) {
+std::optional<core::UpdateInfo> check_once(std::string_view server_url, const BackgroundHttp& http) {
   net::HttpClientOptions options;
   options.timeout = http.timeout;
   options.user_agent = kUserAgent;
@@ -104,7 +104,7 @@ std::optional<UpdateInfo> check_once(std::string_view server_url, const Backgrou
 
 }  // namespace
 
-std::optional<UpdateInfo> check_blocking(std::string_view server_url, const BackgroundHttp& http) {
+std::optional<core::UpdateInfo> check_blocking(std::string_view server_url, const BackgroundHttp& http) {
   try {
     return check_once(server_url, http);
   } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "background/background_http.h"
+#include "core/update_info.h"
 
 namespace ostrel::gui::background::update {
 
@@ -14,13 +15,6 @@ inline constexpr const char* kUserAgent = "ostrel-gui/2";
 // Longest version text shown, in characters; longer texts are cut and end with "…".
 inline constexpr size_t kShownVersionMax = 32;
 inline constexpr size_t kVersionDocumentMaxBytes = 64 * 1024;
-
-struct UpdateInfo {
-  std::string version;  // as shown: the document's text, length-limited
-  std::string url;      // an http or https address
-
-  bool operator==(const UpdateInfo&) const = default;
-};
 
 // Compares the numeric pieces (split at ".", "-", "+"; other pieces dropped) position by
 // position, a missing position counting as 0.
@@ -30,9 +24,9 @@ bool is_newer(std::string_view version);
 
 // The offer in a version document's text: both keys strings, the version newer, the link
 // an absolute http or https address without spaces or control characters.
-std::optional<UpdateInfo> read_version_document(std::string_view json_text);
+std::optional<core::UpdateInfo> read_version_document(std::string_view json_text);
 
 // The whole check, blocking (one 8-second request); nothing on any failure.
-std::optional<UpdateInfo> check_blocking(std::string_view server_url, const BackgroundHttp& http = {});
+std::optional<core::UpdateInfo> check_blocking(std::string_view server_url, const BackgroundHttp& http = {});
 
 }  // namespace ostrel::gui::background::update

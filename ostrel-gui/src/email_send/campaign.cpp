@@ -57,7 +57,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEv
                                                                    const std::atomic<bool>& pause,
                                                                    const std::filesystem::path& data_dir,
                                                                    std::string_view run_stamp) {
-  return run_email_campaign(sink, params, stop, pause, data_dir, run_stamp, EmailRunServices{});
+  return run_email_campaign(sink, params, stop, pause, data_dir, run_stamp, EmailRunDependencies{});
 }
 
 core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEventSink& sink, const EmailParams& params,
@@ -65,7 +65,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEv
                                                                    const std::atomic<bool>& pause,
                                                                    const std::filesystem::path& data_dir,
                                                                    std::string_view run_stamp,
-                                                                   const EmailRunServices& services) {
+                                                                   const EmailRunDependencies& services) {
   core::Pacer& pacer = services.pacer ? *services.pacer : core::system_pacer();
   core::RandomSource& rng = services.random ? *services.random : core::thread_random();
   auto log = [&](const std::string& line) { sink(line, std::nullopt); };

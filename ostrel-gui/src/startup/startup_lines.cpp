@@ -4,7 +4,7 @@
 
 #include "core/fs_path.h"
 #include "core/utf8.h"
-#include "startup/version.h"
+#include "core/version.h"
 
 namespace ostrel::gui::startup {
 
@@ -63,7 +63,7 @@ std::string debug_path_text(const std::optional<std::filesystem::path>& path) {
 std::vector<std::string> start_lines(const std::optional<std::filesystem::path>& executable) {
   return {
       "--- запуск ---",
-      fmt::format("версия {}, ОС {}, exe {}", kAppVersion, os_name(), debug_path_text(executable)),
+      fmt::format("версия {}, ОС {}, exe {}", core::kAppVersion, os_name(), debug_path_text(executable)),
   };
 }
 

@@ -10,7 +10,7 @@
 #include "app_files/history.h"
 #include "ui/kit/palette.h"
 #include "ui/screenshots/screenshot_states.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::test::screenshots {
 namespace {

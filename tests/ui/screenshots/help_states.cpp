@@ -4,7 +4,7 @@
 #include "app/ostrel_app.h"
 #include "ui/kit/palette.h"
 #include "ui/screenshots/screenshot_states.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::test::screenshots {
 namespace {

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "os/shell.h"
-#include "startup/version.h"
+#include "core/version.h"
 
 namespace ostrel::gui::os {
 
 void show_desktop_notification(std::string_view title, std::string_view body) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
-  if (!notify_is_initted() && !notify_init(startup::kAppName)) return;
+  if (!notify_is_initted() && !notify_init(core::kAppName)) return;
   const std::string t(title);
   const std::string b(body);
   NotifyNotification* n = notify_notification_new(t.c_str(), b.c_str(), nullptr);

@@ -1,6 +1,7 @@
 #include "ui/assets/fonts.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_freetype.h>
 #include <stb_image.h>
 #include <stb_image_resize.h>

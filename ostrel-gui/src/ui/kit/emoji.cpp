@@ -141,7 +141,7 @@ std::optional<std::string> picker() {
   const widgets::Response button = widgets::button("Эмодзи", style, &smile);
 
   std::optional<std::string> picked;
-  if (!kit::begin_popover(ImGui::GetID("emoji_popup"), button.rect, button.clicked, kPopupWidth)) return picked;
+  if (!kit::begin_popover(ImGui::GetID("emoji_popup"), button.min, button.max, button.clicked, kPopupWidth)) return picked;
   widgets::ButtonStyle cell;
   cell.fill = palette::kCard;
   cell.rounding = 7;

@@ -1,5 +1,7 @@
 #include "ui/kit/frame.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 
 namespace ostrel::gui::ui::kit {

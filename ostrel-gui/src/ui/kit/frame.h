@@ -9,7 +9,8 @@
 #pragma once
 
 #include <imgui.h>
-#include <imgui_internal.h>
+
+struct ImRect;
 
 #include "ui/kit/paint.h"
 #include "ui/kit/palette.h"

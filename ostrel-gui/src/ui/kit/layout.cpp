@@ -76,4 +76,14 @@ void centre_next(float width) {
   ImGui::SetCursorScreenPos(ImVec2(pos.x + std::max(0.0f, std::floor((avail - width) * 0.5f)), pos.y));
 }
 
+void clamp_central_width() {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const float left = ImGui::GetCursorScreenPos().x;
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const float limit = std::max(viewport->WorkPos.x + viewport->WorkSize.x - 20 - left, 320.0f);
+  if (ImGui::GetContentRegionAvail().x <= limit) return;
+  window->WorkRect.Max.x = left + limit;
+  window->ContentRegionRect.Max.x = left + limit;
+}
+
 }  // namespace ostrel::gui::ui::kit

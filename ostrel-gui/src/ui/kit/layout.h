@@ -51,4 +51,8 @@ class WrapRow {
 // Moves the cursor so that an item this wide is centred in the available width.
 void centre_next(float width);
 
+// Limits the width of a section body to the viewport's work area (the bodies of the central
+// panel apply it at their start).
+void clamp_central_width();
+
 }  // namespace ostrel::gui::ui::kit

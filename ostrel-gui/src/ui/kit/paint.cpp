@@ -1,5 +1,7 @@
 #include "ui/kit/paint.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cmath>
 

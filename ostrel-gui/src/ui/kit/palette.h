@@ -35,5 +35,20 @@ inline constexpr ImU32 kErrorBackground = hex(0xFBEEEC);  // error card
 inline constexpr ImU32 kErrorBorder = hex(0xE9C4BF);      // error card border
 inline constexpr ImU32 kInputError = hex(0xF28A1C);       // an input submitted empty
 inline constexpr ImU32 kAmber = hex(0xC87C00);            // warnings
+inline constexpr ImU32 kSelectionFill = hex(0xCEE0FA);    // selected text, selected list item
+inline constexpr ImU32 kHoveredFill = hex(0xEFF3F8);      // a hovered control
+inline constexpr ImU32 kRowHover = hex(0xEEF2F8);         // a hovered sidebar row
+inline constexpr ImU32 kCrossFill = hex(0xEEF1F6);        // a chip's remove cross
+inline constexpr ImU32 kInProgress = hex(0xC9D2E0);       // in-progress dot
+inline constexpr ImU32 kFailedBorder = hex(0xEAC5C1);     // failed chip border
+inline constexpr ImU32 kStartBlue = hex(0x2555D6);        // start button, its glow
+inline constexpr ImU32 kStartBlueLight = hex(0x366EEC);   // start button, hovered end
+inline constexpr ImU32 kStartDisabled = hex(0x9EB2E0);    // start button that cannot start
+inline constexpr ImU32 kShadow = hex(0x000000);           // shadows (with an alpha of their own)
+
+// The colour with its alpha replaced.
+constexpr ImU32 with_alpha(ImU32 colour, uint8_t alpha) {
+  return (colour & ~IM_COL32_A_MASK) | (static_cast<ImU32>(alpha) << IM_COL32_A_SHIFT);
+}
 
 }  // namespace ostrel::gui::ui::palette

@@ -4,7 +4,8 @@
 #pragma once
 
 #include <imgui.h>
-#include <imgui_internal.h>
+
+struct ImRect;
 
 #include <string_view>
 

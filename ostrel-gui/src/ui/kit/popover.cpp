@@ -1,5 +1,7 @@
 #include "ui/kit/popover.h"
 
+#include <imgui_internal.h>
+
 namespace ostrel::gui::ui::kit {
 namespace {
 
@@ -43,7 +45,8 @@ ImVec2 theme_window_padding() {
 
 bool popover_open(ImGuiID id) { return ImGui::IsPopupOpen(id, ImGuiPopupFlags_None); }
 
-bool begin_popover(ImGuiID id, const ImRect& anchor, bool toggle, float content_width) {
+bool begin_popover(ImGuiID id, ImVec2 anchor_min, ImVec2 anchor_max, bool toggle, float content_width) {
+  const ImRect anchor(anchor_min, anchor_max);
   // A click on the button while the popover has the focus never reaches the button: the
   // toolkit closes the popover on that press. The toggle below covers the other case.
   if (toggle) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <cmath>
@@ -28,24 +29,6 @@ constexpr kit::TextStyle kChipText{12, palette::kBody, FontFace::Monospace};
 constexpr kit::TextStyle kPillText{11, palette::kAccent};
 constexpr kit::FrameStyle kPill{palette::kSelected, 0, 0, 999.0f, {9, 9, 3, 3}};
 
-struct ChipLook {
-  ImU32 dot, border;
-};
-
-ChipLook chip_look(uint8_t status) {
-  switch (static_cast<RecipientStatus>(status)) {
-    case RecipientStatus::InProgress:
-      return {palette::hex(0xC9D2E0), palette::kBorder};
-    case RecipientStatus::Sent:
-      return {palette::kAccent, palette::kAccentBorder};
-    case RecipientStatus::Failed:
-      return {palette::kError, palette::hex(0xEAC5C1)};
-    case RecipientStatus::Pending:
-    default:
-      return {palette::kBorder, palette::kBorder};
-  }
-}
-
 // A label takes its text's width rounded up to the next whole point.
 float label_width(std::string_view text) { return std::trunc(kit::text_size(text, kChipText).x + 0.99999f); }
 
@@ -66,9 +49,23 @@ int apply_mask(ImGuiInputTextCallbackData* data) {
 
 }  // namespace
 
+StatusColours status_colours(uint8_t status) {
+  switch (static_cast<RecipientStatus>(status)) {
+    case RecipientStatus::InProgress:
+      return {palette::kInProgress, palette::kBorder};
+    case RecipientStatus::Sent:
+      return {palette::kAccent, palette::kAccentBorder};
+    case RecipientStatus::Failed:
+      return {palette::kError, palette::kFailedBorder};
+    case RecipientStatus::Pending:
+    default:
+      return {palette::kBorder, palette::kBorder};
+  }
+}
+
 bool chip(std::string_view text, uint8_t status) {
   // The size is known before drawing: the frame is painted first, then the content.
-  const ChipLook look = chip_look(status);
+  const StatusColours look = status_colours(status);
   ImGui::PushID(text.data(), text.data() + text.size());
   const float label = label_width(text);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -88,7 +85,7 @@ bool chip(std::string_view text, uint8_t status) {
   widgets::ButtonStyle cross;
   cross.text_size = 12;
   cross.text = palette::kCaptions;
-  cross.fill = palette::hex(0xEEF1F6);
+  cross.fill = palette::kCrossFill;
   cross.rounding = 999;
   cross.exact_size = ImVec2(kCrossSide, kCrossSide);
   cross.pointing_hand = true;

@@ -2,6 +2,8 @@
 // coloured by its status, the count pill and the phone field with its live mask.
 #pragma once
 
+#include <imgui.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +12,12 @@ namespace ostrel::gui::ui::recipients {
 
 // The outer height of a chip.
 inline constexpr float kChipHeight = 32;
+
+// The colours of a recipient's status code (0 to 3): its dot and its chip's border.
+struct StatusColours {
+  ImU32 dot, border;
+};
+StatusColours status_colours(uint8_t status);
 
 // One chip coloured by the status code (0 to 3); true when its remove cross was clicked in
 // this frame. The caller gives each chip of a row its own id scope.

@@ -1,6 +1,7 @@
 #include "ui/kit/theme.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace ostrel::gui::theme {
 namespace {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "ui/kit/palette.h"
+
 struct ImGuiContext;
 
 namespace ostrel::gui::theme {
@@ -16,6 +18,13 @@ struct Rgba {
 constexpr Rgba rgb(uint32_t hex, uint8_t alpha = 255) {
   return {static_cast<uint8_t>(hex >> 16), static_cast<uint8_t>(hex >> 8), static_cast<uint8_t>(hex), alpha};
 }
+
+// A palette colour, its own alpha kept unless one is given.
+constexpr Rgba rgba(ImU32 packed) {
+  return {static_cast<uint8_t>(packed >> IM_COL32_R_SHIFT), static_cast<uint8_t>(packed >> IM_COL32_G_SHIFT),
+          static_cast<uint8_t>(packed >> IM_COL32_B_SHIFT), static_cast<uint8_t>(packed >> IM_COL32_A_SHIFT)};
+}
+constexpr Rgba rgba(ImU32 packed, uint8_t alpha) { return rgba(ui::palette::with_alpha(packed, alpha)); }
 
 struct Stroke {
   float width = 0;
@@ -36,22 +45,22 @@ struct Shadow {
 };
 
 struct Values {
-  Rgba panel_fill = rgb(0xFFFFFF);
-  Rgba window_fill = rgb(0xFFFFFF);
-  Stroke window_stroke{1.0f, rgb(0xE3E8F0)};
+  Rgba panel_fill = rgba(ui::palette::kCard);
+  Rgba window_fill = rgba(ui::palette::kCard);
+  Stroke window_stroke{1.0f, rgba(ui::palette::kBorder)};
   float window_rounding = 14;
   float menu_rounding = 10;
-  Shadow window_shadow{0, 8, 28, 0, rgb(0x000000, 28)};
-  Rgba faint_bg = rgb(0xF8FAFC);
-  Rgba extreme_bg = rgb(0xFFFFFF);
-  Rgba selection_fill = rgb(0xCEE0FA);
-  Stroke selection_stroke{1.5f, rgb(0x2A6FDB)};
-  WidgetVisuals noninteractive{rgb(0xF8FAFC), {1.0f, rgb(0xE3E8F0)}, {1.0f, rgb(0x5B6675)}, 5};
-  WidgetVisuals inactive{rgb(0xFFFFFF), {1.0f, rgb(0xE3E8F0)}, {1.0f, rgb(0x3D4757)}, 5};
-  WidgetVisuals hovered{rgb(0xEFF3F8), {1.0f, rgb(0x2A6FDB)}, {1.0f, rgb(0x16233A)}, 5};
-  WidgetVisuals active{rgb(0x2A6FDB), {1.0f, rgb(0x2A6FDB)}, {1.5f, rgb(0xFFFFFF)}, 5};
+  Shadow window_shadow{0, 8, 28, 0, rgba(ui::palette::kShadow, 28)};
+  Rgba faint_bg = rgba(ui::palette::kPanel);
+  Rgba extreme_bg = rgba(ui::palette::kCard);
+  Rgba selection_fill = rgba(ui::palette::kSelectionFill);
+  Stroke selection_stroke{1.5f, rgba(ui::palette::kAccent)};
+  WidgetVisuals noninteractive{rgba(ui::palette::kPanel), {1.0f, rgba(ui::palette::kBorder)}, {1.0f, rgba(ui::palette::kBody)}, 5};
+  WidgetVisuals inactive{rgba(ui::palette::kCard), {1.0f, rgba(ui::palette::kBorder)}, {1.0f, rgba(ui::palette::kStrongText)}, 5};
+  WidgetVisuals hovered{rgba(ui::palette::kHoveredFill), {1.0f, rgba(ui::palette::kAccent)}, {1.0f, rgba(ui::palette::kDark)}, 5};
+  WidgetVisuals active{rgba(ui::palette::kAccent), {1.0f, rgba(ui::palette::kAccent)}, {1.5f, rgba(ui::palette::kCard)}, 5};
   // The open state keeps the light visuals' text colour (not set here).
-  WidgetVisuals open{rgb(0xFFFFFF), {1.0f, rgb(0xE3E8F0)}, {}, 5};
+  WidgetVisuals open{rgba(ui::palette::kCard), {1.0f, rgba(ui::palette::kBorder)}, {}, 5};
   float item_spacing_x = 8, item_spacing_y = 6;
   float button_padding_x = 12, button_padding_y = 6;
 };

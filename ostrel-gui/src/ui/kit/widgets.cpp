@@ -1,5 +1,7 @@
 #include "ui/kit/widgets.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,7 +21,7 @@ namespace {
 using palette::hex;
 
 constexpr float kPictureGap = 4.0f;
-constexpr ImU32 kTransparentHover = hex(0xEFF3F8);  // the theme's hovered fill
+constexpr ImU32 kTransparentHover = palette::kHoveredFill;
 constexpr ImU32 kTransparentPress = hex(0xE6EBF2);
 
 const std::array<ButtonStyle, 5>& preset_table() {
@@ -115,7 +117,7 @@ Response button(std::string_view label, const ButtonStyle& style, const Picture*
   const ImVec2 pos = window->DC.CursorPos;
   const ImRect bb(pos, pos + size);
   ImGui::ItemSize(size, padding_of(style).y);
-  Response r{id, bb};
+  Response r{id, bb.Min, bb.Max};
   if (!ImGui::ItemAdd(bb, id)) return r;
   r.clicked = ImGui::ButtonBehavior(bb, id, &r.hovered, &r.held);
 
@@ -208,7 +210,7 @@ void micro_label(std::string_view text) {
 std::string short_path_label(std::string_view path) { return rules::short_path_label(path); }
 
 void paint_fire_blue(ImDrawList* painter, const ImRect& rect, kit::CornerRadii radii, float t) {
-  kit::fill_rounded_rect(painter, rect, radii, kit::mix_colours(hex(0x2555D6), hex(0x366EEC), t));
+  kit::fill_rounded_rect(painter, rect, radii, kit::mix_colours(palette::kStartBlue, palette::kStartBlueLight, t));
   const float h = rect.GetHeight();
   const ImVec2 centre(rect.Min.x + 0.08f * h, rect.Max.y - 0.04f * h);
   struct Ring {

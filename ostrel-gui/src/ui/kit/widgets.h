@@ -8,7 +8,6 @@
 #pragma once
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <cstddef>
 #include <optional>
@@ -49,7 +48,7 @@ void draw_picture(ImDrawList* painter, const Picture& picture, const ImRect& rec
 
 struct Response {
   ImGuiID id = 0;
-  ImRect rect;
+  ImVec2 min{0, 0}, max{0, 0};  // the item's rectangle
   bool clicked = false;
   bool hovered = false;
   bool held = false;

@@ -10,7 +10,7 @@
 #include "ui/kit/text.h"
 #include "ui/main_window/main_window.h"
 #include "ui/screens/screens.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::central {
 namespace {
@@ -81,16 +81,6 @@ void show(OstrelApp& app, const UiContext& ui) {
     default: break;
   }
   panels::end();
-}
-
-void clamp_central_width() {
-  ImGuiWindow* window = ImGui::GetCurrentWindow();
-  const float left = ImGui::GetCursorScreenPos().x;
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const float limit = std::max(viewport->WorkPos.x + viewport->WorkSize.x - 20 - left, 320.0f);
-  if (ImGui::GetContentRegionAvail().x <= limit) return;
-  window->WorkRect.Max.x = left + limit;
-  window->ContentRegionRect.Max.x = left + limit;
 }
 
 }  // namespace ostrel::gui::ui::central

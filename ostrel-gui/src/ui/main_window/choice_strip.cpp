@@ -1,4 +1,6 @@
 #include <array>
+
+#include <imgui_internal.h>
 #include <optional>
 
 #include "app/ostrel_app.h"

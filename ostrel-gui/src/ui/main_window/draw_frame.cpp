@@ -2,7 +2,7 @@
 #include "ui/kit/animation.h"
 #include "ui/main_window/main_window.h"
 #include "ui/screens/screens.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui {
 

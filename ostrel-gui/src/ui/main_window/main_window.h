@@ -42,8 +42,6 @@ void show(OstrelApp& app);
 namespace central {
 // The central panel, dispatching on the section.
 void show(OstrelApp& app, const UiContext& ui);
-// Limits the width of a section body (the bodies apply it at their start).
-void clamp_central_width();
 }  // namespace central
 
 }  // namespace ostrel::gui::ui

@@ -151,7 +151,7 @@ void show(OstrelApp& app) {
     const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     const bool current = app.section == section;
     if (current) painter->AddRectFilled(rect.Min, rect.Max, palette::kSelected, 11);
-    else if (hovered) painter->AddRectFilled(rect.Min, rect.Max, palette::hex(0xEEF2F8), 11);
+    else if (hovered) painter->AddRectFilled(rect.Min, rect.Max, palette::kRowHover, 11);
     const ImU32 colour = current ? palette::kAccent : palette::kBody;
     const float mid_y = rect.GetCenter().y;
     if (app.sidebar_collapsed) {

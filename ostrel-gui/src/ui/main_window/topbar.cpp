@@ -1,5 +1,7 @@
 #include <array>
 
+#include <imgui_internal.h>
+
 #include "app/ostrel_app.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"

@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 
 #include "app/ostrel_app.h"

@@ -1,6 +1,7 @@
 #include "ui/runner/window_runner.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>

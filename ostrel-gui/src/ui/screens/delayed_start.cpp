@@ -52,7 +52,7 @@ void delay_button(kit::RightToLeft& row, std::optional<core::SystemTime>& stored
   row.place(widgets::button_size("Отложить", kDelayStyle));
   const widgets::Response button = widgets::button("Отложить", kDelayStyle);
   if (button.clicked && input.empty()) input = clock_time_text(now);
-  if (!kit::begin_popover(ImGui::GetID(salt), button.rect, button.clicked, 180)) return;
+  if (!kit::begin_popover(ImGui::GetID(salt), button.min, button.max, button.clicked, 180)) return;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
   kit::label("Запустить в (ЧЧ:ММ)", {.size = 11.5f, .colour = palette::kBody});
   ImGui::Dummy(ImVec2(0, 4));

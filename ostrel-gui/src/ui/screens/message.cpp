@@ -43,7 +43,7 @@ void picture_control(OstrelApp& app, float room) {
     style.min_height = 28;
     const bool clicked = widgets::button("Картинка", style).clicked;
     ImGui::SetItemTooltip("Прикрепить картинку (эксп., только WhatsApp)");
-    if (clicked && app.services().dialogs) {
+    if (clicked) {
       if (auto picked = app.services().dialogs->open_file({{"Изображения", {"png", "jpg", "jpeg", "webp"}}})) {
         app.image_path = *picked;
       }
@@ -106,7 +106,7 @@ void template_chooser(OstrelApp& app) {
   style.border_width = 1;
   style.rounding = 8;
   style.min_height = 28;
-  if (widgets::button(label, style) && app.services().dialogs) {
+  if (widgets::button(label, style)) {
     if (auto picked = app.services().dialogs->open_file({{"Excel", {"xlsx"}}})) {
       app.template_path = core::path_to_utf8(*picked);
     }

@@ -10,7 +10,6 @@
 #include "ui/kit/spacing.h"
 #include "ui/kit/widgets.h"
 #include "ui/kit/palette.h"
-#include "ui/main_window/main_window.h"
 #include "ui/rules/column_widths.h"
 #include "ui/rules/friendly_error.h"
 #include "ui/screens/screens.h"
@@ -78,7 +77,7 @@ void error_card(OstrelApp& app, const std::string& error) {
 namespace central {
 
 void show_messengers(OstrelApp& app, const UiContext&) {
-  clamp_central_width();
+  kit::clamp_central_width();
   if (app.last_error) {
     const std::string error = *app.last_error;  // the card's "×" may clear it
     messengers::error_card(app, error);

@@ -125,10 +125,10 @@ void start_stop_button(kit::RightToLeft& row, bool run_flag, const SharedFlag& s
     if (run_flag) {
       painter->AddRectFilled(rect.Min, rect.Max, palette::kDark, 11);
     } else if (start_allowed) {
-      kit::soft_shadow(painter, rect, 11, ImVec2(0, 6), 18, hex(0x2555D6, 0x50));
+      kit::soft_shadow(painter, rect, 11, ImVec2(0, 6), 18, palette::with_alpha(palette::kStartBlue, 0x50));
       widgets::paint_fire_blue(painter, rect, 11, t);
     } else {
-      painter->AddRectFilled(rect.Min, rect.Max, hex(0x9EB2E0), 11);
+      painter->AddRectFilled(rect.Min, rect.Max, palette::kStartDisabled, 11);
     }
     panels::paint_centred_text(painter, ImRect(rect.Min + ImVec2(12, 6), rect.Max - ImVec2(12, 6)),
                                run_flag ? "Остановить" : idle_text, {.size = 14, .colour = palette::kCard});

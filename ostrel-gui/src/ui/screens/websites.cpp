@@ -17,7 +17,6 @@
 #include "ui/kit/panels.h"
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
-#include "ui/main_window/main_window.h"
 #include "ui/rules/drag_range.h"
 #include "ui/rules/email_preview.h"
 #include "ui/screens/screens.h"
@@ -199,7 +198,7 @@ void strip(OstrelApp& app) {
 
 void central(OstrelApp& app, const UiContext&) {
   panels::begin_central("##websites_body", palette::kPage, {12, 20, 12, 4});
-  central::clamp_central_width();
+  kit::clamp_central_width();
   const ImGuiViewport* view = ImGui::GetMainViewport();
   const float left = ImGui::GetCursorScreenPos().x;
   const float w = std::max(view->WorkPos.x + view->WorkSize.x - 20 - left, 320.0f);

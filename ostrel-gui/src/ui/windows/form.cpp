@@ -1,12 +1,14 @@
 // Form pieces shared by the settings window, the settings page and the SMTP settings.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
 #include "ui/kit/text.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 

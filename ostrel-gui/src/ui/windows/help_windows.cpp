@@ -1,5 +1,6 @@
 // The mode help (wait-for-reply and template versions) and the variables help.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <array>
 
@@ -9,7 +10,8 @@
 #include "ui/kit/spacing.h"
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 

@@ -1,5 +1,6 @@
 // The history window: one card per finished messenger or Avito run, newest first.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <string>
 
@@ -14,7 +15,8 @@
 #include "ui/rules/file_snapshot.h"
 #include "ui/rules/info_texts.h"
 #include "ui/kit/widgets.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 

@@ -13,7 +13,8 @@
 #include "ui/kit/text.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 
@@ -85,7 +86,7 @@ void begin_dialog(const char* id, rules::DialogSize size, ImVec2 offset, bool* o
   // The window clips its list inside its padding; the frame goes around all of it.
   painter->PushClipRect(viewport->Pos, viewport->Pos + viewport->Size, false);
   kit::soft_shadow(painter, ImRect(min, max), kFrameRounding, kShadowOffset, kShadowBlur,
-                   palette::hex(0x000000, kShadowAlpha));
+                   palette::with_alpha(palette::kShadow, kShadowAlpha));
   painter->AddRectFilled(min, max, palette::kCard, kFrameRounding);
   painter->AddRect(min, max, palette::kBorder, kFrameRounding, 0, 1.0f);
   painter->PopClipRect();

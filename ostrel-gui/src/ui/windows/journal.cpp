@@ -13,7 +13,8 @@
 #include "ui/rules/journal_tone.h"
 #include "ui/kit/widgets.h"
 #include "ui/kit/wrapped_lines.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 

@@ -1,5 +1,6 @@
 // The reports window: the last run's report and the two result folders.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/ostrel_app.h"
 #include "core/fs_path.h"
@@ -11,7 +12,8 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/widgets.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 

@@ -10,7 +10,8 @@
 #include "ui/kit/spacing.h"
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 

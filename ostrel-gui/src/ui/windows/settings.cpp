@@ -14,7 +14,8 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/widgets.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 

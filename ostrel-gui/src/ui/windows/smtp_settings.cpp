@@ -1,5 +1,6 @@
 // The SMTP settings window: account, pacing and the test letter, edited in memory.
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -15,7 +16,8 @@
 #include "ui/kit/spacing.h"
 #include "ui/rules/smtp_presets.h"
 #include "ui/kit/widgets.h"
-#include "ui/windows/windows.h"
+#include "ui/windows/dialog_parts.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::windows {
 

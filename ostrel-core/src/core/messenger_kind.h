@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-namespace ostrel::gui::automation {
+namespace ostrel::core {
 
 enum class MessengerKind : std::uint8_t { WhatsApp = 0, Max = 1, Telegram = 2 };
 
-}  // namespace ostrel::gui::automation
+}  // namespace ostrel::core
