@@ -118,6 +118,10 @@ TEST_F(StatusBar, TextsGiveWayOnlyWithTheTrackAtItsFloor) {
   const auto wide_retry = ui().item("Повторить неудачные · 2");
   ASSERT_TRUE(wide.second && wide_retry);
   const float summary_w = wide.second->max.x - wide.second->min.x;
+  // The column's least room: the track's floor, or its whole text where that is wider.
+  ASSERT_TRUE(wide.first);
+  EXPECT_EQ(wide.first->text, "Готово · 7 доставлено · 2 с ошибкой");
+  const float need = std::max(120.0f, wide.first->max.x - wide.first->min.x);
   const float retry_w = wide_retry->max.x - wide_retry->min.x;
 
   for (const float width : {1060.0f, 1120.0f, 1180.0f, 1240.0f, 1300.0f, 1400.0f}) {
@@ -138,12 +142,12 @@ TEST_F(StatusBar, TextsGiveWayOnlyWithTheTrackAtItsFloor) {
     // The room a whole retry label would leave the column, and what the summary leaves it.
     const float room_beside_whole_retry = retry->max.x - retry_w - 14 - column_x;
     // (Half a point either side of the floor is left alone.)
-    if (std::abs(room_beside_whole_retry - 120) > 0.5f) {
-      EXPECT_EQ(retry_whole, room_beside_whole_retry > 120) << room_beside_whole_retry;
+    if (std::abs(room_beside_whole_retry - need) > 0.5f) {
+      EXPECT_EQ(retry_whole, room_beside_whole_retry > need) << room_beside_whole_retry;
     }
     const float room = retry->min.x - 14 - column_x;
-    if (std::abs(room - summary_w - 14 - 120) > 0.5f) {
-      EXPECT_EQ(summary_text.has_value(), room - summary_w - 14 > 120) << room;
+    if (std::abs(room - summary_w - 14 - need) > 0.5f) {
+      EXPECT_EQ(summary_text.has_value(), room - summary_w - 14 > need) << room;
     }
     const float next_left = summary_text ? summary_text->min.x : retry->min.x;
     EXPECT_LE(text->max.x, next_left - 14 + 0.5f) << text->text;

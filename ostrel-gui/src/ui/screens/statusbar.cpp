@@ -165,16 +165,21 @@ struct Progress {
   std::vector<std::string> texts;  // the whole text first, then shorter ones
 
   // The least room the column takes before texts beside it give way: its track at the floor
-  // (its text may run on past the track into the room there is).
-  static float wanted() { return statusbar::kProgressMinWidth; }
+  // and its whole text (which may run on past the track into the room there is).
+  float wanted() const;
 };
+
+float Progress::wanted() const {
+  const float whole = texts.empty() ? 0.0f : kit::text_size(texts.front(), Bar::progress_style()).x;
+  return std::max(statusbar::kProgressMinWidth, whole);
+}
 
 // The room between the progress column's start and controls whose left edge is at `left`.
 float room_before(const Bar& bar, float left) { return left - kControlSpacing - bar.column_x(); }
 
 // After the controls: the progress column and the summary share the room left of them. The
-// track narrows first; the summary is left out only when the track at its floor would not fit
-// beside it. The column never runs under the controls; where its whole text does not fit, the
+// track narrows first; the summary is left out only when the track at its floor with the whole
+// text would not fit beside it. The column never runs under the controls; where its whole text does not fit, the
 // track is at its floor and the text falls back to a shorter form, then to an ellipsis.
 void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, const std::optional<Progress>& progress,
                           const std::string& summary_text) {
@@ -184,7 +189,7 @@ void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, 
   }
   float room = room_before(bar, controls_left);
   const float summary_width = kit::text_size(summary_text, {.size = 12.5f}).x;
-  if (room - summary_width - kControlSpacing >= Progress::wanted()) {
+  if (room - summary_width - kControlSpacing >= progress->wanted()) {
     summary(row, summary_text);
     room -= summary_width + kControlSpacing;
   }
@@ -198,7 +203,8 @@ void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, 
     }
   }
   if (text.empty()) text = kit::ellipsized(progress->texts.back(), style, room);
-  const float track = text == progress->texts.front() ? bar.column_width(progress->reserved) : Progress::wanted();
+  const float track =
+      text == progress->texts.front() ? bar.column_width(progress->reserved) : statusbar::kProgressMinWidth;
   bar.progress(progress->top, std::min(track, room), room, progress->done, progress->total, text);
 }
 
@@ -238,7 +244,7 @@ void show(OstrelApp& app, const UiContext& ui) {
     // The whole label unless it would leave the progress column short of room.
     std::string label = messenger_retry_text(app.failed_phones.size());
     if (progress && room_before(bar, ImGui::GetItemRectMin().x) - widgets::button_size(label, kRetryStyle).x -
-                            kControlSpacing < Progress::wanted())
+                            kControlSpacing < progress->wanted())
       label = email_retry_text(app.failed_phones.size());
     if (retry_button(row, label)) app.retry_failed(ui);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Отправить заново только номерам с ошибкой");
