@@ -52,7 +52,8 @@ void BM_BuildLetterWith1MiBAttachment(benchmark::State& state) {
   const auto params = params_with_attachment();
   size_t i = 0;
   for (auto _ : state) {
-    auto m = gui::email_send::build_message(personalised(i++), params, std::chrono::system_clock::now(), core::thread_random());
+    auto m = gui::email_send::build_message(personalised(i++), params, std::chrono::system_clock::now(),
+                                            core::thread_random());
     benchmark::DoNotOptimize(m);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -64,7 +65,8 @@ void BM_Build10000LettersWith1MiBAttachment(benchmark::State& state) {
   const auto params = params_with_attachment();
   for (auto _ : state) {
     for (size_t i = 0; i < 10000; ++i) {
-      auto m = gui::email_send::build_message(personalised(i), params, std::chrono::system_clock::now(), core::thread_random());
+      auto m = gui::email_send::build_message(personalised(i), params, std::chrono::system_clock::now(),
+                                              core::thread_random());
       benchmark::DoNotOptimize(m);
     }
   }
@@ -75,7 +77,8 @@ BENCHMARK(BM_Build10000LettersWith1MiBAttachment)->Unit(benchmark::kSecond)->Ite
 void BM_HtmlToText(benchmark::State& state) {
   std::string html;
   for (int i = 0; html.size() < 64 * 1024; ++i)
-    html += fmt::format("<p style=\"color:#333\">Абзац {} &amp; текст   с <b>жирным</b> словом<br>и переносом.</p>\n\n", i);
+    html +=
+        fmt::format("<p style=\"color:#333\">Абзац {} &amp; текст   с <b>жирным</b> словом<br>и переносом.</p>\n\n", i);
   for (auto _ : state) benchmark::DoNotOptimize(gui::email_send::html_to_text(html));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(html.size()));
 }

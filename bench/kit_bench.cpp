@@ -87,7 +87,8 @@ void BM_WrappedLinesFrame(benchmark::State& state) {
   Toolkit toolkit;
   std::vector<std::string> lines;
   for (int64_t i = 0; i < state.range(0); ++i)
-    lines.push_back("[" + std::to_string(i) + "/5000] 79001234567 ошибка: unknown error: net::ERR_CONNECTION_RESET "
+    lines.push_back("[" + std::to_string(i) +
+                    "/5000] 79001234567 ошибка: unknown error: net::ERR_CONNECTION_RESET "
                     "(Session info: chrome=120.0.6099.109) при открытии https://web.whatsapp.com/send?phone=7900");
   const ui::kit::TextStyle style{12, 0, ui::FontFace::Monospace};
   const auto colour = [](std::string_view) { return ui::palette::kBody; };

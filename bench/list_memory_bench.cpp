@@ -82,7 +82,9 @@ Inputs& inputs() {
   return in;
 }
 
-std::string phone_line(int i) { return fmt::format("+7 (9{:02}) {:03}-{:02}-{:02}\r\n", i % 100, i / 100 % 1000, i % 97, i / 97 % 100); }
+std::string phone_line(int i) {
+  return fmt::format("+7 (9{:02}) {:03}-{:02}-{:02}\r\n", i % 100, i / 100 % 1000, i % 97, i / 97 % 100);
+}
 std::string email_line(int i) { return fmt::format("user{}@example.ru\n", i); }
 
 template <class Load>
@@ -104,7 +106,8 @@ void measure(benchmark::State& state, const fs::path& path, Load load) {
 }
 
 void BM_PhonesTxt(benchmark::State& state) {
-  measure(state, inputs().text("phones.txt", phone_line), [](const fs::path& p) { return core::load_phone_list_txt(p, false); });
+  measure(state, inputs().text("phones.txt", phone_line),
+          [](const fs::path& p) { return core::load_phone_list_txt(p, false); });
 }
 void BM_EmailsTxt(benchmark::State& state) {
   measure(state, inputs().text("emails.txt", email_line), [](const fs::path& p) { return core::load_emails_auto(p); });
@@ -114,7 +117,8 @@ void BM_EmailsCsv(benchmark::State& state) {
           [](const fs::path& p) { return core::load_emails_auto(p); });
 }
 void BM_PhonesXlsx(benchmark::State& state) {
-  measure(state, inputs().workbook("phones.xlsx", false), [](const fs::path& p) { return core::load_phones_from_xlsx(p, false); });
+  measure(state, inputs().workbook("phones.xlsx", false),
+          [](const fs::path& p) { return core::load_phones_from_xlsx(p, false); });
 }
 void BM_EmailsXlsx(benchmark::State& state) {
   measure(state, inputs().workbook("emails.xlsx", true), [](const fs::path& p) { return core::load_emails_auto(p); });

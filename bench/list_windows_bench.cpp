@@ -54,7 +54,8 @@ struct Window {
   void phones(size_t count) {
     std::vector<std::string> list;
     list.reserve(count);
-    for (size_t i = 0; i < count; ++i) list.push_back(fmt::format("+7(9{:02})1{:02}-{:02}-{:02}", i / 1000000, i / 10000 % 100, i / 100 % 100, i % 100));
+    for (size_t i = 0; i < count; ++i)
+      list.push_back(fmt::format("+7(9{:02})1{:02}-{:02}-{:02}", i / 1000000, i / 10000 % 100, i / 100 % 100, i % 100));
     app->set_phones(std::move(list));
     for (size_t i = 0; i < count; ++i) app->phone_status[i] = mixed(i);
     app->show_all_recipients = true;

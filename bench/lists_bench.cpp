@@ -54,11 +54,21 @@ class Inputs {
     for (int64_t i = 0; i < 1'000'000; ++i) {
       const int64_t n = (i * 7919) % 900'000;
       switch (i % 5) {
-        case 0: out += fmt::format("+7 (9{:02}) {:03}-{:02}-{:02}\r\n", n % 100, n / 1000 % 1000, n % 97, n % 89); break;
-        case 1: out += fmt::format("8-9{:02}-{:03}-{:02}-{:02}\r\n", n % 100, n / 1000 % 1000, n % 97, n % 89); break;
-        case 2: out += fmt::format("9{:09}\r\n", n * 1000 + i % 1000); break;
-        case 3: out += fmt::format("  79{:09}  \r\n", n); break;
-        default: out += (i % 10 == 4) ? "Телефон\r\n" : fmt::format("9{:09}\r\n", n); break;
+        case 0:
+          out += fmt::format("+7 (9{:02}) {:03}-{:02}-{:02}\r\n", n % 100, n / 1000 % 1000, n % 97, n % 89);
+          break;
+        case 1:
+          out += fmt::format("8-9{:02}-{:03}-{:02}-{:02}\r\n", n % 100, n / 1000 % 1000, n % 97, n % 89);
+          break;
+        case 2:
+          out += fmt::format("9{:09}\r\n", n * 1000 + i % 1000);
+          break;
+        case 3:
+          out += fmt::format("  79{:09}  \r\n", n);
+          break;
+        default:
+          out += (i % 10 == 4) ? "Телефон\r\n" : fmt::format("9{:09}\r\n", n);
+          break;
       }
     }
     return out;
@@ -68,7 +78,8 @@ class Inputs {
   static std::string make_csv() {
     std::string out = "\xEF\xBB\xBFИмя,Email,Город,Компания,Сумма\r\n";
     for (int i = 0; i < 100'000; ++i) {
-      out += fmt::format("Пользователь {},user{}@example.ru,Москва,\"ООО \"\"Ромашка {}\"\", филиал\",{}.5\r\n", i, i, i % 50, i);
+      out += fmt::format("Пользователь {},user{}@example.ru,Москва,\"ООО \"\"Ромашка {}\"\", филиал\",{}.5\r\n", i, i,
+                         i % 50, i);
     }
     return out;
   }

@@ -93,8 +93,8 @@ const fs::path& far_column_book() {
 void BM_LoadFarColumnWorkbook_200k(benchmark::State& state) {
   const fs::path& path = far_column_book();
   for (auto _ : state) {
-    const bool ok = state.range(0) == 0 ? core::load_template_rows(path, false).ok()
-                                        : core::load_emails_table(path).ok();
+    const bool ok =
+        state.range(0) == 0 ? core::load_template_rows(path, false).ok() : core::load_emails_table(path).ok();
     if (!ok) state.SkipWithError("the workbook did not load");
   }
   state.SetLabel(state.range(0) == 0 ? "template" : "e-mail list");
@@ -111,7 +111,8 @@ void BM_WriteReport_100k(benchmark::State& state) {
   }
   const fs::path path = sample_dir() / "report.xlsx";
   for (auto _ : state) {
-    if (!core::write_report_xlsx(path, records, std::chrono::system_clock::now()).ok()) state.SkipWithError("write failed");
+    if (!core::write_report_xlsx(path, records, std::chrono::system_clock::now()).ok())
+      state.SkipWithError("write failed");
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRows);
 }

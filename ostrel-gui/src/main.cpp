@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "startup/file_logger.h"
 #include "core/platform/exe_path.h"
+#include "core/version.h"
+#include "startup/file_logger.h"
 #include "startup/renderer_choice.h"
 #include "startup/startup_lines.h"
 #include "ui/assets/embedded_assets.h"
 #include "ui/assets/images.h"
 #include "ui/runner/ostrel_window_app.h"
 #include "ui/runner/window_runner.h"
-#include "core/version.h"
 
 namespace ostrel::gui {
 namespace {

@@ -124,8 +124,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   while (std::getline(list, line)) {
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    line.erase(std::remove_if(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); }),
-               line.end());
+    line.erase(std::remove_if(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); }), line.end());
     if (line.empty()) continue;
     const uint32_t cp = static_cast<uint32_t>(std::stoul(line, nullptr, 16));
     Picture pic;

@@ -89,11 +89,8 @@ TEST_F(Avito, RequestRefusesABlankLinkThenABlankMessage) {
     const char* error;
   };
   const Case cases[] = {
-      {blank, "Привет", kNoLink},
-      {"", "Привет", kNoLink},
-      {blank, blank, kNoLink},
-      {kLink, blank, kNoMessage},
-      {kLink, "", kNoMessage},
+      {blank, "Привет", kNoLink}, {"", "Привет", kNoLink}, {blank, blank, kNoLink},
+      {kLink, blank, kNoMessage}, {kLink, "", kNoMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error + (" / " + c.link));
@@ -258,9 +255,11 @@ TEST_F(Avito, TheLedgerIsReadAgainAtEveryStart) {
   };
   const Step steps[] = {
       {"no file", std::nullopt, {}},
-      {"two sellers", "[\"https://www.avito.ru/user/a\", \"https://www.avito.ru/user/b\"]",
+      {"two sellers",
+       "[\"https://www.avito.ru/user/a\", \"https://www.avito.ru/user/b\"]",
        {"https://www.avito.ru/user/a", "https://www.avito.ru/user/b"}},
-      {"one added by hand", "[\"https://www.avito.ru/user/a\",\n \"https://www.avito.ru/user/b\", \"https://www.avito.ru/user/c\"]",
+      {"one added by hand",
+       "[\"https://www.avito.ru/user/a\",\n \"https://www.avito.ru/user/b\", \"https://www.avito.ru/user/c\"]",
        {"https://www.avito.ru/user/a", "https://www.avito.ru/user/b", "https://www.avito.ru/user/c"}},
       {"broken file counts as empty and the run starts", "[\"https://www.avito.ru/user/a\",", {}},
   };
@@ -319,9 +318,10 @@ TEST_F(Avito, DriverLinesCarryTheAvitoPrefixAndStatusIsAskedSilently) {
     fakes_.engines = std::make_shared<test::FakeEngines>();
     fakes_.engines->driver_lines = {"Скачивание драйвера…", "Драйвер запущен"};
     fakes_.engines->journal_lines = {"Открываю категорию", "Отправлено: https://www.avito.ru/item/1"};
-    fakes_.engines->avito_result = {{{"https://www.avito.ru/item/1", "https://www.avito.ru/user/z", "Отправлено", "10:31:00", true}},
-                                    {"https://www.avito.ru/user/z"},
-                                    std::nullopt};
+    fakes_.engines->avito_result = {
+        {{"https://www.avito.ru/item/1", "https://www.avito.ru/user/z", "Отправлено", "10:31:00", true}},
+        {"https://www.avito.ru/user/z"},
+        std::nullopt};
     app_ = fakes_.create();
     app_->config.auto_manage_webdriver = true;
     app_->use_chrome = chrome;
@@ -353,11 +353,19 @@ TEST_F(Avito, StatusOutcomeIsNeverReported) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"local, auto off, /status answers", "http://127.0.0.1", false, std::string("{\"value\":{\"ready\":true}}"),
+      {"local, auto off, /status answers",
+       "http://127.0.0.1",
+       false,
+       std::string("{\"value\":{\"ready\":true}}"),
        {"status", "avito"}},
-      {"local, auto off, /status fails", "http://127.0.0.1", false,
-       core::Result<std::string>(core::make_error("connection refused").context("GET /status")), {"status", "avito"}},
-      {"local, auto on, /status fails", "localhost", true,
+      {"local, auto off, /status fails",
+       "http://127.0.0.1",
+       false,
+       core::Result<std::string>(core::make_error("connection refused").context("GET /status")),
+       {"status", "avito"}},
+      {"local, auto on, /status fails",
+       "localhost",
+       true,
        core::Result<std::string>(core::make_error("connection refused").context("GET /status")),
        {"driver", "sleep 800", "status", "avito"}},
       {"remote, auto on: straight to the engine", "http://192.168.1.20:4444", true, std::string("ok"), {"avito"}},

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "app/run_engines.h"
-#include "automation/browser_session.h"
 #include "app/thread_spawner.h"
+#include "automation/browser_session.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "core/utf8.h"

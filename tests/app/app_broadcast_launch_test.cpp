@@ -10,13 +10,13 @@
 #include "app/journal.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
+#include "core/template.h"
 #include "support/app_fakes.h"
 #include "support/app_test.h"
 #include "support/scripted_random.h"
 #include "support/temp_dir.h"
-#include "support/workbook_writer.h"
 #include "support/ui_messages.h"
-#include "core/template.h"
+#include "support/workbook_writer.h"
 
 namespace ostrel::gui {
 namespace {
@@ -48,8 +48,8 @@ struct Item {
 };
 
 std::ostream& operator<<(std::ostream& os, const Item& i) {
-  return os << "{" << i.phone << ", " << i.text << ", " << (i.reply ? *i.reply : "<none>") << ", " << i.delay
-            << ", " << i.wait << "}";
+  return os << "{" << i.phone << ", " << i.text << ", " << (i.reply ? *i.reply : "<none>") << ", " << i.delay << ", "
+            << i.wait << "}";
 }
 
 std::vector<Item> items_of(const automation::BroadcastParams& params) {
@@ -108,12 +108,12 @@ class Broadcast : public test::AppTest {
                                              {std::string("79007778899"), std::string("третий"), 3.0}});
   }
   fs::path three_row_wait_template() {
-    return write_book(dir_ / "ожидание.xlsx",
-                      {{std::string("Телефон"), std::string("Приветствие"), std::string("Ожидание, мин"),
-                        std::string("Сообщение")},
-                       {std::string("79001112233"), std::string("привет 1"), 1.0, std::string("потом 1")},
-                       {std::string("79004445566"), std::string("привет 2"), 2.0, std::string("потом 2")},
-                       {std::string("79007778899"), std::string("привет 3"), 3.0, std::string("потом 3")}});
+    return write_book(
+        dir_ / "ожидание.xlsx",
+        {{std::string("Телефон"), std::string("Приветствие"), std::string("Ожидание, мин"), std::string("Сообщение")},
+         {std::string("79001112233"), std::string("привет 1"), 1.0, std::string("потом 1")},
+         {std::string("79004445566"), std::string("привет 2"), 2.0, std::string("потом 2")},
+         {std::string("79007778899"), std::string("привет 3"), 3.0, std::string("потом 3")}});
   }
 
   std::shared_ptr<test::ScriptedRandom> rng_;
@@ -253,7 +253,11 @@ TEST_F(Broadcast, RequestOpensTheWarningOnlyForMoreThanOneRecipient) {
        },
        false, std::nullopt},
       {"one phone", [](OstrelApp& a) { a.set_phones({kA}); }, false, std::nullopt},
-      {"two phones", [](OstrelApp& a) { a.set_phones({kA, kB}); }, true, std::nullopt},
+      {"two phones",
+       [](OstrelApp& a) {
+         a.set_phones({kA, kB});
+       },
+       true, std::nullopt},
       {"template of one row while three phones are listed",
        [&](OstrelApp& a) {
          a.set_phones({kA, kB, kC});
@@ -325,7 +329,7 @@ TEST_F(Broadcast, ParametersComeFromTheSettingsAndTheScreen) {
   struct Case {
     const char* what;
     std::function<void(OstrelApp&)> setup;
-    std::optional<core::DailyCounter> daily;  // daily.toml written before the start
+    std::optional<core::DailyCounter> daily;                // daily.toml written before the start
     std::function<automation::BroadcastParams()> expected;  // everything but the items
   };
   const Case cases[] = {
@@ -521,8 +525,11 @@ TEST_F(Broadcast, TemplateItemsComeFromTheWorkbookRows) {
     std::vector<Item> expected;
   };
   const Case cases[] = {
-      {false, {{"9001234567", "Здравствуйте, Анна!", std::nullopt, 5, 0}, {"9007654321", "Привет, Олег", std::nullopt, 0, 0}}},
-      {true, {{"79001234567", "Здравствуйте, Анна!", std::nullopt, 5, 0}, {"79007654321", "Привет, Олег", std::nullopt, 0, 0}}},
+      {false,
+       {{"9001234567", "Здравствуйте, Анна!", std::nullopt, 5, 0}, {"9007654321", "Привет, Олег", std::nullopt, 0, 0}}},
+      {true,
+       {{"79001234567", "Здравствуйте, Анна!", std::nullopt, 5, 0},
+        {"79007654321", "Привет, Олег", std::nullopt, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.full_numbers);
@@ -538,20 +545,19 @@ TEST_F(Broadcast, TemplateItemsComeFromTheWorkbookRows) {
 }
 
 TEST_F(Broadcast, WaitForReplyItemsDrawTheGreetingBeforeTheFollowUp) {
-  const fs::path book = write_book(dir_ / "ожидание.xlsx",
-                                   {{std::string("Телефон"), std::string("Приветствие"), std::string("Ожидание, мин"),
-                                     std::string("Сообщение")},
-                                    {std::string("79001234567"), std::string("{Привет|Здравствуйте}!"), 1.5,
-                                     std::string("{Спасибо|Благодарю} за ответ")},
-                                    {std::string("79007654321"), std::string("{Привет|Здравствуйте}!"),
-                                     std::string("10"), std::string("{Спасибо|Благодарю} за ответ")}});
+  const fs::path book = write_book(
+      dir_ / "ожидание.xlsx",
+      {{std::string("Телефон"), std::string("Приветствие"), std::string("Ожидание, мин"), std::string("Сообщение")},
+       {std::string("79001234567"), std::string("{Привет|Здравствуйте}!"), 1.5,
+        std::string("{Спасибо|Благодарю} за ответ")},
+       {std::string("79007654321"), std::string("{Привет|Здравствуйте}!"), std::string("10"),
+        std::string("{Спасибо|Благодарю} за ответ")}});
   use_draws({1, 0, 0, 1});
   app_->wait_for_reply = true;
   app_->template_path = core::path_to_utf8(book);
   start();
-  EXPECT_EQ(items_of(engine_params()),
-            (std::vector<Item>{{"9001234567", "Здравствуйте!", "Спасибо за ответ", 0, 90},
-                               {"9007654321", "Привет!", "Благодарю за ответ", 0, 600}}));
+  EXPECT_EQ(items_of(engine_params()), (std::vector<Item>{{"9001234567", "Здравствуйте!", "Спасибо за ответ", 0, 90},
+                                                          {"9007654321", "Привет!", "Благодарю за ответ", 0, 600}}));
   EXPECT_EQ(rng_->asked, (std::vector<uint64_t>{2, 2, 2, 2}));
 }
 
@@ -564,19 +570,20 @@ TEST_F(Broadcast, BothModeSwitchesOnMakeAWaitForReplyRun) {
   start();
   const automation::BroadcastParams params = engine_params();
   EXPECT_TRUE(params.wait_for_reply);
-  EXPECT_EQ(items_of(params),
-            (std::vector<Item>{
-                {"9001234567", "Здравствуйте! Это компания ЗорвикКофе 👋",
-                 "Спасибо, что откликнулись! Держите промокод на скидку 15%: ЗОРВИК15", 0, 600},
-                {"9007654321", "Привет! У нас для вас хорошая новость 🎉",
-                 "Рады, что ответили! Подробности акции: https://zorvik-coffee.example/akciya", 0, 300}}));
+  EXPECT_EQ(
+      items_of(params),
+      (std::vector<Item>{{"9001234567", "Здравствуйте! Это компания ЗорвикКофе 👋",
+                          "Спасибо, что откликнулись! Держите промокод на скидку 15%: ЗОРВИК15", 0, 600},
+                         {"9007654321", "Привет! У нас для вас хорошая новость 🎉",
+                          "Рады, что ответили! Подробности акции: https://zorvik-coffee.example/akciya", 0, 300}}));
 }
 
 // ---- Run state
 
 TEST_F(Broadcast, StatusesAtStartByMode) {
-  const fs::path book = write_book(dir_ / "два.xlsx", {{std::string("79001112233"), std::string("a"), 1.0, std::string("b")},
-                                                       {std::string("79004445566"), std::string("c"), 1.0, std::string("d")}});
+  const fs::path book =
+      write_book(dir_ / "два.xlsx", {{std::string("79001112233"), std::string("a"), 1.0, std::string("b")},
+                                     {std::string("79004445566"), std::string("c"), 1.0, std::string("d")}});
   struct Case {
     const char* what;
     bool use_template, wait_for_reply;
@@ -797,8 +804,11 @@ TEST_F(Broadcast, StatusLinesFollowTheAddressAndTheSetting) {
   const Case cases[] = {
       {"remote address, auto on: straight to the engine", "http://192.168.1.20:4444", true, {"broadcast"}, {}},
       {"remote host name", "https://grid.example.com:4444/wd/hub", true, {"broadcast"}, {}},
-      {"local address, auto off: /status without provisioning", "http://127.0.0.1:9515", false,
-       {"status", "broadcast"}, {kStatusCheck, kStatusReady}},
+      {"local address, auto off: /status without provisioning",
+       "http://127.0.0.1:9515",
+       false,
+       {"status", "broadcast"},
+       {kStatusCheck, kStatusReady}},
       {"localhost, auto off", "localhost", false, {"status", "broadcast"}, {kStatusCheck, kStatusReady}},
   };
   for (const Case& c : cases) {

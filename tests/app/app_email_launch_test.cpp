@@ -63,18 +63,19 @@ const char* status_name(R s) {
 
 // One line per message, so a whole exchange compares as a list.
 std::string describe(const EmailMsg& msg) {
-  return std::visit(core::Overloaded{
-                        [](const EmailMsg::Status& s) { return fmt::format("status {} {}", s.index, status_name(s.status)); },
-                        [](const EmailMsg::Log& l) { return "log " + l.text; },
-                        [](const EmailMsg::Finished& f) {
-                          return f.error ? fmt::format("finished {} records, error {}", f.records.size(), *f.error)
-                                         : fmt::format("finished {} records", f.records.size());
-                        },
-                        [](const EmailMsg::SmtpTestResult& r) {
-                          return r.outcome.ok() ? std::string("test ok") : "test failed " + *r.outcome.error;
-                        },
-                    },
-                    msg.value);
+  return std::visit(
+      core::Overloaded{
+          [](const EmailMsg::Status& s) { return fmt::format("status {} {}", s.index, status_name(s.status)); },
+          [](const EmailMsg::Log& l) { return "log " + l.text; },
+          [](const EmailMsg::Finished& f) {
+            return f.error ? fmt::format("finished {} records, error {}", f.records.size(), *f.error)
+                           : fmt::format("finished {} records", f.records.size());
+          },
+          [](const EmailMsg::SmtpTestResult& r) {
+            return r.outcome.ok() ? std::string("test ok") : "test failed " + *r.outcome.error;
+          },
+      },
+      msg.value);
 }
 
 std::vector<std::string> describe(const std::vector<EmailMsg>& msgs) {
@@ -142,10 +143,10 @@ TEST_F(EmailLaunch, AccountFromTheSettings) {
   c.smtp_reply_to = " reply@example.com\t";
   c.smtp_port = 465;
   const email_send::SmtpConfig got = app_->smtp_config();
-  EXPECT_EQ(account_fields(got), std::make_tuple(std::string("smtp.example.com"), std::string(" ssl "),
-                                                 std::string("user@example.com"), std::string("  pa ss  "),
-                                                 std::string("sender@example.com"), std::string("Велисто"),
-                                                 std::string("reply@example.com"), uint16_t{465}));
+  EXPECT_EQ(account_fields(got),
+            std::make_tuple(std::string("smtp.example.com"), std::string(" ssl "), std::string("user@example.com"),
+                            std::string("  pa ss  "), std::string("sender@example.com"), std::string("Велисто"),
+                            std::string("reply@example.com"), uint16_t{465}));
   // Reading the account changes nothing.
   EXPECT_EQ(c.smtp_host, " \tsmtp.example.com\u00a0");
 }
@@ -190,10 +191,17 @@ struct EmailRunState {
 };
 
 EmailRunState run_state(const OstrelApp& app, const test::AppFakes& fakes) {
-  return {app.emails,          app.email_status,          app.email_running,
-          app.email_stop_flag->load(), app.email_pause_flag->load(), app.show_journal,
-          app.email_progress_done, app.email_progress_total, app.journal,
-          app.failed_emails,   fakes.threads->jobs.size()};
+  return {app.emails,
+          app.email_status,
+          app.email_running,
+          app.email_stop_flag->load(),
+          app.email_pause_flag->load(),
+          app.show_journal,
+          app.email_progress_done,
+          app.email_progress_total,
+          app.journal,
+          app.failed_emails,
+          fakes.threads->jobs.size()};
 }
 
 TEST_F(EmailLaunch, RefusalsInOrder) {
@@ -309,7 +317,8 @@ TEST_F(EmailLaunch, ParametersFromTheSettings) {
     uint32_t sent_today;
   };
   const Case cases[] = {
-      {"unsubscribe on, text trimmed", true, "  mailto:unsub@example.com \t", "mailto:unsub@example.com", "today", 7, 7},
+      {"unsubscribe on, text trimmed", true, "  mailto:unsub@example.com \t", "mailto:unsub@example.com", "today", 7,
+       7},
       {"unsubscribe on, text of blanks", true, " \u00a0 ", std::nullopt, std::nullopt, 0, 0},
       {"unsubscribe off, text given", false, "https://example.com/unsub", std::nullopt, "2001-01-01", 9, 0},
       {"unsubscribe on, no text", true, "", std::nullopt, "today", 0, 0},
@@ -632,7 +641,8 @@ TEST_F(EmailLaunch, TheTestWorkerSendsOneResult) {
       {"sent", [](test::AppFakes&) {}, {"test ok"}, Outcome::success()},
       {"refused",
        [](test::AppFakes& f) {
-         f.engines->test_result = core::make_error("550 5.1.1").context("RCPT failed: 550 (550 5.1.1 Mailbox unavailable)");
+         f.engines->test_result =
+             core::make_error("550 5.1.1").context("RCPT failed: 550 (550 5.1.1 Mailbox unavailable)");
        },
        {"test failed RCPT failed: 550 (550 5.1.1 Mailbox unavailable)"},
        Outcome::failure("RCPT failed: 550 (550 5.1.1 Mailbox unavailable)")},

@@ -26,7 +26,6 @@ class FileActions : public test::AppTest {
  protected:
   std::string u8(const fs::path& p) const { return core::path_to_utf8(p); }
   fs::path templates(std::string_view name) const { return email_templates_dir(data()) / core::path_from_utf8(name); }
-
 };
 
 // What a campaign file may change.
@@ -43,7 +42,7 @@ struct CampaignState {
 };
 
 CampaignState campaign_state(const OstrelApp& a) {
-  return {a.phones,     a.phone_status,   a.message,        a.messenger,        a.use_chrome, a.use_template,
+  return {a.phones,         a.phone_status,  a.message,          a.messenger,      a.use_chrome, a.use_template,
           a.wait_for_reply, a.template_path, a.progress_current, a.progress_total, a.journal};
 }
 
@@ -90,12 +89,9 @@ TEST_F(FileActions, CampaignMessengerAndMissingKeys) {
     Messenger messenger;
   };
   const Case cases[] = {
-      {R"({"messenger":"telegram"})", Messenger::Telegram},
-      {R"({"messenger":"Telegram"})", Messenger::WhatsApp},
-      {R"({"messenger":"wa"})", Messenger::WhatsApp},
-      {R"({"messenger":"max"})", Messenger::Max},
-      {R"({"messenger":"MAX"})", Messenger::WhatsApp},
-      {R"({"messenger":""})", Messenger::WhatsApp},
+      {R"({"messenger":"telegram"})", Messenger::Telegram}, {R"({"messenger":"Telegram"})", Messenger::WhatsApp},
+      {R"({"messenger":"wa"})", Messenger::WhatsApp},       {R"({"messenger":"max"})", Messenger::Max},
+      {R"({"messenger":"MAX"})", Messenger::WhatsApp},      {R"({"messenger":""})", Messenger::WhatsApp},
       {R"({"phones":["1","1","2"]})", Messenger::WhatsApp},
   };
   for (const auto& c : cases) {
@@ -175,8 +171,9 @@ TEST_F(FileActions, SavingACampaignWritesTheStateAndLogs) {
   EXPECT_EQ(app_->journal.back(), "Кампания сохранена: " + u8(path));
   const auto saved = load_campaign_file(path);
   ASSERT_TRUE(saved.ok());
-  EXPECT_EQ(*saved, (Campaign{{"9001112233", "+7 900 444-55-66"}, "Привет 🎉", "max", false, true,
-                              "/home/u/шаблон.xlsx", true}));
+  EXPECT_EQ(
+      *saved,
+      (Campaign{{"9001112233", "+7 900 444-55-66"}, "Привет 🎉", "max", false, true, "/home/u/шаблон.xlsx", true}));
   EXPECT_EQ(test::read_all(path).find("proxy"), std::string::npos);
 
   // Loading it into another state gives the same campaign back.
@@ -208,8 +205,8 @@ TEST_F(FileActions, HistoryIsWhatTheFileHolds) {
   EXPECT_TRUE(app_->load_history().empty());
   app_->messenger = Messenger::Telegram;
   app_->push_history(data() / "Reports" / "r.xlsx", 5, 4, 1);
-  EXPECT_EQ(app_->load_history(), (std::vector<HistoryEntry>{{"14.06.2025 10:30", "Telegram", 5, 4, 1,
-                                                               u8(data() / "Reports" / "r.xlsx")}}));
+  EXPECT_EQ(app_->load_history(),
+            (std::vector<HistoryEntry>{{"14.06.2025 10:30", "Telegram", 5, 4, 1, u8(data() / "Reports" / "r.xlsx")}}));
   test::write_file(data() / "history.json", "[{\"date\":\"x\"}]");
   EXPECT_TRUE(app_->load_history().empty());
   EXPECT_FALSE(app_->last_error);
@@ -218,14 +215,13 @@ TEST_F(FileActions, HistoryIsWhatTheFileHolds) {
 // --- E-mail templates ---
 
 TEST_F(FileActions, SavingATemplateRefreshesTheList) {
-  test::write_file(templates("другой.json"),
-                   R"({"name":"другой","subject":"s","html":"h"})");
+  test::write_file(templates("другой.json"), R"({"name":"другой","subject":"s","html":"h"})");
   app_->email_subject = "Скидки {{имя}}";
   app_->email_html = "<p>Только сегодня</p>";
   app_->save_email_template("  Акция 1/2: июнь  ");
   EXPECT_EQ(app_->email_template_names, (Texts{"Акция 1_2_ июнь", "другой"}));
-  const auto stored = parse_email_template(
-      test::read_all(email_templates_dir(data()) / core::path_from_utf8("Акция 1_2_ июнь.json")));
+  const auto stored =
+      parse_email_template(test::read_all(email_templates_dir(data()) / core::path_from_utf8("Акция 1_2_ июнь.json")));
   ASSERT_TRUE(stored.ok());
   EXPECT_EQ(*stored, (EmailTemplate{"Акция 1/2: июнь", "Скидки {{имя}}", "<p>Только сегодня</p>"}));
 

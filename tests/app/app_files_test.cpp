@@ -15,8 +15,8 @@
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/json_strict.h"
-#include "support/temp_dir.h"
 #include "core/template.h"
+#include "support/temp_dir.h"
 
 namespace ostrel::gui {
 namespace {
@@ -54,7 +54,8 @@ TEST(StrictJson, RepeatedKeysAnywhereAreRefused) {
   }
   const auto doc = core::parse_json_unique_keys(R"({"z":1,"a":{"y":[1,2]}})");
   ASSERT_TRUE(doc.ok());
-  EXPECT_EQ(core::dump_json_pretty(*doc), "{\n  \"z\": 1,\n  \"a\": {\n    \"y\": [\n      1,\n      2\n    ]\n  }\n}\n");
+  EXPECT_EQ(core::dump_json_pretty(*doc),
+            "{\n  \"z\": 1,\n  \"a\": {\n    \"y\": [\n      1,\n      2\n    ]\n  }\n}\n");
 }
 
 // --- Campaigns ---
@@ -74,7 +75,10 @@ TEST(CampaignFile, ReadingCases) {
            "messenger": "max", "message": "Привет 🎉", "phones": [] })",
        true,
        {{}, "Привет 🎉", "max", true, true, "C:\\t.xlsx", true}},
-      {"extra key ignored", R"({"message":"m","proxy":"x","extra":{"a":[1]}})", true, {{}, "m", "", false, false, "", false}},
+      {"extra key ignored",
+       R"({"message":"m","proxy":"x","extra":{"a":[1]}})",
+       true,
+       {{}, "m", "", false, false, "", false}},
       {"message twice", R"({"message":"a","message":"b"})", false, {}},
       {"phones not a list", R"({"phones":"123"})", false, {}},
       {"phone not a text", R"({"phones":["1",2]})", false, {}},
@@ -98,8 +102,7 @@ TEST(CampaignFile, MessengerValues) {
   for (const char* other : {"Telegram", "wa", "", "MAX", "whatsapp"}) {
     EXPECT_EQ(messenger_from_campaign_value(other), core::MessengerKind::WhatsApp) << other;
   }
-  for (auto m :
-       {core::MessengerKind::WhatsApp, core::MessengerKind::Telegram, core::MessengerKind::Max}) {
+  for (auto m : {core::MessengerKind::WhatsApp, core::MessengerKind::Telegram, core::MessengerKind::Max}) {
     EXPECT_EQ(messenger_from_campaign_value(campaign_messenger_value(m)), m);
   }
   EXPECT_EQ(campaign_messenger_value(core::MessengerKind::WhatsApp), "wa");
@@ -192,7 +195,8 @@ TEST(HistoryFile, ReadingCases) {
   };
   for (const auto& c : cases) EXPECT_EQ(parse_history(c.text).ok(), c.ok) << c.name;
 
-  auto big = parse_history(R"([{"date":"d","messenger":"m","total":18446744073709551615,"sent":0,"failed":0,"report_path":"r"}])");
+  auto big = parse_history(
+      R"([{"date":"d","messenger":"m","total":18446744073709551615,"sent":0,"failed":0,"report_path":"r"}])");
   ASSERT_TRUE(big.ok());
   EXPECT_EQ(big->front().total, UINT64_MAX);
 }
@@ -314,7 +318,8 @@ TEST(EmailTemplates, SaveListLoad) {
   ASSERT_TRUE(saved.ok());
   EXPECT_TRUE(*saved);
   const auto file = email_templates_dir(data.path()) / core::path_from_utf8("Акция 1_2_ июнь.json");
-  EXPECT_EQ(read_all(file), "{\n  \"name\": \"Акция 1/2: июнь\",\n  \"subject\": \"Тема\",\n  \"html\": \"<p>Текст</p>\"\n}\n");
+  EXPECT_EQ(read_all(file),
+            "{\n  \"name\": \"Акция 1/2: июнь\",\n  \"subject\": \"Тема\",\n  \"html\": \"<p>Текст</p>\"\n}\n");
   EXPECT_EQ(list_email_templates(data.path()), std::vector<std::string>{"Акция 1_2_ июнь"});
   const auto loaded = load_email_template(data.path(), "Акция 1_2_ июнь");
   ASSERT_TRUE(loaded.has_value());

@@ -31,9 +31,7 @@ class RecordingView final : public FrameView {
 
 class Frame : public test::AppTest {
  protected:
-  void SetUp() override {
-    build_app(config_);
-  }
+  void SetUp() override { build_app(config_); }
   void frame() { app_->update(fakes_.ui, view_); }
   void restart_with(const core::AppConfig& config) { build_app(config); }
 
@@ -54,8 +52,8 @@ TEST_F(Frame, UiMessagesAskForARepaintEachAndEmailMessagesDoNot) {
   for (int i = 0; i < 4; ++i) app_->email_tx.send(EmailMsg{EmailMsg::Log{"email " + std::to_string(i)}});
   app_->pump(fakes_.ui);
   EXPECT_EQ(fakes_.repaints->now, 3);
-  EXPECT_EQ(app_->journal, (std::vector<std::string>{"ui 0", "ui 1", "ui 2", "email 0", "email 1", "email 2",
-                                                     "email 3"}));
+  EXPECT_EQ(app_->journal,
+            (std::vector<std::string>{"ui 0", "ui 1", "ui 2", "email 0", "email 1", "email 2", "email 3"}));
   app_->pump(fakes_.ui);
   EXPECT_EQ(app_->journal.size(), 7u);
 }
@@ -187,9 +185,10 @@ TEST_F(Bootstrap, LinesComeIntoTheJournalUntilTheFinalMessage) {
   tx().send(DriverSetupMsg{DriverSetupMsg::Ready{std::nullopt}});
   tx().send(DriverSetupMsg{DriverSetupMsg::Log{"после"}});
   app_->pump(fakes_.ui);
-  EXPECT_EQ(app_->journal, (std::vector<std::string>{"[драйвер] Скачивание / проверка WebDriver…",
-                                                     "[драйвер] Порт 9515 уже занят — считаем, что драйвер уже запущен.",
-                                                     "[драйвер] после"}));
+  EXPECT_EQ(app_->journal,
+            (std::vector<std::string>{"[драйвер] Скачивание / проверка WebDriver…",
+                                      "[драйвер] Порт 9515 уже занят — считаем, что драйвер уже запущен.",
+                                      "[драйвер] после"}));
   EXPECT_EQ(app_->driver_status, "Драйвер уже слушает порт или используется удалённый URL.");
   EXPECT_EQ(fakes_.repaints->now, 4);
   EXPECT_FALSE(app_->driver_rx);
@@ -220,7 +219,8 @@ TEST_F(Bootstrap, TheStartedDriverIsKeptAndKilledWhenTheStateGoes) {
   EXPECT_TRUE(process_alive(pid));
 
   app_.reset();
-  EXPECT_TRUE(test::wait_until([&] { return !process_alive(pid); })) << "the bootstrap's driver is killed with the state";
+  EXPECT_TRUE(test::wait_until([&] { return !process_alive(pid); }))
+      << "the bootstrap's driver is killed with the state";
 }
 
 TEST_F(Frame, ASendAfterTheStateIsGoneFailsQuietly) {
@@ -372,7 +372,8 @@ TEST_F(Frame, AFrameThatRunsOutOfMemoryShowsAnErrorAndKeepsTheState) {
   app_->message = "набранный текст";
   app_->update(fakes_.ui, view);
   EXPECT_EQ(view.recovered, 1);
-  EXPECT_EQ(app_->last_error, "Не хватило памяти — последнее действие не выполнено. Закройте другие программы и повторите.");
+  EXPECT_EQ(app_->last_error,
+            "Не хватило памяти — последнее действие не выполнено. Закройте другие программы и повторите.");
   EXPECT_EQ(app_->message, "набранный текст");
   app_->update(fakes_.ui, view);
   EXPECT_EQ(view.draws, 2);

@@ -69,7 +69,6 @@ TEST(JournalLine, Progress) {
 class Journal : public test::AppTest {
  protected:
   fs::path today_file() const { return journal_file_path(dir_ / "data", fakes_.clock->now()); }
-
 };
 
 // The lines of a messenger run: the first equal recipient's status, and the run's figures.

@@ -33,7 +33,7 @@ TEST_F(RecipientLists, AddPhone) {
       {"  +7 912 345-67-89 \t", {"+7 912 345-67-89"}},
       {"+7 912 345-67-89", {"+7 912 345-67-89"}},              // the same text again
       {"\u00a0+7 912 345-67-89\u3000", {"+7 912 345-67-89"}},  // the same after trimming
-      {"+79123456789", {"+7 912 345-67-89", "+79123456789"}},   // other formatting, other entry
+      {"+79123456789", {"+7 912 345-67-89", "+79123456789"}},  // other formatting, other entry
       {"", {"+7 912 345-67-89", "+79123456789"}},
       {" \t ", {"+7 912 345-67-89", "+79123456789"}},
       {"9250001122", {"+7 912 345-67-89", "+79123456789", "9250001122"}},
@@ -119,11 +119,9 @@ TEST_F(RecipientLists, SetPhones) {
 TEST_F(RecipientLists, SetEmailsKeepsTheFirstOfCaseVariantsWithItsColumns) {
   app_->email_progress_done = 3;
   app_->email_progress_total = 5;
-  app_->set_emails({EmailRecipient{"Anna@Example.com", {{"имя", "Анна"}}},
-                    EmailRecipient{"boris@example.com", {}},
+  app_->set_emails({EmailRecipient{"Anna@Example.com", {{"имя", "Анна"}}}, EmailRecipient{"boris@example.com", {}},
                     EmailRecipient{"anna@example.com", {{"имя", "Другая"}, {"город", "Омск"}}},
-                    EmailRecipient{"ЁЖ@example.com", {{"имя", "Ёж"}}},
-                    EmailRecipient{"ёж@example.com", {}}});
+                    EmailRecipient{"ЁЖ@example.com", {{"имя", "Ёж"}}}, EmailRecipient{"ёж@example.com", {}}});
   EXPECT_EQ(app_->emails, (std::vector<EmailRecipient>{EmailRecipient{"Anna@Example.com", {{"имя", "Анна"}}},
                                                        EmailRecipient{"boris@example.com", {}},
                                                        EmailRecipient{"ЁЖ@example.com", {{"имя", "Ёж"}}}}));
@@ -239,7 +237,10 @@ TEST_F(RecipientLists, StatusListsKeepTheirListsLength) {
       {"add phone 1", [](OstrelApp& a) { a.add_phone("1"); }},
       {"add phone 2", [](OstrelApp& a) { a.add_phone(" 2 "); }},
       {"add blank phone", [](OstrelApp& a) { a.add_phone("  "); }},
-      {"set phones", [](OstrelApp& a) { a.set_phones({"5", "5", "6", "7"}); }},
+      {"set phones",
+       [](OstrelApp& a) {
+         a.set_phones({"5", "5", "6", "7"});
+       }},
       {"set no phones", [](OstrelApp& a) { a.set_phones({}); }},
       {"remove phone 0", [](OstrelApp& a) { a.remove_phone(0); }},
       {"remove phone 9", [](OstrelApp& a) { a.remove_phone(9); }},

@@ -26,7 +26,8 @@ std::vector<std::string> first_column(const fs::path& workbook) {
   std::vector<std::string> out;
   const auto book = test::inspect_xlsx(workbook);
   if (book.is_null()) return out;
-  for (const auto& row : book["sheets"][0]["rows"]) out.push_back(row[0]["v"].is_null() ? "" : row[0]["v"].get<std::string>());
+  for (const auto& row : book["sheets"][0]["rows"])
+    out.push_back(row[0]["v"].is_null() ? "" : row[0]["v"].get<std::string>());
   return out;
 }
 
@@ -48,7 +49,6 @@ class RunEnd : public test::AppTest {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(at(folder))) ++n;
     return n;
   }
-
 };
 
 const std::vector<DeliveryRecord> kBroadcast = {
@@ -77,7 +77,7 @@ TEST_F(RunEnd, ABroadcastWritesEveryOutput) {
   EXPECT_EQ(app_->last_report_path, report);
   EXPECT_EQ(first_column(report),
             (std::vector<std::string>{"Номер", "9123456789", "9250001122", "9039998877", "9160001111"}));
-  EXPECT_EQ(test::read_all(reject), "9250001122\n9039998877\n");  // the excluded one is listed
+  EXPECT_EQ(test::read_all(reject), "9250001122\n9039998877\n");           // the excluded one is listed
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});  // but not retried
 
   EXPECT_EQ(load_history_file(data() / "history.json"),
@@ -86,8 +86,7 @@ TEST_F(RunEnd, ABroadcastWritesEveryOutput) {
   EXPECT_EQ(app_->journal.back(), "Сохранено: " + u8(report) + " и " + u8(reject));
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
   fakes_.threads->run();
-  EXPECT_EQ(fakes_.shell->notifications,
-            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 2"}}));
+  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 2"}}));
 }
 
 TEST_F(RunEnd, RunsEndingInTheSameMinuteKeepEachOthersFiles) {
@@ -203,8 +202,7 @@ TEST_F(RunEnd, AnAvitoRunExtendsTheLedgerAndWritesItsOwnFiles) {
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"from a broadcast"});
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
   fakes_.threads->run();
-  EXPECT_EQ(fakes_.shell->notifications,
-            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1"}}));
+  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1"}}));
 }
 
 TEST_F(RunEnd, AvitoEndings) {
@@ -216,8 +214,8 @@ TEST_F(RunEnd, AvitoEndings) {
   EXPECT_FALSE(fs::exists(at("Avito/contacted.json")));
 
   // Broken off after writing to one seller: that seller is remembered and the run reported.
-  deliver(UiMsg{UiMsg::AvitoFinished{{{"https://l/1", "https://s/1", "Отправлено", "", true}}, {"https://s/1"},
-                                     "страница не загрузилась"}});
+  deliver(UiMsg{UiMsg::AvitoFinished{
+      {{"https://l/1", "https://s/1", "Отправлено", "", true}}, {"https://s/1"}, "страница не загрузилась"}});
   EXPECT_EQ(app_->last_error, "страница не загрузилась");
   EXPECT_EQ(core::ContactedLedger::load(at("Avito/contacted.json")).keys, std::set<std::string>{"https://s/1"});
   EXPECT_EQ(files_in("Reports"), 1u);
@@ -259,8 +257,7 @@ TEST_F(RunEnd, AnEmailCampaignWritesItsOwnFilesAndHistory) {
   EXPECT_EQ(app_->journal.back(), "Сохранено: " + u8(report));
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
   fakes_.threads->run();
-  EXPECT_EQ(fakes_.shell->notifications,
-            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1"}}));
+  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1"}}));
   EXPECT_EQ(fakes_.repaints->now, 0);  // e-mail messages ask for no repaint of their own
 }
 

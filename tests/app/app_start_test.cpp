@@ -251,9 +251,11 @@ TEST_F(Switches, FillAloneAndOverDemo) {
 }
 
 TEST_F(Switches, MessengerChoice) {
-  const std::pair<const char*, Messenger> cases[] = {
-      {"max", Messenger::Max}, {"telegram", Messenger::Telegram}, {"wa", Messenger::WhatsApp},
-      {"Max", Messenger::WhatsApp}, {"", Messenger::WhatsApp}};
+  const std::pair<const char*, Messenger> cases[] = {{"max", Messenger::Max},
+                                                     {"telegram", Messenger::Telegram},
+                                                     {"wa", Messenger::WhatsApp},
+                                                     {"Max", Messenger::WhatsApp},
+                                                     {"", Messenger::WhatsApp}};
   for (const auto& [value, expected] : cases) EXPECT_EQ(start({{"QX_MSG", value}})->messenger, expected) << value;
 }
 
@@ -321,10 +323,9 @@ namespace ostrel::gui {
 namespace {
 
 TEST(Messengers, TheEnginesNumbersAndBack) {
-  const std::pair<Messenger, core::MessengerKind> pairs[] = {
-      {Messenger::WhatsApp, core::MessengerKind::WhatsApp},
-      {Messenger::Telegram, core::MessengerKind::Telegram},
-      {Messenger::Max, core::MessengerKind::Max}};
+  const std::pair<Messenger, core::MessengerKind> pairs[] = {{Messenger::WhatsApp, core::MessengerKind::WhatsApp},
+                                                             {Messenger::Telegram, core::MessengerKind::Telegram},
+                                                             {Messenger::Max, core::MessengerKind::Max}};
   for (const auto& [app, engine] : pairs) {
     EXPECT_EQ(messenger_kind(app), engine);
     EXPECT_EQ(messenger_of_kind(engine), app);

@@ -61,8 +61,10 @@ class AvitoLoopBrowserTest : public ::testing::Test {
     out.erase(out.begin(), out.begin() + 2);  // the session lines
     while (!out.empty() && out.front() == kLoginPrompt) out.erase(out.begin());
     EXPECT_FALSE(out.empty());
-    if (!out.empty() && out.front() == kLoggedIn) out.erase(out.begin());
-    else ADD_FAILURE() << "no login line";
+    if (!out.empty() && out.front() == kLoggedIn)
+      out.erase(out.begin());
+    else
+      ADD_FAILURE() << "no login line";
     return out;
   }
 
@@ -131,14 +133,14 @@ TEST_F(AvitoLoopBrowserTest, DefaultCategoryThenASecondRunFromTheLedger) {
                                 record("/moskva/divany/item_3_4", "/user/erin", "Отправлено"),
                                 record("/moskva/divany/item_3_5", "/user/frank", "Отправлено"),
                             }));
-  const Lines new_keys{"/user/alice", "/brands/Mebel_Plus/", "/moskva/divany/item_1_3", "/user/bob",
-                       "/user/carol", "/user/dave",          "/user/erin",              "/user/frank"};
+  const Lines new_keys{"/user/alice", "/brands/Mebel_Plus/", "/moskva/divany/item_1_3",
+                       "/user/bob",   "/user/carol",         "/user/dave",
+                       "/user/erin",  "/user/frank"};
   EXPECT_EQ(result.new_keys, new_keys);
-  EXPECT_EQ(after_login(), (Lines{page_line(1, 4), progress(1), progress(2), progress(3), progress(4),
-                                  page_line(2, 4), progress(5), progress(5), page_line(3, 5), progress(5),
-                                  progress(6), progress(7), progress(8), progress(9),
-                                  "Страница 4: объявления не найдены — рассылка завершена.",
-                                  "Готово. Отправлено сообщений: 9."}));
+  EXPECT_EQ(after_login(),
+            (Lines{page_line(1, 4), progress(1), progress(2), progress(3), progress(4), page_line(2, 4), progress(5),
+                   progress(5), page_line(3, 5), progress(5), progress(6), progress(7), progress(8), progress(9),
+                   "Страница 4: объявления не найдены — рассылка завершена.", "Готово. Отправлено сообщений: 9."}));
   size_t escaped = 0;
   for (const auto& e : site().site_events("dialog_close")) escaped += e["reason"] == "escape";
   EXPECT_EQ(escaped, 9u) << "every written card's window is closed by Escape";
@@ -147,8 +149,10 @@ TEST_F(AvitoLoopBrowserTest, DefaultCategoryThenASecondRunFromTheLedger) {
 
   ASSERT_TRUE(core::make_directories(data_ / "Avito").ok());
   ledger.extend_and_save(result.new_keys);
-  const std::set<std::string> keys{"/brands/mebel_plus", "/moskva/divany/item_1_3", "/user/alice", "/user/bob",
-                                   "/user/carol",        "/user/dave",              "/user/erin",  "/user/frank",
+  const std::set<std::string> keys{"/brands/mebel_plus", "/moskva/divany/item_1_3",
+                                   "/user/alice",        "/user/bob",
+                                   "/user/carol",        "/user/dave",
+                                   "/user/erin",         "/user/frank",
                                    "/user/known_seller"};
   EXPECT_EQ(core::ContactedLedger::load(ledger.path).keys, keys);
 
@@ -168,9 +172,9 @@ TEST_F(AvitoLoopBrowserTest, DefaultCategoryThenASecondRunFromTheLedger) {
 
 TEST_F(AvitoLoopBrowserTest, CheckPageOtherMarkupAndTheMessageLimit) {
   gui::automation::AvitoParams params;
-  params.category_url =
-      site().url("/catalog?login_delay_ms=300&pages=10&per_page=1&card_markup=itemtype&firewall=2"
-                 "&firewall_clear_on_config=1");
+  params.category_url = site().url(
+      "/catalog?login_delay_ms=300&pages=10&per_page=1&card_markup=itemtype&firewall=2"
+      "&firewall_clear_on_config=1");
   params.message = "Добрый день";
   params.msg_limit = 3;
   ScriptedRandom random;

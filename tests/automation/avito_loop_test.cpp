@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include <atomic>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,9 +43,7 @@ struct Card {
   bool send_click_fails = false;
 };
 
-Card seller(std::string name, int item) {
-  return Card{"/user/" + name, "/moskva/divany/item_" + std::to_string(item)};
-}
+Card seller(std::string name, int item) { return Card{"/user/" + name, "/moskva/divany/item_" + std::to_string(item)}; }
 
 // What the page received: the card's listing (or its index) and the text.
 struct Delivery {
@@ -192,9 +190,7 @@ class FakeAvito final : public gui::automation::WebDriverSession {
     static const std::vector<Card> empty;
     return page_ >= 1 && page_ <= static_cast<int>(pages.size()) ? pages[page_ - 1] : empty;
   }
-  ElementRef name(std::string_view kind, size_t i) const {
-    return ElementRef{fmt::format("{}:{}:{}", kind, page_, i)};
-  }
+  ElementRef name(std::string_view kind, size_t i) const { return ElementRef{fmt::format("{}:{}:{}", kind, page_, i)}; }
   static std::string kind_of(const ElementRef& e) { return e.id.substr(0, e.id.find(':')); }
   static size_t index_of(const ElementRef& e) { return std::stoul(e.id.substr(e.id.rfind(':') + 1)); }
   void deliver(std::string via) {
@@ -219,7 +215,9 @@ const std::string kNoButton = "кнопка «Написать» не найде
 const std::string kNoBox = "поле ввода сообщения не появилось";
 
 std::string page_line(int page, int cards) { return fmt::format("Страница {}: найдено объявлений — {}", page, cards); }
-std::string empty_page(int page) { return fmt::format("Страница {}: объявления не найдены — рассылка завершена.", page); }
+std::string empty_page(int page) {
+  return fmt::format("Страница {}: объявления не найдены — рассылка завершена.", page);
+}
 std::string progress(int n, int m) { return fmt::format("[{}/{}] пишем продавцу…", n, m); }
 std::string done(int n) { return fmt::format("Готово. Отправлено сообщений: {}.", n); }
 
@@ -378,31 +376,28 @@ TEST(AvitoLoopTest, WritesSkipsAndRejectsOverThePages) {
 
   auto result = r.go();
   ASSERT_TRUE(result.ok());
-  EXPECT_EQ(r.after_login(),
-            (Lines{page_line(1, 5), progress(1, 1), progress(2, 2), progress(3, 3), progress(4, 4), progress(5, 5),
-                   page_line(2, 5), progress(6, 6), progress(7, 7), progress(7, 7),
-                   page_line(3, 3), progress(7, 7), progress(8, 8), empty_page(4), done(8)}));
+  EXPECT_EQ(r.after_login(), (Lines{page_line(1, 5), progress(1, 1), progress(2, 2), progress(3, 3), progress(4, 4),
+                                    progress(5, 5), page_line(2, 5), progress(6, 6), progress(7, 7), progress(7, 7),
+                                    page_line(3, 3), progress(7, 7), progress(8, 8), empty_page(4), done(8)}));
   EXPECT_EQ(result.records,
-            (std::vector<core::AvitoRecord>{
-                written(alice), written(brand), written(noseller), written(empty_seller), record("", "", "Отправлено", true),
-                skipped(alice_again), skipped(known), written(upper),
-                record(*nobtn.listing, *nobtn.seller, kNoButton, false),
-                record(*nobox.listing, *nobox.seller, kNoBox, false), written(enter), written(refused),
-                skipped(brand_again)}));
+            (std::vector<core::AvitoRecord>{written(alice), written(brand), written(noseller), written(empty_seller),
+                                            record("", "", "Отправлено", true), skipped(alice_again), skipped(known),
+                                            written(upper), record(*nobtn.listing, *nobtn.seller, kNoButton, false),
+                                            record(*nobox.listing, *nobox.seller, kNoBox, false), written(enter),
+                                            written(refused), skipped(brand_again)}));
   EXPECT_EQ(result.new_keys, (Lines{"/user/alice", "/brands/Mebel_Plus/", "/moskva/divany/item_3",
                                     "/moskva/divany/item_4", "/user/Upper/", "/user/frank", "/user/gina"}));
   const std::string hello = "Здравствуйте, диван ещё продаётся?", good_day = "Добрый день, диван ещё продаётся?";
-  EXPECT_EQ(r.site.delivered,
-            (std::vector<Delivery>{{"/moskva/divany/item_1", good_day, "button"},
-                                   {"/moskva/divany/item_2", hello, "button"},
-                                   {"/moskva/divany/item_3", good_day, "button"},
-                                   {"/moskva/divany/item_4", hello, "button"},
-                                   {"#1:4", hello, "button"},
-                                   {"/moskva/divany/item_7", good_day, "button"},
-                                   {"/moskva/divany/item_10", good_day, "enter"},
-                                   {"/moskva/divany/item_11", hello, "enter"}}));
-  EXPECT_EQ(test::read_all(r.reject_file()),
-            "09:05:07 , /moskva/divany/item_8 , " + kNoButton + "\n09:05:07 , /moskva/divany/item_9 , " + kNoBox + "\n");
+  EXPECT_EQ(r.site.delivered, (std::vector<Delivery>{{"/moskva/divany/item_1", good_day, "button"},
+                                                     {"/moskva/divany/item_2", hello, "button"},
+                                                     {"/moskva/divany/item_3", good_day, "button"},
+                                                     {"/moskva/divany/item_4", hello, "button"},
+                                                     {"#1:4", hello, "button"},
+                                                     {"/moskva/divany/item_7", good_day, "button"},
+                                                     {"/moskva/divany/item_10", good_day, "enter"},
+                                                     {"/moskva/divany/item_11", hello, "enter"}}));
+  EXPECT_EQ(test::read_all(r.reject_file()), "09:05:07 , /moskva/divany/item_8 , " + kNoButton +
+                                                 "\n09:05:07 , /moskva/divany/item_9 , " + kNoBox + "\n");
   EXPECT_EQ(r.site.navigated, (Lines{kCategory, kCategory + "&p=2", kCategory + "&p=3", kCategory + "&p=4"}));
   EXPECT_EQ(r.site.escapes, 8);
 }
@@ -465,9 +460,9 @@ TEST(AvitoLoopTest, LimitsAreTestedAtTheStartOfACard) {
     r.params.msg_limit = 3;
     r.site.pages = {{seller("a", 1)}, {seller("b", 2)}, {seller("c", 3)}, {seller("d", 4)}};
     auto result = r.go();
-    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 3), page_line(2, 1), progress(2, 3),
-                                      page_line(3, 1), progress(3, 3), page_line(4, 1),
-                                      "Достигнут лимит сообщений (3) — стоп.", done(3)}));
+    EXPECT_EQ(r.after_login(),
+              (Lines{page_line(1, 1), progress(1, 3), page_line(2, 1), progress(2, 3), page_line(3, 1), progress(3, 3),
+                     page_line(4, 1), "Достигнут лимит сообщений (3) — стоп.", done(3)}));
     EXPECT_EQ(result.records.size(), 3u);
   }
   {
@@ -510,16 +505,16 @@ TEST(AvitoLoopTest, WithoutDedupEveryCardIsWritten) {
   auto result = r.go();
   EXPECT_EQ(result.new_keys, (Lines{"/user/same", "/user/same"}));
   EXPECT_EQ(r.site.delivered.size(), 2u);
-  EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 1), page_line(2, 1), progress(2, 2), empty_page(3),
-                                    done(2)}));
+  EXPECT_EQ(r.after_login(),
+            (Lines{page_line(1, 1), progress(1, 1), page_line(2, 1), progress(2, 2), empty_page(3), done(2)}));
 }
 
 TEST(AvitoLoopTest, RandomPauseAfterEveryAttempt) {
   struct Case {
     std::uint64_t min, max;
     std::vector<uint64_t> draws;
-    std::vector<uint64_t> asked;     // the ranges drawn from
-    std::vector<std::string> lines;  // pause lines
+    std::vector<uint64_t> asked;      // the ranges drawn from
+    std::vector<std::string> lines;   // pause lines
     std::vector<milliseconds> waits;  // pause waits
   };
   const Case cases[] = {
@@ -566,8 +561,8 @@ TEST(AvitoLoopTest, PauseAndStop) {
     };
     r.site.pages = {{seller("a", 1)}};
     r.go();
-    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), "⏸ Пауза…", "▶ Продолжаем.", progress(1, 1), empty_page(2),
-                                      done(1)}));
+    EXPECT_EQ(r.after_login(),
+              (Lines{page_line(1, 1), "⏸ Пауза…", "▶ Продолжаем.", progress(1, 1), empty_page(2), done(1)}));
   }
   {
     LoopRun r;  // stop while paused: the card is not worked
@@ -599,8 +594,8 @@ TEST(AvitoLoopTest, PauseAndStop) {
     };
     r.site.pages = {{seller("a", 1)}, {seller("b", 2)}};
     r.go();
-    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 1), "Пауза 30 с…", "Остановлено пользователем.",
-                                      done(1)}));
+    EXPECT_EQ(r.after_login(),
+              (Lines{page_line(1, 1), progress(1, 1), "Пауза 30 с…", "Остановлено пользователем.", done(1)}));
     EXPECT_EQ(r.site.navigated.back(), kCategory + "&p=2");
   }
 }
@@ -611,10 +606,9 @@ TEST(AvitoLoopTest, CheckPageAndUnreachablePages) {
     r.site.pages = {{seller("a", 1)}, {seller("b", 2)}};
     r.site.check_pages = {2};
     r.go();
-    EXPECT_EQ(r.after_login(),
-              (Lines{page_line(1, 1), progress(1, 1),
-                     "Похоже, Авито показал проверку — подтвердите её вручную в браузере. Ждём 20 с…", empty_page(2),
-                     done(1)}));
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 1),
+                                      "Похоже, Авито показал проверку — подтвердите её вручную в браузере. Ждём 20 с…",
+                                      empty_page(2), done(1)}));
     EXPECT_EQ(r.pacing.sleeps(), (std::vector<milliseconds>{milliseconds(1200), milliseconds(400), milliseconds(1500),
                                                             milliseconds(20000)}));
   }

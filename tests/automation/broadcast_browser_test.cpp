@@ -71,7 +71,8 @@ class BroadcastBrowserTest : public BrowserTest {
   // The texts each recipient received: "sent" events by key.
   static std::map<std::string, Lines> received(const std::string& name, const char* field = "key") {
     std::map<std::string, Lines> out;
-    for (const auto& e : site(name).site_events("sent")) out[e.value(field, std::string())].push_back(e.value("text", std::string()));
+    for (const auto& e : site(name).site_events("sent"))
+      out[e.value(field, std::string())].push_back(e.value("text", std::string()));
     return out;
   }
 
@@ -90,13 +91,13 @@ TEST_F(BroadcastBrowserTest, WhatsApp) {
   params.wait_for_reply = true;
   params.excluded = {"9000000003"};
   params.items = {
-      item("79000000001", "Привет, мир"),                    // sent
-      item("79000000004", "нет номера"),                     // invalid
-      item("79000000008", "со второй попытки"),              // temporary, then sent
-      item("79000000003", "исключён"),                       // excluded
+      item("79000000001", "Привет, мир"),                              // sent
+      item("79000000004", "нет номера"),                               // invalid
+      item("79000000008", "со второй попытки"),                        // temporary, then sent
+      item("79000000003", "исключён"),                                 // excluded
       item("79000000002", "ждём ответа", "после ответа", kReplyWait),  // reply arrives
-      item("79000000031", "без ответа", "не уйдёт", 6),        // no reply in time
-      item("abc", "не номер"),                               // no usable number
+      item("79000000031", "без ответа", "не уйдёт", 6),                // no reply in time
+      item("abc", "не номер"),                                         // no usable number
   };
   auto [r, journal] = run(params);
   ASSERT_TRUE(r.ok()) << r.error().full();
@@ -116,7 +117,9 @@ TEST_F(BroadcastBrowserTest, WhatsApp) {
                                       {"9000000031", {"без ответа"}},
                                   }));
   EXPECT_EQ(site("whatsapp").site_events("ok_click").size(), 1u);
-  const auto has = [&](const std::string& line) { return std::find(journal.begin(), journal.end(), line) != journal.end(); };
+  const auto has = [&](const std::string& line) {
+    return std::find(journal.begin(), journal.end(), line) != journal.end();
+  };
   EXPECT_TRUE(has("WhatsApp Web: сессия активна (список чатов найден)."));
   EXPECT_TRUE(has("Временная ошибка для 79000000008: Таймаут интерфейса чата — повторная попытка через 3 с…"));
   EXPECT_TRUE(has("💬 Ответ получен: 79000000002"));
@@ -126,7 +129,8 @@ TEST_F(BroadcastBrowserTest, WhatsApp) {
 
 TEST_F(BroadcastBrowserTest, WhatsAppImageAndCheckOnly) {
   prepare("whatsapp", {});
-  const auto image = harness().write_shared_file("photo.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, 'x'));
+  const auto image =
+      harness().write_shared_file("photo.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, 'x'));
   gui::automation::BroadcastParams params;
   params.country_code = "7";
   params.image_path = image;
@@ -150,9 +154,8 @@ TEST_F(BroadcastBrowserTest, WhatsAppImageAndCheckOnly) {
   check.items = {item("79000000002", "только проверка", "нет", 30), item("79000000004", "нет номера")};
   auto [c, check_journal] = run(check);
   ASSERT_TRUE(c.ok()) << c.error().full();
-  EXPECT_EQ(comments(c), (std::map<std::string, std::string>{
-                             {"79000000002", "+ Только проверка наличия"},
-                             {"79000000004", "- Нет в WhatsApp / неверный номер"}}));
+  EXPECT_EQ(comments(c), (std::map<std::string, std::string>{{"79000000002", "+ Только проверка наличия"},
+                                                             {"79000000004", "- Нет в WhatsApp / неверный номер"}}));
   EXPECT_TRUE(site("whatsapp").site_events("sent").empty());
 }
 
@@ -201,15 +204,15 @@ TEST_F(BroadcastBrowserTest, Telegram) {
   };
   auto [r, journal] = run(params);
   ASSERT_TRUE(r.ok()) << r.error().full();
-  EXPECT_EQ(comments(r), (std::map<std::string, std::string>{
-                             {"@Chat_User", "+ "},
-                             {"+7 (900) 000-00-01", "+ "},
-                             {"ghost_user", "- Нет в Telegram / номер скрыт"},
-                             {"silent_user",
-                              "- Таймаут интерфейса чата Telegram (номер может быть скрыт настройками приватности)"},
-                             {"@@@", "- Пустой юзернейм"},
-                             {"reply_user", "+ Ответ получен — сообщение отправлено"},
-                         }));
+  EXPECT_EQ(comments(r),
+            (std::map<std::string, std::string>{
+                {"@Chat_User", "+ "},
+                {"+7 (900) 000-00-01", "+ "},
+                {"ghost_user", "- Нет в Telegram / номер скрыт"},
+                {"silent_user", "- Таймаут интерфейса чата Telegram (номер может быть скрыт настройками приватности)"},
+                {"@@@", "- Пустой юзернейм"},
+                {"reply_user", "+ Ответ получен — сообщение отправлено"},
+            }));
   EXPECT_EQ(received("telegram", "peer"), (std::map<std::string, Lines>{
                                               {"@chat_user", {"по имени"}},
                                               {"+79000000001", {"по номеру"}},

@@ -68,7 +68,8 @@ class FakeSession final : public gui::automation::WebDriverSession {
                                                              std::string_view) override {
     return core::make_error("unused");
   }
-  core::Result<gui::automation::AnswerJson> element_property(const gui::automation::ElementRef&, std::string_view) override {
+  core::Result<gui::automation::AnswerJson> element_property(const gui::automation::ElementRef&,
+                                                             std::string_view) override {
     return core::make_error("unused");
   }
   core::Result<gui::automation::AnswerJson> execute_script(std::string_view, const gui::automation::Json&) override {
@@ -151,8 +152,12 @@ struct LoopRun {
     const gui::automation::RunContext context{stop, pause, sink, data.path(), stamp, env};
     return gui::automation::broadcast_loop(params, session, context);
   }
-  std::filesystem::path success() const { return data / "Reports" / core::path_from_utf8("Успешно_13_12_2026_22_30_.txt"); }
-  std::filesystem::path reject() const { return data / "Reject" / core::path_from_utf8("Отказы_13_12_2026_22_30_.txt"); }
+  std::filesystem::path success() const {
+    return data / "Reports" / core::path_from_utf8("Успешно_13_12_2026_22_30_.txt");
+  }
+  std::filesystem::path reject() const {
+    return data / "Reject" / core::path_from_utf8("Отказы_13_12_2026_22_30_.txt");
+  }
   // The journal after the login line.
   Lines after_login() const { return Lines(journal.lines.begin() + 1, journal.lines.end()); }
 };
@@ -238,7 +243,7 @@ TEST(BroadcastLoopTest, LoginWaitOfEachMessenger) {
 TEST(BroadcastLoopTest, OutcomesLinesFilesAndRecords) {
   LoopRun run;
   run.params.items = {item("79000000001", 5), item("+7 900 000-00-02"), item("79000000003", 2),
-                      item("79000000004"), item("79000000005"), item("79000000006")};
+                      item("79000000004"),    item("79000000005"),      item("79000000006")};
   run.params.excluded = {"9000000002"};
   run.dialogues.script["79000000003"] = {SendOutcome::invalid("Нет в WhatsApp / неверный номер")};
   run.dialogues.script["79000000004"] = {SendOutcome::temporary("Таймаут интерфейса чата"), SendOutcome::sent()};
@@ -247,28 +252,31 @@ TEST(BroadcastLoopTest, OutcomesLinesFilesAndRecords) {
   // The day's count as each dialogue starts: every earlier send is on disk already.
   const auto counter = run.data / "daily.toml";
   std::vector<uint32_t> counted;
-  run.dialogues.on_send = [&](const std::string&) { counted.push_back(core::DailyCounter::today_count(counter, "2026-12-13")); };
+  run.dialogues.on_send = [&](const std::string&) {
+    counted.push_back(core::DailyCounter::today_count(counter, "2026-12-13"));
+  };
   auto r = run.go();
   ASSERT_TRUE(r.ok()) << r.error().full();
   EXPECT_EQ(counted, (std::vector<uint32_t>{0, 1, 1, 1, 2, 2, 2}));
   EXPECT_EQ(core::DailyCounter::today_count(counter, "2026-12-13"), 3u);  // the check-only one counts too
-  EXPECT_EQ(run.after_login(), (Lines{
-                                   "[1/6] 79000000001",
-                                   "Отправлено: 79000000001",
-                                   "Пауза 5 с…",
-                                   "Пропуск +7 900 000-00-02 (в списке исключений)",
-                                   "[3/6] 79000000003",
-                                   "Отказ 79000000003: Нет в WhatsApp / неверный номер",
-                                   "Пауза 2 с…",
-                                   "[4/6] 79000000004",
-                                   "Временная ошибка для 79000000004: Таймаут интерфейса чата — повторная попытка через 3 с…",
-                                   "Отправлено: 79000000004",
-                                   "[5/6] 79000000005",
-                                   "Временная ошибка для 79000000005: первая — повторная попытка через 3 с…",
-                                   "Отказ 79000000005: вторая",
-                                   "[6/6] 79000000006",
-                                   "Проверка OK (без отправки): 79000000006",
-                               }));
+  EXPECT_EQ(run.after_login(),
+            (Lines{
+                "[1/6] 79000000001",
+                "Отправлено: 79000000001",
+                "Пауза 5 с…",
+                "Пропуск +7 900 000-00-02 (в списке исключений)",
+                "[3/6] 79000000003",
+                "Отказ 79000000003: Нет в WhatsApp / неверный номер",
+                "Пауза 2 с…",
+                "[4/6] 79000000004",
+                "Временная ошибка для 79000000004: Таймаут интерфейса чата — повторная попытка через 3 с…",
+                "Отправлено: 79000000004",
+                "[5/6] 79000000005",
+                "Временная ошибка для 79000000005: первая — повторная попытка через 3 с…",
+                "Отказ 79000000005: вторая",
+                "[6/6] 79000000006",
+                "Проверка OK (без отправки): 79000000006",
+            }));
   EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{
                            rec("79000000001", "", true),
                            rec("+7 900 000-00-02", "Исключён (файл отказных)", false),
@@ -292,9 +300,9 @@ TEST(BroadcastLoopTest, ExclusionByTextAndByNumber) {
   auto r = run.go();
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(run.dialogues.calls, (Lines{"@shop", "79000000008"}));
-  EXPECT_EQ(run.after_login(), (Lines{"[1/4] @shop", "Отправлено: @shop", "Пропуск shop (в списке исключений)",
-                                      "Пропуск 8 (900) 000-00-07 (в списке исключений)", "[4/4] 79000000008",
-                                      "Отправлено: 79000000008"}));
+  EXPECT_EQ(run.after_login(),
+            (Lines{"[1/4] @shop", "Отправлено: @shop", "Пропуск shop (в списке исключений)",
+                   "Пропуск 8 (900) 000-00-07 (в списке исключений)", "[4/4] 79000000008", "Отправлено: 79000000008"}));
 }
 
 TEST(BroadcastLoopTest, StopAndPausePoints) {
@@ -305,8 +313,8 @@ TEST(BroadcastLoopTest, StopAndPausePoints) {
     run.dialogues.on_send = [&](const std::string&) { run.stop = true; };
     auto r = run.go();
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(run.after_login(), (Lines{"[1/2] 79000000001", "Отказ 79000000001: нет чата", "Пауза 4 с…",
-                                        "Остановлено пользователем."}));
+    EXPECT_EQ(run.after_login(),
+              (Lines{"[1/2] 79000000001", "Отказ 79000000001: нет чата", "Пауза 4 с…", "Остановлено пользователем."}));
     EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{rec("79000000001", "нет чата", false)}));
   }
   {  // stop during the pause after the last recipient: a normal end
@@ -328,7 +336,8 @@ TEST(BroadcastLoopTest, StopAndPausePoints) {
     };
     auto r = run.go();
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(run.after_login(), (Lines{"[1/2] 79000000001", "Отправлено: 79000000001", "⏸ Пауза — ожидание продолжения…",
+    EXPECT_EQ(run.after_login(), (Lines{"[1/2] 79000000001", "Отправлено: 79000000001",
+                                        "⏸ Пауза — ожидание продолжения…",
                                         "▶ Продолжаем.", "[2/2] 79000000002", "Отправлено: 79000000002"}));
     EXPECT_EQ(run.pacing.sleeps(), std::vector<std::chrono::milliseconds>(3, 500ms));
   }
@@ -339,7 +348,8 @@ TEST(BroadcastLoopTest, StopAndPausePoints) {
     run.pacing.on_sleep = [&](auto) { run.stop = true; };
     auto r = run.go();
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(run.after_login(), (Lines{"⏸ Пауза — ожидание продолжения…", "▶ Продолжаем."}));
+    EXPECT_EQ(run.after_login(),
+              (Lines{"⏸ Пауза — ожидание продолжения…", "▶ Продолжаем."}));
     EXPECT_TRUE(r.records.empty());
   }
   {  // stop and pause both raised at the start of a recipient: the stop line only
@@ -416,7 +426,8 @@ TEST(BroadcastLoopTest, DailyLimit) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(run.dialogues.calls.size(), c.dialogues);
     const bool limited = c.dialogues < 3;
-    EXPECT_EQ(run.journal.lines.back() == fmt::format("Достигнут дневной лимит {} — остальное перенесите на завтра.", c.limit),
+    EXPECT_EQ(run.journal.lines.back() ==
+                  fmt::format("Достигнут дневной лимит {} — остальное перенесите на завтра.", c.limit),
               limited);
     EXPECT_EQ(r.records.size(), limited && c.dialogues == 0 ? 0u : c.dialogues + 1);
   }
@@ -496,8 +507,11 @@ TEST(BroadcastLoopTest, WaitForReplyRunsOnlyWhenAllConditionsHold) {
     bool wait, check_only, has_reply;
     std::uint64_t wait_secs;
     bool runs;
-  } cases[] = {{true, false, true, 30, true},   {false, false, true, 30, false}, {true, true, true, 30, false},
-               {true, false, false, 30, false}, {true, false, true, 0, false}};
+  } cases[] = {{true, false, true, 30, true},
+               {false, false, true, 30, false},
+               {true, true, true, 30, false},
+               {true, false, false, 30, false},
+               {true, false, true, 0, false}};
   for (const auto& c : cases) {
     LoopRun run;
     auto it = item("79000000001");
@@ -517,8 +531,7 @@ TEST(BroadcastLoopTest, WaitForReplyRunsOnlyWhenAllConditionsHold) {
 }
 
 TEST(BroadcastLoopTest, TelegramImageLine) {
-  for (const auto kind : {core::MessengerKind::WhatsApp, core::MessengerKind::Max,
-                          core::MessengerKind::Telegram}) {
+  for (const auto kind : {core::MessengerKind::WhatsApp, core::MessengerKind::Max, core::MessengerKind::Telegram}) {
     LoopRun run;
     run.params.messenger = kind;
     run.params.image_path = run.data / "a.png";
@@ -582,7 +595,8 @@ TEST(BroadcastLoopTest, FileLineFailureIsReportedAndTheRunGoesOn) {
   run.dialogues.script["79000000002"] = {SendOutcome::invalid("нет")};
   auto r = run.go();
   ASSERT_TRUE(r.ok()) << r.error().full();
-  EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{rec("79000000001", "", true), rec("79000000002", "нет", false)}));
+  EXPECT_EQ(r.records,
+            (std::vector<core::DeliveryRecord>{rec("79000000001", "", true), rec("79000000002", "нет", false)}));
   const Lines lines = run.after_login();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[1], "Отправлено: 79000000001");
@@ -601,8 +615,8 @@ TEST(BroadcastLoopTest, WaitForIncomingChecks) {
     bool answer;
     size_t sleeps;
   } cases[] = {
-      {2, {0}, false, false, 1}, {90, {0}, false, false, 30}, {90, {1, 1, 2}, false, true, 3},
-      {90, {5}, true, false, 0},  {9, {0, 0, 0, 4}, false, false, 3},
+      {2, {0}, false, false, 1}, {90, {0}, false, false, 30},        {90, {1, 1, 2}, false, true, 3},
+      {90, {5}, true, false, 0}, {9, {0, 0, 0, 4}, false, false, 3},
   };
   for (const auto& c : cases) {
     FakeSession session;

@@ -4,12 +4,12 @@
 
 #include "automation/browser_session.h"
 #include "automation/run_entry.h"
+#include "core/fs_path.h"
 #include "driver_manager/binaries.h"
 #include "driver_manager/process.h"
+#include "support/browser_harness.h"
 #include "support/driver_fixture.h"
 #include "support/fake_webdriver_process.h"
-#include "core/fs_path.h"
-#include "support/browser_harness.h"
 #include "support/http_fetch.h"
 #include "support/page_server.h"
 #include "support/run_journal.h"
@@ -136,11 +136,12 @@ TEST(BrowserSessionBrowserTest, BroadcastQuitsTheSessionAfterTheLoopFails) {
   EXPECT_EQ(loops.seen_items, 2u);
   EXPECT_EQ(loops.sessions_during_loop, before + 1);
   EXPECT_EQ(driver_session_count(), before) << "the session is quit before the error is returned";
-  EXPECT_EQ(journal.lines, (std::vector<std::string>{
-                               "Создание сессии браузера — сейчас должен открыться Chrome или Firefox (его запускает драйвер)…",
-                               "Сессия WebDriver создана, браузер под контролем.",
-                               "цикл рассылки",
-                           }));
+  EXPECT_EQ(journal.lines,
+            (std::vector<std::string>{
+                "Создание сессии браузера — сейчас должен открыться Chrome или Firefox (его запускает драйвер)…",
+                "Сессия WebDriver создана, браузер под контролем.",
+                "цикл рассылки",
+            }));
 }
 
 TEST(BrowserSessionBrowserTest, AvitoReturnsTheLoopsRecordsAfterTheQuit) {
@@ -193,8 +194,7 @@ TEST(BrowserSessionBrowserTest, MismatchReplacesTheDriverAndTheSecondAttemptOpen
 
   auto result = gui::automation::run_broadcast(journal.sink(), params, stop, pause, fixture.data.path(), "s_", env);
   const size_t ended = gui::driver_manager::end_chromedriver_listening_on(fake.port);
-  ASSERT_TRUE(result.ok()) << result.error().full() << "\n"
-                           << read_all(fixture.data / "Logs" / "webdriver_driver.log");
+  ASSERT_TRUE(result.ok()) << result.error().full() << "\n" << read_all(fixture.data / "Logs" / "webdriver_driver.log");
   EXPECT_FALSE(loops.seen_session.empty());
   EXPECT_EQ(ended, 1u) << "the replacement driver keeps running after the run";
 

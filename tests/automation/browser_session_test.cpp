@@ -3,8 +3,8 @@
 
 #include "automation/browser_session.h"
 #include "automation/run_entry.h"
-#include "driver_manager/process.h"
 #include "core/fs_path.h"
+#include "driver_manager/process.h"
 #include "support/driver_fixture.h"
 #include "support/fake_webdriver_process.h"
 #include "support/free_port.h"
@@ -148,8 +148,8 @@ TEST(BrowserSessionTest, FirefoxCapabilitiesReachTheDriver) {
   auto r = gui::automation::run_broadcast(journal.sink(), b, f.stop, f.pause, data.path(), "s_");
   ASSERT_FALSE(r.ok());
   // The stand-in answers every session with chromedriver's mismatch error: no replacement for Firefox.
-  EXPECT_EQ(r.error().display(), "Сессия Firefox не создана.\nДетали: " + kFakeError + "\nЛог драйвера: " +
-                                     core::path_to_utf8(data / "Logs" / "webdriver_driver.log"));
+  EXPECT_EQ(r.error().display(), "Сессия Firefox не создана.\nДетали: " + kFakeError +
+                                     "\nЛог драйвера: " + core::path_to_utf8(data / "Logs" / "webdriver_driver.log"));
   EXPECT_EQ(journal.lines, std::vector<std::string>{kBroadcastOpening});
   EXPECT_TRUE(std::filesystem::is_directory(data / "BrowserProfile" / "Firefox"));
 

@@ -48,7 +48,8 @@ TEST(CapabilitiesTest, FirefoxArgumentsAndProxyPreferencesInOrder) {
   ASSERT_TRUE(full.ok()) << full.error().full();
   const std::string p = core::path_to_utf8(profile);
   EXPECT_EQ(full->dump(),
-            R"({"browserName":"firefox","moz:firefoxOptions":{"args":["--start-maximized","-profile",)" + Json(p).dump() +
+            R"({"browserName":"firefox","moz:firefoxOptions":{"args":["--start-maximized","-profile",)" +
+                Json(p).dump() +
                 R"(],"prefs":{"network.proxy.type":1,"network.proxy.http":"10.0.0.5","network.proxy.http_port":3128,)"
                 R"("network.proxy.ssl":"10.0.0.5","network.proxy.ssl_port":3128}}})");
   EXPECT_TRUE(std::filesystem::is_directory(profile));

@@ -142,11 +142,7 @@ TEST_F(PageHelpersTest, MaxSendButton) {
     const char* variant;
     const char* clicked;
   } cases[] = {
-      {"icon", "icon"},
-      {"svg-icon", "aria"},
-      {"icon-covered", "aria"},
-      {"aria-lower", "aria-lower"},
-      {"none", nullptr},
+      {"icon", "icon"}, {"svg-icon", "aria"}, {"icon-covered", "aria"}, {"aria-lower", "aria-lower"}, {"none", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant);

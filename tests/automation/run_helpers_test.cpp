@@ -16,15 +16,13 @@ TEST(RunHelpersTest, SendWindowByLocalHour) {
     int hour;
     bool open;
   } cases[] = {
-      {9, 21, 9, true},   {9, 21, 20, true},  {9, 21, 21, false}, {9, 21, 8, false},
-      {22, 6, 23, true},  {22, 6, 5, true},   {22, 6, 6, false},  {22, 6, 21, false},
-      {22, 6, 22, true},  {22, 6, 0, true},   {0, 24, 23, true},  {5, 5, 0, true},
+      {9, 21, 9, true},  {9, 21, 20, true},  {9, 21, 21, false}, {9, 21, 8, false}, {22, 6, 23, true}, {22, 6, 5, true},
+      {22, 6, 6, false}, {22, 6, 21, false}, {22, 6, 22, true},  {22, 6, 0, true},  {0, 24, 23, true}, {5, 5, 0, true},
   };
   for (const auto& c : cases) {
     FastPacing pacing;
     pacing.set_local_hour(c.hour);
-    EXPECT_EQ(core::in_send_window(pacing, c.from, c.to), c.open)
-        << c.from << "-" << c.to << " at " << c.hour;
+    EXPECT_EQ(core::in_send_window(pacing, c.from, c.to), c.open) << c.from << "-" << c.to << " at " << c.hour;
   }
   for (int hour = 0; hour < 24; ++hour) {
     FastPacing pacing;

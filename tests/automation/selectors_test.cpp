@@ -30,7 +30,8 @@ SelectorFile expected_defaults() {
                    R"(div[aria-label*="Прикрепить"])"};
   f.attach_image_input = {R"(input[type="file"][accept*="image"])", R"(input[type="file"][accept*="video"])",
                           R"(input[type="file"])"};
-  f.caption_box = {R"(div[contenteditable="true"][data-tab="10"])", R"(div[contenteditable="true"][aria-label*="одпис"])",
+  f.caption_box = {R"(div[contenteditable="true"][data-tab="10"])",
+                   R"(div[contenteditable="true"][aria-label*="одпис"])",
                    R"(div[contenteditable="true"][role="textbox"])"};
   f.attach_send = {R"(span[data-icon="send"])", R"(div[aria-label="Отправить"])", R"(button[aria-label*="Отправ"])"};
   f.tg_logged_in = {"#column-left .chatlist", ".chatlist-container", "#folders-container"};
@@ -110,7 +111,7 @@ TEST(SelectorsTest, BuiltInDataMatchesTheProductTable) {
 
 struct Case {
   const char* name;
-  std::optional<std::string> file;  // none: no file at all
+  std::optional<std::string> file;       // none: no file at all
   std::optional<SelectorFile> expected;  // none: the load fails with "selectors.json"
 };
 

@@ -96,7 +96,8 @@ TEST_F(WebDriverClientTest, ClicksAndTypesKeysChordsAndFilePaths) {
 
   const ElementRef field = find("#field");
   ASSERT_TRUE(session().send_keys(field, "Съешь ещё 🎉").ok());
-  EXPECT_EQ(session().element_property(field, "value").value_or(gui::automation::AnswerJson()).get<std::string>(), "Съешь ещё 🎉");
+  EXPECT_EQ(session().element_property(field, "value").value_or(gui::automation::AnswerJson()).get<std::string>(),
+            "Съешь ещё 🎉");
   ASSERT_TRUE(session().send_keys(field, gui::automation::keys::kSelectAll).ok());
   ASSERT_TRUE(session().send_keys(field, gui::automation::keys::kDelete).ok());
   EXPECT_EQ(session().element_property(field, "value").value_or(gui::automation::AnswerJson()).get<std::string>(), "");
@@ -174,8 +175,8 @@ TEST(WebDriverClientSessionTest, TransportFailuresNameTheRequest) {
   const std::uint16_t port = free_port();
   auto refused = gui::automation::new_webdriver_session("http://127.0.0.1:" + std::to_string(port), Json::object());
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().display().rfind("WebDriver POST http://127.0.0.1:" + std::to_string(port) + "/session: ", 0),
-            0u)
+  EXPECT_EQ(
+      refused.error().display().rfind("WebDriver POST http://127.0.0.1:" + std::to_string(port) + "/session: ", 0), 0u)
       << refused.error().display();
 
   // A base URL with a path: the commands go below it (the page server answers 404).

@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
-
 #include <nlohmann/json.hpp>
 
 #include "automation/selectors.h"
-#include "core/file_io.h"
-#include "core/utf8.h"
 #include "background/driver_bootstrap.h"
 #include "background/selectors_download.h"
 #include "background/update_check.h"
+#include "core/file_io.h"
+#include "core/utf8.h"
+#include "core/version.h"
 #include "support/driver_fixture.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
 #include "support/temp_dir.h"
-#include "core/version.h"
 
 namespace ostrel::gui::background {
 namespace {
@@ -54,10 +53,22 @@ BackgroundHttp quick(std::chrono::milliseconds timeout = 8000ms) {
 TEST(UpdateCheck, IsNewer) {
   ASSERT_STREQ(core::kAppVersion, "0.1.0");
   const std::pair<const char*, bool> cases[] = {
-      {"0.1.0", false}, {"0.1.0-beta", false}, {"0.1.0+build.7", true}, {"0.1.1", true},
-      {"0.2", true},    {"1", true},           {"0.0.9", false},        {"0.1.0.1", true},
-      {"v0.2.0", true}, {"v0.1.0", true},      {"", false},             {"abc", false},
-      {"0.1", false},   {"0..1", false},        {"00.01.00", false},     {"0.1.0-2", true},
+      {"0.1.0", false},
+      {"0.1.0-beta", false},
+      {"0.1.0+build.7", true},
+      {"0.1.1", true},
+      {"0.2", true},
+      {"1", true},
+      {"0.0.9", false},
+      {"0.1.0.1", true},
+      {"v0.2.0", true},
+      {"v0.1.0", true},
+      {"", false},
+      {"abc", false},
+      {"0.1", false},
+      {"0..1", false},
+      {"00.01.00", false},
+      {"0.1.0-2", true},
       {"99999999999999999999999.0", false},  // not a 64-bit number: dropped, leaving 0
       {"18446744073709551615", true},
   };
@@ -208,7 +219,8 @@ TEST_F(SelectorsDownload, BadAnswersKeepTheOldFileByteForByte) {
     EXPECT_EQ(read_all(file()), kOldSelectors) << c.name;
   }
   // No server at all, and an empty setting.
-  EXPECT_FALSE(download_selectors("http://127.0.0.1:" + std::to_string(test::free_port()), data.path(), quick()).replaced);
+  EXPECT_FALSE(
+      download_selectors("http://127.0.0.1:" + std::to_string(test::free_port()), data.path(), quick()).replaced);
   EXPECT_FALSE(download_selectors("", data.path(), quick()).replaced);
   EXPECT_EQ(read_all(file()), kOldSelectors);
 }
@@ -226,10 +238,14 @@ TEST_F(SelectorsDownload, DeclaredCharacterSetIsStoredAsUtf8) {
   // The document in windows-1251 (its letters outside ASCII are Russian ones).
   std::string body;
   for (const char32_t cp : core::decode_utf8(want)) {
-    if (cp < 0x80) body += static_cast<char>(cp);
-    else if (cp >= 0x410 && cp <= 0x44F) body += static_cast<char>(0xC0 + (cp - 0x410));
-    else if (cp == 0x401 || cp == 0x451) body += cp == 0x401 ? '\xA8' : '\xB8';
-    else FAIL() << "no windows-1251 byte for U+" << std::hex << static_cast<unsigned>(cp);
+    if (cp < 0x80)
+      body += static_cast<char>(cp);
+    else if (cp >= 0x410 && cp <= 0x44F)
+      body += static_cast<char>(0xC0 + (cp - 0x410));
+    else if (cp == 0x401 || cp == 0x451)
+      body += cp == 0x401 ? '\xA8' : '\xB8';
+    else
+      FAIL() << "no windows-1251 byte for U+" << std::hex << static_cast<unsigned>(cp);
   }
   ASSERT_NE(body.find("\xCE\xF2\xEF\xF0\xE0\xE2\xE8\xF2\xFC"), std::string::npos);  // "Отправить"
   const auto body_file = server.dir().write("cp1251.json", body);
@@ -301,8 +317,8 @@ TEST(DriverBootstrap, StartsDebiansChromedriverThenUsesTheTakenPort) {
   auto taken = run_driver_bootstrap(typed, f.data.path(), true, second.sink(), f.env());
   ASSERT_TRUE(taken.ok()) << taken.error().full();
   EXPECT_FALSE(taken->has_value());
-  EXPECT_EQ(second.lines,
-            std::vector<std::string>{"Порт " + std::to_string(port) + " уже занят — считаем, что драйвер уже запущен."});
+  EXPECT_EQ(second.lines, std::vector<std::string>{"Порт " + std::to_string(port) +
+                                                   " уже занят — считаем, что драйвер уже запущен."});
   EXPECT_TRUE(driver.kill().ok());
   (void)driver.wait();
 }
@@ -318,8 +334,8 @@ TEST(DriverBootstrap, RemoteAddressStartsNothingAndFailuresAreErrors) {
   // Chrome wanted, none installed and nothing to download: an error with a display text.
   f.chrome.version = std::nullopt;
   Lines failed;
-  auto e = run_driver_bootstrap("127.0.0.1:" + std::to_string(test::free_port()), f.data.path(), true,
-                                failed.sink(), f.env());
+  auto e = run_driver_bootstrap("127.0.0.1:" + std::to_string(test::free_port()), f.data.path(), true, failed.sink(),
+                                f.env());
   ASSERT_FALSE(e.ok());
   EXPECT_FALSE(e.error().display().empty());
 }

@@ -51,8 +51,8 @@ TEST(AllocationFailure, EveryImportGivesAnErrorNamingTheFile) {
   const auto emails_csv = dir.write("адреса.csv", "E-mail\n" + emails);
   std::vector<std::vector<test::BookCell>> rows;
   for (int i = 0; i < 50'000; ++i) {
-    rows.push_back({std::string("7900") + std::to_string(1000000 + i), std::string("привет, {{4}}"), 1.0,
-                    std::string("Анна")});
+    rows.push_back(
+        {std::string("7900") + std::to_string(1000000 + i), std::string("привет, {{4}}"), 1.0, std::string("Анна")});
   }
   const auto book = test::write_book(dir / "книга.xlsx", rows);
 

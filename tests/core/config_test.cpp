@@ -10,9 +10,9 @@
 #include "core/base64.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "support/linux_only.h"
 #include "support/temp_dir.h"
 #include "support/toml_readback.h"
-#include "support/linux_only.h"
 
 namespace ostrel::core {
 namespace {
@@ -167,8 +167,7 @@ TEST(AppConfig, LoadEdgeCases) {
       {"above 32 bits", kRequired + "pause_min = 4294967296\n", false, "pause_min"},
       {"32-bit maximum", kRequired + "pause_min = " + u32max + "\n", true, "",
        [](AppConfig& c) { c.pause_min = std::numeric_limits<uint32_t>::max(); }},
-      {"hexadecimal integer", kRequired + "daily_limit = 0x10\n", true, "",
-       [](AppConfig& c) { c.daily_limit = 16; }},
+      {"hexadecimal integer", kRequired + "daily_limit = 0x10\n", true, "", [](AppConfig& c) { c.daily_limit = 16; }},
       {"port maximum", kRequired + "smtp_port = 65535\n", true, "", [](AppConfig& c) { c.smtp_port = 65535; }},
       {"port above 16 bits", kRequired + "smtp_port = 65536\n", false, "smtp_port"},
       {"negative port", kRequired + "smtp_port = -1\n", false, "smtp_port"},
@@ -259,7 +258,9 @@ TEST(AppConfig, SaveWritesEveryKeyInOrderAndNothingElse) {
       "vip_full_number_mode = false\n"
       "webdriver_url = \"http://127.0.0.1\"\n"
       "auto_manage_webdriver = true\n"
-      "server_url = \"" + default_server_url() + "\"\n"
+      "server_url = \"" +
+      default_server_url() +
+      "\"\n"
       "persistent_browser_profile = true\n"
       "pause_min = 5\n"
       "pause_max = 30\n"
@@ -318,11 +319,14 @@ TEST(AppConfig, HardStringsSurviveAndAnotherReaderAgrees) {
   c.smtp_host = "\tsmtp.яндекс.рф\t";
   c.smtp_encryption = "STARTTLS ";
   c.smtp_username = "юзер@почта.рф";
-  c.smtp_password = "p\"a\\s\ns\x7f" "ё'''\"\"\"";
+  c.smtp_password =
+      "p\"a\\s\ns\x7f"
+      "ё'''\"\"\"";
   c.smtp_from_email = "from\r\nBcc: x@y.z";
   c.smtp_from_name = "Иван \"Ваня\" Петров \\ ООО «Ромашка»\nвторая строка";
   c.smtp_reply_to = controls + "конец";
-  c.email_unsubscribe_text = "Отписаться: <a href=\"https://x.ru/u?id=1\">тут</a>\r\n\tDEL:\x7f C1:\xC2\x85 🎉 '''\"\"\" # не комментарий";
+  c.email_unsubscribe_text =
+      "Отписаться: <a href=\"https://x.ru/u?id=1\">тут</a>\r\n\tDEL:\x7f C1:\xC2\x85 🎉 '''\"\"\" # не комментарий";
   // An attempt to smuggle in another key must stay inside its own value.
   c.server_url = "x\"\nvip_full_number_mode = false\npause_min = 99\n#";
   c.window_enabled = true;
@@ -429,8 +433,9 @@ TEST(AppConfig, PasswordThatCannotBeTurnedBackLoadsEmpty) {
   test::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = dir.write("config.toml", kRequired + "pause_min = 7\nsmtp_host = \"mail.ru\"\nsmtp_password = \"" +
-                                                   c.stored + "\"\navito_dedup = false\n");
+    const auto path =
+        dir.write("config.toml", kRequired + "pause_min = 7\nsmtp_host = \"mail.ru\"\nsmtp_password = \"" + c.stored +
+                                     "\"\navito_dedup = false\n");
     auto loaded = AppConfig::load_from_file(path, *c.protector);
     ASSERT_TRUE(loaded.ok()) << loaded.error().full();
     AppConfig expected;

@@ -11,12 +11,18 @@ using Keys = std::set<std::string>;
 
 size_t entries_in(const std::filesystem::path& dir) {
   size_t n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) { (void)e; ++n; }
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    (void)e;
+    ++n;
+  }
   return n;
 }
 
 TEST(NormalizeKey, Table) {
-  struct Case { std::string link; std::string key; };
+  struct Case {
+    std::string link;
+    std::string key;
+  };
   const Case cases[] = {
       {"  HTTPS://Avito.ru/User/Abc//  ", "https://avito.ru/user/abc"},
       {"https://www.avito.ru/moskva/telefony/iphone_123", "https://www.avito.ru/moskva/telefony/iphone_123"},
@@ -26,7 +32,7 @@ TEST(NormalizeKey, Table) {
       {"   ", ""},
       {"", ""},
       {"\t\n/\r\n", ""},
-      {"\xC2\xA0https://x.ru/a/\xE3\x80\x80", "https://x.ru/a"},  // no-break and ideographic space
+      {"\xC2\xA0https://x.ru/a/\xE3\x80\x80", "https://x.ru/a"},     // no-break and ideographic space
       {"https://x.ru/a/ /", "https://x.ru/a/ "},                     // blanks before a slash stay
       {"\xE2\x80\x8Bhttps://x.ru/a", "\xE2\x80\x8Bhttps://x.ru/a"},  // zero width space is no white space
       {"https://avito.ru/ПРОДАВЕЦ/Ёж/", "https://avito.ru/продавец/ёж"},
@@ -40,7 +46,11 @@ TEST(NormalizeKey, Table) {
 }
 
 TEST(ContactedLedger, FileVariantsAsLoaded) {
-  struct Case { const char* name; std::string text; Keys keys; };
+  struct Case {
+    const char* name;
+    std::string text;
+    Keys keys;
+  };
   const Case cases[] = {
       {"array", R"(["https://a.ru/x", "https://b.ru/y"])", {"https://a.ru/x", "https://b.ru/y"}},
       {"indented", "[\n  \"https://a.ru/x\"\n]", {"https://a.ru/x"}},

@@ -8,8 +8,8 @@
 
 #include "core/file_io.h"
 #include "core/fs_path.h"
-#include "support/child_process.h"
 #include "core/text_lines.h"
+#include "support/child_process.h"
 #include "support/linux_only.h"
 
 namespace ostrel::core {
@@ -42,14 +42,18 @@ TEST(CsvReader, RecordsAndFields) {
       {"ragged", "a\nb,c,d\n,\n", {{"a"}, {"b", "c", "d"}, {"", ""}}},
       {"quoted comma", "\"a,b\",c\n", {{"a,b", "c"}}},
       {"doubled quote", "\"say \"\"hi\"\"\",x\n", {{"say \"hi\"", "x"}}},
-      {"quoted line breaks kept", "\"one\ntwo\",\"three\r\nfour\"\r\nnext\n", {{"one\ntwo", "three\r\nfour"}, {"next"}}},
+      {"quoted line breaks kept",
+       "\"one\ntwo\",\"three\r\nfour\"\r\nnext\n",
+       {{"one\ntwo", "three\r\nfour"}, {"next"}}},
       {"empty quoted field", "\"\",a\n", {{"", "a"}}},
       {"spaces around unquoted fields", "  a , b\t\n", {{"a", "b"}}},
       {"unclosed quote runs to the end", "a,\"b\nc", {{"a", "b\nc"}}},
       {"cyrillic", "Имя,Почта\nОлег,о@пример.рф\n", {{"Имя", "Почта"}, {"Олег", "о@пример.рф"}}},
       {"empty text", "", {}},
       // A closing quote not followed by a separator or line end: the field goes on unquoted.
-      {"stray quotes in a quoted field", "\"ООО \"Ромашка\"\",r@mail.ru\nnext\n", {{"ООО Ромашка\"\"", "r@mail.ru"}, {"next"}}},
+      {"stray quotes in a quoted field",
+       "\"ООО \"Ромашка\"\",r@mail.ru\nnext\n",
+       {{"ООО Ромашка\"\"", "r@mail.ru"}, {"next"}}},
       {"text after the closing quote", "\"a\" b,c\n", {{"a b", "c"}}},
       {"quotes inside an unquoted field", "ООО \"Ромашка\",x\n", {{"ООО \"Ромашка\"", "x"}}},
       {"spaces after the closing quote", "\"a\"  ,\"b\" \n", {{"a", "b"}}},
@@ -74,13 +78,13 @@ TEST(CsvReader, SeparatorByTheFirstRecord) {
   } cases[] = {
       {"a,b\n", ','},
       {"a;b\n", ';'},
-      {"\n\r\n  a;b\nc,d\n", ';'},        // the first record, not the first line
-      {"a;b,c\nd;e\n", ','},               // a comma outside quotes keeps ","
-      {"\"a;b\",c\n", ','},                // ";" only inside quotes
+      {"\n\r\n  a;b\nc,d\n", ';'},  // the first record, not the first line
+      {"a;b,c\nd;e\n", ','},        // a comma outside quotes keeps ","
+      {"\"a;b\",c\n", ','},         // ";" only inside quotes
       {"\"a;b\"\nc;d\n", ','},
-      {"\"a,b\";c\n", ';'},                // "," only inside quotes
+      {"\"a,b\";c\n", ';'},  // "," only inside quotes
       {"\"a\";\"b\"\n", ';'},
-      {"\"a\nb;c\";d\ne,f\n", ';'},       // a record over two lines
+      {"\"a\nb;c\";d\ne,f\n", ';'},  // a record over two lines
       {"a\nb;c\n", ','},
       {"a\n", ','},
       {"", ','},
@@ -117,8 +121,8 @@ TEST(CsvReader, FilesReadAsPythonsCsvModuleReadsThem) {
     const char* file;
     char separator;
   } cases[] = {
-      {"emails_stray_quote.csv", ','},   // hand-made, quotes inside a quoted field
-      {"emails_semicolon.csv", ';'},     // LibreOffice, ";" between fields
+      {"emails_stray_quote.csv", ','},  // hand-made, quotes inside a quoted field
+      {"emails_semicolon.csv", ';'},    // LibreOffice, ";" between fields
       {"emails_semicolon_noheader.csv", ';'},
       {"emails_semicolon_quoted.csv", ';'},
       {"emails_comma_semicolon_header.csv", ','},
@@ -156,7 +160,8 @@ TEST(CsvReader, RecordsPastTheBoundsEndTheReading) {
       {"as many fields as a sheet has columns", "a" + std::string(kMaxCsvFields - 1, ',') + "\nb,c\n", ""},
       {"one field more, in the second record", "a\n" + std::string(kMaxCsvFields, ',') + "\n",
        fmt::format("запись 2: больше {} полей", kMaxCsvFields)},
-      {"an unclosed quote past the record's bound", "a,\"" + std::string(kMaxCsvRecordBytes, 'x'), "запись 1: длиннее 16 МиБ"},
+      {"an unclosed quote past the record's bound", "a,\"" + std::string(kMaxCsvRecordBytes, 'x'),
+       "запись 1: длиннее 16 МиБ"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,7 +192,9 @@ TEST(CsvReader, LongInput) {
 }
 
 TEST(TextLines, SplitsAtLineFeedsAndDropsTheMark) {
-  EXPECT_EQ(strip_utf8_bom("\xEF\xBB\xBF" "abc"), "abc");
+  EXPECT_EQ(strip_utf8_bom("\xEF\xBB\xBF"
+                           "abc"),
+            "abc");
   EXPECT_EQ(strip_utf8_bom("abc\xEF\xBB\xBF"), "abc\xEF\xBB\xBF");
   EXPECT_EQ(strip_utf8_bom("\xEF\xBB"), "\xEF\xBB");
 

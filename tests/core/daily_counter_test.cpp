@@ -4,8 +4,8 @@
 
 #include <regex>
 
-#include "support/temp_dir.h"
 #include "core/time_format.h"
+#include "support/temp_dir.h"
 
 namespace ostrel::core {
 namespace {
@@ -20,12 +20,19 @@ std::string counter_text(std::string_view date, uint32_t count) {
 
 size_t entries_in(const std::filesystem::path& dir) {
   size_t n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) { (void)e; ++n; }
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    (void)e;
+    ++n;
+  }
   return n;
 }
 
 TEST(DailyCounter, FileContentsAsReadForToday) {
-  struct Case { const char* name; std::string text; uint32_t count; };
+  struct Case {
+    const char* name;
+    std::string text;
+    uint32_t count;
+  };
   const Case cases[] = {
       {"today", counter_text(kToday, 7), 7},
       {"keys in other order", "count = 7\ndate = \"2024-05-31\"\n", 7},
@@ -97,15 +104,14 @@ TEST(DailyCounter, RunAcrossMidnightCreditsTheNewDay) {
 }
 
 TEST(DailyCounter, AddAccumulatesAndSaturates) {
-  struct Case { uint32_t start; uint32_t n; uint32_t result; };
+  struct Case {
+    uint32_t start;
+    uint32_t n;
+    uint32_t result;
+  };
   const Case cases[] = {
-      {0, 0, 0},
-      {5, 0, 5},
-      {5, 3, 8},
-      {4294967290u, 5, kMax},
-      {4294967290u, 10, kMax},
-      {kMax, kMax, kMax},
-      {1, kMax, kMax},
+      {0, 0, 0},          {5, 0, 5},       {5, 3, 8}, {4294967290u, 5, kMax}, {4294967290u, 10, kMax},
+      {kMax, kMax, kMax}, {1, kMax, kMax},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.n));

@@ -21,37 +21,27 @@ using Fields = std::map<std::string, std::string>;
 
 const std::filesystem::path kData = OSTREL_TEST_DATA_DIR;
 
-EmailRecipient rec(std::string email, Fields fields = {}) { return EmailRecipient{std::move(email), std::move(fields)}; }
+EmailRecipient rec(std::string email, Fields fields = {}) {
+  return EmailRecipient{std::move(email), std::move(fields)};
+}
 
 TEST(IsValidEmail, Rules) {
   const struct {
     std::string text;
     bool valid;
   } cases[] = {
-      {"a@b.cd", true},
-      {"  a@b.cd \t", true},
-      {"ivan.petrov+news@mail.example.ru", true},
-      {"иван@example.ru", true},  // any local part but white space
-      {"a@b-c.de", true},
-      {"a@1.de", true},
-      {"a@b.c", false},    // last label of one letter
-      {"a@b.c1", false},   // last label with a digit
-      {"a@b.123", false},
-      {"a@.b.cd", false},  // domain begins with a dot
-      {"a@b.cd.", false},  // ... or ends with one
-      {"a@b..cd", false},
-      {"a b@c.de", false},
-      {"a\u00a0b@c.de", false},  // no-break space is white space too
-      {"@bc.de", false},
-      {"a@b@c.de", false},
-      {"abcdef", false},
-      {"ab@cde", false},          // domain without a dot
-      {"a@почта.рф", false},      // last label not ASCII
-      {"ab@c.рф", false},
-      {"a@b.", false},
-      {"", false},
-      {"    ", false},
-      {"a@bc", false},
+      {"a@b.cd", true},          {"  a@b.cd \t", true}, {"ivan.petrov+news@mail.example.ru", true},
+      {"иван@example.ru", true},                                                   // any local part but white space
+      {"a@b-c.de", true},        {"a@1.de", true},      {"a@b.c", false},          // last label of one letter
+      {"a@b.c1", false},                                                           // last label with a digit
+      {"a@b.123", false},        {"a@.b.cd", false},                               // domain begins with a dot
+      {"a@b.cd.", false},                                                          // ... or ends with one
+      {"a@b..cd", false},        {"a b@c.de", false},   {"a\u00a0b@c.de", false},  // no-break space is white space too
+      {"@bc.de", false},         {"a@b@c.de", false},   {"abcdef", false},
+      {"ab@cde", false},      // domain without a dot
+      {"a@почта.рф", false},  // last label not ASCII
+      {"ab@c.рф", false},        {"a@b.", false},       {"", false},
+      {"    ", false},           {"a@bc", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_valid_email(c.text), c.valid) << c.text;
 
@@ -67,7 +57,8 @@ TEST(DedupAndCount, FirstOfEachAddressIgnoringCase) {
   auto out = dedup_and_count({rec("Пётр@Example.ru", {{"имя", "Пётр"}}), rec("anna@example.ru"),
                               rec("пЁТР@EXAMPLE.RU", {{"имя", "другой"}}), rec("ANNA@example.RU")},
                              6);
-  EXPECT_EQ(out.recipients, (std::vector<EmailRecipient>{rec("Пётр@Example.ru", {{"имя", "Пётр"}}), rec("anna@example.ru")}));
+  EXPECT_EQ(out.recipients,
+            (std::vector<EmailRecipient>{rec("Пётр@Example.ru", {{"имя", "Пётр"}}), rec("anna@example.ru")}));
   EXPECT_EQ(out.skipped, 4u);
 
   EXPECT_EQ(dedup_and_count({rec("a@b.cd"), rec("x@y.zz")}, 1).skipped, 0u);  // never negative
@@ -87,7 +78,8 @@ TEST(EmailsTxt, LinesRepeatsAndSkips) {
 TEST(EmailsTxt, ByteOrderMarkCrlfBlanksAndCyrillicCase) {
   test::TempDir dir;
   const auto p = dir.write("list.txt",
-                           "\xEF\xBB\xBF" "anna@example.ru\r\n"
+                           "\xEF\xBB\xBF"
+                           "anna@example.ru\r\n"
                            "   \r\n"
                            "\t Пётр@example.ru \r\n"
                            "ПЁТР@EXAMPLE.RU\r\n"
@@ -141,10 +133,7 @@ TEST(EmailsCsv, HeaderDetectionAndColumns) {
        "Имя,Почта,Email\nОлег,oleg@example.ru,other@example.ru\n",
        {rec("oleg@example.ru", {{"имя", "Олег"}, {"email", "other@example.ru"}})},
        0},
-      {"mail and емейл",
-       "Имя,Емейл клиента\nОлег,oleg@example.ru\n",
-       {rec("oleg@example.ru", {{"имя", "Олег"}})},
-       0},
+      {"mail and емейл", "Имя,Емейл клиента\nОлег,oleg@example.ru\n", {rec("oleg@example.ru", {{"имя", "Олег"}})}, 0},
       {"no marked header: the first column",
        "Кому,Город\noleg@example.ru,Москва\nнет,Тула\n",
        {rec("oleg@example.ru", {{"город", "Москва"}})},
@@ -190,14 +179,16 @@ TEST(EmailsCsv, HeaderDetectionAndColumns) {
 TEST(EmailsCsv, ExcelStyleWithByteOrderMarkAndCrlf) {
   auto got = load_emails_table(kData / "emails_excel.csv");
   ASSERT_TRUE(got.ok()) << got.error().full();
-  EXPECT_EQ(got->recipients,
-            (std::vector<EmailRecipient>{
-                rec("maria@example.ru", {{"имя", "Мария"}, {"фамилия", "Иванова"}, {"город", "Москва"}, {"компания", "ООО \"Ромашка\""}}),
-                rec("sergey@example.com", {{"имя", "Сергей"}, {"город", "Нижний Новгород, центр"}}),
-                rec("dmitry@example.org",
-                    {{"имя", "Дмитрий"}, {"фамилия", "Орлов"}, {"город", "Самара"}, {"компания", "Торговый дом\nВолга"}}),
-                rec("yan@example.net", {{"имя", "Ян"}}),
-            }));
+  EXPECT_EQ(
+      got->recipients,
+      (std::vector<EmailRecipient>{
+          rec("maria@example.ru",
+              {{"имя", "Мария"}, {"фамилия", "Иванова"}, {"город", "Москва"}, {"компания", "ООО \"Ромашка\""}}),
+          rec("sergey@example.com", {{"имя", "Сергей"}, {"город", "Нижний Новгород, центр"}}),
+          rec("dmitry@example.org",
+              {{"имя", "Дмитрий"}, {"фамилия", "Орлов"}, {"город", "Самара"}, {"компания", "Торговый дом\nВолга"}}),
+          rec("yan@example.net", {{"имя", "Ян"}}),
+      }));
   EXPECT_EQ(got->skipped, 2u);  // the repeat of maria and not-an-address
 }
 
@@ -222,8 +213,7 @@ TEST(EmailsCsv, SpreadsheetAndHandMadeFiles) {
        {rec("romashka@mail.ru", {{"имя", "ООО \"Ромашка\""}, {"заметка", "Звонить; после 18:00"}}),
         rec("petr@mail.ru", {{"имя", "Пётр"}, {"заметка", "Самара, Волга"}})}},
       // "," between fields, a ";" inside a quoted header cell.
-      {"emails_comma_semicolon_header.csv",
-       {rec("ivan@mail.ru", {{"имя", "Иван"}, {"город", "Москва; центр"}})}},
+      {"emails_comma_semicolon_header.csv", {rec("ivan@mail.ru", {{"имя", "Иван"}, {"город", "Москва; центр"}})}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -237,10 +227,16 @@ TEST(EmailsCsv, SpreadsheetAndHandMadeFiles) {
 TEST(EmailsTable, LibreOfficeCsvXlsxAndXlsm) {
   // One sheet saved by LibreOffice three ways; numbers stay numbers in the workbooks.
   const std::vector<EmailRecipient> expected = {
-      rec("ivan@example.ru", {{"имя", "Иван"}, {"город", "Москва"}, {"заметка", "Звонить, после 18:00"},
-                              {"сумма", "1500"}, {"телефон", "79001234567"}}),
-      rec("OLGA@Example.RU", {{"имя", "Ольга"}, {"город", "Казань"}, {"заметка", "Сказала \"перезвоните\""},
-                              {"сумма", "2.5"}, {"телефон", "+7 900 765-43-21"}}),
+      rec("ivan@example.ru", {{"имя", "Иван"},
+                              {"город", "Москва"},
+                              {"заметка", "Звонить, после 18:00"},
+                              {"сумма", "1500"},
+                              {"телефон", "79001234567"}}),
+      rec("OLGA@Example.RU", {{"имя", "Ольга"},
+                              {"город", "Казань"},
+                              {"заметка", "Сказала \"перезвоните\""},
+                              {"сумма", "2.5"},
+                              {"телефон", "+7 900 765-43-21"}}),
       rec("anna@example.com", {{"имя", "Анна"}, {"город", "Санкт-Петербург"}, {"заметка", "строка 1\nстрока 2"}}),
       rec("Ёлка@example.org", {{"имя", "Ёлка"}}),
   };
@@ -327,7 +323,8 @@ TEST(EmailsCsv, Errors) {
   // Far past any table's width: the bound, and what to do.
   auto commas = load_emails_table(files.write("commas.csv", std::string(20'000'000, ',')));
   ASSERT_FALSE(commas.ok());
-  EXPECT_EQ(commas.error().display(), "строка csv: это не похоже на таблицу адресов — проверьте, что выбран нужный файл");
+  EXPECT_EQ(commas.error().display(),
+            "строка csv: это не похоже на таблицу адресов — проверьте, что выбран нужный файл");
   EXPECT_EQ(commas.error().cause(), "запись 1: больше 16384 полей");
 
   test::TempDir dir;
@@ -345,8 +342,8 @@ TEST(EmailsAuto, ByExtension) {
   const struct {
     const char* name;
     bool text;
-  } cases[] = {{"list.txt", true}, {"LIST.TXT", true}, {"list.Txt", true}, {"list.csv", false},
-               {"list.tsv", false}, {"list", false}, {"list.txt.csv", false}, {"list.CSV", false}};
+  } cases[] = {{"list.txt", true},  {"LIST.TXT", true}, {"list.Txt", true},      {"list.csv", false},
+               {"list.tsv", false}, {"list", false},    {"list.txt.csv", false}, {"list.CSV", false}};
   for (const auto& c : cases) {
     auto got = load_emails_auto(dir.write(c.name, content));
     ASSERT_TRUE(got.ok()) << c.name << ": " << got.error().full();

@@ -14,7 +14,10 @@ TEST(FileIo, AtomicWriteReplacesWholeAndLeavesNoTemp) {
   ASSERT_TRUE(write_file_atomic(p, "2\n").ok());
   EXPECT_EQ(*read_file_bytes(p), "2\n");
   size_t n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) { (void)e; ++n; }
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    (void)e;
+    ++n;
+  }
   EXPECT_EQ(n, 1u);
 }
 

@@ -93,8 +93,8 @@ std::filesystem::path xlsx_fixture(const std::string& name) {
 
 TEST(PhonesFromXlsx, WorkbooksFromOtherWriters) {
   // Column A holds a header, numbers stored as numbers and as text, and words.
-  for (const char* file : {"exceljs_book.xlsx", "exceljs_stream.xlsx", "sheetjs_sst.xlsx", "sheetjs_plain.xlsx",
-                           "libreoffice.xlsx"}) {
+  for (const char* file :
+       {"exceljs_book.xlsx", "exceljs_stream.xlsx", "sheetjs_sst.xlsx", "sheetjs_plain.xlsx", "libreoffice.xlsx"}) {
     SCOPED_TRACE(file);
     auto normal = load_phones_from_xlsx(xlsx_fixture(file), false);
     ASSERT_TRUE(normal.ok()) << normal.error().full();

@@ -142,14 +142,16 @@ TEST_P(KilledRejectListWriter, LeavesTheOldOrTheNewWholeList) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, KilledRejectListWriter,
-    ::testing::Values(
-        RejectListCase{"Delivery", [](const std::filesystem::path& p,
-                                      int v) { return core::write_reject_list(p, delivery_version(v)); }},
-        RejectListCase{"Avito", [](const std::filesystem::path& p,
-                                   int v) { return core::write_avito_reject_list(p, avito_version(v)); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, KilledRejectListWriter,
+                         ::testing::Values(RejectListCase{"Delivery",
+                                                          [](const std::filesystem::path& p, int v) {
+                                                            return core::write_reject_list(p, delivery_version(v));
+                                                          }},
+                                           RejectListCase{"Avito",
+                                                          [](const std::filesystem::path& p, int v) {
+                                                            return core::write_avito_reject_list(p, avito_version(v));
+                                                          }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Sends saved one by one as a run saves them: the seller's key, then the day's count. Each child
 // goes on from the sends saved so far and is killed after a varied number of them; every send it

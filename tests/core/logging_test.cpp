@@ -78,9 +78,9 @@ TEST(Logging, TheMaximumLevelFiltersBeforeFormatting) {
     bool passes;
   };
   const Case cases[] = {
-      {LogLevelFilter::Off, LogLevel::Error, false},  {LogLevelFilter::Error, LogLevel::Error, true},
-      {LogLevelFilter::Error, LogLevel::Warn, false}, {LogLevelFilter::Warn, LogLevel::Warn, true},
-      {LogLevelFilter::Warn, LogLevel::Info, false},  {LogLevelFilter::Trace, LogLevel::Info, true},
+      {LogLevelFilter::Off, LogLevel::Error, false},   {LogLevelFilter::Error, LogLevel::Error, true},
+      {LogLevelFilter::Error, LogLevel::Warn, false},  {LogLevelFilter::Warn, LogLevel::Warn, true},
+      {LogLevelFilter::Warn, LogLevel::Info, false},   {LogLevelFilter::Trace, LogLevel::Info, true},
       {LogLevelFilter::Trace, LogLevel::Debug, false},  // the logger itself refuses Debug
   };
   for (const Case& c : cases) {

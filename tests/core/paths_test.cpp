@@ -28,7 +28,10 @@ TEST(AppDataDir, IsTheFolderOfTheTestProgram) {
 
 TEST(AppDataDir, FallsBackToTheCurrentFolder) {
   const fs::path cwd = fs::current_path();
-  struct Case { std::optional<fs::path> exe; fs::path dir; };
+  struct Case {
+    std::optional<fs::path> exe;
+    fs::path dir;
+  };
   const Case cases[] = {
       {fs::path("/opt/velisto/velisto"), "/opt/velisto"},
       {path_from_utf8("/home/u/Рассылка/velisto"), path_from_utf8("/home/u/Рассылка")},

@@ -10,9 +10,18 @@ TEST(TelegramUsername, TellsUserNamesFromPhones) {
     const char* text;
     bool user;
   } cases[] = {
-      {"@shop_team", true},   {"vip_client", true},       {" @x", true},         {"@", true},
-      {"\t@12345\n", true},   {"+7 (912) 345-67-89", false}, {"Иван Петров", false}, {"89123456789", false},
-      {"", false},            {"   ", false},              {"тест1 z", true},     {"#(123)", false},
+      {"@shop_team", true},
+      {"vip_client", true},
+      {" @x", true},
+      {"@", true},
+      {"\t@12345\n", true},
+      {"+7 (912) 345-67-89", false},
+      {"Иван Петров", false},
+      {"89123456789", false},
+      {"", false},
+      {"   ", false},
+      {"тест1 z", true},
+      {"#(123)", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_telegram_username(c.text), c.user) << c.text;
 }
@@ -30,9 +39,9 @@ TEST(NormalizePhone, NormalMode) {
       {"89001234567", "9001234567"},
       {"  9001234567  ", "9001234567"},
       {"\xC2\xA0\t9001234567\xE3\x80\x80\n", "9001234567"},  // no-break and ideographic spaces
-      {"7001234567", "7001234567"},                           // ten digits beginning with 7 stay
-      {"тел. 900-123-45-67", "9001234567"},                   // letters and dots are dropped
-      {"9001234567\xD9\xA3", "9001234567"},                   // an Arabic-Indic digit is not a digit here
+      {"7001234567", "7001234567"},                          // ten digits beginning with 7 stay
+      {"тел. 900-123-45-67", "9001234567"},                  // letters and dots are dropped
+      {"9001234567\xD9\xA3", "9001234567"},                  // an Arabic-Indic digit is not a digit here
       {"69001234567", std::nullopt},
       {"900123456", std::nullopt},
       {"+44 7911 123456", std::nullopt},
@@ -75,7 +84,9 @@ TEST(AllSameDigit, ComparesCharacters) {
 }
 
 TEST(FormatPhoneDisplay, TenDigitsOnly) {
-  struct Case { std::string text, expected; };
+  struct Case {
+    std::string text, expected;
+  };
   const Case cases[] = {
       {"9001234567", "+7(900)123-45-67"},
       {"4951234567", "+7(495)123-45-67"},

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-
 #include "core/avito_report.h"
-#include "support/temp_dir.h"
-#include "support/xlsx_readback.h"
 #include "core/xlsx_reader.h"
 #include "support/linux_only.h"
+#include "support/temp_dir.h"
+#include "support/xlsx_readback.h"
 
 namespace ostrel::core {
 namespace {
@@ -173,9 +172,10 @@ TEST(Report, FailuresCarryTheWritersOwnErrorAndWriteNothing) {
   const std::vector<DeliveryRecord> records = {{"9001234567", "", "", false}};
   const std::vector<AvitoRecord> avito = {{"https://l/1", "", "x", "", false}};
   const auto missing = dir / "нет папки";
-  for (const Status& s : {write_report_xlsx(missing / "r.xlsx", records, kWrittenAt), write_reject_list(missing / "r.txt", records),
-                          write_avito_report_xlsx(missing / "a.xlsx", avito, kWrittenAt),
-                          write_avito_reject_list(missing / "a.txt", avito)}) {
+  for (const Status& s :
+       {write_report_xlsx(missing / "r.xlsx", records, kWrittenAt), write_reject_list(missing / "r.txt", records),
+        write_avito_report_xlsx(missing / "a.xlsx", avito, kWrittenAt),
+        write_avito_reject_list(missing / "a.txt", avito)}) {
     ASSERT_FALSE(s.ok());
     EXPECT_FALSE(s.error().display().empty());
     EXPECT_EQ(s.error().chain().size(), 1u);  // no context text of their own

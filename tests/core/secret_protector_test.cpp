@@ -34,8 +34,10 @@ class UserSecretProtector : public ::testing::Test {
   }
   static void set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
   static void restore(const char* name, const std::optional<std::string>& value) {
-    if (value) set(name, *value);
-    else unsetenv(name);
+    if (value)
+      set(name, *value);
+    else
+      unsetenv(name);
   }
   static unsigned mode_of(const fs::path& p) {
     struct stat st {};
@@ -77,7 +79,10 @@ TEST_F(UserSecretProtector, KeyFileIsMadeOnFirstUseAndKeptPrivate) {
   EXPECT_EQ(*p.unprotect(*p.protect("")), "");
 
   size_t entries = 0;
-  for (const auto& e : fs::directory_iterator(key_path.parent_path())) { (void)e; ++entries; }
+  for (const auto& e : fs::directory_iterator(key_path.parent_path())) {
+    (void)e;
+    ++entries;
+  }
   EXPECT_EQ(entries, 1u);  // no temporary file left behind
 }
 

@@ -4,8 +4,8 @@
 #include <random>
 
 #include "core/spintax.h"
-#include "support/scripted_random.h"
 #include "core/utf8.h"
+#include "support/scripted_random.h"
 
 namespace ostrel::core {
 namespace {
@@ -73,7 +73,11 @@ TEST(SpintaxExpand, ScriptedDraws) {
       {"|", {1}, "", {2}},
       {"a|", {1}, "", {2}},
       {"", {}, "", {}},
-      {"\xFF{a}", {}, "\xEF\xBF\xBD" "a", {1}},  // ill-formed UTF-8 reads as U+FFFD
+      {"\xFF{a}",
+       {},
+       "\xEF\xBF\xBD"
+       "a",
+       {1}},  // ill-formed UTF-8 reads as U+FFFD
   };
   for (const auto& c : cases) {
     test::ScriptedRandom rng(c.draws);

@@ -5,12 +5,12 @@
 #include <limits>
 #include <variant>
 
+#include "core/xlsx_writer.h"
+#include "support/linux_only.h"
 #include "support/temp_dir.h"
 #include "support/workbook_writer.h"
 #include "support/xlsx_readback.h"
 #include "support/zip_builder.h"
-#include "core/xlsx_writer.h"
-#include "support/linux_only.h"
 
 namespace ostrel::core {
 namespace {
@@ -113,8 +113,8 @@ TEST(TemplateExamples, ReadBackInAnIndependentReaderAndInOurLoaders) {
 // ---- Workbooks from other programs
 
 TEST(TemplateLoaders, ReadFixturesFromOtherWriters) {
-  for (const char* file : {"exceljs_book.xlsx", "exceljs_stream.xlsx", "sheetjs_sst.xlsx", "sheetjs_plain.xlsx",
-                           "libreoffice.xlsx"}) {
+  for (const char* file :
+       {"exceljs_book.xlsx", "exceljs_stream.xlsx", "sheetjs_sst.xlsx", "sheetjs_plain.xlsx", "libreoffice.xlsx"}) {
     SCOPED_TRACE(file);
     const bool libreoffice = std::string(file) == "libreoffice.xlsx";  // writes TRUE as the number 1
     auto rows = load_template_rows(fixture(file), false);
@@ -152,16 +152,20 @@ TEST(TemplateLoaders, LayoutFollowsTheUsedRange) {
        {{{}, phone, std::string("Привет, {{4}}"), 7.0, std::string("Анна")}},
        {{"9001234567", "Привет, Анна", 7}}},
       {"a header is only a row without a number; a first row with a number is a recipient",
-       {{phone, std::string("первый"), 1.0}, {std::string("Телефон"), std::string("Сообщение")},
+       {{phone, std::string("первый"), 1.0},
+        {std::string("Телефон"), std::string("Сообщение")},
         {9001234567.0, std::string("второй"), 2.0}},
        {{"9001234567", "первый", 1}, {"9001234567", "второй", 2}}},
       {"repeats are kept in sheet order, unsorted",
-       {{std::string("9007654321"), std::string("a")}, {std::string("9001234567"), std::string("b")},
+       {{std::string("9007654321"), std::string("a")},
+        {std::string("9001234567"), std::string("b")},
         {std::string("9007654321"), std::string("c")}},
        {{"9007654321", "a", 0}, {"9001234567", "b", 0}, {"9007654321", "c", 0}}},
       {"rows without a phone drop out silently",
-       {{std::string("нет номера"), std::string("x")}, {{}, std::string("пустой A")},
-        {std::string("1111111111"), std::string("одинаковые цифры")}, {std::string("+7 900 123-45-67"), std::string("ok")}},
+       {{std::string("нет номера"), std::string("x")},
+        {{}, std::string("пустой A")},
+        {std::string("1111111111"), std::string("одинаковые цифры")},
+        {std::string("+7 900 123-45-67"), std::string("ok")}},
        {{"9001234567", "ok", 0}}},
   };
   for (const auto& c : cases) {
@@ -208,11 +212,13 @@ TEST(TemplateLoaders, AMessageThatGrowsPastTheBoundIsARowErrorAndTheOthersLoad) 
   EXPECT_EQ(skipped[0].text, "Строка 3 шаблона пропущена: после подстановки сообщение длиннее 4 МиБ");
 
   // The wait-for-reply workbook: the greeting (B) and the follow-up (D) alike.
-  const auto wait = write_book(dir, "w.xlsx", {
-      {phone, times("{{5}}", 2000), 1.0, std::string("ответ"), over},
-      {phone, std::string("привет"), 1.0, times("{{5}}", 2000), over},
-      {phone, std::string("привет"), 1.0, std::string("ответ {{5}}"), std::string("Казань")},
-  });
+  const auto wait =
+      write_book(dir, "w.xlsx",
+                 {
+                     {phone, times("{{5}}", 2000), 1.0, std::string("ответ"), over},
+                     {phone, std::string("привет"), 1.0, times("{{5}}", 2000), over},
+                     {phone, std::string("привет"), 1.0, std::string("ответ {{5}}"), std::string("Казань")},
+                 });
   skipped.clear();
   auto waits = load_wait_reply_template(wait, false, &skipped);
   ASSERT_TRUE(waits.ok()) << waits.error().full();
@@ -230,7 +236,8 @@ TEST(TemplateLoaders, ErrorsNameTheFileTheSheetOrTheRange) {
   const auto no_sheets = test::workbook_without_sheets();
   const auto empty_book = dir.write("без листов.xlsx", test::make_zip(no_sheets));
   const auto broken = dir.write("сломан.xlsx", test::make_zip(test::minimal_workbook("<row><c><v>1</row>")));
-  const auto too_long = dir.write("длинный.xlsx", test::make_zip(test::minimal_workbook("<row><c r=\"B1048577\"><v>1</v></c></row>")));
+  const auto too_long =
+      dir.write("длинный.xlsx", test::make_zip(test::minimal_workbook("<row><c r=\"B1048577\"><v>1</v></c></row>")));
   struct Case {
     std::filesystem::path path;
     std::string display;
@@ -241,13 +248,16 @@ TEST(TemplateLoaders, ErrorsNameTheFileTheSheetOrTheRange) {
       {not_zip, "шаблон " + not_zip.string(), 2},
       {empty_book, "лист", 1},
       {broken, "диапазон", 2},
-      {too_long, "диапазон: на листе больше 1 048 576 строк, а столько не помещается на лист Excel — разделите список на "
-                 "несколько файлов", 2},
+      {too_long,
+       "диапазон: на листе больше 1 048 576 строк, а столько не помещается на лист Excel — разделите список на "
+       "несколько файлов",
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     for (int kind = 0; kind < 2; ++kind) {
-      const Error e = kind == 0 ? load_template_rows(c.path, false).error() : load_wait_reply_template(c.path, false).error();
+      const Error e =
+          kind == 0 ? load_template_rows(c.path, false).error() : load_wait_reply_template(c.path, false).error();
       EXPECT_EQ(e.display(), c.display);
       EXPECT_EQ(e.chain().size(), c.chain) << e.full();
     }
@@ -262,25 +272,57 @@ TEST(TemplateCells, PauseAndReplyWait) {
     uint64_t secs;
   };
   const Pause pauses[] = {
-      {"15", 15}, {"+15", 15}, {"15.0", 0}, {"-5", 0}, {"", 0}, {"+", 0}, {"1 5", 0}, {"пять", 0},
-      {"18446744073709551615", std::numeric_limits<uint64_t>::max()}, {"18446744073709551616", 0},
+      {"15", 15},
+      {"+15", 15},
+      {"15.0", 0},
+      {"-5", 0},
+      {"", 0},
+      {"+", 0},
+      {"1 5", 0},
+      {"пять", 0},
+      {"18446744073709551615", std::numeric_limits<uint64_t>::max()},
+      {"18446744073709551616", 0},
   };
   for (const auto& p : pauses) EXPECT_EQ(parse_pause_secs(p.text), p.secs) << p.text;
 
   const uint64_t max = std::numeric_limits<uint64_t>::max();
   const Pause waits[] = {
-      {"1,5", 90}, {"10", 600}, {"0,01", 1}, {"-3", 0}, {"", 0}, {"слово", 0}, {"1,000.5", 0},
-      {"0.5", 30}, {"+2", 120}, {".5", 30}, {"5.", 300}, {"1e1", 600}, {"2E-1", 12}, {"0,0083", 0},
-      {"0.00833334", 1}, {"-0", 0}, {"1e", 0}, {"e5", 0}, {".", 0}, {"inf", 0}, {"nan", 0},
-      {"1e300", max}, {"1e400", max}, {"1e-400", 0}, {"0.0000001e-320", 0}, {"1 5", 0}, {"4e17", max}, {"3e17", 18000000000000000000u},
+      {"1,5", 90},
+      {"10", 600},
+      {"0,01", 1},
+      {"-3", 0},
+      {"", 0},
+      {"слово", 0},
+      {"1,000.5", 0},
+      {"0.5", 30},
+      {"+2", 120},
+      {".5", 30},
+      {"5.", 300},
+      {"1e1", 600},
+      {"2E-1", 12},
+      {"0,0083", 0},
+      {"0.00833334", 1},
+      {"-0", 0},
+      {"1e", 0},
+      {"e5", 0},
+      {".", 0},
+      {"inf", 0},
+      {"nan", 0},
+      {"1e300", max},
+      {"1e400", max},
+      {"1e-400", 0},
+      {"0.0000001e-320", 0},
+      {"1 5", 0},
+      {"4e17", max},
+      {"3e17", 18000000000000000000u},
   };
   for (const auto& w : waits) EXPECT_EQ(parse_reply_wait_secs(w.text), w.secs) << w.text;
 }
 
 TEST(TemplateCells, CellStringTrimsAndStopsAtTheRowEnd) {
   const RowCells row = {CellValue::make_text("  текст\t"), CellValue::make_number(79001234567.0),
-                        CellValue::make_number(1.5), CellValue::make_boolean(true), CellValue::make_error("#REF!"),
-                        CellValue{}};
+                        CellValue::make_number(1.5),       CellValue::make_boolean(true),
+                        CellValue::make_error("#REF!"),    CellValue{}};
   const std::vector<std::string> expected = {"текст", "79001234567", "1.5", "true", "#REF!", "", ""};
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(cell_string(row, i), expected[i]) << i;
 }

@@ -30,7 +30,8 @@ struct DecodeCase {
 
 TEST(TextCharset, DecodingTable) {
   const DecodeCase cases[] = {
-      {"windows-1251 Cyrillic with Ё/ё", "\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xEB\xEA\xE0 \xB8", "windows-1251", "Привет, Ёлка ё"},
+      {"windows-1251 Cyrillic with Ё/ё", "\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xEB\xEA\xE0 \xB8", "windows-1251",
+       "Привет, Ёлка ё"},
       {"cp1251 alias, upper case name", "\xCF\xF0\xE8", "CP1251", "При"},
       {"windows-1251 0x98, no letter: a C1 control on both", "a\x98z", "windows-1251", "a\xC2\x98z"},
       {"koi8-r", "\xF0\xD2\xC9\xD7\xC5\xD4 \xB3\xA3", "koi8-r", "Привет Ёё"},
@@ -46,12 +47,22 @@ TEST(TextCharset, DecodingTable) {
       {"windows-1253 undefined byte", "\xD2\xFF", "windows-1253", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"windows-1253 0xAA (a rare letter)", "\xAA", "windows-1253", "ª", "\xEF\xBF\xBD"},
       {"iso-8859-15 euro", "\xA4", "iso-8859-15", "€"},
-      {"utf-8 with invalid bytes", "a\xFF" "b\xD0", "utf-8", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+      {"utf-8 with invalid bytes",
+       "a\xFF"
+       "b\xD0",
+       "utf-8",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},
       {"no charset: utf-8", "Привет", "", "Привет"},
       {"utf-16 with a little-endian mark", std::string("\xFF\xFE\x1F\x04\x40\x04", 6), "utf-16", "Пр"},
       {"utf-16 without a mark: big-endian", std::string("\x04\x1F\x00!", 4), "UTF-16", "П!"},
-      {"utf-16le, emoji and a lone surrogate", std::string("\x3C\xD8\x89\xDF\x00\xDCz\x00", 8), "utf-16le", "🎉\xEF\xBF\xBDz"},
-      {"utf-16be odd last byte", std::string("\x00" "a\x00", 3), "utf-16be", "a\xEF\xBF\xBD"},
+      {"utf-16le, emoji and a lone surrogate", std::string("\x3C\xD8\x89\xDF\x00\xDCz\x00", 8), "utf-16le",
+       "🎉\xEF\xBF\xBDz"},
+      {"utf-16be odd last byte",
+       std::string("\x00"
+                   "a\x00",
+                   3),
+       "utf-16be", "a\xEF\xBF\xBD"},
       {"us-ascii high byte", "a\xE9", "us-ascii", "a\xEF\xBF\xBD"},
       {"empty text", "", "windows-1251", ""},
       {"unknown charset", "x", "x-no-such-set", nullptr},

@@ -7,9 +7,11 @@ namespace ostrel::core {
 namespace {
 
 TEST(Base64, KnownVectorsAndStrictDecoding) {
-  struct Case { std::string plain, encoded; };
-  const Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                        {"foo", "Zm9v"},  {"foobar", "Zm9vYmFy"}, {std::string("\0\xff\xfe", 3), "AP/+"}};
+  struct Case {
+    std::string plain, encoded;
+  };
+  const Case cases[] = {{"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+                        {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\0\xff\xfe", 3), "AP/+"}};
   for (const auto& c : cases) {
     EXPECT_EQ(base64_encode(c.plain), c.encoded);
     EXPECT_EQ(base64_decode(c.encoded), c.plain) << c.encoded;
@@ -20,7 +22,9 @@ TEST(Base64, KnownVectorsAndStrictDecoding) {
 }
 
 TEST(TomlText, BasicStringEscapesWhatTomlRequires) {
-  struct Case { std::string text, toml; };
+  struct Case {
+    std::string text, toml;
+  };
   const Case cases[] = {
       {"", "\"\""},
       {"plain text", "\"plain text\""},

@@ -4,18 +4,23 @@
 #include <regex>
 
 #include "core/fs_path.h"
-#include "support/scripted_random.h"
 #include "core/time_format.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
+#include "support/scripted_random.h"
 
 namespace ostrel::core {
 namespace {
 
 TEST(Utf8, Validation) {
-  struct Case { std::string bytes; bool valid; };
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
   const Case cases[] = {
-      {"", true}, {"abc", true}, {"Привет 🎉", true},
+      {"", true},
+      {"abc", true},
+      {"Привет 🎉", true},
       {"\xC0\xAF", false},          // overlong
       {"\xED\xA0\x80", false},      // surrogate
       {"\xF4\x90\x80\x80", false},  // above U+10FFFF
@@ -26,8 +31,14 @@ TEST(Utf8, Validation) {
 }
 
 TEST(Utf8, LossyDecodeAndRoundTrip) {
-  EXPECT_EQ(to_utf8_lossy("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(to_utf8_lossy("\xE2\x82" "x"), "\xEF\xBF\xBD" "x");
+  EXPECT_EQ(to_utf8_lossy("a\xFF"
+                          "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(to_utf8_lossy("\xE2\x82"
+                          "x"),
+            "\xEF\xBF\xBD"
+            "x");
   const std::string s = "Ёж 🎉";
   EXPECT_EQ(encode_utf8(decode_utf8(s)), s);
   EXPECT_EQ(decode_utf8(s).size(), 4u);
@@ -38,7 +49,10 @@ TEST(UnicodeText, TrimByWhiteSpaceProperty) {
   // U+00A0 no-break space, U+3000 ideographic space, U+2028 line separator are White_Space;
   // U+200B zero width space is not.
   EXPECT_EQ(trim_unicode("\xC2\xA0\t Имя \xE3\x80\x80\xE2\x80\xA8"), "Имя");
-  EXPECT_EQ(trim_unicode("\xE2\x80\x8B" "a"), "\xE2\x80\x8B" "a");
+  EXPECT_EQ(trim_unicode("\xE2\x80\x8B"
+                         "a"),
+            "\xE2\x80\x8B"
+            "a");
   EXPECT_EQ(trim_unicode("   "), "");
   EXPECT_EQ(trim_unicode_start("  a  "), "a  ");
   EXPECT_EQ(trim_unicode_end("  a  "), "  a");

@@ -53,8 +53,8 @@ TEST(XlsxReader, ReadsEveryFixtureFromOtherWriters) {
     const char* bool_text;
   };
   const Case cases[] = {
-      {"exceljs_book.xlsx", Kind::Boolean, "true"},  {"exceljs_stream.xlsx", Kind::Boolean, "true"},
-      {"sheetjs_sst.xlsx", Kind::Boolean, "true"},   {"sheetjs_plain.xlsx", Kind::Boolean, "true"},
+      {"exceljs_book.xlsx", Kind::Boolean, "true"}, {"exceljs_stream.xlsx", Kind::Boolean, "true"},
+      {"sheetjs_sst.xlsx", Kind::Boolean, "true"},  {"sheetjs_plain.xlsx", Kind::Boolean, "true"},
       {"libreoffice.xlsx", Kind::Number, "1"},
   };
   std::vector<std::string> wide(30);
@@ -87,7 +87,7 @@ TEST(XlsxReader, ReadsEveryFixtureFromOtherWriters) {
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[1][0], CellValue::make_number(79001234567.0));  // a phone typed as a number
     EXPECT_EQ(rows[2][0].kind, Kind::Text);
-    EXPECT_EQ(rows[2][2].kind, Kind::Empty);  // gap in the middle of the row
+    EXPECT_EQ(rows[2][2].kind, Kind::Empty);                // gap in the middle of the row
     EXPECT_EQ(rows[3][1], CellValue::make_text("Ирина!"));  // formula through its cached value
     EXPECT_EQ(rows[3][2].kind, c.bool_kind);
     EXPECT_EQ(rows[3][4], CellValue::make_number(45366));  // a date is its serial number
@@ -110,11 +110,10 @@ TEST(XlsxReader, StrictNamespacePrefixesAndAbsoluteTargets) {
       {"book/main.xml", "<x:workbook xmlns:x=\"" + ns + "\" xmlns:rel=\"" + rel +
                             "\"><x:sheets><x:sheet name=\"Диаграмма\" sheetId=\"1\" rel:id=\"c\"/>"
                             "<x:sheet name=\"Данные\" sheetId=\"2\" rel:id=\"s\"/></x:sheets></x:workbook>"},
-      {"book/_rels/main.xml.rels",
-       "<Relationships xmlns=\"" + pkg + "\"><Relationship Id=\"c\" Type=\"" + rel +
-           "/chartsheet\" Target=\"charts/c1.xml\"/><Relationship Id=\"s\" Type=\"" + rel +
-           "/worksheet\" Target=\"../sheets/./data.xml\"/><Relationship Id=\"t\" Type=\"" + rel +
-           "/sharedStrings\" Target=\"/book/strings.xml\"/></Relationships>"},
+      {"book/_rels/main.xml.rels", "<Relationships xmlns=\"" + pkg + "\"><Relationship Id=\"c\" Type=\"" + rel +
+                                       "/chartsheet\" Target=\"charts/c1.xml\"/><Relationship Id=\"s\" Type=\"" + rel +
+                                       "/worksheet\" Target=\"../sheets/./data.xml\"/><Relationship Id=\"t\" Type=\"" +
+                                       rel + "/sharedStrings\" Target=\"/book/strings.xml\"/></Relationships>"},
       {"sheets/data.xml", "<x:worksheet xmlns:x=\"" + ns +
                               "\"><x:sheetData><x:row r=\"2\"><x:c r=\"B2\" t=\"s\"><x:v>0</x:v></x:c>"
                               "<x:c r=\"C2\"><x:v>79001234567</x:v></x:c></x:row></x:sheetData></x:worksheet>"},
@@ -122,7 +121,8 @@ TEST(XlsxReader, StrictNamespacePrefixesAndAbsoluteTargets) {
   });
   EXPECT_EQ(sheet.name(), "Данные");
   EXPECT_EQ(sheet.used_range(), (CellRange{1, 1, 1, 2}));
-  EXPECT_EQ(texts_of(sheet), (std::vector<std::pair<uint32_t, std::vector<std::string>>>{{0, {"строгий", "79001234567"}}}));
+  EXPECT_EQ(texts_of(sheet),
+            (std::vector<std::pair<uint32_t, std::vector<std::string>>>{{0, {"строгий", "79001234567"}}}));
 }
 
 TEST(XlsxReader, SharedStringsRichTextPhoneticRunsAndEscapes) {
@@ -142,7 +142,9 @@ TEST(XlsxReader, SharedStringsRichTextPhoneticRunsAndEscapes) {
   EXPECT_EQ(rows[0][0].text, "просто");
   EXPECT_EQ(rows[0][1].text, "Жир и тонко");
   EXPECT_EQ(rows[0][2].text, "東京");
-  EXPECT_EQ(rows[0][3].text, "a\r\nb_x0041_c🎄d\xEF\xBF\xBD" "eA");
+  EXPECT_EQ(rows[0][3].text,
+            "a\r\nb_x0041_c🎄d\xEF\xBF\xBD"
+            "eA");
   EXPECT_EQ(rows[0][4].text, "   ");
   EXPECT_EQ(cell_to_string(rows[0][4]), "");
   EXPECT_EQ(rows[0][5].text, "<cdata> & co");
@@ -230,8 +232,8 @@ TEST(XlsxReader, UsedRangeIsSparseAndCountsOnlyValues) {
         "<row r=\"3\"><c r=\"C3\"><v>79001234567</v></c><c r=\"D3\" t=\"str\"><v>x</v></c></row>"
         "<row r=\"4\"><c r=\"D4\"><v>2</v></c></row>");
     EXPECT_EQ(sheet.used_range(), (CellRange{2, 2, 3, 3}));
-    const std::vector<std::pair<uint32_t, std::vector<std::string>>> expected = {
-        {0, {"79001234567", "x"}}, {1, {"", "2"}}};
+    const std::vector<std::pair<uint32_t, std::vector<std::string>>> expected = {{0, {"79001234567", "x"}},
+                                                                                 {1, {"", "2"}}};
     EXPECT_EQ(texts_of(sheet), expected);
   }
   // An empty sheet has no range and no rows.
@@ -306,8 +308,10 @@ TEST(XlsxReader, BadFilesGiveClearErrors) {
        "ошибка XML в xl/sharedStrings.xml (позиция 15): mismatched tag"},
       {"bytes that are not UTF-8", workbook_with(5, "<sst><si><t>bad \xFF byte</t></si></sst>"),
        "ошибка XML в xl/sharedStrings.xml (позиция 16): not well-formed (invalid token)"},
-      {"entity declarations", workbook_with(5, "<!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
-                                               "<sst><si><t>&b;</t></si></sst>"),
+      {"entity declarations",
+       workbook_with(5,
+                     "<!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
+                     "<sst><si><t>&b;</t></si></sst>"),
        "ошибка XML в xl/sharedStrings.xml (позиция 14): объявление DOCTYPE не допускается"},
   };
   for (const auto& c : cases) {
@@ -335,11 +339,13 @@ TEST(XlsxReader, BadSheetsGiveClearErrors) {
       {"column past XFD", "<row><c r=\"XFE1\"><v>1</v></c></row>", "ячейка за пределами листа: XFE1"},
       {"row past the sheet", "<row r=\"1048577\"><c><v>1</v></c></row>", kSheetTooManyRows},
       {"cell past the last row", "<row><c r=\"A1048577\"><v>1</v></c></row>", kSheetTooManyRows},
-      {"one row more than a sheet holds, rows without numbers", [] {
+      {"one row more than a sheet holds, rows without numbers",
+       [] {
          std::string rows;
          for (int i = 0; i < 1048577; ++i) rows += "<row><c><v>1</v></c></row>";
          return rows;
-       }(), kSheetTooManyRows},
+       }(),
+       kSheetTooManyRows},
       {"row number zero", "<row r=\"0\"><c><v>1</v></c></row>", "неверный номер строки: 0"},
   };
   for (const auto& c : cases) {
@@ -391,9 +397,19 @@ TEST(CellText, NumbersInShortestPlainForm) {
     const char* text;
   };
   const Case cases[] = {
-      {79001234567.0, "79001234567"}, {5, "5"}, {1.5, "1.5"}, {0, "0"}, {-0.0, "0"}, {-2.5, "-2.5"},
-      {1e20, "100000000000000000000"}, {1e-7, "0.0000001"}, {0.1 + 0.2, "0.30000000000000004"},
-      {45366.5, "45366.5"}, {123.456, "123.456"}, {15.0, "15"}, {1e21, "1000000000000000000000"},
+      {79001234567.0, "79001234567"},
+      {5, "5"},
+      {1.5, "1.5"},
+      {0, "0"},
+      {-0.0, "0"},
+      {-2.5, "-2.5"},
+      {1e20, "100000000000000000000"},
+      {1e-7, "0.0000001"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {45366.5, "45366.5"},
+      {123.456, "123.456"},
+      {15.0, "15"},
+      {1e21, "1000000000000000000000"},
       {std::numeric_limits<double>::max(), nullptr},
   };
   for (const auto& c : cases) {

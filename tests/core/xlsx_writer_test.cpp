@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_dir.h"
-#include "support/xlsx_readback.h"
 #include "core/xlsx_reader.h"
 #include "support/linux_only.h"
+#include "support/temp_dir.h"
+#include "support/xlsx_readback.h"
 
 namespace ostrel::core {
 namespace {
@@ -48,7 +48,10 @@ TEST(XlsxWriter, CellsReadBackWithTheirTypes) {
     ASSERT_TRUE(book->write_header({"Заголовок", "Число"}).ok());
     ASSERT_TRUE(book->write_text(1, 0, "=1+1").ok());
     ASSERT_TRUE(book->write_number(1, 1, 79001234567.0).ok());
-    ASSERT_TRUE(book->write_text(2, 0, "a\x01" "b").ok());  // control characters survive as escapes
+    ASSERT_TRUE(book->write_text(2, 0,
+                                 "a\x01"
+                                 "b")
+                    .ok());  // control characters survive as escapes
     ASSERT_TRUE(book->set_column_width(0, 30).ok());
     EXPECT_FALSE(std::filesystem::exists(path));  // nothing on disk before save
     ASSERT_TRUE(book->save().ok());
@@ -68,7 +71,8 @@ TEST(XlsxWriter, CellsReadBackWithTheirTypes) {
   const auto rows = cells->range_rows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1][1], CellValue::make_number(79001234567.0));
-  EXPECT_EQ(rows[2][0], CellValue::make_text("a\x01" "b"));
+  EXPECT_EQ(rows[2][0], CellValue::make_text("a\x01"
+                                             "b"));
 }
 
 TEST(XlsxWriter, ADiscardedWriterLeavesNothing) {

@@ -103,11 +103,13 @@ TEST(XmlQuickScan, GivesUpOnWhatItDoesNotCover) {
       "<Имя/>",
       "<t>" + repeated("long text ", 10) + "]]>" + repeated("x", 40) + "</t>",
       // More attributes than spreadsheet elements carry: XmlStream checks their repeats.
-      "<a" + [] {
-        std::string attrs;
-        for (int i = 0; i < 65; ++i) attrs += " a" + std::to_string(i) + "=\"1\"";
-        return attrs;
-      }() + "/>",
+      "<a" +
+          [] {
+            std::string attrs;
+            for (int i = 0; i < 65; ++i) attrs += " a" + std::to_string(i) + "=\"1\"";
+            return attrs;
+          }() +
+          "/>",
   };
   for (const auto& doc : cases) {
     for (const size_t piece : {doc.size() + 1, size_t{1}, size_t{7}}) {

@@ -67,10 +67,12 @@ TEST(DriverUrl, PortReading) {
     uint16_t port;
   };
   const Case cases[] = {
-      {"http://[::1]:+4444", false, 4444},  {"http://[::1]:abc", false, 9515},  {"http://[::1]", true, 4444},
-      {"http://[::1]:80:90", false, 9515},  {"ftp://host:1234", false, 9515},   {"host:1234", true, 4444},
-      {"http://a:b@h:1234/p", false, 1234}, {"http://h:65535", false, 65535},   {"http://h:65536", true, 4444},
-      {"http://h:", false, 9515},           {"HTTP://H:80", false, 80},         {"http://h:+80", false, 9515},
+      {"http://[::1]:+4444", false, 4444},  {"http://[::1]:abc", false, 9515},
+      {"http://[::1]", true, 4444},         {"http://[::1]:80:90", false, 9515},
+      {"ftp://host:1234", false, 9515},     {"host:1234", true, 4444},
+      {"http://a:b@h:1234/p", false, 1234}, {"http://h:65535", false, 65535},
+      {"http://h:65536", true, 4444},       {"http://h:", false, 9515},
+      {"HTTP://H:80", false, 80},           {"http://h:+80", false, 9515},
       {"https://h:00443/x:1", false, 443},  {"http://h:99999999999999999999", false, 9515},
   };
   for (const auto& c : cases) {

@@ -15,9 +15,13 @@ using test::ArchiveItem;
 using test::file_item;
 using Kind = ArchiveItem::Kind;
 
-ArchiveItem symlink_item(std::string name, std::string target) { return {Kind::kSymlink, std::move(name), {}, std::move(target)}; }
+ArchiveItem symlink_item(std::string name, std::string target) {
+  return {Kind::kSymlink, std::move(name), {}, std::move(target)};
+}
 ArchiveItem dir_item(std::string name) { return {Kind::kDirectory, std::move(name), {}, {}}; }
-ArchiveItem hardlink_item(std::string name, std::string target) { return {Kind::kHardlink, std::move(name), {}, std::move(target)}; }
+ArchiveItem hardlink_item(std::string name, std::string target) {
+  return {Kind::kHardlink, std::move(name), {}, std::move(target)};
+}
 
 struct ArchiveCase {
   const char* what;

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "driver_manager/platform.h"
 #include "core/sha256.h"
+#include "driver_manager/platform.h"
 #include "support/archive_builder.h"
 #include "support/driver_fixture.h"
 #include "support/free_port.h"
@@ -99,10 +99,10 @@ TEST(DriverBinaries, MissingBuildFallsToLatestOfMajorThenStable) {
     ASSERT_TRUE(exe.ok()) << exe.error().full();
     EXPECT_EQ(test::read_all(*exe), driver_bytes("latest"));
     EXPECT_EQ(marker(f), "156.0.8078.150");
-    EXPECT_EQ(f.request_lines(), (Lines{"HEAD " + DriverFixture::build_path(kInstalled),
-                                        "GET /chrome-for-testing/LATEST_RELEASE_156",
-                                        "HEAD " + DriverFixture::build_path("156.0.8078.150"),
-                                        "GET " + DriverFixture::build_path("156.0.8078.150")}));
+    EXPECT_EQ(f.request_lines(),
+              (Lines{"HEAD " + DriverFixture::build_path(kInstalled), "GET /chrome-for-testing/LATEST_RELEASE_156",
+                     "HEAD " + DriverFixture::build_path("156.0.8078.150"),
+                     "GET " + DriverFixture::build_path("156.0.8078.150")}));
   }
   struct Case {
     const char* what;
@@ -145,8 +145,8 @@ TEST(DriverBinaries, VersionTextGoesIntoAddressesOnlyAsDigitsAndDots) {
 
   EXPECT_FALSE(chromedriver_url_for_version(f.client(), "156.0.8078.149?x=1", f.env().hosts).ok());
   const std::pair<const char*, bool> texts[] = {
-      {"156.0.8078.149", true}, {"156", true},      {"", false},    {"156.", false}, {".156", false},
-      {"156..0", false},        {"156.0 ", false},  {"v156", false}, {"156/0", false},
+      {"156.0.8078.149", true}, {"156", true},     {"", false},     {"156.", false},  {".156", false},
+      {"156..0", false},        {"156.0 ", false}, {"v156", false}, {"156/0", false},
   };
   for (const auto& [text, ok] : texts) EXPECT_EQ(is_version_text(text), ok) << text;
 }
@@ -159,7 +159,8 @@ TEST(DriverBinaries, StableLookupErrors) {
   };
   nlohmann::json other_only = {
       {"channels",
-       {{"Stable", {{"version", kStable}, {"downloads", {{"chromedriver", {{{"platform", kOtherPlatform}, {"url", "u"}}}}}}}}}}};
+       {{"Stable",
+         {{"version", kStable}, {"downloads", {{"chromedriver", {{{"platform", kOtherPlatform}, {"url", "u"}}}}}}}}}}};
   nlohmann::json no_version = {
       {"channels", {{"Stable", {{"downloads", {{"chromedriver", nlohmann::json::array()}}}}}}}};
   nlohmann::json asset_without_url = {
@@ -202,10 +203,12 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
   const Case cases[] = {
       {"plain http asset", "http://127.0.0.1:{port}/asset.zip", 200, zip_without, std::nullopt, "HTTP GET", true},
       {"asset on another host", "https://localhost:{port}/asset.zip", 200, zip_without, std::nullopt, "HTTP GET", true},
-      {"server error", "{origin}/asset.zip", 500, "oops", std::nullopt, "скачивание: HTTP 500 Internal Server Error", true},
+      {"server error", "{origin}/asset.zip", 500, "oops", std::nullopt, "скачивание: HTTP 500 Internal Server Error",
+       true},
       {"body cut short", "{origin}/asset.zip", 200, std::string(4000, 'z'), 100, "тело ответа", true},
       {"not a zip", "{origin}/asset.zip", 200, "garbage", std::nullopt, "zip chromedriver", false},
-      {"zip without the driver", "{origin}/asset.zip", 200, zip_without, std::nullopt, "в архиве не найден " + kChromedriver, false},
+      {"zip without the driver", "{origin}/asset.zip", 200, zip_without, std::nullopt,
+       "в архиве не найден " + kChromedriver, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,10 +222,11 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
       }
       return s;
     };
-    nlohmann::json doc = {{"channels",
-                           {{"Stable",
-                             {{"version", kStable},
-                              {"downloads", {{"chromedriver", {{{"platform", kPlatform}, {"url", replace(c.asset_url)}}}}}}}}}}};
+    nlohmann::json doc = {
+        {"channels",
+         {{"Stable",
+           {{"version", kStable},
+            {"downloads", {{"chromedriver", {{{"platform", kPlatform}, {"url", replace(c.asset_url)}}}}}}}}}}};
     f.server.route_text("/chrome-for-testing/last-known-good-versions-with-downloads.json", doc.dump());
     test::FixtureRoute asset;
     asset.status = c.status;
@@ -292,9 +296,11 @@ TEST(DriverBinaries, GeckodriverAssetChoiceAndReuse) {
       {"assets",
        {
            {{"name", good + ".asc"}, {"browser_download_url", f.server.origin() + "/dl/sig"}},
-           {{"name", "geckodriver-v0.36.0-" + kOtherPlatform + ".tar.gz"}, {"browser_download_url", f.server.origin() + "/dl/other"}},
+           {{"name", "geckodriver-v0.36.0-" + kOtherPlatform + ".tar.gz"},
+            {"browser_download_url", f.server.origin() + "/dl/other"}},
            {{"name", "geckodriver-v0.36.0-linux32.tar.gz"}, {"browser_download_url", f.server.origin() + "/dl/32"}},
-           {{"name", "geckodriver-v0.36.0-linux-aarch64.tar.gz"}, {"browser_download_url", f.server.origin() + "/dl/arm"}},
+           {{"name", "geckodriver-v0.36.0-linux-aarch64.tar.gz"},
+            {"browser_download_url", f.server.origin() + "/dl/arm"}},
            {{"name", good}, {"browser_download_url", 42}},
            {{"name", good},
             {"browser_download_url", f.server.origin() + "/dl/good"},
@@ -318,10 +324,12 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
   {
     SCOPED_TRACE("a body starting with PK is a ZIP whatever its name");
     DriverFixture f;
-    f.server.route_bytes("/dl/a.tar.gz", test::make_zip({file_item("geckodriver-dir/" + kGeckodriver, driver_bytes("z"))}));
+    f.server.route_bytes("/dl/a.tar.gz",
+                         test::make_zip({file_item("geckodriver-dir/" + kGeckodriver, driver_bytes("z"))}));
     nlohmann::json doc = {{"tag_name", "v1"},
-                          {"assets", {{{"name", "geckodriver-v1-" + kPlatform + ".tar.gz"},
-                                       {"browser_download_url", f.server.origin() + "/dl/a.tar.gz"}}}}};
+                          {"assets",
+                           {{{"name", "geckodriver-v1-" + kPlatform + ".tar.gz"},
+                             {"browser_download_url", f.server.origin() + "/dl/a.tar.gz"}}}}};
     f.server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
     auto exe = ensure_geckodriver_binary(f.data.path(), f.client(), f.env().hosts);
     ASSERT_TRUE(exe.ok()) << exe.error().full();
@@ -341,8 +349,9 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
       {"tag not text", std::string(R"({"tag_name":5,"assets":[]})"), 200, "tag_name"},
       {"assets missing", std::string(R"({"tag_name":"v2"})"), 200, "assets"},
       {"assets empty", std::string(R"({"tag_name":"v2","assets":[]})"), 200, "нет пакета geckodriver для этой ОС"},
-      {"only other platforms", release({{{"name", "geckodriver-v2-" + kOtherPlatform + ".zip"}, {"browser_download_url", "x"}},
-                                           {{"name", "geckodriver-v2-macos.tar.gz"}, {"browser_download_url", "x"}}}),
+      {"only other platforms",
+       release({{{"name", "geckodriver-v2-" + kOtherPlatform + ".zip"}, {"browser_download_url", "x"}},
+                {{"name", "geckodriver-v2-macos.tar.gz"}, {"browser_download_url", "x"}}}),
        200, "нет пакета geckodriver для этой ОС"},
       {"digest differs", std::string("DIGEST"), 200, "контрольная сумма geckodriver не совпадает"},
       {"nothing listens", std::nullopt, 200, "GitHub geckodriver"},
@@ -356,9 +365,10 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
     } else if (*c.body == "DIGEST") {
       f.server.route_bytes(asset_url, gecko_archive(driver_bytes("g")));
       nlohmann::json doc = {{"tag_name", "v2"},
-                            {"assets", {{{"name", "geckodriver-v2-" + kPlatform + kGeckoArchive},
-                                         {"browser_download_url", f.server.origin() + asset_url},
-                                         {"digest", "sha256:" + std::string(64, '0')}}}}};
+                            {"assets",
+                             {{{"name", "geckodriver-v2-" + kPlatform + kGeckoArchive},
+                               {"browser_download_url", f.server.origin() + asset_url},
+                               {"digest", "sha256:" + std::string(64, '0')}}}}};
       f.server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
     } else {
       f.server.route_text("/repos/mozilla/geckodriver/releases/latest", *c.body, c.status);

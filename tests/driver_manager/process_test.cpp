@@ -62,10 +62,11 @@ std::pair<long, std::string> post_session(uint16_t port) {
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, R"({"capabilities":{}})");
   curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-    static_cast<std::string*>(u)->append(d, s * n);
-    return s * n;
-  });
+  curl_easy_setopt(
+      c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
+        static_cast<std::string*>(u)->append(d, s * n);
+        return s * n;
+      });
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   long status = 0;
   if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
@@ -206,8 +207,8 @@ TEST(DriverProcess, DriverThatNeverListensIsEnded) {
   for (const auto& d : asked) EXPECT_EQ(d, 250ms);
   EXPECT_EQ(running_from(f.drivers() / kChromedriver), 0u);
   const std::string log = test::read_all(webdriver_driver_log_path(f.data.path()));
-  EXPECT_NE(log.find("Starting fake WebDriver on port " + std::to_string(port) + " (args: --port=" +
-                     std::to_string(port) + ")"),
+  EXPECT_NE(log.find("Starting fake WebDriver on port " + std::to_string(port) +
+                     " (args: --port=" + std::to_string(port) + ")"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("fake WebDriver: stand-in for tests"), std::string::npos) << log;
@@ -238,8 +239,10 @@ TEST(DriverProcess, ConcurrentCallsStartOneDriver) {
   core::Result<std::optional<os::ChildProcess>> results[2] = {core::make_error("not run"), core::make_error("not run")};
   Sink sinks[2];
   const auto env = f.env();
-  std::thread a([&] { results[0] = ensure_and_spawn(f.data.path(), local_url(port), false, std::nullopt, sinks[0].fn(), env); });
-  std::thread b([&] { results[1] = ensure_and_spawn(f.data.path(), local_url(port), false, std::nullopt, sinks[1].fn(), env); });
+  std::thread a(
+      [&] { results[0] = ensure_and_spawn(f.data.path(), local_url(port), false, std::nullopt, sinks[0].fn(), env); });
+  std::thread b(
+      [&] { results[1] = ensure_and_spawn(f.data.path(), local_url(port), false, std::nullopt, sinks[1].fn(), env); });
   a.join();
   b.join();
   ASSERT_TRUE(results[0].ok()) << results[0].error().full();
@@ -391,7 +394,8 @@ TEST(DriverProcess, RestartWithFreePortDownloadsAgainAndStarts) {
   EXPECT_TRUE(check_webdriver_http_status(local_url(port)).ok());
   stop(*r);
 
-  auto remote = restart_chromedriver_with_update(f.data.path(), "http://192.168.1.20:9515", std::nullopt, sink.fn(), f.env());
+  auto remote =
+      restart_chromedriver_with_update(f.data.path(), "http://192.168.1.20:9515", std::nullopt, sink.fn(), f.env());
   ASSERT_FALSE(remote.ok());
   EXPECT_EQ(remote.error().display(), "WebDriver не локальный — авто-обновление драйвера недоступно");
 }

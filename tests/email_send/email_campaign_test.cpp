@@ -7,12 +7,12 @@
 #include <map>
 #include <regex>
 
-#include "email_send/mime_header.h"
-#include "email_send/smtp_test.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "core/send_tally.h"
 #include "core/send_window.h"
+#include "email_send/mime_header.h"
+#include "email_send/smtp_test.h"
 #include "support/scripted_random.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
@@ -57,7 +57,7 @@ class FakePacer final : public core::Pacer {
 struct FakeSmtp {
   core::Result<bool> test_result = true;
   std::map<std::string, std::deque<SmtpSendResult>> replies;
-  std::vector<std::string> sent;  // envelope recipients of successful sends
+  std::vector<std::string> sent;     // envelope recipients of successful sends
   std::vector<std::string> letters;  // the data of every letter sent
   std::function<void(const std::string&)> on_send;
 };
@@ -89,7 +89,9 @@ class FakeTransport final : public SmtpTransport {
   Trace& trace_;
 };
 
-SmtpSendResult fail(std::string text, bool permanent = false) { return SmtpSendResult::failure(std::move(text), permanent); }
+SmtpSendResult fail(std::string text, bool permanent = false) {
+  return SmtpSendResult::failure(std::move(text), permanent);
+}
 
 struct Harness {
   Trace trace;
@@ -180,7 +182,8 @@ TEST(EmailCampaign, StepsInOrderWithRandomPauses) {
 TEST(EmailCampaign, LettersAreDatedByTheRunsClock) {
   Harness h;
   h.letters({"a@example.org", "b@example.org"});
-  h.pacer.at = std::chrono::sys_days{std::chrono::year{2025} / 12 / 9} + std::chrono::hours{11} + std::chrono::minutes{5};
+  h.pacer.at =
+      std::chrono::sys_days{std::chrono::year{2025} / 12 / 9} + std::chrono::hours{11} + std::chrono::minutes{5};
   ASSERT_TRUE(h.run().ok()) << "run failed";
   ASSERT_EQ(h.smtp.letters.size(), 2u);
   for (const std::string& letter : h.smtp.letters)
@@ -197,10 +200,8 @@ TEST(EmailCampaign, PauseLengths) {
     std::vector<uint64_t> asked;
   };
   const Case cases[] = {
-      {"random with both bounds 0", true, 0, 0, 9, {}, 0, {}},
-      {"random 0 to 3", true, 0, 3, 9, {3}, 3, {4}},
-      {"random equal bounds", true, 5, 5, 9, {}, 5, {}},
-      {"the letter's own pause", false, 2, 8, 4, {}, 4, {}},
+      {"random with both bounds 0", true, 0, 0, 9, {}, 0, {}}, {"random 0 to 3", true, 0, 3, 9, {3}, 3, {4}},
+      {"random equal bounds", true, 5, 5, 9, {}, 5, {}},       {"the letter's own pause", false, 2, 8, 4, {}, 4, {}},
       {"the letter's pause of 0", false, 2, 8, 0, {}, 0, {}},
   };
   for (const auto& c : cases) {
@@ -277,11 +278,17 @@ TEST(EmailCampaign, AttemptsByKindOfFailure) {
   };
   const Case cases[] = {
       {"permanent flag", {fail("RCPT failed: 554", true)}, 1, false, "RCPT failed: 554"},
-      {"550 in the text", {fail("RCPT failed: 550 (550 5.1.1 Mailbox unavailable)")}, 1, false,
+      {"550 in the text",
+       {fail("RCPT failed: 550 (550 5.1.1 Mailbox unavailable)")},
+       1,
+       false,
        "RCPT failed: 550 (550 5.1.1 Mailbox unavailable)"},
       {"553 in the text", {fail("553 sender not allowed")}, 1, false, "553 sender not allowed"},
       {"invalid in the text", {fail("Invalid recipient")}, 1, false, "Invalid recipient"},
-      {"temporary twice", {fail("Connection reset by peer"), fail("Recv failure: Connection reset")}, 2, false,
+      {"temporary twice",
+       {fail("Connection reset by peer"), fail("Recv failure: Connection reset")},
+       2,
+       false,
        "Recv failure: Connection reset"},
       {"temporary then sent", {fail("RCPT failed: 451")}, 2, true, ""},
   };
@@ -343,7 +350,8 @@ TEST(EmailCampaign, DailyLimit) {
     const auto r = h.run();
     ASSERT_TRUE(r.ok()) << r.error().display();
     // Failures do not count: a and c are the two letters the day had left.
-    expect_records(*r, {{"a@example.org", true, ""}, {"b@example.org", false, "RCPT failed: 550"}, {"c@example.org", true, ""}});
+    expect_records(
+        *r, {{"a@example.org", true, ""}, {"b@example.org", false, "RCPT failed: 550"}, {"c@example.org", true, ""}});
     EXPECT_EQ(h.trace.back(), "Достигнут дневной лимит 10 — остальное на завтра.");
   }
   {
@@ -354,7 +362,8 @@ TEST(EmailCampaign, DailyLimit) {
     const auto r = h.run();
     ASSERT_TRUE(r.ok()) << r.error().display();
     EXPECT_TRUE(r->empty());
-    EXPECT_EQ(h.trace, (Trace{"test", "Соединение с SMTP установлено.", "Достигнут дневной лимит 10 — остальное на завтра."}));
+    EXPECT_EQ(h.trace,
+              (Trace{"test", "Соединение с SMTP установлено.", "Достигнут дневной лимит 10 — остальное на завтра."}));
   }
   {
     Harness h;  // 0 is no limit, whatever was sent today
@@ -372,11 +381,13 @@ TEST(EmailCampaign, SendWindowHours) {
     bool in;
   };
   const Case cases[] = {
-      {22, 6, 23, true}, {22, 6, 5, true},  {22, 6, 12, false}, {22, 6, 22, true}, {22, 6, 6, false},
-      {9, 21, 9, true},  {9, 21, 20, true}, {9, 21, 21, false}, {9, 21, 3, false}, {7, 7, 3, true},
-      {0, 0, 23, true},  {0, 23, 23, false},
+      {22, 6, 23, true}, {22, 6, 5, true}, {22, 6, 12, false}, {22, 6, 22, true},
+      {22, 6, 6, false}, {9, 21, 9, true}, {9, 21, 20, true},  {9, 21, 21, false},
+      {9, 21, 3, false}, {7, 7, 3, true},  {0, 0, 23, true},   {0, 23, 23, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(core::hour_in_send_window(static_cast<int>(c.hour), c.from, c.to), c.in) << c.from << "-" << c.to << " " << c.hour;
+  for (const auto& c : cases)
+    EXPECT_EQ(core::hour_in_send_window(static_cast<int>(c.hour), c.from, c.to), c.in)
+        << c.from << "-" << c.to << " " << c.hour;
 }
 
 TEST(EmailCampaign, WaitsForTheSendWindow) {
@@ -499,10 +510,12 @@ TEST(EmailCampaign, FileLineFailureIsReportedAndTheRunGoesOn) {
   };
   ASSERT_EQ(h.trace.size(), 9u);
   EXPECT_EQ(h.trace[4], "0:2 ✓ Отправлено a@example.org");
-  EXPECT_TRUE(h.trace[5].starts_with(not_written(h.dir / "Reports" / core::path_from_utf8("Email_Успешно_09_12_2025_14_05_.txt"))))
+  EXPECT_TRUE(h.trace[5].starts_with(
+      not_written(h.dir / "Reports" / core::path_from_utf8("Email_Успешно_09_12_2025_14_05_.txt"))))
       << h.trace[5];
   EXPECT_EQ(h.trace[7], "1:3 ✗ Отказ bad-address — " + refusal);
-  EXPECT_TRUE(h.trace[8].starts_with(not_written(h.dir / "Reject" / core::path_from_utf8("Email_Отказы_09_12_2025_14_05_.txt"))))
+  EXPECT_TRUE(h.trace[8].starts_with(
+      not_written(h.dir / "Reject" / core::path_from_utf8("Email_Отказы_09_12_2025_14_05_.txt"))))
       << h.trace[8];
 }
 
@@ -544,7 +557,8 @@ TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
   EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 3000"), 1);  // only the 451 was tried twice
   EXPECT_EQ(lines.front(), "Соединение с SMTP установлено.");
   EXPECT_EQ(h.success_file(), "Анна <anna@example.org>\nboris@example.org\n");
-  EXPECT_EQ(h.reject_file(), "reject550@example.org , " + (*r)[1].comment + "\ntemp451@example.org , " + (*r)[2].comment + "\n");
+  EXPECT_EQ(h.reject_file(),
+            "reject550@example.org , " + (*r)[1].comment + "\ntemp451@example.org , " + (*r)[2].comment + "\n");
 
   const auto got = server.messages();
   ASSERT_EQ(got.size(), 2u);
@@ -555,8 +569,9 @@ TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
   EXPECT_EQ(anna["list_unsubscribe"], "<mailto:unsub@example.com>");
   EXPECT_EQ(anna["body"]["parts"][1]["filename"], "прайс.txt");
   EXPECT_EQ(anna["body"]["parts"][1]["text"], "цены");
-  EXPECT_EQ(std::regex_replace(anna["body"]["parts"][0]["parts"][0]["text"].get<std::string>(), std::regex("\r\n"), "\n"),
-            "Здравствуйте, Анна!\n\nunsub@example.com");
+  EXPECT_EQ(
+      std::regex_replace(anna["body"]["parts"][0]["parts"][0]["text"].get<std::string>(), std::regex("\r\n"), "\n"),
+      "Здравствуйте, Анна!\n\nunsub@example.com");
   EXPECT_EQ(got[1]["rcpt_tos"], nlohmann::json({"boris@example.org"}));
 }
 
@@ -570,8 +585,10 @@ TEST(SmtpTest, SendsOneLetterAndNothingElse) {
   c.username = "user";
   c.password = "secret";
   c.from_email = "sender@example.com";
-  const auto ok = smtp_test(c, "sender@example.com", "Velisto — проверка SMTP",
-                            "<p>Это тестовое письмо из <b>Velisto</b>. Если вы его получили — SMTP настроен верно. 🚀</p>", std::chrono::system_clock::now());
+  const auto ok =
+      smtp_test(c, "sender@example.com", "Velisto — проверка SMTP",
+                "<p>Это тестовое письмо из <b>Velisto</b>. Если вы его получили — SMTP настроен верно. 🚀</p>",
+                std::chrono::system_clock::now());
   ASSERT_TRUE(ok.ok()) << ok.error().display();
   const auto got = server.messages();
   ASSERT_EQ(got.size(), 1u);

@@ -75,8 +75,8 @@ TEST(EmailLetter, AlternativeBodyWithoutAttachments) {
   EXPECT_EQ(m.envelope_to, "client@example.org");
   const json s = parse({m})[0];
   expect_clean(s);
-  EXPECT_EQ(header_names(s), (std::vector<std::string>{"From", "To", "Subject", "Date", "Message-ID", "MIME-Version",
-                                                        "Content-Type"}));
+  EXPECT_EQ(header_names(s),
+            (std::vector<std::string>{"From", "To", "Subject", "Date", "Message-ID", "MIME-Version", "Content-Type"}));
   EXPECT_EQ(s["from"][0]["name"], "Отдел продаж");
   EXPECT_EQ(s["from"][0]["address"], "sender@example.com");
   EXPECT_EQ(s["to"][0]["name"], "");
@@ -115,7 +115,8 @@ TEST(EmailLetter, AttachmentsInsideMixedBody) {
       {"🎉 праздник.png", "image/png"},
   };
   auto p = base_params();
-  for (size_t i = 0; i < std::size(atts); ++i) p.attachments.push_back(dir.write(atts[i].name, binary + std::to_string(i)));
+  for (size_t i = 0; i < std::size(atts); ++i)
+    p.attachments.push_back(dir.write(atts[i].name, binary + std::to_string(i)));
   const json s = parse({build_ok(item("a@example.org"), p)})[0];
   expect_clean(s);
   const json& body = s["body"];
@@ -142,12 +143,23 @@ TEST(EmailLetter, AttachmentsInsideMixedBody) {
 
 TEST(EmailLetter, ContentTypesByExtension) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a.png", "image/png"}, {"a.jpg", "image/jpeg"}, {"a.jpeg", "image/jpeg"}, {"a.gif", "image/gif"},
-      {"a.pdf", "application/pdf"}, {"a.PDF", "application/pdf"}, {"a.zip", "application/zip"},
-      {"a.doc", "application/msword"}, {"a.docx", "application/msword"}, {"a.xls", "application/vnd.ms-excel"},
-      {"a.xlsx", "application/vnd.ms-excel"}, {"a.txt", "text/plain; charset=utf-8"},
-      {"a.TXT", "text/plain; charset=utf-8"}, {"a.tar.gz", "application/octet-stream"},
-      {"noext", "application/octet-stream"}, {"a.", "application/octet-stream"}, {"a.exe", "application/octet-stream"},
+      {"a.png", "image/png"},
+      {"a.jpg", "image/jpeg"},
+      {"a.jpeg", "image/jpeg"},
+      {"a.gif", "image/gif"},
+      {"a.pdf", "application/pdf"},
+      {"a.PDF", "application/pdf"},
+      {"a.zip", "application/zip"},
+      {"a.doc", "application/msword"},
+      {"a.docx", "application/msword"},
+      {"a.xls", "application/vnd.ms-excel"},
+      {"a.xlsx", "application/vnd.ms-excel"},
+      {"a.txt", "text/plain; charset=utf-8"},
+      {"a.TXT", "text/plain; charset=utf-8"},
+      {"a.tar.gz", "application/octet-stream"},
+      {"noext", "application/octet-stream"},
+      {"a.", "application/octet-stream"},
+      {"a.exe", "application/octet-stream"},
   };
   for (const auto& [name, type] : cases) EXPECT_EQ(attachment_content_type(name), type) << name;
 }
@@ -165,8 +177,8 @@ TEST(EmailLetter, HeadersAreEncodedAndCannotBeInjected) {
   const Case cases[] = {
       {"Привет 🎉", "Иван Петров <ivan@example.org>", "Велисто", "Привет 🎉", "Иван Петров", "Велисто"},
       {long_subject, "\"Petrov, Ivan\" <p@example.org>", "Shop & Co", long_subject, "Petrov, Ivan", "Shop & Co"},
-      {"Тема\r\nBcc: victim@example.com", "Имя\r\nBcc: victim@example.com <x@example.org>",
-       "Sales\nX-Injected: 1", "Тема  Bcc: victim@example.com", "Имя  Bcc: victim@example.com", "Sales X-Injected: 1"},
+      {"Тема\r\nBcc: victim@example.com", "Имя\r\nBcc: victim@example.com <x@example.org>", "Sales\nX-Injected: 1",
+       "Тема  Bcc: victim@example.com", "Имя  Bcc: victim@example.com", "Sales X-Injected: 1"},
       {"=?UTF-8?B?0J/RgNC40LLQtdGC?=", "=?UTF-8?B?SGFjaw==?= <x@example.org>", "O'Brien (sales)",
        "=?UTF-8?B?0J/RgNC40LLQtdGC?=", "=?UTF-8?B?SGFjaw==?=", "O'Brien (sales)"},
       {"Plain ASCII subject", "bare@example.org", "  ", "Plain ASCII subject", "", ""},
@@ -185,8 +197,8 @@ TEST(EmailLetter, HeadersAreEncodedAndCannotBeInjected) {
     const json& s = parsed[i];
     SCOPED_TRACE(c.subject);
     expect_clean(s);
-    EXPECT_EQ(header_names(s), (std::vector<std::string>{"From", "To", "Subject", "Date", "Message-ID",
-                                                          "MIME-Version", "Content-Type"}));
+    EXPECT_EQ(header_names(s), (std::vector<std::string>{"From", "To", "Subject", "Date", "Message-ID", "MIME-Version",
+                                                         "Content-Type"}));
     EXPECT_EQ(s["subject"], c.want_subject);
     EXPECT_EQ(s["to"].size(), 1u);
     // Python collapses blanks inside a display name, and keeps the folding blank between two
@@ -231,8 +243,10 @@ TEST(EmailLetter, UnsubscribeFooterAndHeader) {
       EXPECT_TRUE(s["list_unsubscribe"].is_null());
     }
     const json& parts = s["body"]["parts"];
-    EXPECT_EQ(parts[1]["text"], body + "<hr style=\"border:none;border-top:1px solid #eee;margin:24px 0\"><p "
-                                       "style=\"font-size:12px;color:#999\">" + c.text + "</p>");
+    EXPECT_EQ(parts[1]["text"], body +
+                                    "<hr style=\"border:none;border-top:1px solid #eee;margin:24px 0\"><p "
+                                    "style=\"font-size:12px;color:#999\">" +
+                                    c.text + "</p>");
     const std::string text = lf(parts[0]["text"]);
     EXPECT_EQ(text, "Текст письма\n\n" + lf(c.text));
   }
@@ -284,8 +298,7 @@ TEST(EmailLetter, ErrorsInTheirOrder) {
       {"empty recipient", "  ", "sender@example.com", false, "некорректный адрес получателя: "},
       {"recipient with two @", "a@b@example.org", "sender@example.com", false, "некорректный адрес получателя: "},
       {"recipient with CR LF", "a@exa\r\nmple.org", "sender@example.com", false, "некорректный адрес получателя: "},
-      {"attachment before sender", "a@example.org", "bad", true,
-       "вложение " + core::path_display(missing) + ": "},
+      {"attachment before sender", "a@example.org", "bad", true, "вложение " + core::path_display(missing) + ": "},
       {"sender with a display name", "a@example.org", "Shop <sender@example.com>", false,
        "некорректный адрес отправителя: "},
       {"empty sender", "a@example.org", "", false, "некорректный адрес отправителя: "},
@@ -334,7 +347,8 @@ TEST(EmailLetter, FileNamesWithControlsOrInvalidUtf8) {
   const json s = parse({build_ok(item("a@example.org"), p)})[0];
   expect_clean(s);
   EXPECT_EQ(s["body"]["parts"][1]["filename"], "evil__Content-Type: text.txt");
-  EXPECT_EQ(s["body"]["parts"][1]["header_names"], (json{"Content-Type", "Content-Disposition", "Content-Transfer-Encoding"}));
+  EXPECT_EQ(s["body"]["parts"][1]["header_names"],
+            (json{"Content-Type", "Content-Disposition", "Content-Transfer-Encoding"}));
   EXPECT_EQ(s["body"]["parts"][2]["filename"], "attachment");
 #endif
 }

@@ -4,8 +4,8 @@
 #include <regex>
 
 #include "core/base64.h"
-#include "email_send/mime_header.h"
 #include "core/quoted_printable.h"
+#include "email_send/mime_header.h"
 #include "support/child_process.h"
 #include "support/smtp_server.h"
 #include "support/temp_dir.h"
@@ -34,9 +34,14 @@ std::string repeat(std::string_view s, size_t n) {
 }
 
 TEST(Base64, KnownVectorsAndLines) {
-  const std::pair<std::string, std::string> vectors[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"}, {std::string("\0\xFF\xFE", 3), "AP/+"}};
+  const std::pair<std::string, std::string> vectors[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
+                                                         {"foobar", "Zm9vYmFy"},
+                                                         {std::string("\0\xFF\xFE", 3), "AP/+"}};
   for (const auto& [in, out] : vectors) EXPECT_EQ(core::base64_encode(in), out) << in;
 
   std::string bytes;
@@ -86,7 +91,8 @@ TEST(QuotedPrintable, PythonDecodesIt) {
       "строка " + repeat("ж", 150) + "\r\nещё  \r\n",
   };
   std::string edge;
-  for (int n = 70; n < 80; ++n) edge += std::string(static_cast<size_t>(n), 'b') + "é\n" + std::string(static_cast<size_t>(n), 'c') + " \n";
+  for (int n = 70; n < 80; ++n)
+    edge += std::string(static_cast<size_t>(n), 'b') + "é\n" + std::string(static_cast<size_t>(n), 'c') + " \n";
   texts.push_back(edge);
   test::TempDir dir;
   std::vector<std::string> argv{test::kPython, "-c",
@@ -117,8 +123,14 @@ TEST(QuotedPrintable, PythonDecodesIt) {
 TEST(MimeHeader, SafeTextHasNoControls) {
   const std::pair<std::string, std::string> cases[] = {
       {"Тема\r\nBcc: x@y.z", "Тема  Bcc: x@y.z"},
-      {"a\tb\x7F" "c", "a b c"},
-      {"a\xC2\x85" "b\xE2\x80\xA8" "c\xE2\x80\xA9" "d", "a b c d"},
+      {"a\tb\x7F"
+       "c",
+       "a b c"},
+      {"a\xC2\x85"
+       "b\xE2\x80\xA8"
+       "c\xE2\x80\xA9"
+       "d",
+       "a b c d"},
       {"bad \xFF utf", "bad \xEF\xBF\xBD utf"},
       {std::string("nul\0x", 5), "nul x"},
       {"🎉 ok", "🎉 ok"},
@@ -177,11 +189,15 @@ TEST(MimeHeader, Parameters) {
 TEST(MimeHeader, DateIsRfc5322) {
   const auto now = std::chrono::system_clock::now();
   const std::string date = gui::email_send::mime::format_date(now);
-  EXPECT_TRUE(std::regex_match(date, std::regex(R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d\d:\d\d:\d\d [+-]\d{4})")))
+  EXPECT_TRUE(std::regex_match(
+      date,
+      std::regex(
+          R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d\d:\d\d:\d\d [+-]\d{4})")))
       << date;
   // Python reads the same moment back, whatever the machine's time zone.
   const std::string epoch = test::run_and_capture(
-      {test::kPython, "-c", "import sys,email.utils; print(int(email.utils.parsedate_to_datetime(sys.argv[1]).timestamp()))", date});
+      {test::kPython, "-c",
+       "import sys,email.utils; print(int(email.utils.parsedate_to_datetime(sys.argv[1]).timestamp()))", date});
   EXPECT_EQ(std::stoll(epoch), std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count());
 }
 

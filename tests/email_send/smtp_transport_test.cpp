@@ -58,15 +58,16 @@ std::unique_ptr<SmtpTransport> transport(const SmtpConfig& c, const SmtpTranspor
 MailMessage letter(const SmtpConfig& c, const std::string& to, const std::string& html = "<p>Текст</p>") {
   EmailParams p;
   p.smtp = c;
-  auto m = build_message(EmailItem{to, "Проверка 🎉", html, 0}, p, std::chrono::system_clock::now(), core::thread_random());
+  auto m =
+      build_message(EmailItem{to, "Проверка 🎉", html, 0}, p, std::chrono::system_clock::now(), core::thread_random());
   EXPECT_TRUE(m.ok());
   return m.ok() ? *m : MailMessage{};
 }
 
 TEST(SmtpTransport, SecurityByEncryptionText) {
   const std::pair<const char*, SmtpSecurity> cases[] = {
-      {"none", SmtpSecurity::plain},        {"ssl", SmtpSecurity::implicit_tls}, {"starttls", SmtpSecurity::starttls},
-      {"", SmtpSecurity::starttls},         {"SSL", SmtpSecurity::starttls},     {"None", SmtpSecurity::starttls},
+      {"none", SmtpSecurity::plain},   {"ssl", SmtpSecurity::implicit_tls}, {"starttls", SmtpSecurity::starttls},
+      {"", SmtpSecurity::starttls},    {"SSL", SmtpSecurity::starttls},     {"None", SmtpSecurity::starttls},
       {"tls", SmtpSecurity::starttls},
   };
   for (const auto& [text, kind] : cases) EXPECT_EQ(smtp_security(text), kind) << text;
@@ -96,7 +97,8 @@ TEST(SmtpTransport, EachConnectionKindTestsAndSends) {
     const char* encryption;
     bool tls;
   };
-  for (const Case& kind : {Case{"plain", "none", false}, Case{"starttls", "starttls", true}, Case{"implicit", "ssl", true}}) {
+  for (const Case& kind :
+       {Case{"plain", "none", false}, Case{"starttls", "starttls", true}, Case{"implicit", "ssl", true}}) {
     SCOPED_TRACE(kind.mode);
     SmtpServer server(kind.mode);
     const auto c = account(server, kind.encryption);
@@ -152,8 +154,8 @@ TEST(SmtpTransport, LargeLetterOverStartTls) {
   EmailParams p;
   p.smtp = c;
   p.attachments = {dir.write("данные.bin", bytes)};
-  const auto m = build_message(EmailItem{"a@example.org", "Вложение", "<p>x</p>", 0}, p, std::chrono::system_clock::now(),
-                                core::thread_random());
+  const auto m = build_message(EmailItem{"a@example.org", "Вложение", "<p>x</p>", 0}, p,
+                               std::chrono::system_clock::now(), core::thread_random());
   ASSERT_TRUE(m.ok());
   auto t = transport(c, trusting(server));
   ASSERT_TRUE(t);

@@ -78,9 +78,10 @@ void send_all(socket_t fd, const std::string& data) {
 }
 
 void respond(socket_t fd, int status, const char* reason, const std::string& body) {
-  std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                     "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                     std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+  std::string head =
+      "HTTP/1.1 " + std::to_string(status) + " " + reason +
+      "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nConnection: close\r\n\r\n";
   send_all(fd, head + body);
 }
 
@@ -125,8 +126,10 @@ int main(int argc, char** argv) {
   int port = 9515;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a.rfind("--port=", 0) == 0) port = std::atoi(a.c_str() + 7);
-    else if (a == "--port" && i + 1 < argc) port = std::atoi(argv[++i]);
+    if (a.rfind("--port=", 0) == 0)
+      port = std::atoi(a.c_str() + 7);
+    else if (a == "--port" && i + 1 < argc)
+      port = std::atoi(argv[++i]);
   }
   const std::string mode = env_or("OSTREL_FAKE_DRIVER_MODE", "");
   const std::string browser = env_or("OSTREL_FAKE_DRIVER_BROWSER", "156.0.8078.149");
@@ -180,8 +183,9 @@ int main(int argc, char** argv) {
     if (print_body) std::printf("fake WebDriver: body %s\n", body.c_str());
     std::fflush(stdout);
     if (method == "GET" && path == "/status") {
-      respond(client, 200, "OK", chromedriver ? R"({"value":{"ready":true,"message":"ChromeDriver ready for new sessions."}})"
-                                        : R"({"value":{"ready":true,"message":"fake WebDriver ready"}})");
+      respond(client, 200, "OK",
+              chromedriver ? R"({"value":{"ready":true,"message":"ChromeDriver ready for new sessions."}})"
+                           : R"({"value":{"ready":true,"message":"fake WebDriver ready"}})");
     } else if (method == "GET" && path == "/shutdown") {
       respond(client, 200, "OK", R"({"value":null})");
       if (!ignore_shutdown) {
@@ -189,9 +193,10 @@ int main(int argc, char** argv) {
         return 0;
       }
     } else if (method == "POST" && path == "/session") {
-      respond(client, 500, "Internal Server Error",
-              R"({"value":{"error":"session not created","message":"session not created: This version of ChromeDriver only supports Chrome version 114\nCurrent browser version is )" +
-                  browser + R"( with binary path /usr/bin/chromium","stacktrace":""}})");
+      respond(
+          client, 500, "Internal Server Error",
+          R"({"value":{"error":"session not created","message":"session not created: This version of ChromeDriver only supports Chrome version 114\nCurrent browser version is )" +
+              browser + R"( with binary path /usr/bin/chromium","stacktrace":""}})");
     } else {
       respond(client, 404, "Not Found", R"({"value":{"error":"unknown command","message":"unknown command"}})");
     }

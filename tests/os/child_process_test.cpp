@@ -30,7 +30,8 @@ Log open_log(const std::filesystem::path& p) {
   return {std::move(*out), std::move(*err)};
 }
 
-ChildProcess start(const std::vector<std::string>& args, const Log& log, const std::filesystem::path& program = "/bin/sh") {
+ChildProcess start(const std::vector<std::string>& args, const Log& log,
+                   const std::filesystem::path& program = "/bin/sh") {
   auto child = ChildProcess::spawn(program, args, log.out, log.err);
   EXPECT_TRUE(child.ok()) << (child.ok() ? "" : child.error().display());
   return std::move(*child);
@@ -88,7 +89,8 @@ TEST(ChildProcess, DroppedHandleLeavesNoZombie) {
     pid = child.id();
   }
   const auto proc = std::filesystem::path("/proc") / std::to_string(pid);
-  EXPECT_TRUE(test::wait_until([&] { return !std::filesystem::exists(proc); })) << "process " << pid << " was not reaped";
+  EXPECT_TRUE(test::wait_until([&] { return !std::filesystem::exists(proc); }))
+      << "process " << pid << " was not reaped";
 }
 
 }  // namespace

@@ -118,13 +118,13 @@ class DialogDriver {
       return std::max(std::chrono::milliseconds(1),
                       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
     };
-    const Finished found = run_process(
-        {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(getpid())}, display_environment(),
-        left());
+    const Finished found =
+        run_process({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(getpid())},
+                    display_environment(), left());
     const std::string id = found.out.substr(0, found.out.find('\n'));
     if (found.status != 0 || id.empty()) {
-      failure_ = "no window of the dialog \"" + title + "\" became visible within " +
-                 std::to_string(kPatience.count()) + " s";
+      failure_ =
+          "no window of the dialog \"" + title + "\" became visible within " + std::to_string(kPatience.count()) + " s";
       close_until_returned(title);
       return;
     }
@@ -191,9 +191,7 @@ class GtkFileDialogs : public ::testing::Test {
 
 TEST_F(GtkFileDialogs, ACyrillicPathTypedIntoTheChooserComesBack) {
   const fs::path file = dir_.write("Документы/отчёт май.xlsx", "x");
-  DialogDriver driver("Открыть файл", [&] {
-    type_path_and_accept("Открыть файл", file.string(), "ctrl+l");
-  });
+  DialogDriver driver("Открыть файл", [&] { type_path_and_accept("Открыть файл", file.string(), "ctrl+l"); });
   const auto picked = dialogs_->open_file({{"Excel", {"xlsx"}}, {"Текст", {"txt"}}});
   ASSERT_TRUE(driver.found()) << driver.failure();
   ASSERT_TRUE(picked);

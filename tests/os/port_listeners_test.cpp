@@ -43,8 +43,8 @@ TEST(PortListeners, FindsOtherProcessesOnLoopbackAndAnyAddress) {
     const char* family;
     const char* address;
   };
-  for (const Case c : {Case{"AF_INET", "127.0.0.1"}, Case{"AF_INET", "0.0.0.0"}, Case{"AF_INET6", "::1"},
-                       Case{"AF_INET6", "::"}}) {
+  for (const Case c :
+       {Case{"AF_INET", "127.0.0.1"}, Case{"AF_INET", "0.0.0.0"}, Case{"AF_INET6", "::1"}, Case{"AF_INET6", "::"}}) {
     SCOPED_TRACE(std::string(c.family) + " " + c.address);
     auto listener = listen_with_python(dir, c.family, c.address);
     EXPECT_EQ(processes_listening_on(listener.port), (std::vector<uint64_t>{listener.process.id()}));

@@ -14,17 +14,10 @@ TEST(RendererChoice, OnlyTheExactWordsForceARenderer) {
     std::optional<Renderer> forced;
   };
   const Case cases[] = {
-      {std::nullopt, std::nullopt},
-      {"", std::nullopt},
-      {"opengl", Renderer::OpenGl},
-      {"vulkan", Renderer::Vulkan},
-      {"OpenGL", std::nullopt},
-      {"VULKAN", std::nullopt},
-      {" opengl", std::nullopt},
-      {"vulkan\n", std::nullopt},
-      {"gl", std::nullopt},
-      {"wgpu", std::nullopt},
-      {"\xFF\xFE", std::nullopt},  // not valid text
+      {std::nullopt, std::nullopt}, {"", std::nullopt},         {"opengl", Renderer::OpenGl},
+      {"vulkan", Renderer::Vulkan}, {"OpenGL", std::nullopt},   {"VULKAN", std::nullopt},
+      {" opengl", std::nullopt},    {"vulkan\n", std::nullopt}, {"gl", std::nullopt},
+      {"wgpu", std::nullopt},       {"\xFF\xFE", std::nullopt},  // not valid text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value.value_or("<unset>"));
@@ -61,8 +54,8 @@ TEST(RendererChoice, DefaultOrderStopsAtTheFirstWorkingRenderer) {
 }
 
 TEST(RendererChoice, AFailedOpenGlFallsBackToVulkan) {
-  for (const std::optional<std::string>& qx : {std::optional<std::string>(), std::optional<std::string>(""),
-                                               std::optional<std::string>("OpenGL")}) {
+  for (const std::optional<std::string>& qx :
+       {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("OpenGL")}) {
     Script s({fail("нет OpenGL 3.3"), core::Status()});
     EXPECT_TRUE(s.run(qx).ok());
     EXPECT_EQ(s.attempts, (std::vector<Renderer>{Renderer::OpenGl, Renderer::Vulkan}));

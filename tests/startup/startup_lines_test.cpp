@@ -35,8 +35,8 @@ TEST(StartupLines, StartMarkerThenVersionSystemAndExecutable) {
   const auto lines = start_lines(std::filesystem::path("/opt/velisto/velisto"));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "--- запуск ---");
-  EXPECT_EQ(lines[1], std::string("версия 0.1.0, ОС ") + std::string(os_name()) +
-                          R"(, exe Some("/opt/velisto/velisto"))");
+  EXPECT_EQ(lines[1],
+            std::string("версия 0.1.0, ОС ") + std::string(os_name()) + R"(, exe Some("/opt/velisto/velisto"))");
   EXPECT_EQ(start_lines(std::nullopt)[1], std::string("версия 0.1.0, ОС ") + std::string(os_name()) + ", exe None");
 #if defined(__linux__)
   EXPECT_EQ(os_name(), "linux");

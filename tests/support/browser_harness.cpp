@@ -49,8 +49,8 @@ std::string start_xvfb(std::unique_ptr<ChildGroup>& xvfb) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   ChildOptions options;
-  options.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-                  "-noreset"};
+  options.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten",
+                  "tcp",  "-noreset"};
   options.pass_fds = {fds[1]};
   try {
     xvfb = std::make_unique<ChildGroup>(options);
@@ -134,7 +134,8 @@ void BrowserHarness::start() {
       driver_url_ = url;
     }
   }
-  if (!driver_) throw std::runtime_error("chromedriver did not become ready (see " + (root_ / "chromedriver.log").string() + ")");
+  if (!driver_)
+    throw std::runtime_error("chromedriver did not become ready (see " + (root_ / "chromedriver.log").string() + ")");
 }
 
 std::unique_ptr<ChildGroup> BrowserHarness::start_chromedriver(std::uint16_t port) const {
@@ -149,8 +150,7 @@ std::unique_ptr<ChildGroup> BrowserHarness::start_chromedriver(std::uint16_t por
 
 std::string BrowserHarness::chromedriver_launcher(std::size_t min_size) const {
   std::string script = "#!/bin/sh\nunset XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME\nexec";
-  for (const auto& word : as_browser_user(home_, {"TMPDIR=/tmp", "/usr/bin/chromedriver"}))
-    script += " '" + word + "'";
+  for (const auto& word : as_browser_user(home_, {"TMPDIR=/tmp", "/usr/bin/chromedriver"})) script += " '" + word + "'";
   script += " \"$@\"\n";
   while (script.size() < min_size) script += "# " + std::string(78, '-') + "\n";
   return script;

@@ -94,8 +94,7 @@ ChildGroup::ChildGroup(const ChildOptions& options) {
 
   // Ends the group should this process die without stopping it.
   const std::string script = "while kill -0 " + std::to_string(getpid()) +
-                             " 2>/dev/null; do sleep 0.5; done; kill -KILL -" + std::to_string(pid_) +
-                             " 2>/dev/null";
+                             " 2>/dev/null; do sleep 0.5; done; kill -KILL -" + std::to_string(pid_) + " 2>/dev/null";
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
@@ -127,7 +126,8 @@ std::string ChildGroup::read_line(std::chrono::milliseconds timeout) {
       pending_.erase(0, nl + 1);
       return line;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return {};
     pollfd p{stdout_fd_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return {};

@@ -13,12 +13,12 @@
 namespace ostrel::test {
 
 struct ChildOptions {
-  std::vector<std::string> argv;                       // argv[0] is a path or a name on PATH
+  std::vector<std::string> argv;                         // argv[0] is a path or a name on PATH
   std::vector<std::pair<std::string, std::string>> env;  // set on top of this process's environment
   std::vector<std::string> unset_env;
-  std::filesystem::path output;                        // stdout and stderr appended here; empty: /dev/null
-  bool pipe_stdout = false;                            // stdout to a pipe instead (read_line)
-  std::vector<int> pass_fds;                           // descriptors handed on under the same number
+  std::filesystem::path output;  // stdout and stderr appended here; empty: /dev/null
+  bool pipe_stdout = false;      // stdout to a pipe instead (read_line)
+  std::vector<int> pass_fds;     // descriptors handed on under the same number
 };
 
 class ChildGroup {

@@ -56,7 +56,9 @@ pid_t spawn_with_pipes(const std::vector<std::string>& argv, int* in_fd, int* ou
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv) { pid_ = spawn_with_pipes(argv, &stdin_fd_, &stdout_fd_); }
+ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
+  pid_ = spawn_with_pipes(argv, &stdin_fd_, &stdout_fd_);
+}
 
 ChildProcess::~ChildProcess() {
   if (stdin_fd_ >= 0) close(stdin_fd_);
@@ -74,7 +76,8 @@ std::string ChildProcess::read_line(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {
     if (std::string line; take_line(line)) return line;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) throw std::runtime_error("no line from the child process in time");
     pollfd p{stdout_fd_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

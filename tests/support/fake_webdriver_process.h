@@ -12,8 +12,8 @@ namespace ostrel::test {
 
 struct FakeWebDriver {
   std::uint16_t port = 0;
-  std::string url;                // "http://127.0.0.1:<port>"
-  std::filesystem::path output;   // what it printed: one line per request, bodies with "print-body"
+  std::string url;               // "http://127.0.0.1:<port>"
+  std::filesystem::path output;  // what it printed: one line per request, bodies with "print-body"
   std::unique_ptr<ChildGroup> process;
 
   // The printed output so far.

@@ -33,15 +33,15 @@ std::filesystem::path relative_to(const std::filesystem::path& p, const std::fil
 FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
   write_routes();
   std::vector<std::string> argv = {
-      kPython,
-      std::string(OSTREL_SOURCE_DIR) + "/tests/support/fixture_server.py",
+      kPython,    std::string(OSTREL_SOURCE_DIR) + "/tests/support/fixture_server.py",
       "--routes", core::path_to_utf8(dir_ / "routes.json"),
-      "--log", core::path_to_utf8(dir_ / "requests.log"),
+      "--log",    core::path_to_utf8(dir_ / "requests.log"),
       "--errors", core::path_to_utf8(dir_ / "server.log"),
   };
   if (scheme == Scheme::kHttps) {
     try {
-      run_and_capture({kPython, std::string(OSTREL_SOURCE_DIR) + "/tests/support/test_cert.py", core::path_to_utf8(dir_.path())});
+      run_and_capture(
+          {kPython, std::string(OSTREL_SOURCE_DIR) + "/tests/support/test_cert.py", core::path_to_utf8(dir_.path())});
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("the test certificate was not made: ") + e.what());
     }
@@ -106,8 +106,10 @@ void FixtureServer::write_routes() {
     j["status"] = r.status;
     // Files of the server's folder by their relative name: the server may see the folder
     // under another path (a Windows test program's Linux programs).
-    if (!r.body_file.empty()) j["body_file"] = core::path_to_utf8(relative_to(r.body_file, dir_.path()));
-    else j["body"] = r.body;
+    if (!r.body_file.empty())
+      j["body_file"] = core::path_to_utf8(relative_to(r.body_file, dir_.path()));
+    else
+      j["body"] = r.body;
     j["headers"] = r.headers;
     if (r.delay_seconds > 0) j["delay"] = r.delay_seconds;
     if (r.truncate) j["truncate"] = *r.truncate;
@@ -132,8 +134,6 @@ std::vector<LoggedRequest> FixtureServer::requests() const {
   return out;
 }
 
-void FixtureServer::clear_requests() {
-  std::ofstream out(dir_ / "requests.log", std::ios::trunc);
-}
+void FixtureServer::clear_requests() { std::ofstream out(dir_ / "requests.log", std::ios::trunc); }
 
 }  // namespace ostrel::test

@@ -17,11 +17,11 @@ namespace ostrel::test {
 
 struct FixtureRoute {
   int status = 200;
-  std::string body;                  // UTF-8 text; for bytes use body_file
-  std::filesystem::path body_file;   // served instead of `body` when set
+  std::string body;                 // UTF-8 text; for bytes use body_file
+  std::filesystem::path body_file;  // served instead of `body` when set
   std::map<std::string, std::string> headers;
   double delay_seconds = 0;
-  std::optional<size_t> truncate;    // send only this many body bytes, then close
+  std::optional<size_t> truncate;  // send only this many body bytes, then close
 };
 
 struct LoggedRequest {

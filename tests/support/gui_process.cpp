@@ -71,8 +71,7 @@ std::optional<int> wait_process(pid_t pid, std::chrono::milliseconds timeout) {
   }
 }
 
-Finished run_process(const std::vector<std::string>& argv, const Environment& env,
-                     std::chrono::milliseconds timeout) {
+Finished run_process(const std::vector<std::string>& argv, const Environment& env, std::chrono::milliseconds timeout) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return {};
   const pid_t pid = spawn_with(argv, env, std::nullopt, fds[1]);
@@ -106,9 +105,9 @@ XvfbDisplay::XvfbDisplay() {
   // The writing end must reach Xvfb: drop close-on-exec on it alone.
   fcntl(fds[1], F_SETFD, 0);
   Environment env = base_environment();
-  pid_ = spawn_with({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-                     "tcp", "-noreset"},
-                    env, std::nullopt, -1);
+  pid_ = spawn_with(
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+      env, std::nullopt, -1);
   close(fds[1]);
   // Xvfb writes the display number it took once it is ready.
   std::string number;

@@ -11,7 +11,8 @@ namespace ostrel::gui::testing {
 
 struct KitPage {
   size_t segment = 1;
-  std::string message = "Здравствуйте! 👋 Скидка 20% до пятницы 🔥\nПишите ✔️ если интересно 🎉";
+  std::string message =
+      "Здравствуйте! 👋 Скидка 20% до пятницы 🔥\nПишите ✔️ если интересно 🎉";
   std::optional<std::string> last_pick;
   int help_clicks = 0;
   float start_hover = 0;

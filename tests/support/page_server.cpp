@@ -25,7 +25,8 @@ std::filesystem::path test_site_dir(std::string_view site) { return test_sites_d
 
 PageServer::PageServer(const std::filesystem::path& root) {
   process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-      "/usr/bin/python3", "-u", std::string(OSTREL_SOURCE_DIR) + "/tests/support/page_server.py", core::path_to_utf8(root)});
+      "/usr/bin/python3", "-u", std::string(OSTREL_SOURCE_DIR) + "/tests/support/page_server.py",
+      core::path_to_utf8(root)});
   try {
     port_ = static_cast<std::uint16_t>(std::stoi(process_->read_line(std::chrono::milliseconds(10'000))));
   } catch (const std::exception& e) {

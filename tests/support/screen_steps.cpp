@@ -50,7 +50,8 @@ bool frames_until(UiDriver& ui, const CountingRepaints& repaints, const std::fun
     const int seen = repaints.now;
     ui.frames(1);
     if (done()) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !wait_until([&] { return repaints.now != seen; }, left)) return done();
   }
   return true;

@@ -10,7 +10,8 @@ Screenshot render_screenshot(const XvfbDisplay& display, std::string_view state,
                              std::optional<std::filesystem::path> png) {
   namespace fs = std::filesystem;
   Screenshot shot;
-  shot.png = png.value_or(fs::path(OSTREL_SCREENSHOT_DIR) / (std::string(state) + "-" + std::string(renderer) + ".png"));
+  shot.png =
+      png.value_or(fs::path(OSTREL_SCREENSHOT_DIR) / (std::string(state) + "-" + std::string(renderer) + ".png"));
   fs::create_directories(shot.png.parent_path());
   fs::remove(shot.png);
   TempDir home;

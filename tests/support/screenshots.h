@@ -14,8 +14,8 @@ namespace ostrel::test {
 
 struct Screenshot {
   std::filesystem::path png;
-  int status = -1;      // the program's exit status
-  std::string output;   // what it printed
+  int status = -1;     // the program's exit status
+  std::string output;  // what it printed
   std::optional<Pixels> pixels;
 };
 

@@ -13,8 +13,8 @@ std::string support_script(const char* name) { return std::string(OSTREL_SOURCE_
 }  // namespace
 
 SmtpServer::SmtpServer(const std::string& mode, const std::string& user, const std::string& password) {
-  process_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{kPython, support_script("smtp_server.py"), mode, core::path_to_utf8(dir_.path()), user, password});
+  process_ = std::make_unique<ChildProcess>(std::vector<std::string>{kPython, support_script("smtp_server.py"), mode,
+                                                                     core::path_to_utf8(dir_.path()), user, password});
   port_ = static_cast<uint16_t>(std::stoi(process_->read_line()));
 }
 

@@ -59,7 +59,7 @@ float side(ImVec2 a, ImVec2 b, ImVec2 p) { return (b.x - a.x) * (p.y - a.y) - (b
 
 bool inside_triangle(ImVec2 p, ImVec2 a, ImVec2 b, ImVec2 c) {
   const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-  const bool has_neg = d1 < 0 || d2 < 0 || d3 < 0, has_pos = d1 > 0 || d2 > 0 || d3 > 0;
+  const bool has_neg = d1 < 0 || d2 < 0 || d3<0, has_pos = d1> 0 || d2 > 0 || d3 > 0;
   return !(has_neg && has_pos);
 }
 
@@ -245,9 +245,9 @@ void UiDriver::read_draw_data() {
             ++colours[p.col];
           }
         if (!colours.empty()) {
-          const ImU32 colour =
-              std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })
-                  ->first;
+          const ImU32 colour = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
+                                 return a.second < b.second;
+                               })->first;
           if (!font_cmd) {
             images_.push_back({cmd.TextureId, lo, hi, v(run.front()).uv, v(run.back() + 2).uv, colour, layer});
           } else if ((all_white || all_line) && hi.x > lo.x && hi.y > lo.y) {
@@ -306,8 +306,10 @@ void UiDriver::read_draw_data() {
         const ImFontGlyph& g = *found->glyph;
         const float glyph_w = g.X1 - g.X0, glyph_h = g.Y1 - g.Y0;
         float scale = 1.0f;
-        if (a.uv.x == g.U0 && c.uv.x == g.U1 && glyph_w > 0) scale = (c.pos.x - a.pos.x) / glyph_w;
-        else if (a.uv.y == g.V0 && c.uv.y == g.V1 && glyph_h > 0) scale = (c.pos.y - a.pos.y) / glyph_h;
+        if (a.uv.x == g.U0 && c.uv.x == g.U1 && glyph_w > 0)
+          scale = (c.pos.x - a.pos.x) / glyph_w;
+        else if (a.uv.y == g.V0 && c.uv.y == g.V1 && glyph_h > 0)
+          scale = (c.pos.y - a.pos.y) / glyph_h;
         // A clipped glyph starts further right: recover its pen from the texture offset.
         const float u_span = g.U1 - g.U0;
         const float clipped_left = u_span > 0 ? (a.uv.x - g.U0) / u_span * glyph_w * scale : 0;

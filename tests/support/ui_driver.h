@@ -38,11 +38,11 @@ namespace ostrel::test {
 // put back from their spacing.
 struct DrawnText {
   std::string text;
-  ImVec2 min, max;          // the pen position of the first glyph and the line's far corner
-  ImU32 colour = 0;         // as the toolkit packs it (IM_COL32)
-  float font_size = 0;      // pixels, as drawn
+  ImVec2 min, max;      // the pen position of the first glyph and the line's far corner
+  ImU32 colour = 0;     // as the toolkit packs it (IM_COL32)
+  float font_size = 0;  // pixels, as drawn
   const ImFont* font = nullptr;
-  std::string layer;        // the draw list's owner window
+  std::string layer;  // the draw list's owner window
 };
 
 // A shape filled with one colour (the texture's white pixel): an exact axis-aligned quad or a
@@ -50,8 +50,8 @@ struct DrawnText {
 struct DrawnRect {
   ImVec2 min, max;
   ImU32 colour = 0;
-  bool filled = false;      // the centre lies inside the shape (a frame's outline is not filled)
-  bool exact = false;       // drawn as one quad (no rounding)
+  bool filled = false;  // the centre lies inside the shape (a frame's outline is not filled)
+  bool exact = false;   // drawn as one quad (no rounding)
   std::string layer;
 };
 

@@ -71,20 +71,25 @@ std::vector<ZipEntry> minimal_workbook(const std::string& sheet_data, const std:
   std::vector<ZipEntry> parts = {
       {"[Content_Types].xml",
        R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
-      {"_rels/.rels", R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                      R"(<Relationship Id="rId1" Type=")" + rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+      {"_rels/.rels",
+       R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+       R"(<Relationship Id="rId1" Type=")" +
+           rel + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
       {"xl/workbook.xml", R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")" + ns + R"(" xmlns:r=")" + rel +
                               R"("><sheets><sheet name="Лист1" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
       {"xl/_rels/workbook.xml.rels",
        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-       R"(<Relationship Id="rId1" Type=")" + rel + R"(/worksheet" Target="worksheets/sheet1.xml"/>)"
-       R"(<Relationship Id="rId2" Type=")" + rel + R"(/sharedStrings" Target="sharedStrings.xml"/></Relationships>)"},
+       R"(<Relationship Id="rId1" Type=")" +
+           rel +
+           R"(/worksheet" Target="worksheets/sheet1.xml"/>)"
+           R"(<Relationship Id="rId2" Type=")" +
+           rel + R"(/sharedStrings" Target="sharedStrings.xml"/></Relationships>)"},
       {"xl/worksheets/sheet1.xml", R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")" + ns +
                                        R"("><sheetData>)" + sheet_data + "</sheetData></worksheet>"},
   };
   if (!sst_items.empty()) {
-    parts.push_back({"xl/sharedStrings.xml", R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns=")" + ns + R"(">)" +
-                                                 sst_items + "</sst>"});
+    parts.push_back({"xl/sharedStrings.xml",
+                     R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns=")" + ns + R"(">)" + sst_items + "</sst>"});
   }
   return parts;
 }

@@ -18,7 +18,9 @@ TEST(CharacterCount, ScalarValues) {
       {"❤️", 2},  // heart and its variation selector
       {"✔️ ok", 5},
       {" \n \n", 4},  // blanks and line feeds count
-      {"a\xFF" "b", 3},  // an ill-formed byte counts one
+      {"a\xFF"
+       "b",
+       3},  // an ill-formed byte counts one
   };
   for (const auto& c : cases) EXPECT_EQ(character_count(c.text), c.count) << c.text;
   EXPECT_EQ(character_count_text("Привет ❤️"), "9 симв.");

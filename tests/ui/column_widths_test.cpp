@@ -10,7 +10,7 @@ TEST(ColumnWidths, ThirdForThePreviewWithinItsRange) {
   const struct {
     float x0, right, editor, preview;
   } cases[] = {
-      {0, 1020, 654, 330},  // W 1000: a third is 330
+      {0, 1020, 654, 330},   // W 1000: a third is 330
       {100, 820, 453, 231},  // W 700
       {0, 400, 180, 220},    // W 380: preview at its minimum, editor at its minimum
       {500, 520, 180, 220},  // a very narrow window: W is at least 320

@@ -68,7 +68,9 @@ TEST_F(DelayedStart, ThePopupStandsAboveAnOpenDialog) {
   const ImGuiWindow* journal = ImGui::FindWindowByName("journal_win");
   ASSERT_TRUE(popup && journal);
   ASSERT_TRUE(popup->Rect().Overlaps(journal->Rect())) << "the popup opens over the journal";
-  const auto order = [&](const ImGuiWindow* w) { return g.Windows.index_from_ptr(g.Windows.find(const_cast<ImGuiWindow*>(w))); };
+  const auto order = [&](const ImGuiWindow* w) {
+    return g.Windows.index_from_ptr(g.Windows.find(const_cast<ImGuiWindow*>(w)));
+  };
   EXPECT_GT(order(popup), order(journal));
   ASSERT_TRUE(ui().click("Запланировать"));
   EXPECT_TRUE(app().scheduled_start) << "the click reached the popup";

@@ -48,8 +48,9 @@ TEST(EmailCampaignFromTheScreen, ImportTypeAndSendDeliversPersonalisedLetters) {
   auto app = OstrelApp::create(std::move(services));
   app->section = Section::Email;
 
-  const auto csv = dir.write("адреса.csv", "Имя,E-mail,Город,Компания\nАнна,anna@example.com,Казань,Ромашка\n"
-                              "Борис,boris@example.com,Омск,\"Рога & <Копыта>\"\n");
+  const auto csv = dir.write("адреса.csv",
+                             "Имя,E-mail,Город,Компания\nАнна,anna@example.com,Казань,Ромашка\n"
+                             "Борис,boris@example.com,Омск,\"Рога & <Копыта>\"\n");
   fakes.dialogs->answers.push_back({csv});
 
   test::UiDriver ui;

@@ -19,12 +19,17 @@ TEST(DragRange, ClampsEveryValueIntoItsRange) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {0, kAvitoPauseRange, 1},          {1, kAvitoPauseRange, 1},
-      {20, kAvitoPauseRange, 20},        {3600, kAvitoPauseRange, 3600},
-      {3601, kAvitoPauseRange, 3600},    {99999, kAvitoPauseRange, 3600},
+      {0, kAvitoPauseRange, 1},
+      {1, kAvitoPauseRange, 1},
+      {20, kAvitoPauseRange, 20},
+      {3600, kAvitoPauseRange, 3600},
+      {3601, kAvitoPauseRange, 3600},
+      {99999, kAvitoPauseRange, 3600},
       {4294967295u, kAvitoPauseRange, 3600},
-      {0, kAvitoLimitRange, 1},          {100000, kAvitoLimitRange, 100000},
-      {100001, kAvitoLimitRange, 100000}, {50, kAvitoLimitRange, 50},
+      {0, kAvitoLimitRange, 1},
+      {100000, kAvitoLimitRange, 100000},
+      {100001, kAvitoLimitRange, 100000},
+      {50, kAvitoLimitRange, 50},
       {7, DragRange{5, 3}, 5},
   };
   for (const Case& c : cases) {
@@ -57,7 +62,11 @@ TEST(EmailPreview, FillsPlaceholdersAndReducesTheHtml) {
       {{}, "", "", true, "", ""},
       {{anna()}, "  \t", " \n ", true, "", ""},
       {{}, "Для {{email}}", "<p>Привет, {{имя}}!</p>", false, "Для ivan@example.com", "Привет, !"},
-      {{anna()}, "{{Имя}}, скидка", "<p>{{город}}</p><p>{{email}}</p>", false, "Анна 🌸, скидка",
+      {{anna()},
+       "{{Имя}}, скидка",
+       "<p>{{город}}</p><p>{{email}}</p>",
+       false,
+       "Анна 🌸, скидка",
        "Казань\nanna@mail.test"},
       {{anna()}, "{{фамилия}}", "<b>x</b>", false, "(без темы)", "x"},
       {{anna()}, "{Привет|Здравствуйте}", "", false, "{Привет|Здравствуйте}", ""},

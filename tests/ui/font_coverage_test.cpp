@@ -52,13 +52,27 @@ std::string read_literal(const std::string& s, size_t& i, char quote) {
     ++i;
     const char e = s[i++];
     switch (e) {
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case 'a': out += '\a'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'v': out += '\v'; break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'a':
+        out += '\a';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'v':
+        out += '\v';
+        break;
       case 'x': {
         int v = 0;
         while (i < s.size() && hex_value(s[i]) >= 0) v = v * 16 + hex_value(s[i++]);
@@ -180,7 +194,8 @@ TEST_F(FontCoverage, EveryCharacterOfTheDrawingCodeHasAGlyph) {
   }
   EXPECT_GT(files, 10u);
   // Symbols the screens quote beyond the ones already in the code.
-  for (char32_t cp : std::u32string(U"—…•→⚠⏸▶✓✗×«»\u2009＋▾☰·–№°✔✕☐☑\u00A0\U0001F916"))
+  for (char32_t cp :
+       std::u32string(U"—…•→⚠⏸▶✓✗×«»\u2009＋▾☰·–№°✔✕☐☑\u00A0\U0001F916"))
     where.try_emplace(cp, "(the screens' symbols)");
 
   for (FontFace face : kFaces) {
@@ -188,8 +203,8 @@ TEST_F(FontCoverage, EveryCharacterOfTheDrawingCodeHasAGlyph) {
       ImFont* f = font(face, size);
       for (const auto& [cp, file] : where) {
         const ImFontGlyph* g = f->FindGlyphNoFallback(static_cast<ImWchar>(cp));
-        EXPECT_NE(g, nullptr) << "U+" << std::hex << std::uppercase << static_cast<uint32_t>(cp) << " ("
-                              << file << ") in " << kFaceNames[static_cast<int>(face)] << " " << std::dec << size;
+        EXPECT_NE(g, nullptr) << "U+" << std::hex << std::uppercase << static_cast<uint32_t>(cp) << " (" << file
+                              << ") in " << kFaceNames[static_cast<int>(face)] << " " << std::dec << size;
       }
     }
   }

@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "ui/assets/embedded_assets.h"
 #include "core/utf8.h"
+#include "ui/assets/embedded_assets.h"
 
 namespace ostrel::gui::ui {
 namespace {
@@ -62,7 +62,7 @@ TEST_F(Fonts, NearestBakedSizeIsChosen) {
       {FontFace::Proportional, 13.8f, 14.0f}, {FontFace::Proportional, 100.0f, 40.0f},
       {FontFace::Proportional, 1.0f, 10.0f},  {FontFace::Strong, 10.5f, 11.0f},
       {FontFace::Strong, 16.0f, 16.0f},       {FontFace::Monospace, 12.5f, 13.0f},
-      {FontFace::Monospace, 22.0f, 22.0f},   {FontFace::Monospace, 30.0f, 22.0f},
+      {FontFace::Monospace, 22.0f, 22.0f},    {FontFace::Monospace, 30.0f, 22.0f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(font(c.face, c.asked)->FontSize, c.got) << c.asked;
 }

@@ -8,12 +8,14 @@
 namespace ostrel::gui::ui::messengers {
 namespace {
 
-constexpr const char* kChrome = "Google Chrome не найден на компьютере. Установите Chrome или выберите браузер Firefox.";
+constexpr const char* kChrome =
+    "Google Chrome не найден на компьютере. Установите Chrome или выберите браузер Firefox.";
 constexpr const char* kFirefox = "Firefox не найден на компьютере. Установите Firefox или выберите Chrome.";
 constexpr const char* kVersion =
     "Версия драйвера не совпадает с установленным Chrome. Обновите Chrome (или перезапустите драйвер).";
 constexpr const char* kStart = "Не удалось запустить WebDriver. Проверьте, что установлен Chrome/Firefox.";
-constexpr const char* kSession = "Не удалось открыть браузер. Проверьте установку Chrome/Firefox и совместимость драйвера.";
+constexpr const char* kSession =
+    "Не удалось открыть браузер. Проверьте установку Chrome/Firefox и совместимость драйвера.";
 constexpr const char* kNoLink = "Нет связи с WebDriver. Драйвер не запущен или занят другой порт.";
 
 TEST(FriendlyError, TableOfConditions) {

@@ -38,10 +38,22 @@ struct ModeCase {
 };
 
 const ModeCase kModes[] = {
-    {"wait for reply", 0, &OstrelApp::show_wait_mode_help, "mode_help_wait", "Режим «Ждать ответа»",
-     wait_mode_help_items, "пример_ожидание.xlsx", {"Телефон", "Приветствие", "Ожидание, мин", "Сообщение"}},
-    {"template", 1, &OstrelApp::show_template_help, "mode_help_tpl", "Шаблон (.xlsx)", template_mode_help_items,
-     "пример_шаблон.xlsx", {"Телефон", "Сообщение", "Пауза, сек", "Имя"}},
+    {"wait for reply",
+     0,
+     &OstrelApp::show_wait_mode_help,
+     "mode_help_wait",
+     "Режим «Ждать ответа»",
+     wait_mode_help_items,
+     "пример_ожидание.xlsx",
+     {"Телефон", "Приветствие", "Ожидание, мин", "Сообщение"}},
+    {"template",
+     1,
+     &OstrelApp::show_template_help,
+     "mode_help_tpl",
+     "Шаблон (.xlsx)",
+     template_mode_help_items,
+     "пример_шаблон.xlsx",
+     {"Телефон", "Сообщение", "Пауза, сек", "Имя"}},
 };
 
 // The window host over the real messengers screen.

@@ -14,7 +14,8 @@ namespace {
 class RecordingUploader final : public TextureUploader {
  public:
   std::optional<ImTextureID> upload_rgba(const unsigned char* pixels, int width, int height) override {
-    uploads.push_back({width, height, std::vector<unsigned char>(pixels, pixels + static_cast<size_t>(width) * height * 4)});
+    uploads.push_back(
+        {width, height, std::vector<unsigned char>(pixels, pixels + static_cast<size_t>(width) * height * 4)});
     return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(uploads.size()));
   }
   void release(ImTextureID id) override { released.push_back(reinterpret_cast<intptr_t>(id)); }
@@ -71,8 +72,8 @@ TEST(Images, EveryEmojiPictureIsA72PixelSquareWithAPicture) {
     EXPECT_EQ(pic->height, 72) << asset.name;
     int opaque = 0;
     for (size_t i = 3; i < pic->rgba.size(); i += 4) opaque += pic->rgba[i] > 200 ? 1 : 0;
-    EXPECT_GT(opaque, 72 * 72 / 10) << asset.name;   // something is drawn
-    EXPECT_EQ(pic->rgba[3], 0) << asset.name;        // the corner is see-through
+    EXPECT_GT(opaque, 72 * 72 / 10) << asset.name;  // something is drawn
+    EXPECT_EQ(pic->rgba[3], 0) << asset.name;       // the corner is see-through
   }
   EXPECT_GE(pictures, 31);
 }

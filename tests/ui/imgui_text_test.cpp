@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/assets/fonts.h"
 #include "core/utf8.h"
+#include "ui/assets/fonts.h"
 
 namespace ostrel::gui::ui {
 namespace {

@@ -56,7 +56,9 @@ struct Form {
 
 class ItemProbeTest : public ::testing::Test {
  protected:
-  void SetUp() override { ui.frame([this] { form.draw(); }); }
+  void SetUp() override {
+    ui.frame([this] { form.draw(); });
+  }
   UiDriver ui;
   Form form;
 };

@@ -77,8 +77,7 @@ TEST(RichTextTokens, WordsKeepTheirBlankAndEmojiBecomePictures) {
 
 TEST(RichTextTokens, LongestMatchWinsThenTheFirstInListOrder) {
   const std::vector<std::string_view> list = {"a", "ab", "ab", "b"};
-  EXPECT_EQ(rules::rich_text_tokens("abx", list),
-            (std::vector<RichTextToken>{pic("ab", 1), word("x")}));
+  EXPECT_EQ(rules::rich_text_tokens("abx", list), (std::vector<RichTextToken>{pic("ab", 1), word("x")}));
   EXPECT_EQ(rules::rich_text_tokens("ba", list), (std::vector<RichTextToken>{pic("b", 3), pic("a", 0)}));
 }
 

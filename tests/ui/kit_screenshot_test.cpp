@@ -65,16 +65,16 @@ TEST_P(KitScreenshot, PresetsSegmentStartButtonAndEmojiLookRight) {
   };
   for (const Probe& p : probes) {
     const Rgb got = px.at(static_cast<int>(p.at.x), static_cast<int>(p.at.y));
-    EXPECT_TRUE(near(got, rgb_hex(p.colour), p.tolerance))
-        << p.place << " at " << p.at.x << "," << p.at.y << " is " << hex_text(got) << ", not "
-        << hex_text(rgb_hex(p.colour));
+    EXPECT_TRUE(near(got, rgb_hex(p.colour), p.tolerance)) << p.place << " at " << p.at.x << "," << p.at.y << " is "
+                                                           << hex_text(got) << ", not " << hex_text(rgb_hex(p.colour));
   }
   // The selected segment item is white on the track.
   EXPECT_GT(px.count_near(rgb_hex(0xFFFFFF), 1, static_cast<int>(kSegmentAt.x), static_cast<int>(kSegmentAt.y),
                           static_cast<int>(kSegmentAt.x) + 230, static_cast<int>(kSegmentAt.y) + 32),
             800);
   // The shadow under the start button: bluish on the white card.
-  const Rgb shadow = px.at(static_cast<int>(kStartAt.x + kStartSize.x / 2), static_cast<int>(kStartAt.y + kStartSize.y + 4));
+  const Rgb shadow =
+      px.at(static_cast<int>(kStartAt.x + kStartSize.x / 2), static_cast<int>(kStartAt.y + kStartSize.y + 4));
   EXPECT_GT(shadow.b, shadow.r + 15) << hex_text(shadow);
   // Emoji in colour: the open picker below its button, and the preview bubble.
   const ImVec2 grid = gui::testing::kMessageCardAt + ImVec2(20, 60);

@@ -16,8 +16,8 @@ TEST(KitPage, EveryControlIsDrawnAndFoundByItsLabel) {
   page.open_picker = true;
   ui.frame([&] { gui::testing::draw_kit_page(page); });
   ui.frames(2);
-  for (const char* label : {"Добавить", "Журнал", "Импорт", "Выбрать шаблон…", "Очистить", "?", "WhatsApp",
-                            "Telegram", "Max", "Старт рассылки", "Эмодзи", gui::testing::kKitMessageField})
+  for (const char* label : {"Добавить", "Журнал", "Импорт", "Выбрать шаблон…", "Очистить", "?", "WhatsApp", "Telegram",
+                            "Max", "Старт рассылки", "Эмодзи", gui::testing::kKitMessageField})
     EXPECT_TRUE(ui.has(label)) << label;
   for (const auto& e : gui::ui::emoji::list()) EXPECT_TRUE(ui.has(e.text)) << e.uri;
   EXPECT_TRUE(ui.text("12:04"));

@@ -347,7 +347,7 @@ TEST_F(MessageFieldTest, ANeverFocusedFieldGetsTheEmojiAppended) {
 TEST_F(MessageFieldTest, ASelectionGetsTheEmojiInFrontAndTheCursorRightAfterIt) {
   ASSERT_TRUE(ui.click("##message"));
   ui.key(ImGuiKey_Home, ImGuiMod_Ctrl);
-  for (int i = 0; i < 7; ++i) ui.key(ImGuiKey_RightArrow);                 // after "Привет "
+  for (int i = 0; i < 7; ++i) ui.key(ImGuiKey_RightArrow);                  // after "Привет "
   for (int i = 0; i < 3; ++i) ui.key(ImGuiKey_RightArrow, ImGuiMod_Shift);  // "мир" selected
   pick(kWave);
   EXPECT_EQ(message, "Привет " + kWave + "мир");
@@ -530,7 +530,8 @@ TEST(Layout, CentredWrappedTextAndAnExactRegion) {
     ImGui::BeginChild("column", ImVec2(300, 400));
     left = ImGui::GetCursorScreenPos().x;
     avail = ImGui::GetContentRegionAvail().x;
-    kit::centred_wrapped_text("Автоответчик: автоматические ответы на входящие сообщения", {13.5f, rgb_colour(0x8A94A6)}, 200);
+    kit::centred_wrapped_text("Автоответчик: автоматические ответы на входящие сообщения",
+                              {13.5f, rgb_colour(0x8A94A6)}, 200);
     {
       kit::Frame fixed({}, {.width = 220, .height = 32});
       kit::label("поле", {12, rgb_colour(0x5B6675)});

@@ -1,8 +1,8 @@
 // The all-recipients and all-e-mails windows driven headless: opening from the recipients
 // card, closing, the masked input, adding and removing with the statuses kept in step, the
 // count word, clearing, a list of 100,000 scrolled to its end, and the address rows.
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -15,8 +15,8 @@
 #include "core/utf8.h"
 #include "support/ui_driver.h"
 #include "support/windows_ui.h"
-#include "ui/kit/recipients.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/recipients.h"
 #include "ui/screens/screens.h"
 
 namespace ostrel::test {
@@ -34,7 +34,9 @@ constexpr const char* kEmailInput = "##all_emails_input";
 std::vector<std::string> numbers(size_t count) {
   std::vector<std::string> out;
   out.reserve(count);
-  for (size_t i = 0; i < count; ++i) out.push_back(fmt::format("+7(9{:02})1{:02}-{:02}-{:02}", i / 1000000 % 100, i / 10000 % 100, i / 100 % 100, i % 100));
+  for (size_t i = 0; i < count; ++i)
+    out.push_back(
+        fmt::format("+7(9{:02})1{:02}-{:02}-{:02}", i / 1000000 % 100, i / 10000 % 100, i / 100 % 100, i % 100));
   return out;
 }
 
@@ -250,7 +252,7 @@ TEST_F(AllRecipientsWindow, TheBadgeWordFollowsTheCount) {
   const struct {
     size_t count;
     const char* text;
-  } cases[] = {{1, "1 номер"},  {21, "21 номер"},  {3, "3 номера"},
+  } cases[] = {{1, "1 номер"},   {21, "21 номер"},   {3, "3 номера"},
                {0, "0 номеров"}, {11, "11 номеров"}, {112, "112 номеров"}};
   open();
   for (const auto& c : cases) {

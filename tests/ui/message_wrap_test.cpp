@@ -30,8 +30,10 @@ class MessageWrap : public ::testing::Test {
       ImGui::SetNextWindowPos(ImVec2(0, 0));
       ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
       ImGui::Begin("body", nullptr, ImGuiWindowFlags_NoDecoration);
-      if (app->section == gui::Section::Email) gui::ui::email::compose_card(*app, 600, 500);
-      else gui::ui::central::show_messengers(*app, fakes.ui);
+      if (app->section == gui::Section::Email)
+        gui::ui::email::compose_card(*app, 600, 500);
+      else
+        gui::ui::central::show_messengers(*app, fakes.ui);
       ImGui::End();
     });
     ui.frames(2);
@@ -43,8 +45,8 @@ class MessageWrap : public ::testing::Test {
     std::vector<DrawnText> lines;
     if (!item) return lines;
     for (const DrawnText& t : ui.texts())
-      if ((colour == 0 || t.colour == colour) && t.min.y >= item->min.y && t.min.y < item->max.y && t.min.x >= item->min.x &&
-          t.min.x < item->max.x)
+      if ((colour == 0 || t.colour == colour) && t.min.y >= item->min.y && t.min.y < item->max.y &&
+          t.min.x >= item->min.x && t.min.x < item->max.x)
         lines.push_back(t);
     return lines;
   }
@@ -73,8 +75,10 @@ TEST_F(MessageWrap, TypingEnterAndPasteKeepTheTextAsTyped) {
   ui.type("П");
   EXPECT_EQ(app->message, kLong + " И ещё несколько слов в конце\nП");
   ui.paste(" вставка из буфера обмена, длинная настолько, что займёт ещё одну строку поля");
-  EXPECT_EQ(app->message,
-            kLong + " И ещё несколько слов в конце\nП вставка из буфера обмена, длинная настолько, что займёт ещё одну строку поля");
+  EXPECT_EQ(
+      app->message,
+      kLong +
+          " И ещё несколько слов в конце\nП вставка из буфера обмена, длинная настолько, что займёт ещё одну строку поля");
   for (const DrawnText& line : field_lines(kField, rgb_colour(0x16233A)))
     EXPECT_LE(line.max.x, ui.item(kField)->max.x - 14 + 0.5f) << line.text;
 }

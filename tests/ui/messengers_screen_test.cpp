@@ -13,8 +13,8 @@
 #include "core/fs_path.h"
 #include "support/app_fakes.h"
 #include "support/temp_dir.h"
-#include "support/zip_builder.h"
 #include "support/ui_driver.h"
+#include "support/zip_builder.h"
 #include "ui/screens/screens.h"
 
 namespace ostrel::test {
@@ -107,8 +107,10 @@ TEST_F(MessengersScreen, InputRules) {
     app->phone_input.clear();
     show();
     ASSERT_TRUE(ui.click(kInput));
-    if (c.paste) ui.paste(c.typed);
-    else ui.type_keys(c.typed);
+    if (c.paste)
+      ui.paste(c.typed);
+    else
+      ui.type_keys(c.typed);
     EXPECT_EQ(app->phone_input, c.kept);
     ui.escape();
   }
@@ -256,17 +258,21 @@ TEST_F(MessengersScreen, AFileWithoutNumbersKeepsTheListAndSaysWhy) {
   } cases[] = {
       {"пусто.txt", "", false, "В файле «пусто.txt» не найдено ни одного номера — список оставлен как был."},
       {"мусор.txt", "привет\nне номер\n12\n", false, "В файле «мусор.txt» не найдено ни одного номера"},
-      {"list.xlsx", std::string("\x13\x8f\x00\xa7 random bytes \xff\xfe", 20), true, "Файл «list.xlsx» — не книга Excel"},
+      {"list.xlsx", std::string("\x13\x8f\x00\xa7 random bytes \xff\xfe", 20), true,
+       "Файл «list.xlsx» — не книга Excel"},
       {"архив.xlsx", test::make_zip({{"readme.txt", "не книга"}}), true, "Файл «архив.xlsx» — не книга Excel"},
-      {"битая.xlsx", [] {
+      {"битая.xlsx",
+       [] {
          auto parts = test::minimal_workbook("<row r=\"1\"><c r=\"A1\"><v>79001234567</v></c></row>");
          for (auto& part : parts)
            if (part.name == "xl/workbook.xml") part.data = "<workbook><sheets><sheet";
          return test::make_zip(parts);
-       }(), true, "Книга Excel «битая.xlsx» повреждена"},
+       }(),
+       true, "Книга Excel «битая.xlsx» повреждена"},
       {"без листов.xlsx", test::make_zip(test::workbook_without_sheets()), true,
        "В книге Excel «без листов.xlsx» нет ни одного листа."},
-      {"пустая.xlsx", test::make_zip(test::minimal_workbook("")), true, "В файле «пустая.xlsx» не найдено ни одного номера"},
+      {"пустая.xlsx", test::make_zip(test::minimal_workbook("")), true,
+       "В файле «пустая.xlsx» не найдено ни одного номера"},
   };
   const fs::path good = dir.write("хорошие.txt", "+7 900 111-22-33\n");
   for (const auto& c : cases) {
@@ -304,8 +310,8 @@ TEST_F(MessengersScreen, ErrorCardTextsAndDetails) {
     const char* shown;
     bool more;
   } cases[] = {
-      {"Session not created: THIS VERSION OF CHROMEDRIVER ONLY SUPPORTS Chrome 114",
-       "Версия драйвера не совпадает", true},
+      {"Session not created: THIS VERSION OF CHROMEDRIVER ONLY SUPPORTS Chrome 114", "Версия драйвера не совпадает",
+       true},
       {"Не удалось запустить WebDriver: SESSION NOT CREATED", "Не удалось запустить WebDriver. Проверьте", true},
       {"Не удалось запустить WebDriver: session not created (version 120)", "Версия драйвера не совпадает", true},
       {"Нет адресатов", "Нет адресатов", false},

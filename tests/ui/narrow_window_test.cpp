@@ -75,7 +75,8 @@ TEST_F(NarrowWindow, TheAttachmentButtonIsReachedByScrollingTheLetterColumn) {
   app().section = gui::Section::Email;
   app().email_attachments = {dir_ / "прайс.pdf"};
   std::vector<core::EmailRecipient> list;
-  for (int i = 0; i < 6; ++i) list.push_back(core::EmailRecipient::plain("client" + std::to_string(i) + "@example.com"));
+  for (int i = 0; i < 6; ++i)
+    list.push_back(core::EmailRecipient::plain("client" + std::to_string(i) + "@example.com"));
   app().set_emails(std::move(list));  // two rows of chips
   show(ImVec2(900, 640));
   const auto title = ui().text("Письмо");

@@ -25,12 +25,12 @@ TEST(PhoneMask, GrowsDigitByDigit) {
       {"89001234567", "+7(900)123-45-67"},
       {"79001234567", "+7(900)123-45-67"},
       {"+7 (900) 123-45-67", "+7(900)123-45-67"},
-      {"900123456789", "+7(900)123-45-67"},          // at most ten digits
+      {"900123456789", "+7(900)123-45-67"},  // at most ten digits
       {"8 900 123 45 67 99", "+7(900)123-45-67"},
       {"0", "+7(0"},
-      {"77", "+7(7"},                                 // only the first 7 is dropped
+      {"77", "+7(7"},  // only the first 7 is dropped
       {"абв - ()", ""},
-      {"٣٤", ""},                                     // digits of other scripts are not ASCII
+      {"٣٤", ""},  // digits of other scripts are not ASCII
   };
   for (const auto& c : cases) EXPECT_EQ(format_phone_mask(c.typed), c.masked) << c.typed;
 }
@@ -48,9 +48,9 @@ TEST(PluralNomer, CountsOfTheHeader) {
   const struct {
     uint64_t n;
     const char* word;
-  } cases[] = {{0, "номеров"}, {1, "номер"},    {2, "номера"},   {3, "номера"},  {4, "номера"},
-               {5, "номеров"}, {11, "номеров"}, {12, "номеров"}, {14, "номеров"}, {21, "номер"},
-               {22, "номера"}, {112, "номеров"}, {111, "номеров"}, {101, "номер"}, {1004, "номера"}};
+  } cases[] = {{0, "номеров"}, {1, "номер"},     {2, "номера"},    {3, "номера"},   {4, "номера"},
+               {5, "номеров"}, {11, "номеров"},  {12, "номеров"},  {14, "номеров"}, {21, "номер"},
+               {22, "номера"}, {112, "номеров"}, {111, "номеров"}, {101, "номер"},  {1004, "номера"}};
   for (const auto& c : cases) EXPECT_EQ(plural_nomer(c.n), c.word) << c.n;
 }
 
@@ -66,7 +66,7 @@ TEST(MaskedInput, WhatStaysAsTyped) {
       {"Z", false, std::nullopt},
       {"+380 50 123 45 67", true, std::nullopt},  // full-number mode: no mask
       {"8900", true, std::nullopt},
-      {"+7(900", false, std::nullopt},            // already masked
+      {"+7(900", false, std::nullopt},  // already masked
       {"", false, std::nullopt},
       {"8", false, ""},
       {"Иван", false, ""},

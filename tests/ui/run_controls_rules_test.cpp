@@ -17,14 +17,17 @@ TEST(MessengerStart, AllowedByModeAndInput) {
   const Case cases[] = {
       {{.use_template = true, .template_path = "a.xlsx"}, true, "template with a workbook, no phones"},
       {{.use_template = true, .template_path = ""}, false, "template without a workbook"},
-      {{.use_template = true, .template_path = "", .phone_count = 3, .message = "hi"}, false, "template ignores phones"},
+      {{.use_template = true, .template_path = "", .phone_count = 3, .message = "hi"},
+       false,
+       "template ignores phones"},
       {{.phone_count = 0, .message = "Привет"}, false, "plain without phones"},
       {{.phone_count = 2, .message = "Привет"}, true, "plain with phones and message"},
       {{.phone_count = 2, .message = " \t\u00a0"}, false, "blank message"},
       {{.phone_count = 2, .check_only = true, .message = ""}, true, "check only needs no message"},
       {{.phone_count = 0, .check_only = true}, false, "check only needs phones"},
       {{.wait_for_reply = true, .template_path = "wait.xlsx"}, true, "wait-for-reply with a workbook"},
-      {{.wait_for_reply = true, .template_path = "", .phone_count = 2, .message = "hi"}, false,
+      {{.wait_for_reply = true, .template_path = "", .phone_count = 2, .message = "hi"},
+       false,
        "wait-for-reply without a workbook"},
   };
   for (const auto& c : cases) EXPECT_EQ(messenger_start_allowed(c.in), c.allowed) << c.why;
@@ -106,8 +109,8 @@ TEST(Summaries, WordFormsAndCharacters) {
     size_t n;
     const char* summary;
   };
-  const Case cases[] = {{0, "0 номеров"}, {1, "1 номер"},    {2, "2 номера"},    {4, "4 номера"},
-                        {5, "5 номеров"}, {11, "11 номеров"}, {14, "14 номеров"}, {21, "21 номер"},
+  const Case cases[] = {{0, "0 номеров"},  {1, "1 номер"},       {2, "2 номера"},    {4, "4 номера"},
+                        {5, "5 номеров"},  {11, "11 номеров"},   {14, "14 номеров"}, {21, "21 номер"},
                         {23, "23 номера"}, {111, "111 номеров"}, {101, "101 номер"}};
   for (const auto& c : cases) EXPECT_EQ(messenger_summary(c.n, ""), std::string(c.summary) + " · 0 симв.") << c.n;
   EXPECT_EQ(messenger_summary(21, "Привет"), "21 номер · 6 симв.");

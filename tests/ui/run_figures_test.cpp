@@ -87,7 +87,8 @@ TEST_F(RunFigures, EveryModeCountsWhatItsRunReports) {
     app().check_only = c.mode == Mode::CheckOnly;
     app().message = "Здравствуйте";
     std::vector<std::vector<BookCell>> rows;
-    for (int i = 0; i < 10; ++i) rows.push_back({phone(i), std::string("Привет"), std::string("1"), std::string("Ещё")});
+    for (int i = 0; i < 10; ++i)
+      rows.push_back({phone(i), std::string("Привет"), std::string("1"), std::string("Ещё")});
     app().template_path = write_book(dir_.path() / "шаблон.xlsx", rows).string();
     app().clear_phones();
     if (c.mode == Mode::Plain || c.mode == Mode::CheckOnly)
@@ -175,8 +176,8 @@ TEST_F(RunFigures, EachBarShowsOnlyItsOwnRun) {
   app().email_html = "<p>Текст</p>";
   fakes().engines->journal_lines = {"[1/2] a@example.org", "✓ Отправлено a@example.org", "[2/2] b@example.org",
                                     "✓ Отправлено b@example.org"};
-  fakes().engines->email_result =
-      std::vector<core::DeliveryRecord>{{"a@example.org", "", "10:00:00", true}, {"b@example.org", "", "10:00:01", true}};
+  fakes().engines->email_result = std::vector<core::DeliveryRecord>{{"a@example.org", "", "10:00:00", true},
+                                                                    {"b@example.org", "", "10:00:01", true}};
   draw();
   ASSERT_TRUE(ui().click("Отправить"));
   fakes().threads->run();

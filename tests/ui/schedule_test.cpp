@@ -26,8 +26,10 @@ class BerlinTime : public ::testing::Test {
     tzset();
   }
   void TearDown() override {
-    if (saved_) setenv("TZ", saved_->c_str(), 1);
-    else unsetenv("TZ");
+    if (saved_)
+      setenv("TZ", saved_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -43,13 +45,26 @@ TEST_F(BerlinTime, ReadsHoursAndMinutesOrNothing) {
   };
   const auto today_905 = local_moment(2025, 6, 14, 9, 5);
   const Case cases[] = {
-      {"9:5", today_905},       {"09:05", today_905},     {"+9:+5", today_905},  {" 9 : 05 ", today_905},
+      {"9:5", today_905},
+      {"09:05", today_905},
+      {"+9:+5", today_905},
+      {" 9 : 05 ", today_905},
       {"\t09:\u00a005", today_905},
       {"7:59", local_moment(2025, 6, 15, 7, 59)},  // earlier today: tomorrow
-      {"23:59", local_moment(2025, 6, 14, 23, 59)}, {"0:0", local_moment(2025, 6, 15, 0, 0)},
-      {"24:00", std::nullopt},  {"12:60", std::nullopt},  {"12.30", std::nullopt}, {"12:30:00", std::nullopt},
-      {"-1:30", std::nullopt},  {":30", std::nullopt},    {"12:", std::nullopt},   {"", std::nullopt},
-      {"1 2:30", std::nullopt}, {"++1:30", std::nullopt}, {"12:3a", std::nullopt}, {"4294967296:00", std::nullopt},
+      {"23:59", local_moment(2025, 6, 14, 23, 59)},
+      {"0:0", local_moment(2025, 6, 15, 0, 0)},
+      {"24:00", std::nullopt},
+      {"12:60", std::nullopt},
+      {"12.30", std::nullopt},
+      {"12:30:00", std::nullopt},
+      {"-1:30", std::nullopt},
+      {":30", std::nullopt},
+      {"12:", std::nullopt},
+      {"", std::nullopt},
+      {"1 2:30", std::nullopt},
+      {"++1:30", std::nullopt},
+      {"12:3a", std::nullopt},
+      {"4294967296:00", std::nullopt},
       {"00000000000000000009:05", today_905},
   };
   for (const auto& c : cases) {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/fs_path.h"
 #include "app/ostrel_app.h"
 #include "core/config.h"
+#include "core/fs_path.h"
 #include "support/temp_dir.h"
 #include "support/toml_readback.h"
 #include "support/windows_ui.h"

@@ -117,7 +117,8 @@ TEST(SmtpSettingsWindow, ATestResultComesIntoViewAndTheFieldTakesItsRow) {
     const char* shown;
   } cases[] = {
       {"success", Outcome::success(), "✓ Письмо отправлено — проверьте почту."},
-      {"failure", Outcome::failure("535 5.7.8 неверный логин или пароль"), "Ошибка: 535 5.7.8 неверный логин или пароль"},
+      {"failure", Outcome::failure("535 5.7.8 неверный логин или пароль"),
+       "Ошибка: 535 5.7.8 неверный логин или пароль"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -27,11 +27,11 @@ TEST(SoftWrap, BreaksAtTheLastBlankBeforeTheWordThatDoesNotFit) {
       {"short", 10, "short"},
       {"один два три", 8, "один два\nтри"},
       {"один два три", 6, "один\nдва\nтри"},
-      {"aaa  bbb", 5, "aaa \nbbb"},           // the blanks before the break stay on the line
+      {"aaa  bbb", 5, "aaa \nbbb"},            // the blanks before the break stay on the line
       {"  aaaaaaaa bb", 4, "  aaaaaaaa\nbb"},  // a leading blank is not a break, a long word stays whole
-      {"ab cd\nef gh", 5, "ab cd\nef gh"},    // line feeds of the text start new paragraphs
+      {"ab cd\nef gh", 5, "ab cd\nef gh"},     // line feeds of the text start new paragraphs
       {"ab cd ef\ngh ij kl", 5, "ab cd\nef\ngh ij\nkl"},
-      {"ab   ", 2, "ab   "},                  // blanks at the end never break
+      {"ab   ", 2, "ab   "},  // blanks at the end never break
       {"Привет 👋 мир", 8, "Привет 👋\nмир"},
   };
   for (const auto& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.shown) << c.text << " / " << c.width;
@@ -78,8 +78,7 @@ TEST(SoftWrap, ARestoredTextGetsItsBlanksBack) {
   EXPECT_EQ(core::encode_utf8(text_after_restore(now_shown, now, first_shown, 5, kOne)), "ab cd ef gh");
   // A line feed the user typed stays where the wrap would not break.
   const std::u32string typed = core::decode_utf8("ab\ncd");
-  EXPECT_EQ(core::encode_utf8(text_after_restore(now_shown, now, wrap_at_blanks(typed, 5, kOne), 5, kOne)),
-            "ab\ncd");
+  EXPECT_EQ(core::encode_utf8(text_after_restore(now_shown, now, wrap_at_blanks(typed, 5, kOne), 5, kOne)), "ab\ncd");
 }
 
 }  // namespace

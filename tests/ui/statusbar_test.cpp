@@ -27,8 +27,8 @@ class StatusBar : public ShellTest {
 
   // Ten recipients, none processed, the run in progress.
   void running_with_ten(bool random_pause) {
-    app().set_phones({"+79000000000", "+79000000001", "+79000000002", "+79000000003", "+79000000004",
-                      "+79000000005", "+79000000006", "+79000000007", "+79000000008", "+79000000009"});
+    app().set_phones({"+79000000000", "+79000000001", "+79000000002", "+79000000003", "+79000000004", "+79000000005",
+                      "+79000000006", "+79000000007", "+79000000008", "+79000000009"});
     app().random_pause = random_pause;
     app().config.pause_min = 5;
     app().config.pause_max = 15;

@@ -66,7 +66,7 @@ TEST_F(Theme, EveryFrameStartsAgainFromTheTheme) {
   s.WindowRounding = 0;
   s.Colors[ImGuiCol_Text] = ImVec4(1, 0, 0, 1);
   s.Colors[ImGuiCol_ScrollbarGrab] = ImVec4(1, 0, 0, 1);  // a light colour, not the theme's own
-  s.ScrollbarSize = 21;                                    // not a visual: kept
+  s.ScrollbarSize = 21;                                   // not a visual: kept
   theme::apply(ctx_);
   EXPECT_EQ(s.ItemSpacing.x, 8.0f);
   EXPECT_FLOAT_EQ(s.WindowRounding, 14.0f);

@@ -137,8 +137,8 @@ void check_dialog_over_page(const Pixels& px, std::vector<std::string>& problems
     return;
   }
   if (std::abs(left + right - (w - 1)) > 3 || left < 60)
-    problems.push_back("the card spans x " + std::to_string(left) + " to " + std::to_string(right) +
-                       " on row " + std::to_string(row) + ": not a dialog centred on the page");
+    problems.push_back("the card spans x " + std::to_string(left) + " to " + std::to_string(right) + " on row " +
+                       std::to_string(row) + ": not a dialog centred on the page");
 }
 
 constexpr uint32_t kStopFill = 0x16233A;
@@ -184,10 +184,14 @@ void check_known_look(const Pixels& px, const std::string& name, std::vector<std
 std::string html_escaped(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
   return out;
 }
@@ -291,9 +295,9 @@ Pixels filled(int width, int height, uint32_t colour) {
   px.width = width;
   px.height = height;
   const Rgb c = rgb_hex(colour);
-  for (int i = 0; i < width * height; ++i) px.rgb.insert(px.rgb.end(), {static_cast<unsigned char>(c.r),
-                                                                       static_cast<unsigned char>(c.g),
-                                                                       static_cast<unsigned char>(c.b)});
+  for (int i = 0; i < width * height; ++i)
+    px.rgb.insert(px.rgb.end(),
+                  {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g), static_cast<unsigned char>(c.b)});
   return px;
 }
 

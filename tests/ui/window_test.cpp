@@ -68,9 +68,8 @@ class Window : public ::testing::Test {
       if (probe({"shot", kTitle, png.string()}).status == 0) {
         if (auto loaded = load_png(png)) {
           px = std::move(*loaded);
-          const int page = px.count([](const unsigned char* p) {
-            return near(p, 0xF4, 0xF6, 0xFA, 2) || near(p, 0xFF, 0xFF, 0xFF, 0);
-          });
+          const int page = px.count(
+              [](const unsigned char* p) { return near(p, 0xF4, 0xF6, 0xFA, 2) || near(p, 0xFF, 0xFF, 0xFF, 0); });
           if (px.width == width && px.height == height && page > px.width * px.height / 2) return px;
         }
       }
@@ -83,8 +82,7 @@ class Window : public ::testing::Test {
   static void expect_page(const Pixels& px, int width, int height) {
     ASSERT_EQ(px.width, width);
     ASSERT_EQ(px.height, height);
-    EXPECT_GT(px.count([](const unsigned char* p) { return p[2] > 200 && p[0] < 90 && p[1] > 60 && p[1] < 140; }),
-              200);
+    EXPECT_GT(px.count([](const unsigned char* p) { return p[2] > 200 && p[0] < 90 && p[1] > 60 && p[1] < 140; }), 200);
     EXPECT_GT(px.count([](const unsigned char* p) { return near(p, 0xEA, 0xF1, 0xFC, 1); }), 4000);
     EXPECT_GT(px.count([](const unsigned char* p) { return near(p, 0x16, 0x23, 0x3A, 30); }), 50);
     EXPECT_GT(px.count([](const unsigned char* p) { return near(p, 0x5B, 0x66, 0x75, 24); }), 100);
@@ -150,9 +148,8 @@ TEST_F(Window, VulkanAfterOpenGlFails) {
   EXPECT_EQ(lines[4], "vulkan: окно создано успешно.");
   // GLFW's own report reached the log as a library warning.
   const auto all = log_lines(dir_.path(), true);
-  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& l) {
-    return l.starts_with("WARN [ostrel_gui::window] GLFW ");
-  }));
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                          [](const std::string& l) { return l.starts_with("WARN [ostrel_gui::window] GLFW "); }));
 }
 
 TEST_F(Window, FailuresEndTheProgramWithTheirLines) {
@@ -179,8 +176,7 @@ TEST_F(Window, FailuresEndTheProgramWithTheirLines) {
     const auto lines = log_lines(dir_.path());
     ASSERT_EQ(lines.size(), 2 + c.tail.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), start_of_log());
-    for (size_t i = 0; i < c.tail.size(); ++i)
-      EXPECT_TRUE(lines[2 + i].starts_with(c.tail[i])) << lines[2 + i];
+    for (size_t i = 0; i < c.tail.size(); ++i) EXPECT_TRUE(lines[2 + i].starts_with(c.tail[i])) << lines[2 + i];
   }
 }
 

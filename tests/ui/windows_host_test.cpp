@@ -27,9 +27,9 @@ struct FlagCase {
 };
 
 const FlagCase kFlagCases[] = {
-    {"journal_win", &OstrelApp::show_journal},   {"reports_win", &OstrelApp::show_reports},
+    {"journal_win", &OstrelApp::show_journal},     {"reports_win", &OstrelApp::show_reports},
     {"error_win", &OstrelApp::show_error_details}, {"advanced_win", &OstrelApp::show_settings},
-    {"history_win", &OstrelApp::show_history},   {"smtp_settings_win", &OstrelApp::show_smtp_settings},
+    {"history_win", &OstrelApp::show_history},     {"smtp_settings_win", &OstrelApp::show_smtp_settings},
 };
 
 TEST(WindowHost, EachWindowOpensByItsFlagAndClosesByItsCross) {
@@ -147,7 +147,8 @@ std::vector<test::DrawnText> journal_texts(test::WindowsUi& ui, ImU32 colour) {
   std::vector<test::DrawnText> out;
   for (const test::DrawnText& t : ui.driver().texts())
     if (t.layer.find("journal_scroll") != std::string::npos && t.colour == colour) out.push_back(t);
-  std::sort(out.begin(), out.end(), [](const test::DrawnText& a, const test::DrawnText& b) { return a.min.y < b.min.y; });
+  std::sort(out.begin(), out.end(),
+            [](const test::DrawnText& a, const test::DrawnText& b) { return a.min.y < b.min.y; });
   return out;
 }
 
@@ -191,7 +192,8 @@ TEST(JournalWindow, LongLinesWrapAndLineFeedsStartNewLines) {
   const auto dark = journal_texts(ui, palette::kDark);
   std::vector<std::string> dark_texts;
   for (const test::DrawnText& t : dark) dark_texts.push_back(t.text);
-  EXPECT_EQ(dark_texts, (std::vector<std::string>{"▶ Запуск рассылки…", "▶ Ответ сервера:", "первая строка", "вторая строка"}));
+  EXPECT_EQ(dark_texts,
+            (std::vector<std::string>{"▶ Запуск рассылки…", "▶ Ответ сервера:", "первая строка", "вторая строка"}));
   const auto refusal = ui.text_rect("Отказ 79001234569: нет WhatsApp");
   ASSERT_FALSE(dark.empty());
   EXPECT_GE(refusal.Min.y, dark.back().max.y);

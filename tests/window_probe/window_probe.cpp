@@ -49,8 +49,7 @@ std::string window_title(Display* dpy, Window w) {
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::string title;
-  if (XGetWindowProperty(dpy, w, net_wm_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(dpy, w, net_wm_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
       data != nullptr) {
     title.assign(reinterpret_cast<char*>(data), count);
     XFree(data);
@@ -243,15 +242,18 @@ int main(int argc, char** argv) {
     const long timeout = argc > 3 ? std::atol(argv[3]) : 10000;
     rc = wait_for(dpy, title, timeout, cmd == "wait") ? 0 : 1;
   } else if (const auto w = find_window(dpy, DefaultRootWindow(dpy), title, true)) {
-    if (cmd == "info") rc = info(dpy, *w);
-    else if (cmd == "shot" && argc > 3) rc = shot(dpy, *w, argv[3]);
-    else if (cmd == "close") rc = close_window(dpy, *w);
+    if (cmd == "info")
+      rc = info(dpy, *w);
+    else if (cmd == "shot" && argc > 3)
+      rc = shot(dpy, *w, argv[3]);
+    else if (cmd == "close")
+      rc = close_window(dpy, *w);
     else if (cmd == "resize" && argc > 4) {
       XResizeWindow(dpy, *w, static_cast<unsigned>(std::atoi(argv[3])), static_cast<unsigned>(std::atoi(argv[4])));
       XSync(dpy, False);
       rc = 0;
-    }
-    else rc = 2;
+    } else
+      rc = 2;
   } else {
     std::fprintf(stderr, "window_probe: no window titled %s\n", title.c_str());
   }

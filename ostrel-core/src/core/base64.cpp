@@ -45,7 +45,6 @@ constexpr std::array<int8_t, 256> make_reverse() {
 }
 constexpr std::array<int8_t, 256> kReverse = make_reverse();
 
-
 }  // namespace
 
 std::string base64_encode(std::string_view bytes) {

@@ -84,8 +84,8 @@ Result<toml::table> parse_toml(std::string_view text) {
   try {
     return toml::parse(text);
   } catch (const toml::parse_error& e) {
-    return make_error(fmt::format("{} (строка {}, столбец {})", e.description(), e.source().begin.line,
-                                  e.source().begin.column));
+    return make_error(
+        fmt::format("{} (строка {}, столбец {})", e.description(), e.source().begin.line, e.source().begin.column));
   } catch (const std::exception& e) {
     return make_error(e.what());
   }
@@ -105,34 +105,33 @@ Status take_integer(const toml::node& node, std::string_view key, int64_t max, i
 }
 
 Status take_value(AppConfig& config, const Setting& setting, const toml::node& node) {
-  return std::visit(
-      Overloaded{
-          [&](std::string AppConfig::*m) -> Status {
-            const auto* s = node.as_string();
-            if (!s) return wrong_value(setting.key, "строка", node);
-            config.*m = s->get();
-            return {};
-          },
-          [&](bool AppConfig::*m) -> Status {
-            const auto* b = node.as_boolean();
-            if (!b) return wrong_value(setting.key, "true или false", node);
-            config.*m = b->get();
-            return {};
-          },
-          [&](uint32_t AppConfig::*m) -> Status {
-            int64_t v = 0;
-            OSTREL_TRY_STATUS(take_integer(node, setting.key, std::numeric_limits<uint32_t>::max(), v));
-            config.*m = static_cast<uint32_t>(v);
-            return {};
-          },
-          [&](uint16_t AppConfig::*m) -> Status {
-            int64_t v = 0;
-            OSTREL_TRY_STATUS(take_integer(node, setting.key, std::numeric_limits<uint16_t>::max(), v));
-            config.*m = static_cast<uint16_t>(v);
-            return {};
-          },
-      },
-      setting.member);
+  return std::visit(Overloaded{
+                        [&](std::string AppConfig::*m) -> Status {
+                          const auto* s = node.as_string();
+                          if (!s) return wrong_value(setting.key, "строка", node);
+                          config.*m = s->get();
+                          return {};
+                        },
+                        [&](bool AppConfig::*m) -> Status {
+                          const auto* b = node.as_boolean();
+                          if (!b) return wrong_value(setting.key, "true или false", node);
+                          config.*m = b->get();
+                          return {};
+                        },
+                        [&](uint32_t AppConfig::*m) -> Status {
+                          int64_t v = 0;
+                          OSTREL_TRY_STATUS(take_integer(node, setting.key, std::numeric_limits<uint32_t>::max(), v));
+                          config.*m = static_cast<uint32_t>(v);
+                          return {};
+                        },
+                        [&](uint16_t AppConfig::*m) -> Status {
+                          int64_t v = 0;
+                          OSTREL_TRY_STATUS(take_integer(node, setting.key, std::numeric_limits<uint16_t>::max(), v));
+                          config.*m = static_cast<uint16_t>(v);
+                          return {};
+                        },
+                    },
+                    setting.member);
 }
 
 Result<AppConfig> parse_config(std::string_view text) {
@@ -187,33 +186,33 @@ Result<std::string> build_toml(const AppConfig& config, platform::SecretProtecto
   for (const Setting& setting : kSettings) {
     out += setting.key;
     out += " = ";
-    OSTREL_TRY_STATUS(std::visit(
-        Overloaded{
-            [&](std::string AppConfig::*m) -> Status {
-              const std::string& text = config.*m;
-              if (!is_valid_utf8(text)) return make_error(fmt::format("{}: текст не в UTF-8", setting.key));
-              if (m == &AppConfig::smtp_password) {
-                OSTREL_TRY(const std::string stored, conceal_password(text, protector));
-                out += toml_basic_string(stored);
-              } else {
-                out += toml_basic_string(text);
-              }
-              return {};
-            },
-            [&](bool AppConfig::*m) -> Status {
-              out += config.*m ? "true" : "false";
-              return {};
-            },
-            [&](uint32_t AppConfig::*m) -> Status {
-              out += std::to_string(config.*m);
-              return {};
-            },
-            [&](uint16_t AppConfig::*m) -> Status {
-              out += std::to_string(config.*m);
-              return {};
-            },
-        },
-        setting.member));
+    OSTREL_TRY_STATUS(std::visit(Overloaded{
+                                     [&](std::string AppConfig::*m) -> Status {
+                                       const std::string& text = config.*m;
+                                       if (!is_valid_utf8(text))
+                                         return make_error(fmt::format("{}: текст не в UTF-8", setting.key));
+                                       if (m == &AppConfig::smtp_password) {
+                                         OSTREL_TRY(const std::string stored, conceal_password(text, protector));
+                                         out += toml_basic_string(stored);
+                                       } else {
+                                         out += toml_basic_string(text);
+                                       }
+                                       return {};
+                                     },
+                                     [&](bool AppConfig::*m) -> Status {
+                                       out += config.*m ? "true" : "false";
+                                       return {};
+                                     },
+                                     [&](uint32_t AppConfig::*m) -> Status {
+                                       out += std::to_string(config.*m);
+                                       return {};
+                                     },
+                                     [&](uint16_t AppConfig::*m) -> Status {
+                                       out += std::to_string(config.*m);
+                                       return {};
+                                     },
+                                 },
+                                 setting.member));
     out += '\n';
   }
   return out;

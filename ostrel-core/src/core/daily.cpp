@@ -39,8 +39,6 @@ bool plain_basic_string(std::string_view s) {
 
 std::string date_text(SystemTime at) { return format_local_time(at, "%Y-%m-%d"); }
 
-
-
 DailyCounter DailyCounter::load(const std::filesystem::path& path, std::string_view today) {
   DailyCounter fresh{std::string(today), 0};
   auto bytes = read_file_bytes(path);
@@ -50,11 +48,9 @@ DailyCounter DailyCounter::load(const std::filesystem::path& path, std::string_v
   return *stored;
 }
 
-
 uint32_t DailyCounter::today_count(const std::filesystem::path& path, std::string_view today) {
   return load(path, today).count;
 }
-
 
 void DailyCounter::add(const std::filesystem::path& path, uint32_t n, std::string_view today) {
   DailyCounter counter = load(path, today);

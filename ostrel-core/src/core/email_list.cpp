@@ -102,7 +102,8 @@ class EmailTable {
   }
 
   void add_data_row(TableRow& cells) {
-    const auto address = std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.first == address_col_; });
+    const auto address =
+        std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.first == address_col_; });
     if (address == cells.end()) return;
     ++looked_at_;
     if (!is_valid_email(address->second)) return;
@@ -209,7 +210,7 @@ class SeenAddresses {
   // True when the lower case of `lower` is new; `index` is then remembered for it.
   bool insert(const std::string& lower, uint32_t index) {
     const size_t mask = slots_.size() - 1;
-    for (size_t at = std::hash<std::string>{}(lower) & mask;; at = (at + 1) & mask) {
+    for (size_t at = std::hash<std::string>{}(lower)&mask;; at = (at + 1) & mask) {
       if (slots_[at] == kFree) {
         slots_[at] = index;
         return true;
@@ -251,50 +252,50 @@ Result<LoadedEmails> load_emails_auto(const std::filesystem::path& path) {
 
 Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path) {
   return guard_allocation(path, [&]() -> Result<LoadedEmails> {
-  const std::string where = fmt::format(ctx::kCannotRead, path_display(path));
-  // Read line by line, not whole: the list, not the file, is what stays in memory. A first
-  // pass counts the lines, so the list is made once at its size.
-  std::error_code ec;
-  std::ifstream in;
-  if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-  if (!in) {
-    auto bytes = read_file_bytes(path);
-    return (bytes.ok() ? make_error("cannot open file") : std::move(bytes).error()).context(where);
-  }
-  size_t lines = 1;
-  {
-    std::vector<char> chunk(size_t{1} << 16);
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-      lines += static_cast<size_t>(std::count(chunk.begin(), chunk.begin() + in.gcount(), '\n'));
+    const std::string where = fmt::format(ctx::kCannotRead, path_display(path));
+    // Read line by line, not whole: the list, not the file, is what stays in memory. A first
+    // pass counts the lines, so the list is made once at its size.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+    if (!in) {
+      auto bytes = read_file_bytes(path);
+      return (bytes.ok() ? make_error("cannot open file") : std::move(bytes).error()).context(where);
+    }
+    size_t lines = 1;
+    {
+      std::vector<char> chunk(size_t{1} << 16);
+      while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        lines += static_cast<size_t>(std::count(chunk.begin(), chunk.begin() + in.gcount(), '\n'));
+      }
+      if (in.bad()) return make_error("read error").context(where);
+      in.clear();
+      in.seekg(0);
+    }
+
+    std::vector<EmailRecipient> list;
+    list.reserve(lines);
+    size_t looked_at = 0;
+    std::string line;
+    for (bool first = true; std::getline(in, line); first = false) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::string_view text = first ? strip_utf8_bom(line) : std::string_view(line);
+      if (!is_valid_utf8(text)) return make_error(kNotUtf8).context(where);
+      std::string address = trim_unicode(text);
+      if (address.empty()) continue;
+      ++looked_at;
+      if (is_valid_email(address)) list.push_back(EmailRecipient::plain(std::move(address)));
     }
     if (in.bad()) return make_error("read error").context(where);
-    in.clear();
-    in.seekg(0);
-  }
-
-  std::vector<EmailRecipient> list;
-  list.reserve(lines);
-  size_t looked_at = 0;
-  std::string line;
-  for (bool first = true; std::getline(in, line); first = false) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string_view text = first ? strip_utf8_bom(line) : std::string_view(line);
-    if (!is_valid_utf8(text)) return make_error(kNotUtf8).context(where);
-    std::string address = trim_unicode(text);
-    if (address.empty()) continue;
-    ++looked_at;
-    if (is_valid_email(address)) list.push_back(EmailRecipient::plain(std::move(address)));
-  }
-  if (in.bad()) return make_error("read error").context(where);
-  return dedup_and_count(std::move(list), looked_at);
+    return dedup_and_count(std::move(list), looked_at);
   });
 }
 
 Result<LoadedEmails> load_emails_table(const std::filesystem::path& path) {
   return guard_allocation(path, [&]() -> Result<LoadedEmails> {
-  const std::string ext = lower_extension(path);
-  if (ext == "xlsx" || ext == "xlsm") return load_emails_xlsx(path);
-  return load_emails_csv(path);
+    const std::string ext = lower_extension(path);
+    if (ext == "xlsx" || ext == "xlsm") return load_emails_xlsx(path);
+    return load_emails_csv(path);
   });
 }
 

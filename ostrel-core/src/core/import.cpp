@@ -26,45 +26,44 @@ void sort_unique(std::vector<std::string>& numbers) {
 
 Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode) {
   return guard_allocation(path, [&]() -> Result<std::vector<std::string>> {
-  auto bytes = read_file_bytes(path);
-  if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kOpen, path_display(path)));
+    auto bytes = read_file_bytes(path);
+    if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kOpen, path_display(path)));
 
-  const std::string_view text = strip_utf8_bom(*bytes);
-  std::vector<std::string> numbers;
-  numbers.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  LineReader lines(text);
-  std::string_view line;
-  while (lines.next(line)) {
-    if (!is_valid_utf8(line)) return make_error(fmt::format("строка {}: {}", lines.line_number(), kNotUtf8));
-    if (auto number = normalize_phone(line, full_number_mode)) numbers.push_back(std::move(*number));
-  }
-  sort_unique(numbers);
-  return numbers;
+    const std::string_view text = strip_utf8_bom(*bytes);
+    std::vector<std::string> numbers;
+    numbers.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+      if (!is_valid_utf8(line)) return make_error(fmt::format("строка {}: {}", lines.line_number(), kNotUtf8));
+      if (auto number = normalize_phone(line, full_number_mode)) numbers.push_back(std::move(*number));
+    }
+    sort_unique(numbers);
+    return numbers;
   });
 }
 
-Result<std::unordered_set<std::string>> load_exclusions_file(const std::filesystem::path& path,
-                                                             bool full_number_mode) {
+Result<std::unordered_set<std::string>> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode) {
   return guard_allocation(path, [&]() -> Result<std::unordered_set<std::string>> {
-  OSTREL_TRY(auto numbers, load_phone_list_txt(path, full_number_mode));
-  return std::unordered_set<std::string>(std::make_move_iterator(numbers.begin()),
-                                         std::make_move_iterator(numbers.end()));
+    OSTREL_TRY(auto numbers, load_phone_list_txt(path, full_number_mode));
+    return std::unordered_set<std::string>(std::make_move_iterator(numbers.begin()),
+                                           std::make_move_iterator(numbers.end()));
   });
 }
 
 Result<std::vector<std::string>> load_phones_from_xlsx(const std::filesystem::path& path, bool full_number_mode) {
   return guard_allocation(path, [&]() -> Result<std::vector<std::string>> {
-  OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
-  std::vector<std::string> numbers;
-  numbers.reserve(sheet.value_row_count());
-  sheet.for_each_row([&](uint32_t, const RowCells& cells) {
-    if (cells.empty()) return;
-    if (auto number = normalize_phone(cell_to_string(cells.front()), full_number_mode)) {
-      numbers.push_back(std::move(*number));
-    }
-  });
-  sort_unique(numbers);
-  return numbers;
+    OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
+    std::vector<std::string> numbers;
+    numbers.reserve(sheet.value_row_count());
+    sheet.for_each_row([&](uint32_t, const RowCells& cells) {
+      if (cells.empty()) return;
+      if (auto number = normalize_phone(cell_to_string(cells.front()), full_number_mode)) {
+        numbers.push_back(std::move(*number));
+      }
+    });
+    sort_unique(numbers);
+    return numbers;
   });
 }
 

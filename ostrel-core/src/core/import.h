@@ -15,8 +15,7 @@ namespace ostrel::core {
 Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode);
 
 // The numbers a broadcast must skip: the same file format as a phone list.
-Result<std::unordered_set<std::string>> load_exclusions_file(const std::filesystem::path& path,
-                                                             bool full_number_mode);
+Result<std::unordered_set<std::string>> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode);
 
 // The numbers of the first cells of the first worksheet's used range, normalised; cells that
 // give no number (a header such as "Телефон") are dropped. Sorted, without repeats.

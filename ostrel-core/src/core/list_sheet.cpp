@@ -19,7 +19,8 @@ Result<XlsxSheet> open_list_sheet(const std::filesystem::path& path) {
 
 Error unreadable_sheet(Error cause) {
   if (cause.cause() == kSheetTooManyRows) {
-    return std::move(cause).context(fmt::format("диапазон: {} — разделите список на несколько файлов", kSheetTooManyRows));
+    return std::move(cause).context(
+        fmt::format("диапазон: {} — разделите список на несколько файлов", kSheetTooManyRows));
   }
   return std::move(cause).context("диапазон");
 }

@@ -72,8 +72,7 @@ std::string format_phone_display(std::string_view text) {
   return fmt::format("+7({}){}-{}-{}", text.substr(0, 3), text.substr(3, 3), text.substr(6, 2), text.substr(8, 2));
 }
 
-std::string build_whatsapp_phone_param(std::string_view number, std::string_view country_code,
-                                       bool full_number_mode) {
+std::string build_whatsapp_phone_param(std::string_view number, std::string_view country_code, bool full_number_mode) {
   return with_country_code(number, country_code, full_number_mode);
 }
 

@@ -22,11 +22,9 @@ std::optional<std::string> normalize_phone(std::string_view raw, bool full_numbe
 std::string format_phone_display(std::string_view text);
 
 // The number as the WhatsApp send link and the Telegram resolve link take it.
-std::string build_whatsapp_phone_param(std::string_view number, std::string_view country_code,
-                                       bool full_number_mode);
+std::string build_whatsapp_phone_param(std::string_view number, std::string_view country_code, bool full_number_mode);
 
 // The text typed into the Max contact search: the number with its country code and one leading "+".
-std::string build_max_phone_search_query(std::string_view number, std::string_view country_code,
-                                         bool full_number_mode);
+std::string build_max_phone_search_query(std::string_view number, std::string_view country_code, bool full_number_mode);
 
 }  // namespace ostrel::core

@@ -60,9 +60,9 @@ class [[nodiscard]] Result {
  public:
   Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}
   Result(Error error) : data_(std::in_place_index<1>, std::move(error)) {}
-  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U&&, T> &&
-                                                    !std::is_same_v<std::decay_t<U>, Error> &&
-                                                    !std::is_same_v<std::decay_t<U>, Result>>>
+  template <typename U,
+            typename = std::enable_if_t<std::is_convertible_v<U&&, T> && !std::is_same_v<std::decay_t<U>, Error> &&
+                                        !std::is_same_v<std::decay_t<U>, Result>>>
   Result(U&& value) : data_(std::in_place_index<0>, T(std::forward<U>(value))) {}
 
   bool ok() const { return data_.index() == 0; }
@@ -119,9 +119,9 @@ inline Status ok_status() { return Status(); }
 }  // namespace ostrel::core
 
 // Returns the error of a failed Result from the enclosing function.
-#define OSTREL_TRY_STATUS(expr)                                  \
-  do {                                                           \
-    auto ostrel_try_r_ = (expr);                                 \
+#define OSTREL_TRY_STATUS(expr)                                       \
+  do {                                                                \
+    auto ostrel_try_r_ = (expr);                                      \
     if (!ostrel_try_r_.ok()) return std::move(ostrel_try_r_).error(); \
   } while (0)
 
@@ -129,7 +129,7 @@ inline Status ok_status() { return Status(); }
 #define OSTREL_CONCAT(a, b) OSTREL_CONCAT_INNER(a, b)
 // Declares `decl` from the value of a Result, or returns its error.
 #define OSTREL_TRY(decl, expr) OSTREL_TRY_IMPL(OSTREL_CONCAT(ostrel_try_v_, __LINE__), decl, expr)
-#define OSTREL_TRY_IMPL(tmp, decl, expr)                   \
-  auto tmp = (expr);                                       \
-  if (!tmp.ok()) return std::move(tmp).error();            \
+#define OSTREL_TRY_IMPL(tmp, decl, expr)        \
+  auto tmp = (expr);                            \
+  if (!tmp.ok()) return std::move(tmp).error(); \
   decl = std::move(tmp).value()

@@ -90,8 +90,7 @@ void RunGates::batch_pause(std::uint64_t sent) {
   if (settings_.batch_size == 0 || settings_.batch_pause_secs == 0) return;
   if (sent < batch_mark_ + settings_.batch_size) return;
   batch_mark_ = sent;
-  if (!texts_.batch_pause.empty())
-    say(fmt::format(fmt::runtime(texts_.batch_pause), settings_.batch_pause_secs, sent));
+  if (!texts_.batch_pause.empty()) say(fmt::format(fmt::runtime(texts_.batch_pause), settings_.batch_pause_secs, sent));
   wait_secs(settings_.batch_pause_secs, true);
 }
 

@@ -37,7 +37,7 @@ struct GateSettings {
   bool random_pause = false;
   std::uint64_t pause_min_secs = 0;  // the bounds in either order
   std::uint64_t pause_max_secs = 0;
-  std::uint32_t batch_size = 0;         // 0: no batches
+  std::uint32_t batch_size = 0;        // 0: no batches
   std::uint64_t batch_pause_secs = 0;  // 0: no batch pause
   // The window wait and the pause after an item in 1 s steps that end on stop; otherwise each in
   // one piece that neither flag interrupts. The batch pause is always in 1 s steps.

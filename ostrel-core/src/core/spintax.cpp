@@ -86,8 +86,6 @@ SpintaxExpansion expand_at(std::u32string_view chars, size_t start, RandomSource
   }
 }
 
-std::string expand(std::string_view text, RandomSource& rng) {
-  return expand_at(decode_utf8(text), 0, rng).text;
-}
+std::string expand(std::string_view text, RandomSource& rng) { return expand_at(decode_utf8(text), 0, rng).text; }
 
 }  // namespace ostrel::core

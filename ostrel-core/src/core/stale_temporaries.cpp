@@ -27,8 +27,7 @@ bool is_own_temporary_name(std::string_view file_name) {
   return all_digits(tail.substr(0, sep)) && all_digits(tail.substr(sep + 1));
 }
 
-size_t remove_stale_temporaries(const std::filesystem::path& folder,
-                                std::filesystem::file_time_type written_before) {
+size_t remove_stale_temporaries(const std::filesystem::path& folder, std::filesystem::file_time_type written_before) {
   size_t removed = 0;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);

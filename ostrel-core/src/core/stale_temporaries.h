@@ -17,7 +17,6 @@ bool is_own_temporary_name(std::string_view file_name);
 
 // Removes the regular files of `folder` (not of its subfolders) that carry a temporary's name
 // and were last written before `written_before`. Answers how many went; failures are skipped.
-size_t remove_stale_temporaries(const std::filesystem::path& folder,
-                                std::filesystem::file_time_type written_before);
+size_t remove_stale_temporaries(const std::filesystem::path& folder, std::filesystem::file_time_type written_before);
 
 }  // namespace ostrel::core

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/byte_size_text.h"
 #include "core/allocation_guard.h"
+#include "core/byte_size_text.h"
 #include "core/context_texts.h"
 #include "core/decimal_text.h"
 #include "core/file_io.h"
@@ -57,8 +57,8 @@ Result<XlsxSheet> open_template_sheet(const std::filesystem::path& path) {
 void skip_row(const XlsxSheet& sheet, uint32_t offset, std::vector<SkippedTemplateRow>* skipped) {
   if (!skipped) return;
   const uint32_t row = sheet.used_range()->first_row + offset + 1;
-  skipped->push_back({row, fmt::format("Строка {} шаблона пропущена: после подстановки сообщение длиннее {}",
-                                       row, byte_size_text(kMaxFilledMessageBytes))});
+  skipped->push_back({row, fmt::format("Строка {} шаблона пропущена: после подстановки сообщение длиннее {}", row,
+                                       byte_size_text(kMaxFilledMessageBytes))});
 }
 
 struct ExampleWorkbook {
@@ -164,11 +164,20 @@ std::string fill_named(std::string_view text, std::string_view email, const std:
 void append_escaped(std::string& out, std::string_view text) {
   for (const char ch : text) {
     switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += ch;
     }
   }
 }
@@ -246,59 +255,61 @@ uint64_t parse_reply_wait_secs(std::string_view text) {
 Result<std::vector<TemplateRow>> load_template_rows(const std::filesystem::path& path, bool full_number_mode,
                                                     std::vector<SkippedTemplateRow>* skipped) {
   return guard_allocation(path, [&]() -> Result<std::vector<TemplateRow>> {
-  OSTREL_TRY(XlsxSheet sheet, open_template_sheet(path));
-  std::vector<TemplateRow> rows;
-  sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
-    const std::string a = cell_string(cells, 0);
-    if (a.empty()) return;
-    auto phone = normalize_phone(a, full_number_mode);
-    if (!phone) return;
-    auto message = fill_placeholders(cell_string(cells, 1), cells, kMaxFilledMessageBytes);
-    if (!message) return skip_row(sheet, offset, skipped);
-    rows.push_back({std::move(*phone), std::move(*message), parse_pause_secs(cell_string(cells, 2))});
-  });
-  return rows;
+    OSTREL_TRY(XlsxSheet sheet, open_template_sheet(path));
+    std::vector<TemplateRow> rows;
+    sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
+      const std::string a = cell_string(cells, 0);
+      if (a.empty()) return;
+      auto phone = normalize_phone(a, full_number_mode);
+      if (!phone) return;
+      auto message = fill_placeholders(cell_string(cells, 1), cells, kMaxFilledMessageBytes);
+      if (!message) return skip_row(sheet, offset, skipped);
+      rows.push_back({std::move(*phone), std::move(*message), parse_pause_secs(cell_string(cells, 2))});
+    });
+    return rows;
   });
 }
 
 Result<std::vector<WaitReplyRow>> load_wait_reply_template(const std::filesystem::path& path, bool full_number_mode,
                                                            std::vector<SkippedTemplateRow>* skipped) {
   return guard_allocation(path, [&]() -> Result<std::vector<WaitReplyRow>> {
-  OSTREL_TRY(XlsxSheet sheet, open_template_sheet(path));
-  std::vector<WaitReplyRow> rows;
-  sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
-    const std::string a = cell_string(cells, 0);
-    if (a.empty()) return;
-    auto phone = normalize_phone(a, full_number_mode);
-    if (!phone) return;
-    auto greeting = fill_placeholders(cell_string(cells, 1), cells, kMaxFilledMessageBytes);
-    auto follow_up = greeting ? fill_placeholders(cell_string(cells, 3), cells, kMaxFilledMessageBytes) : std::nullopt;
-    if (!follow_up) return skip_row(sheet, offset, skipped);
-    rows.push_back({std::move(*phone), std::move(*greeting), std::move(*follow_up),
-                    parse_reply_wait_secs(cell_string(cells, 2))});
-  });
-  return rows;
+    OSTREL_TRY(XlsxSheet sheet, open_template_sheet(path));
+    std::vector<WaitReplyRow> rows;
+    sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
+      const std::string a = cell_string(cells, 0);
+      if (a.empty()) return;
+      auto phone = normalize_phone(a, full_number_mode);
+      if (!phone) return;
+      auto greeting = fill_placeholders(cell_string(cells, 1), cells, kMaxFilledMessageBytes);
+      auto follow_up =
+          greeting ? fill_placeholders(cell_string(cells, 3), cells, kMaxFilledMessageBytes) : std::nullopt;
+      if (!follow_up) return skip_row(sheet, offset, skipped);
+      rows.push_back({std::move(*phone), std::move(*greeting), std::move(*follow_up),
+                      parse_reply_wait_secs(cell_string(cells, 2))});
+    });
+    return rows;
   });
 }
 
 Status write_example_template(const std::filesystem::path& path) {
-  return write_example(path, {
-      {"Телефон", "Сообщение", "Пауза, сек", "Имя"},
-      {{"79001234567", "Здравствуйте, {{4}}! Спасибо, что выбрали нас. Ваш промокод: ЗОРВИК10", "0", "Иван"},
-       {"79007654321", "Привет, {{4}}! У нас для вас {скидка|специальное предложение} 🎁", "5", "Ольга"}},
-      {16, 56, 12, 16},
-  });
+  return write_example(
+      path, {
+                {"Телефон", "Сообщение", "Пауза, сек", "Имя"},
+                {{"79001234567", "Здравствуйте, {{4}}! Спасибо, что выбрали нас. Ваш промокод: ЗОРВИК10", "0", "Иван"},
+                 {"79007654321", "Привет, {{4}}! У нас для вас {скидка|специальное предложение} 🎁", "5", "Ольга"}},
+                {16, 56, 12, 16},
+            });
 }
 
 Status write_example_wait_template(const std::filesystem::path& path) {
   return write_example(path, {
-      {"Телефон", "Приветствие", "Ожидание, мин", "Сообщение"},
-      {{"79001234567", "Здравствуйте! Это компания ЗорвикКофе 👋", "10",
-        "Спасибо, что откликнулись! Держите промокод на скидку 15%: ЗОРВИК15"},
-       {"79007654321", "Привет! У нас для вас хорошая новость 🎉", "5",
-        "Рады, что ответили! Подробности акции: https://zorvik-coffee.example/akciya"}},
-      {16, 42, 14, 52},
-  });
+                                 {"Телефон", "Приветствие", "Ожидание, мин", "Сообщение"},
+                                 {{"79001234567", "Здравствуйте! Это компания ЗорвикКофе 👋", "10",
+                                   "Спасибо, что откликнулись! Держите промокод на скидку 15%: ЗОРВИК15"},
+                                  {"79007654321", "Привет! У нас для вас хорошая новость 🎉", "5",
+                                   "Рады, что ответили! Подробности акции: https://zorvik-coffee.example/akciya"}},
+                                 {16, 42, 14, 52},
+                             });
 }
 
 }  // namespace ostrel::core

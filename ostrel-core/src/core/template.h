@@ -17,17 +17,17 @@
 namespace ostrel::core {
 
 struct TemplateRow {
-  std::string phone;     // column A, normalised
-  std::string message;   // column B with its column placeholders filled; spintax left as written
+  std::string phone;        // column A, normalised
+  std::string message;      // column B with its column placeholders filled; spintax left as written
   uint64_t pause_secs = 0;  // column C as a whole number of seconds; 0 when it is none
 
   bool operator==(const TemplateRow&) const = default;
 };
 
 struct WaitReplyRow {
-  std::string phone;     // column A, normalised
-  std::string greeting;  // column B with its column placeholders filled
-  std::string message;   // column D with its column placeholders filled, sent after the answer
+  std::string phone;       // column A, normalised
+  std::string greeting;    // column B with its column placeholders filled
+  std::string message;     // column D with its column placeholders filled, sent after the answer
   uint64_t wait_secs = 0;  // column C, minutes (decimals with "," or "."), in seconds
 
   bool operator==(const WaitReplyRow&) const = default;

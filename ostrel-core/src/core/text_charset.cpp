@@ -26,20 +26,34 @@ struct Label {
   platform::CodePage page;
 };
 constexpr std::array kLabels{
-    Label{"windows-1250", {"windows-1250", 1250}}, Label{"cp1250", {"windows-1250", 1250}},
-    Label{"windows-1251", {"windows-1251", 1251}}, Label{"cp1251", {"windows-1251", 1251}},
-    Label{"x-cp1251", {"windows-1251", 1251}},     Label{"windows-1252", {"windows-1252", 1252}},
-    Label{"cp1252", {"windows-1252", 1252}},       Label{"windows-1253", {"windows-1253", 1253}},
-    Label{"windows-1254", {"windows-1254", 1254}}, Label{"windows-1255", {"windows-1255", 1255}},
-    Label{"windows-1256", {"windows-1256", 1256}}, Label{"windows-1257", {"windows-1257", 1257}},
-    Label{"windows-1258", {"windows-1258", 1258}}, Label{"iso-8859-1", {"ISO-8859-1", 28591}},
-    Label{"iso8859-1", {"ISO-8859-1", 28591}},     Label{"latin1", {"ISO-8859-1", 28591}},
-    Label{"iso-8859-2", {"ISO-8859-2", 28592}},    Label{"iso-8859-4", {"ISO-8859-4", 28594}},
-    Label{"iso-8859-5", {"ISO-8859-5", 28595}},    Label{"iso8859-5", {"ISO-8859-5", 28595}},
-    Label{"iso-8859-9", {"ISO-8859-9", 28599}},    Label{"iso-8859-13", {"ISO-8859-13", 28603}},
-    Label{"iso-8859-15", {"ISO-8859-15", 28605}},  Label{"koi8-r", {"KOI8-R", 20866}},
-    Label{"koi8", {"KOI8-R", 20866}},              Label{"koi8-u", {"KOI8-U", 21866}},
-    Label{"ibm866", {"IBM866", 866}},              Label{"cp866", {"IBM866", 866}},
+    Label{"windows-1250", {"windows-1250", 1250}},
+    Label{"cp1250", {"windows-1250", 1250}},
+    Label{"windows-1251", {"windows-1251", 1251}},
+    Label{"cp1251", {"windows-1251", 1251}},
+    Label{"x-cp1251", {"windows-1251", 1251}},
+    Label{"windows-1252", {"windows-1252", 1252}},
+    Label{"cp1252", {"windows-1252", 1252}},
+    Label{"windows-1253", {"windows-1253", 1253}},
+    Label{"windows-1254", {"windows-1254", 1254}},
+    Label{"windows-1255", {"windows-1255", 1255}},
+    Label{"windows-1256", {"windows-1256", 1256}},
+    Label{"windows-1257", {"windows-1257", 1257}},
+    Label{"windows-1258", {"windows-1258", 1258}},
+    Label{"iso-8859-1", {"ISO-8859-1", 28591}},
+    Label{"iso8859-1", {"ISO-8859-1", 28591}},
+    Label{"latin1", {"ISO-8859-1", 28591}},
+    Label{"iso-8859-2", {"ISO-8859-2", 28592}},
+    Label{"iso-8859-4", {"ISO-8859-4", 28594}},
+    Label{"iso-8859-5", {"ISO-8859-5", 28595}},
+    Label{"iso8859-5", {"ISO-8859-5", 28595}},
+    Label{"iso-8859-9", {"ISO-8859-9", 28599}},
+    Label{"iso-8859-13", {"ISO-8859-13", 28603}},
+    Label{"iso-8859-15", {"ISO-8859-15", 28605}},
+    Label{"koi8-r", {"KOI8-R", 20866}},
+    Label{"koi8", {"KOI8-R", 20866}},
+    Label{"koi8-u", {"KOI8-U", 21866}},
+    Label{"ibm866", {"IBM866", 866}},
+    Label{"cp866", {"IBM866", 866}},
     Label{"866", {"IBM866", 866}},
 };
 
@@ -98,7 +112,8 @@ Result<std::string> decode_to_utf8(std::string_view bytes, std::string_view char
   }
   if (name == "us-ascii" || name == "ascii") {
     std::string out;
-    for (const char c : bytes) append_utf8(out, static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : 0xFFFD);
+    for (const char c : bytes)
+      append_utf8(out, static_cast<unsigned char>(c) < 0x80 ? static_cast<char32_t>(c) : 0xFFFD);
     return out;
   }
   for (const Label& l : kLabels) {

@@ -112,8 +112,8 @@ struct XmlDoc {
 Result<std::unique_ptr<XmlDoc>> parse_xml(std::string bytes, const std::string& part) {
   auto x = std::make_unique<XmlDoc>();
   x->buffer = std::move(bytes);
-  const pugi::xml_parse_result r = x->doc.load_buffer_inplace(
-      x->buffer.data(), x->buffer.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  const pugi::xml_parse_result r = x->doc.load_buffer_inplace(x->buffer.data(), x->buffer.size(),
+                                                              pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!r) {
     return make_error(fmt::format("ошибка XML в {} (позиция {}): {}", part, r.offset, r.description()));
   }
@@ -219,7 +219,8 @@ Result<std::map<std::string, Relationship>> read_relationships(const ZipInMemory
     if (!is_named(rel, "Relationship")) continue;
     if (std::strcmp(attribute_named(rel, "TargetMode").value(), "External") == 0) continue;
     const std::string id = attribute_named(rel, "Id").value();
-    Relationship r{attribute_named(rel, "Type").value(), resolve_target(folder, attribute_named(rel, "Target").value())};
+    Relationship r{attribute_named(rel, "Type").value(),
+                   resolve_target(folder, attribute_named(rel, "Target").value())};
     out.emplace(id, std::move(r));
   }
   return out;
@@ -267,8 +268,10 @@ Result<CellRef> parse_ref(const char* text) {
 }
 
 std::string_view trimmed_ascii(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -520,8 +523,10 @@ class SheetReader : public XmlStreamHandler {
 
   void text(const char* data, size_t size) override {
     if (stack_.empty()) return;
-    if (stack_.back() == Tag::Value) value_text_.append(data, size);
-    else if (stack_.back() == Tag::Text) inline_text_.append(data, size);
+    if (stack_.back() == Tag::Value)
+      value_text_.append(data, size);
+    else if (stack_.back() == Tag::Text)
+      inline_text_.append(data, size);
   }
 
   void restart() override {
@@ -618,9 +623,7 @@ namespace {
 const CellValue kEmptyCell;
 }  // namespace
 
-void RowCells::push_back(CellValue cell) {
-  set(static_cast<uint32_t>(width_), std::move(cell));
-}
+void RowCells::push_back(CellValue cell) { set(static_cast<uint32_t>(width_), std::move(cell)); }
 
 void RowCells::set(uint32_t col, CellValue cell) {
   if (cell.kind != CellValue::Kind::Empty) present_.push_back({col, std::move(cell)});
@@ -628,8 +631,8 @@ void RowCells::set(uint32_t col, CellValue cell) {
 }
 
 const CellValue& RowCells::operator[](size_t col) const {
-  const auto it = std::lower_bound(present_.begin(), present_.end(), col,
-                                   [](const Present& p, size_t c) { return p.col < c; });
+  const auto it =
+      std::lower_bound(present_.begin(), present_.end(), col, [](const Present& p, size_t c) { return p.col < c; });
   return it != present_.end() && it->col == col ? it->value : kEmptyCell;
 }
 
@@ -691,7 +694,8 @@ void XlsxSheet::for_each_row(const std::function<void(uint32_t, const RowCells&)
     for (size_t i = begin; i < end; ++i) {
       const Cell& cell = cells_[i];
       const bool has_text = cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Error;
-      row.set(cell.col - first_col, {cell.kind, has_text ? 0 : cell.number, has_text ? std::string(text_of(cell)) : std::string()});
+      row.set(cell.col - first_col,
+              {cell.kind, has_text ? 0 : cell.number, has_text ? std::string(text_of(cell)) : std::string()});
     }
     fn(cells_[begin].row - range_->first_row, row);
   }
@@ -720,7 +724,8 @@ Result<XlsxWorkbook> XlsxWorkbook::open_bytes(std::string bytes, const XlsxLimit
   if (bytes.size() > limits.max_file_bytes) {
     return make_error(fmt::format("файл больше {}", byte_size_text(limits.max_file_bytes)));
   }
-  OSTREL_TRY(ZipInMemory zip, ZipInMemory::open(std::move(bytes), ZipLimits{limits.max_part_bytes, limits.max_entries}));
+  OSTREL_TRY(ZipInMemory zip,
+             ZipInMemory::open(std::move(bytes), ZipLimits{limits.max_part_bytes, limits.max_entries}));
   XlsxWorkbook book(std::move(zip));
   const ZipInMemory& z = book.zip_;
 

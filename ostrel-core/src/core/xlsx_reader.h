@@ -21,12 +21,13 @@
 namespace ostrel::core {
 
 // The cause given when a sheet holds a row past the last one a worksheet has.
-inline constexpr const char* kSheetTooManyRows = "на листе больше 1 048 576 строк, а столько не помещается на лист Excel";
+inline constexpr const char* kSheetTooManyRows =
+    "на листе больше 1 048 576 строк, а столько не помещается на лист Excel";
 
 struct XlsxLimits {
-  size_t max_file_bytes = size_t{1} << 30;     // the workbook file itself
-  size_t max_part_bytes = size_t{256} << 20;   // uncompressed size of one part
-  size_t max_entries = 10000;                  // entries of the zip archive
+  size_t max_file_bytes = size_t{1} << 30;    // the workbook file itself
+  size_t max_part_bytes = size_t{256} << 20;  // uncompressed size of one part
+  size_t max_entries = 10000;                 // entries of the zip archive
 };
 
 // One cell's value. Dates and times are numbers (their serial number), as spreadsheets keep them.
@@ -196,9 +197,7 @@ class XlsxWorkbook {
 
   // The worksheets in workbook order (chart sheets and other kinds left out).
   const std::vector<XlsxSheetRef>& worksheets() const { return worksheets_; }
-  const XlsxSheetRef* first_worksheet() const {
-    return worksheets_.empty() ? nullptr : &worksheets_.front();
-  }
+  const XlsxSheetRef* first_worksheet() const { return worksheets_.empty() ? nullptr : &worksheets_.front(); }
 
   // Reads the cells of one worksheet.
   Result<XlsxSheet> read_sheet(const XlsxSheetRef& sheet) const;

@@ -48,9 +48,9 @@ class XmlQuickScan {
   bool prolog_done_ = false;
   bool root_seen_ = false;
   Outcome outcome_ = Outcome::Going;
-  std::string open_names_;          // names of the open elements, one after another
+  std::string open_names_;  // names of the open elements, one after another
   std::vector<size_t> open_starts_;
-  std::string scratch_;             // element and attribute names and values, each ending in NUL
+  std::string scratch_;  // element and attribute names and values, each ending in NUL
   std::vector<size_t> attr_offsets_;
   std::vector<const char*> attrs_;
   std::optional<Error> error_;

@@ -25,8 +25,7 @@ Result<ArchivePtr> open_archive(const std::string& bytes) {
   ArchivePtr a(archive_read_new());
   if (!a) return make_error("не хватает памяти для чтения архива");
   archive_read_support_format_zip_seekable(a.get());
-  if (bytes.empty() ||
-      archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+  if (bytes.empty() || archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
     return make_error("файл не является архивом zip");
   }
   return a;
@@ -103,8 +102,7 @@ Status ZipInMemory::read_chunks(size_t index, const std::function<bool(const cha
     }
   }
   const auto too_big = [&] {
-    return make_error(
-        fmt::format("{} распаковывается больше чем в {}", name, byte_size_text(limits_.max_entry_bytes)));
+    return make_error(fmt::format("{} распаковывается больше чем в {}", name, byte_size_text(limits_.max_entry_bytes)));
   };
   if (archive_entry_size_is_set(entry)) {
     const la_int64_t declared = archive_entry_size(entry);

@@ -20,22 +20,22 @@ class ProductBackgroundJobs final : public BackgroundJobs {
   void start_driver_bootstrap(core::Sender<DriverSetupMsg> tx, std::filesystem::path data_dir,
                               std::string webdriver_url, bool use_chrome, UiContext ui) override {
     const core::Sender<DriverSetupMsg> refused = tx;
-    const core::Status started = threads_->spawn([tx = std::move(tx), data_dir = std::move(data_dir),
-                                                  url = std::move(webdriver_url), use_chrome, ui] {
-      // A send the UI no longer takes is dropped and the bootstrap goes on.
-      const background::DriverBootstrapReport report{
-          [&](std::string line) {
-            tx.send(DriverSetupMsg{DriverSetupMsg::Log{std::move(line)}});
-            ui.request_repaint();
-          },
-          [&](std::optional<os::ChildProcess> driver) {
-            tx.send(DriverSetupMsg{DriverSetupMsg::Ready{std::move(driver)}});
-          },
-          [&](std::string error_text) { tx.send(DriverSetupMsg{DriverSetupMsg::Failed{std::move(error_text)}}); },
-      };
-      background::driver_bootstrap_job(url, data_dir, use_chrome, report);
-      ui.request_repaint();
-    });
+    const core::Status started = threads_->spawn(
+        [tx = std::move(tx), data_dir = std::move(data_dir), url = std::move(webdriver_url), use_chrome, ui] {
+          // A send the UI no longer takes is dropped and the bootstrap goes on.
+          const background::DriverBootstrapReport report{
+              [&](std::string line) {
+                tx.send(DriverSetupMsg{DriverSetupMsg::Log{std::move(line)}});
+                ui.request_repaint();
+              },
+              [&](std::optional<os::ChildProcess> driver) {
+                tx.send(DriverSetupMsg{DriverSetupMsg::Ready{std::move(driver)}});
+              },
+              [&](std::string error_text) { tx.send(DriverSetupMsg{DriverSetupMsg::Failed{std::move(error_text)}}); },
+          };
+          background::driver_bootstrap_job(url, data_dir, use_chrome, report);
+          ui.request_repaint();
+        });
     if (!started.ok()) {
       refused.send(DriverSetupMsg{DriverSetupMsg::Failed{started.error().display()}});
       ui.request_repaint();

@@ -9,8 +9,8 @@
 
 #include "app/messages.h"
 #include "app/thread_spawner.h"
-#include "core/channel.h"
 #include "app/ui_context.h"
+#include "core/channel.h"
 
 namespace ostrel::gui {
 

@@ -1,15 +1,15 @@
 // Starting an Avito run: the link and message checks, the risk warning, the parameters from
 // the screen and the ledger, and the worker.
 #include "app/ostrel_app.h"
-#include "app/run_output_paths.h"
 #include "app/run_inputs.h"
+#include "app/run_output_paths.h"
 #include "app/run_start.h"
 #include "app/run_workers.h"
 #include "app_files/avito_ledger_reset.h"
 #include "core/avito.h"
 #include "core/daily.h"
-#include "driver_manager/address_rules.h"
 #include "core/unicode_text.h"
+#include "driver_manager/address_rules.h"
 
 namespace ostrel::gui {
 

@@ -7,9 +7,8 @@
 #include "app/messages.h"
 #include "app/ostrel_app.h"
 
-#include "app/thread_spawner.h"
-#include "os/shell.h"
 #include "app/run_output_paths.h"
+#include "app/thread_spawner.h"
 #include "app_files/avito_ledger_reset.h"
 #include "app_files/history.h"
 #include "core/avito.h"
@@ -17,6 +16,7 @@
 #include "core/fs_path.h"
 #include "core/report.h"
 #include "core/version.h"
+#include "os/shell.h"
 
 namespace ostrel::gui {
 namespace {
@@ -60,9 +60,9 @@ void OstrelApp::take_run_records(uint64_t count, uint64_t sent) {
 }
 
 std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, std::vector<RecipientStatus>& statuses,
-                                                         const std::optional<std::string>& error,
-                                                         const std::vector<core::DeliveryRecord>& records,
-                                                         RunKind kind) {
+                                                          const std::optional<std::string>& error,
+                                                          const std::vector<core::DeliveryRecord>& records,
+                                                          RunKind kind) {
   running_flag = false;
   release_in_progress(statuses);
   if (error) last_error = *error;
@@ -135,16 +135,17 @@ void OstrelApp::finish_email(EmailFinished finished) {
   for (const core::DeliveryRecord& r : records)
     if (!r.sent) failed_emails.push_back(r.phone);
 
-  (void)push_history_entry(email_history_path(data_dir), make_history_entry(end->at, kEmailHistoryLabel, records.size(),
-                                                                            end->sent, end->not_sent, end->paths.report));
+  (void)push_history_entry(
+      email_history_path(data_dir),
+      make_history_entry(end->at, kEmailHistoryLabel, records.size(), end->sent, end->not_sent, end->paths.report));
   append_log(fmt::format("Сохранено: {}", core::path_display(end->paths.report)));
   announce_run_end(end->paths.report, end->sent, end->not_sent);
 }
 
-void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent,
-                             uint64_t failed) {
-  (void)push_history_entry(history_path(data_dir),
-                           make_history_entry(now(), history_channel_label(messenger_kind(messenger)), total, sent, failed, report_path));
+void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent, uint64_t failed) {
+  (void)push_history_entry(
+      history_path(data_dir),
+      make_history_entry(now(), history_channel_label(messenger_kind(messenger)), total, sent, failed, report_path));
 }
 
 void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {

@@ -14,15 +14,15 @@
 #include "automation/run_dependencies.h"
 #include "automation/run_loops.h"
 #include "automation/run_params.h"
+#include "core/pacer.h"
+#include "core/report.h"
+#include "core/result.h"
 #include "driver_manager/dependencies.h"
 #include "driver_manager/process.h"
 #include "email_send/campaign.h"
 #include "email_send/email_params.h"
 #include "email_send/smtp_transport.h"
-#include "core/pacer.h"
 #include "os/child_process.h"
-#include "core/report.h"
-#include "core/result.h"
 
 namespace ostrel::gui {
 
@@ -57,7 +57,7 @@ class RunEngines {
 struct ProductEngineDependencies {
   automation::RunDependencies browser;        // messenger and Avito runs
   driver_manager::DriverDependencies driver;  // provisioning before a run
-  email_send::EmailRunDependencies email;         // campaigns
+  email_send::EmailRunDependencies email;     // campaigns
   email_send::SmtpTransportOptions smtp;      // the SMTP test letter
 };
 

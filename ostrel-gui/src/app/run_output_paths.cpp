@@ -31,7 +31,8 @@ RunOutputPaths end_of_run_paths(const std::filesystem::path& data_dir, RunKind k
   RunOutputPaths paths;
   for (int n = 1; n <= kMaxSuffix; ++n) {
     const std::string suffix = n == 1 ? std::string() : fmt::format("_{}", n);
-    paths.report = data_dir / "Reports" / core::path_from_utf8(fmt::format("{}{}{}.xlsx", report_prefix, stamp, suffix));
+    paths.report =
+        data_dir / "Reports" / core::path_from_utf8(fmt::format("{}{}{}.xlsx", report_prefix, stamp, suffix));
     paths.reject = data_dir / "Reject" / core::path_from_utf8(fmt::format("{}{}{}.txt", reject_prefix, stamp, suffix));
     if (!taken(paths.report) && !taken(paths.reject)) break;
   }

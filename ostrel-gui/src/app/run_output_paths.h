@@ -22,9 +22,12 @@ struct RunKindFiles {
 
 constexpr RunKindFiles run_kind_files(RunKind kind) {
   switch (kind) {
-    case RunKind::Broadcast: return {core::kBroadcastCounterFile, "Рассылка_", "Отказы_Рассылка_"};
-    case RunKind::Avito: return {core::kAvitoCounterFile, "Авито_", "Отказы_Авито_"};
-    case RunKind::Email: return {core::kEmailCounterFile, "Email_", "Отказы_Email_"};
+    case RunKind::Broadcast:
+      return {core::kBroadcastCounterFile, "Рассылка_", "Отказы_Рассылка_"};
+    case RunKind::Avito:
+      return {core::kAvitoCounterFile, "Авито_", "Отказы_Авито_"};
+    case RunKind::Email:
+      return {core::kEmailCounterFile, "Email_", "Отказы_Email_"};
   }
   return {};
 }

@@ -5,7 +5,7 @@
 namespace ostrel::gui {
 
 RunState browser_run_state(OstrelApp& app) {
-  return {app.running,        app.stop_flag,          app.pause_flag, app.progress_current,
+  return {app.running,        app.stop_flag,      app.pause_flag,      app.progress_current,
           app.progress_total, &app.progress_sent, &app.progress_failed};
 }
 
@@ -26,8 +26,9 @@ void begin_run(OstrelApp& app, const RunState& state, uint64_t total) {
 }
 
 BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui) {
-  return BrowserRunJob{app.ui_tx,    ui, app.config.auto_manage_webdriver, app.data_dir, app.stop_flag, app.pause_flag,
-                       run_stamp(app.now())};
+  return BrowserRunJob{
+      app.ui_tx,           ui, app.config.auto_manage_webdriver, app.data_dir, app.stop_flag, app.pause_flag,
+      run_stamp(app.now())};
 }
 
 }  // namespace ostrel::gui

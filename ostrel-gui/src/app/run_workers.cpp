@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "app/worker_sinks.h"
-#include "driver_manager/address_rules.h"
 #include "core/utf8.h"
+#include "driver_manager/address_rules.h"
 
 namespace ostrel::gui {
 namespace {

@@ -11,12 +11,12 @@
 #include "app/messages.h"
 #include "app/run_engines.h"
 #include "app/shared_flag.h"
+#include "app/ui_context.h"
 #include "automation/run_loops.h"
 #include "automation/run_params.h"
 #include "core/channel.h"
 #include "email_send/email_params.h"
 #include "email_send/smtp_config.h"
-#include "app/ui_context.h"
 
 namespace ostrel::gui {
 

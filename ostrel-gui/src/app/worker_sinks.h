@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "app/messages.h"
+#include "app/ui_context.h"
 #include "automation/run_params.h"
 #include "core/channel.h"
 #include "driver_manager/process.h"
 #include "email_send/campaign.h"
-#include "app/ui_context.h"
 
 namespace ostrel::gui {
 

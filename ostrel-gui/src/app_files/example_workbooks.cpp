@@ -24,14 +24,13 @@ std::filesystem::path example_workbook_path(const std::filesystem::path& data_di
 core::Result<std::filesystem::path> write_example_workbook(const std::filesystem::path& data_dir,
                                                            ExampleWorkbook kind) {
   const auto path = example_workbook_path(data_dir, kind);
-  auto written = kind == ExampleWorkbook::Broadcast ? core::write_example_template(path)
-                                                    : core::write_example_wait_template(path);
+  auto written =
+      kind == ExampleWorkbook::Broadcast ? core::write_example_template(path) : core::write_example_wait_template(path);
   if (!written) return with_text(std::move(written).error(), kExampleCreateFailed);
   return path;
 }
 
-core::Status open_example_workbook(const std::filesystem::path& data_dir, ExampleWorkbook kind,
-                                   os::Shell& shell) {
+core::Status open_example_workbook(const std::filesystem::path& data_dir, ExampleWorkbook kind, os::Shell& shell) {
   OSTREL_TRY(const auto path, write_example_workbook(data_dir, kind));
   auto opened = shell.open(core::path_to_utf8(path));
   if (!opened) return with_text(std::move(opened).error(), kExampleOpenFailed);

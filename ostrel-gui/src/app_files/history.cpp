@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app_files/json_fields.h"
-#include "core/file_io.h"
 #include "core/ascii.h"
+#include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/json_strict.h"
 #include "core/time_format.h"

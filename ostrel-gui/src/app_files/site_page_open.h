@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "os/shell.h"
 #include "core/result.h"
+#include "os/shell.h"
 
 namespace ostrel::gui {
 

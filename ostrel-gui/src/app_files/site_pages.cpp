@@ -9,14 +9,8 @@ std::string site_base(std::string_view server_url) {
 }
 
 std::string help_page_url(std::string_view server_url) { return site_base(server_url) + "/help"; }
-std::string recommendations_page_url(std::string_view server_url) {
-  return site_base(server_url) + "/recommendations";
-}
-std::string version_document_url(std::string_view server_url) {
-  return site_base(server_url) + "/api/version.json";
-}
-std::string selectors_file_url(std::string_view server_url) {
-  return site_base(server_url) + "/api/selectors.json";
-}
+std::string recommendations_page_url(std::string_view server_url) { return site_base(server_url) + "/recommendations"; }
+std::string version_document_url(std::string_view server_url) { return site_base(server_url) + "/api/version.json"; }
+std::string selectors_file_url(std::string_view server_url) { return site_base(server_url) + "/api/selectors.json"; }
 
 }  // namespace ostrel::gui

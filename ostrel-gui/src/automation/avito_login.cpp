@@ -8,8 +8,7 @@ namespace ostrel::gui::automation {
 core::Status wait_avito_ready(WebDriverSession& session, const SelectorFile& selectors, std::string_view category_url,
                               const std::atomic<bool>& stop, JournalSink& journal, core::Pacer& pacing) {
   if (auto opened = session.navigate(category_url); !opened.ok())
-    return core::make_error(
-        fmt::format("Не удалось открыть ссылку категории Авито: {}", opened.error().display()));
+    return core::make_error(fmt::format("Не удалось открыть ссылку категории Авито: {}", opened.error().display()));
   for (int i = 0; i < 600; ++i) {
     if (stop.load()) return core::make_error("Остановлено пользователем до входа в Авито");
     if (any_element_exists(session, selectors.avito_logged_in)) {
@@ -18,8 +17,9 @@ core::Status wait_avito_ready(WebDriverSession& session, const SelectorFile& sel
     }
     pacing.sleep_for(std::chrono::seconds(1));
     if (i % 20 == 0)
-      journal("Войдите в Авито в открывшемся браузере и подождите — как только авторизуетесь, рассылка начнётся "
-              "автоматически…");
+      journal(
+          "Войдите в Авито в открывшемся браузере и подождите — как только авторизуетесь, рассылка начнётся "
+          "автоматически…");
   }
   return core::make_error("Таймаут ожидания входа в Авито (10 мин). Войдите и запустите снова.");
 }

@@ -4,15 +4,14 @@
 #include <fmt/format.h>
 
 #include "automation/avito_steps.h"
-#include "core/file_io.h"
-#include "core/pacer.h"
-#include "core/send_window.h"
 #include "automation/run_loops.h"
 #include "core/avito.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/pacer.h"
 #include "core/run_gates.h"
 #include "core/send_tally.h"
+#include "core/send_window.h"
 #include "core/spintax.h"
 #include "core/utf8.h"
 
@@ -37,7 +36,8 @@ struct CardLinks {
 
 CardLinks read_links(WebDriverSession& session, const ElementRef& card, const SelectorFile& selectors) {
   CardLinks links;
-  if (auto seller = find_within_any(session, card, selectors.avito_seller_key)) links.seller = href_of(session, *seller);
+  if (auto seller = find_within_any(session, card, selectors.avito_seller_key))
+    links.seller = href_of(session, *seller);
   if (auto listing = session.find_element_from(card, Locator::css("a[href]")); listing.ok())
     links.listing = href_of(session, *listing).value_or("");
   links.key_source = links.seller && !links.seller->empty() ? *links.seller : links.listing;

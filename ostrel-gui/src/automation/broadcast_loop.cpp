@@ -8,15 +8,14 @@
 
 #include "automation/messenger_dialogues.h"
 #include "automation/messenger_login.h"
-#include "core/file_io.h"
-#include "core/pacer.h"
-#include "core/send_window.h"
 #include "automation/run_loops.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/pacer.h"
 #include "core/phone.h"
 #include "core/run_gates.h"
 #include "core/send_tally.h"
+#include "core/send_window.h"
 
 namespace ostrel::gui::automation {
 namespace {

@@ -7,11 +7,11 @@
 
 #include "automation/webdriver/capabilities.h"
 #include "automation/webdriver/client.h"
-#include "driver_manager/process.h"
-#include "driver_manager/address_rules.h"
 #include "core/fs_path.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
+#include "driver_manager/address_rules.h"
+#include "driver_manager/process.h"
 
 namespace ostrel::gui::automation {
 namespace {
@@ -98,8 +98,8 @@ Result<SessionPtr> new_chrome_session_with_autoupdate(const std::string& webdriv
   }
   for (const std::string& line : lines) journal(fmt::format("[обновление драйвера] {}", line));
   if (!update->ok())
-    return make_error(
-        fmt::format("Автообновление ChromeDriver не удалось: {}\nИсходная ошибка: {}", update->error().display(), original));
+    return make_error(fmt::format("Автообновление ChromeDriver не удалось: {}\nИсходная ошибка: {}",
+                                  update->error().display(), original));
   // A driver the replacement started keeps running after the run; its handle is let go.
   update.reset();
 
@@ -121,8 +121,8 @@ Result<SessionPtr> build_webdriver(const std::string& webdriver_url, bool use_fi
   if (use_firefox) {
     auto session = new_webdriver_session(webdriver_url, *caps);
     if (!session.ok())
-      return make_error(fmt::format("Сессия Firefox не создана.\nДетали: {}\nЛог драйвера: {}",
-                                    session.error().display(), log_path));
+      return make_error(
+          fmt::format("Сессия Firefox не создана.\nДетали: {}\nЛог драйвера: {}", session.error().display(), log_path));
     return std::move(session).value();
   }
   auto session = new_chrome_session_with_autoupdate(webdriver_url, *caps, data_folder, journal, env);

@@ -32,7 +32,8 @@ core::Status max_open_chat_via_search(WebDriverSession& session, const std::file
     }
   }
   if (!box) return core::make_error("Max: не найдено поле поиска контактов");
-  if (auto r = session.click(*box); !r.ok()) return core::make_error(fmt::format("клик по поиску: {}", r.error().display()));
+  if (auto r = session.click(*box); !r.ok())
+    return core::make_error(fmt::format("клик по поиску: {}", r.error().display()));
   (void)session.send_keys(*box, keys::kSelectAll);
   (void)session.send_keys(*box, keys::kDelete);
   if (auto r = session.send_keys(*box, query); !r.ok())
@@ -60,7 +61,8 @@ core::Result<SendOutcome> send_one_max(WebDriverSession& session, const Broadcas
   core::Pacer& pacing = env.pace();
   const auto number = core::normalize_phone(item.phone, params.vip_full_number_mode);
   if (!number) return SendOutcome::invalid("Некорректный номер");
-  const std::string query = core::build_max_phone_search_query(*number, params.country_code, params.vip_full_number_mode);
+  const std::string query =
+      core::build_max_phone_search_query(*number, params.country_code, params.vip_full_number_mode);
   if (auto opened = session.navigate(env.sites.max); !opened.ok())
     return core::make_error(fmt::format("goto {}: {}", url_host(env.sites.max), opened.error().display()));
   pacing.sleep_for(kAfterOpen);

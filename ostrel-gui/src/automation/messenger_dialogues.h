@@ -55,8 +55,8 @@ core::Status telegram_send(WebDriverSession& session, const SelectorList& tg_sen
 
 // Types and sends the follow-up in the open chat.
 core::Status send_followup(WebDriverSession& session, const SelectorFile& selectors,
-                           const std::filesystem::path& data_folder, std::string_view text, core::MessengerKind messenger,
-                           core::Pacer& pacing);
+                           const std::filesystem::path& data_folder, std::string_view text,
+                           core::MessengerKind messenger, core::Pacer& pacing);
 
 // After a sent message: waits for the answer and sends the follow-up; gives the record's comment.
 std::string reply_dialogue(WebDriverSession& session, const BroadcastItem& item, core::MessengerKind messenger,

@@ -68,15 +68,16 @@ core::Status wait_telegram_ready(WebDriverSession& session, const std::atomic<bo
                     session, stop, journal, data_folder, env);
 }
 
-core::Status wait_messenger_ready(core::MessengerKind messenger, WebDriverSession& session, const std::atomic<bool>& stop,
-                                  const JournalSink& journal, const std::filesystem::path& data_folder,
-                                  const RunDependencies& env) {
+core::Status wait_messenger_ready(core::MessengerKind messenger, WebDriverSession& session,
+                                  const std::atomic<bool>& stop, const JournalSink& journal,
+                                  const std::filesystem::path& data_folder, const RunDependencies& env) {
   switch (messenger) {
     case core::MessengerKind::Max:
       return wait_max_ready(session, stop, journal, data_folder, env);
     case core::MessengerKind::Telegram:
       return wait_telegram_ready(session, stop, journal, data_folder, env);
-    case core::MessengerKind::WhatsApp: break;
+    case core::MessengerKind::WhatsApp:
+      break;
   }
   return wait_whatsapp_ready(session, stop, journal, data_folder, env);
 }

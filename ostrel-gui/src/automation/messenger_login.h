@@ -21,8 +21,8 @@ core::Status wait_telegram_ready(WebDriverSession& session, const std::atomic<bo
                                  const std::filesystem::path& data_folder, const RunDependencies& env);
 
 // The wait of the run's messenger.
-core::Status wait_messenger_ready(core::MessengerKind messenger, WebDriverSession& session, const std::atomic<bool>& stop,
-                                  const JournalSink& journal, const std::filesystem::path& data_folder,
-                                  const RunDependencies& env);
+core::Status wait_messenger_ready(core::MessengerKind messenger, WebDriverSession& session,
+                                  const std::atomic<bool>& stop, const JournalSink& journal,
+                                  const std::filesystem::path& data_folder, const RunDependencies& env);
 
 }  // namespace ostrel::gui::automation

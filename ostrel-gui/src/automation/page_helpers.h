@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pacer.h"
 #include "automation/selectors.h"
 #include "automation/webdriver/session.h"
+#include "core/pacer.h"
 #include "core/result.h"
 
 namespace ostrel::gui::automation {

@@ -15,9 +15,12 @@ constexpr auto kAfterTelegramSend = 700ms;
 
 const SelectorList& incoming_of(const SelectorFile& selectors, core::MessengerKind messenger) {
   switch (messenger) {
-    case core::MessengerKind::Max: return selectors.max_incoming;
-    case core::MessengerKind::Telegram: return selectors.tg_incoming;
-    case core::MessengerKind::WhatsApp: break;
+    case core::MessengerKind::Max:
+      return selectors.max_incoming;
+    case core::MessengerKind::Telegram:
+      return selectors.tg_incoming;
+    case core::MessengerKind::WhatsApp:
+      break;
   }
   return selectors.wa_incoming;
 }
@@ -64,15 +67,17 @@ bool wait_for_incoming(WebDriverSession& session, const SelectorList& incoming, 
 }
 
 core::Status send_followup(WebDriverSession& session, const SelectorFile& selectors,
-                           const std::filesystem::path& data_folder, std::string_view text, core::MessengerKind messenger,
-                           core::Pacer& pacing) {
+                           const std::filesystem::path& data_folder, std::string_view text,
+                           core::MessengerKind messenger, core::Pacer& pacing) {
   switch (messenger) {
     case core::MessengerKind::Max:
       OSTREL_TRY_STATUS(type_max_message(session, data_folder, text));
       pacing.sleep_for(kBeforeSend);
       return click_max_send(session, pacing);
-    case core::MessengerKind::Telegram: return telegram_followup(session, selectors, text, pacing);
-    case core::MessengerKind::WhatsApp: break;
+    case core::MessengerKind::Telegram:
+      return telegram_followup(session, selectors, text, pacing);
+    case core::MessengerKind::WhatsApp:
+      break;
   }
   return whatsapp_followup(session, data_folder, text, pacing);
 }
@@ -110,7 +115,8 @@ class ProductDialogues final : public MessengerDialogues {
         return send_one_max(session, params, item, data_folder, env);
       case core::MessengerKind::Telegram:
         return send_one_telegram(session, params, item, data_folder, env);
-      case core::MessengerKind::WhatsApp: break;
+      case core::MessengerKind::WhatsApp:
+        break;
     }
     return send_one_whatsapp(session, params, item, data_folder, env);
   }

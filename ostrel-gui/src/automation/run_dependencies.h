@@ -4,8 +4,8 @@
 
 #include "automation/messenger_sites.h"
 #include "core/pacer.h"
-#include "driver_manager/dependencies.h"
 #include "core/random_source.h"
+#include "driver_manager/dependencies.h"
 
 namespace ostrel::gui::automation {
 
@@ -13,12 +13,12 @@ class RunLoops;
 class MessengerDialogues;
 
 struct RunDependencies {
-  core::Pacer* pacing = nullptr;            // none: real sleeps and the system clock
-  MessengerSites sites;                // the messenger web clients
+  core::Pacer* pacing = nullptr;              // none: real sleeps and the system clock
+  MessengerSites sites;                       // the messenger web clients
   driver_manager::DriverDependencies driver;  // services of the chromedriver replacement
-  core::RandomSource* random = nullptr;  // none: the thread's generator
-  RunLoops* loops = nullptr;           // none: the product's loops
-  MessengerDialogues* dialogues = nullptr;  // none: the product's messenger page dialogues
+  core::RandomSource* random = nullptr;       // none: the thread's generator
+  RunLoops* loops = nullptr;                  // none: the product's loops
+  MessengerDialogues* dialogues = nullptr;    // none: the product's messenger page dialogues
 
   core::Pacer& pace() const { return pacing ? *pacing : core::system_pacer(); }
   core::RandomSource& rng() const { return random ? *random : core::thread_random(); }

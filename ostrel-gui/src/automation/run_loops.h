@@ -59,7 +59,8 @@ struct RunContext {
 class RunLoops {
  public:
   virtual ~RunLoops() = default;
-  virtual BroadcastResult broadcast(const BroadcastParams& params, WebDriverSession& session, const RunContext& run) = 0;
+  virtual BroadcastResult broadcast(const BroadcastParams& params, WebDriverSession& session,
+                                    const RunContext& run) = 0;
   virtual AvitoResult avito(const AvitoParams& params, WebDriverSession& session, const RunContext& run) = 0;
 };
 

@@ -26,8 +26,8 @@ struct BroadcastItem {
 };
 
 struct BroadcastParams {
-  std::string webdriver_url;            // canonical (normalize_webdriver_url)
-  std::optional<std::string> proxy;     // trimmed, present only when on and not empty
+  std::string webdriver_url;         // canonical (normalize_webdriver_url)
+  std::optional<std::string> proxy;  // trimmed, present only when on and not empty
   std::string country_code;
   std::vector<BroadcastItem> items;
   std::set<std::string> excluded;
@@ -38,7 +38,7 @@ struct BroadcastParams {
   std::uint64_t batch_pause_secs = 0;  // 0: none
   std::uint32_t daily_limit = 0;       // 0: no limit
   std::uint32_t sent_today = 0;
-  std::uint32_t batch_size = 0;        // 0: no batches
+  std::uint32_t batch_size = 0;  // 0: no batches
   std::uint32_t window_from = 0;
   std::uint32_t window_to = 0;
   bool use_firefox = false;
@@ -54,8 +54,8 @@ struct AvitoParams {
   std::string webdriver_url;
   std::optional<std::string> proxy;
   std::optional<std::filesystem::path> profile_dir;
-  std::string category_url;   // trimmed
-  std::string message;        // spintax expanded once per seller
+  std::string category_url;  // trimmed
+  std::string message;       // spintax expanded once per seller
   std::set<std::string> contacted;
   std::uint64_t pause_min_secs = 0;
   std::uint64_t pause_max_secs = 0;

@@ -18,8 +18,8 @@ using nlohmann::json;
 
 struct Entry {
   std::string_view key;
-  SelectorList SelectorFile::*list = nullptr;    // list entries
-  std::string SelectorFile::*single = nullptr;   // send_aria_en, send_aria_ru
+  SelectorList SelectorFile::*list = nullptr;   // list entries
+  std::string SelectorFile::*single = nullptr;  // send_aria_en, send_aria_ru
   bool required = false;
 };
 
@@ -126,8 +126,8 @@ core::Status decode_entry(const Entry& entry, const json& value, SelectorFile& o
   list.reserve(value.size());
   for (const json& item : value) {
     if (!item.is_string())
-      return decode_error(fmt::format("{}: expected an array of strings, found an element of type {}", entry.key,
-                                      type_name(item)));
+      return decode_error(
+          fmt::format("{}: expected an array of strings, found an element of type {}", entry.key, type_name(item)));
     list.push_back(item.get<std::string>());
   }
   out.*entry.list = std::move(list);

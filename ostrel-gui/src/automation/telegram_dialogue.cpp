@@ -5,12 +5,12 @@
 
 #include "automation/messenger_dialogues.h"
 #include "automation/page_helpers.h"
+#include "automation/webdriver/keys.h"
 #include "core/file_io.h"
 #include "core/pacer.h"
-#include "core/send_window.h"
-#include "automation/webdriver/keys.h"
 #include "core/percent_encoding.h"
 #include "core/phone.h"
+#include "core/send_window.h"
 #include "core/unicode_text.h"
 
 namespace ostrel::gui::automation {
@@ -115,8 +115,7 @@ core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const Bro
     pacing.sleep_for(kChatSleep);
   }
   if (!editor)
-    return SendOutcome::temporary(
-        "Таймаут интерфейса чата Telegram (номер может быть скрыт настройками приватности)");
+    return SendOutcome::temporary("Таймаут интерфейса чата Telegram (номер может быть скрыт настройками приватности)");
   if (params.check_only) return SendOutcome::check_only("Только проверка (Telegram)");
   if (auto typed = insert_text_js(session, *editor, item.text); !typed.ok())
     return SendOutcome::temporary(fmt::format("Ввод текста: {}", typed.error().display()));

@@ -75,10 +75,9 @@ core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const Bro
   const auto number = core::normalize_phone(item.phone, params.vip_full_number_mode);
   if (!number) return SendOutcome::invalid("Некорректный номер");
   const std::string phone = core::build_whatsapp_phone_param(*number, params.country_code, params.vip_full_number_mode);
-  const std::string page = params.image_path
-                               ? fmt::format("{}/send?phone={}", env.sites.whatsapp, phone)
-                               : fmt::format("{}/send?phone={}&text={}", env.sites.whatsapp, phone,
-                                             core::percent_encode(item.text));
+  const std::string page = params.image_path ? fmt::format("{}/send?phone={}", env.sites.whatsapp, phone)
+                                             : fmt::format("{}/send?phone={}&text={}", env.sites.whatsapp, phone,
+                                                           core::percent_encode(item.text));
   if (auto opened = session.navigate(page); !opened.ok())
     return core::make_error(fmt::format("goto WhatsApp send: {}", opened.error().display()));
   pacing.sleep_for(kAfterOpen);

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
 #include "driver_manager/dependencies.h"
 #include "driver_manager/process.h"
 #include "os/child_process.h"
-#include "core/result.h"
 
 namespace ostrel::gui::background {
 

@@ -5,8 +5,8 @@
 #include "app_files/site_pages.h"
 #include "automation/selectors.h"
 #include "core/file_io.h"
-#include "net/http_client.h"
 #include "core/text_charset.h"
+#include "net/http_client.h"
 
 namespace ostrel::gui::background {
 namespace {

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app_files/site_pages.h"
-#include "net/http_client.h"
 #include "core/utf8.h"
 #include "core/version.h"
+#include "net/http_client.h"
 
 namespace ostrel::gui::background::update {
 namespace {

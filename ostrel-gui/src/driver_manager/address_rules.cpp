@@ -99,9 +99,12 @@ uint16_t listen_port_from_normalized(std::string_view url, bool firefox) {
   const uint16_t fallback = default_driver_port(firefox);
   const std::string lower = core::ascii_lower(url);
   std::string_view rest;
-  if (lower.rfind("http://", 0) == 0) rest = std::string_view(lower).substr(7);
-  else if (lower.rfind("https://", 0) == 0) rest = std::string_view(lower).substr(8);
-  else return fallback;
+  if (lower.rfind("http://", 0) == 0)
+    rest = std::string_view(lower).substr(7);
+  else if (lower.rfind("https://", 0) == 0)
+    rest = std::string_view(lower).substr(8);
+  else
+    return fallback;
 
   const std::string_view host = host_part(rest.substr(0, rest.find('/')));
   uint16_t port = 0;
@@ -134,7 +137,8 @@ std::string mask_url_password(std::string_view url) {
   const size_t scheme_end = url.find("://");
   const size_t start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
   const size_t end = url.find_first_of("/?#", start);
-  const std::string_view authority = url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  const std::string_view authority =
+      url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
   const size_t at = authority.rfind('@');
   if (at == std::string_view::npos) return std::string(url);
   const size_t colon = authority.find(':');

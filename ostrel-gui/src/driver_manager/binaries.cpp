@@ -5,14 +5,14 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "driver_manager/archive.h"
-#include "driver_manager/platform.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
-#include "driver_manager/provisioning_lock.h"
 #include "core/sha256.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
+#include "driver_manager/archive.h"
+#include "driver_manager/platform.h"
+#include "driver_manager/provisioning_lock.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {
@@ -53,7 +53,8 @@ Result<CftStable> parse_cft_stable(const std::string& body) {
   } catch (const std::exception& e) {
     return make_error(e.what());
   }
-  auto member = [](const json& parent, const char* key, json::value_t type, const char* type_name) -> Result<const json*> {
+  auto member = [](const json& parent, const char* key, json::value_t type,
+                   const char* type_name) -> Result<const json*> {
     if (!parent.is_object()) return make_error("expected an object");
     const auto it = parent.find(key);
     if (it == parent.end()) return make_error(fmt::format("missing field `{}`", key));
@@ -261,8 +262,8 @@ Result<std::filesystem::path> ensure_geckodriver_binary(const std::filesystem::p
   const std::string target = tag->get<std::string>();
   if (executable_reusable(exe, marker, target)) return exe;
 
-  OSTREL_TRY(std::string archive,
-             download_bytes(client, chosen->at("browser_download_url").get<std::string>(), hosts.geckodriver_downloads));
+  OSTREL_TRY(std::string archive, download_bytes(client, chosen->at("browser_download_url").get<std::string>(),
+                                                 hosts.geckodriver_downloads));
   OSTREL_TRY_STATUS(check_listed_digest(*chosen, archive));
   remove_quietly(marker);
   if (archive.size() >= 2 && archive[0] == 'P' && archive[1] == 'K') {

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
 #include "driver_manager/dependencies.h"
 #include "driver_manager/hosts.h"
 #include "net/http_client.h"
-#include "core/result.h"
 
 namespace ostrel::gui::driver_manager {
 

@@ -2,22 +2,20 @@
 // installed Chrome and the pauses. The defaults are the real ones.
 #pragma once
 
-#include "driver_manager/hosts.h"
-#include "os/installed_chrome.h"
 #include "core/pacer.h"
 #include "core/sleeper.h"
+#include "driver_manager/hosts.h"
+#include "os/installed_chrome.h"
 
 namespace ostrel::gui::driver_manager {
 
 struct DriverDependencies {
   DriverHosts hosts;
   os::ChromeVersionSource* chrome = nullptr;  // none: the system's
-  core::Sleeper* sleeper = nullptr;                 // none: real sleeps
-  core::Pacer* clock = nullptr;                     // none: the system clock
+  core::Sleeper* sleeper = nullptr;           // none: real sleeps
+  core::Pacer* clock = nullptr;               // none: the system clock
 
-  os::ChromeVersionSource& chrome_source() const {
-    return chrome ? *chrome : os::system_chrome_version();
-  }
+  os::ChromeVersionSource& chrome_source() const { return chrome ? *chrome : os::system_chrome_version(); }
   core::Sleeper& pause() const { return sleeper ? *sleeper : core::system_sleeper(); }
   core::Pacer& clock_source() const { return clock ? *clock : core::system_pacer(); }
 };

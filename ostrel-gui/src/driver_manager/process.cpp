@@ -4,18 +4,18 @@
 
 #include <mutex>
 
-#include "driver_manager/binaries.h"
-#include "driver_manager/platform.h"
-#include "driver_manager/address_rules.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
-#include "net/http_client.h"
-#include "os/port_listeners.h"
-#include "driver_manager/provisioning_lock.h"
-#include "net/tcp_probe.h"
 #include "core/time_format.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
+#include "driver_manager/address_rules.h"
+#include "driver_manager/binaries.h"
+#include "driver_manager/platform.h"
+#include "driver_manager/provisioning_lock.h"
+#include "net/http_client.h"
+#include "net/tcp_probe.h"
+#include "os/port_listeners.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {
@@ -78,16 +78,16 @@ SpawnResult ensure_and_spawn_locked(const std::filesystem::path& data_dir, std::
   auto log = os::OutputFile::open_append(log_path);
   if (!log.ok()) return std::move(log).error().context(fmt::format("лог драйвера {}", core::path_display(log_path)));
   (void)log->write(fmt::format("\n----- {} запуск {} (подключение к порту {}, --port={}) -----\n",
-                               core::format_local_time(env.clock_source().now(), "%Y-%m-%d %H:%M:%S"), core::path_display(*exe), port, port));
+                               core::format_local_time(env.clock_source().now(), "%Y-%m-%d %H:%M:%S"),
+                               core::path_display(*exe), port, port));
   auto log_err = log->duplicate();
   if (!log_err.ok()) return std::move(log_err).error().context("дублировать handle лога драйвера");
 
   sink(fmt::format("Запуск: {}", core::path_display(*exe)));
   sink(fmt::format("Лог stdout/stderr драйвера: {}", core::path_display(log_path)));
 
-  const std::vector<std::string> args =
-      firefox ? std::vector<std::string>{"--port", std::to_string(port)}
-              : std::vector<std::string>{fmt::format("--port={}", port)};
+  const std::vector<std::string> args = firefox ? std::vector<std::string>{"--port", std::to_string(port)}
+                                                : std::vector<std::string>{fmt::format("--port={}", port)};
   auto child = os::ChildProcess::spawn(*exe, args, *log, *log_err);
   if (!child.ok()) return std::move(child).error().context(fmt::format("spawn {}", core::path_display(*exe)));
 
@@ -102,8 +102,7 @@ SpawnResult ensure_and_spawn_locked(const std::filesystem::path& data_dir, std::
   if (!listening) {
     (void)child->kill();
     (void)child->wait();
-    return make_error(
-        fmt::format("драйвер не поднялся на порту {} за 10 с — см. Logs/webdriver_driver.log", port));
+    return make_error(fmt::format("драйвер не поднялся на порту {} за 10 с — см. Logs/webdriver_driver.log", port));
   }
   sink(fmt::format("WebDriver слушает порт {} (как в URL).", port));
   return std::optional<os::ChildProcess>(std::move(*child));
@@ -136,9 +135,8 @@ Result<std::string> check_webdriver_http_status(std::string_view url) {
   request.headers = {{"User-Agent", kDriverUserAgent}};
   auto response = client->get(status_url, request);
   if (!response.ok()) {
-    return make_error(fmt::format(
-        "{} — часто значит: на порту ничего не слушает или это не chromedriver/geckodriver",
-        response.error().display()));
+    return make_error(fmt::format("{} — часто значит: на порту ничего не слушает или это не chromedriver/geckodriver",
+                                  response.error().display()));
   }
   // A body that cannot be read whole counts as empty.
   const std::string text = response->body_error ? std::string() : core::first_chars(response->text(), kStatusChars);

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
 #include "driver_manager/dependencies.h"
 #include "os/child_process.h"
-#include "core/result.h"
 
 namespace ostrel::gui::driver_manager {
 
@@ -27,10 +27,10 @@ std::filesystem::path webdriver_driver_log_path(const std::filesystem::path& dat
 // Makes sure a driver listens on the port of a local URL: provisions the executable and starts
 // it when the port is free. Returns the process it started, none when it started nothing.
 core::Result<std::optional<os::ChildProcess>> ensure_and_spawn(const std::filesystem::path& data_dir,
-                                                                     std::string_view url, bool firefox,
-                                                                     const std::optional<std::string>& chrome_version,
-                                                                     const DriverLogSink& sink,
-                                                                     const DriverDependencies& env = {});
+                                                               std::string_view url, bool firefox,
+                                                               const std::optional<std::string>& chrome_version,
+                                                               const DriverLogSink& sink,
+                                                               const DriverDependencies& env = {});
 
 // GET {url}/status: the first 400 characters of the answer on a 2xx status, otherwise an
 // error whose text says what went wrong.

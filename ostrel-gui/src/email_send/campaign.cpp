@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "email_send/letter.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/run_gates.h"
@@ -12,6 +11,7 @@
 #include "core/send_window.h"
 #include "core/time_format.h"
 #include "core/unicode_text.h"
+#include "email_send/letter.h"
 
 namespace ostrel::gui::email_send {
 namespace {
@@ -52,20 +52,16 @@ void count_send(const std::filesystem::path& data_dir, core::Pacer& pacer) {
 
 }  // namespace
 
-core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEventSink& sink, const EmailParams& params,
-                                                                   const std::atomic<bool>& stop,
-                                                                   const std::atomic<bool>& pause,
-                                                                   const std::filesystem::path& data_dir,
-                                                                   std::string_view run_stamp) {
+core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
+    const EmailEventSink& sink, const EmailParams& params, const std::atomic<bool>& stop,
+    const std::atomic<bool>& pause, const std::filesystem::path& data_dir, std::string_view run_stamp) {
   return run_email_campaign(sink, params, stop, pause, data_dir, run_stamp, EmailRunDependencies{});
 }
 
-core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const EmailEventSink& sink, const EmailParams& params,
-                                                                   const std::atomic<bool>& stop,
-                                                                   const std::atomic<bool>& pause,
-                                                                   const std::filesystem::path& data_dir,
-                                                                   std::string_view run_stamp,
-                                                                   const EmailRunDependencies& services) {
+core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
+    const EmailEventSink& sink, const EmailParams& params, const std::atomic<bool>& stop,
+    const std::atomic<bool>& pause, const std::filesystem::path& data_dir, std::string_view run_stamp,
+    const EmailRunDependencies& services) {
   core::Pacer& pacer = services.pacer ? *services.pacer : core::system_pacer();
   core::RandomSource& rng = services.random ? *services.random : core::thread_random();
   auto log = [&](const std::string& line) { sink(line, std::nullopt); };

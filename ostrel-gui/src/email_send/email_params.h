@@ -21,9 +21,9 @@ struct EmailItem {
 
 struct EmailParams {
   SmtpConfig smtp;
-  std::vector<EmailItem> items;  // in sending order
+  std::vector<EmailItem> items;                    // in sending order
   std::vector<std::filesystem::path> attachments;  // attached to every letter, read anew each time
-  std::optional<std::string> unsubscribe;  // footer text and List-Unsubscribe source
+  std::optional<std::string> unsubscribe;          // footer text and List-Unsubscribe source
   uint64_t pause_min_secs = 0;
   uint64_t pause_max_secs = 0;
   uint64_t batch_pause_secs = 0;  // 0: no batch pause

@@ -19,7 +19,8 @@ bool continues_with(std::string_view s, size_t i, std::string_view word) {
 }
 
 std::string strip_tags(std::string_view html) {
-  static constexpr std::array<std::string_view, 7> kBreaks = {"</p>", "<br", "</div>", "</tr>", "</h1>", "</h2>", "</li>"};
+  static constexpr std::array<std::string_view, 7> kBreaks = {"</p>",  "<br",   "</div>", "</tr>",
+                                                              "</h1>", "</h2>", "</li>"};
   std::string out;
   out.reserve(html.size());
   bool in_tag = false;

@@ -6,13 +6,13 @@
 
 #include <chrono>
 
-#include "email_send/html_to_text.h"
-#include "email_send/mailbox.h"
-#include "email_send/mime_writer.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
+#include "email_send/html_to_text.h"
+#include "email_send/mailbox.h"
+#include "email_send/mime_writer.h"
 
 namespace ostrel::gui::email_send {
 namespace {
@@ -98,7 +98,8 @@ core::Result<MailMessage> build_message(const EmailItem& item, const EmailParams
 
   for (const auto& path : params.attachments) {
     auto bytes = core::read_file_bytes(path);
-    if (!bytes.ok()) return core::make_error(fmt::format(kBadAttachment, core::path_display(path), bytes.error().display()));
+    if (!bytes.ok())
+      return core::make_error(fmt::format(kBadAttachment, core::path_display(path), bytes.error().display()));
     MimeAttachment a;
     a.file_name = attachment_file_name(path);
     a.content_type = attachment_content_type(a.file_name);

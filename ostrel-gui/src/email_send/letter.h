@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "email_send/email_params.h"
-#include "email_send/mail_message.h"
 #include "core/random_source.h"
 #include "core/result.h"
 #include "core/time_format.h"
+#include "email_send/email_params.h"
+#include "email_send/mail_message.h"
 
 namespace ostrel::gui::email_send {
 

@@ -38,7 +38,8 @@ bool valid_domain(std::string_view d) {
   size_t start = 0;
   while (true) {
     const size_t dot = d.find('.', start);
-    if (!valid_label(d.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start))) return false;
+    if (!valid_label(d.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start)))
+      return false;
     if (dot == std::string_view::npos) return true;
     start = dot + 1;
   }
@@ -72,7 +73,8 @@ core::Result<std::string> parse_address(std::string_view text) {
   if (has_space_or_control(addr)) return core::make_error("пробел или управляющий символ в адресе");
   const size_t at = addr.find('@');
   if (at == std::string::npos) return core::make_error(fmt::format("нет символа «@» в адресе «{}»", addr));
-  if (addr.find('@', at + 1) != std::string::npos) return core::make_error(fmt::format("больше одного «@» в адресе «{}»", addr));
+  if (addr.find('@', at + 1) != std::string::npos)
+    return core::make_error(fmt::format("больше одного «@» в адресе «{}»", addr));
   const std::string_view local = std::string_view(addr).substr(0, at);
   const std::string_view domain = std::string_view(addr).substr(at + 1);
   if (local.empty()) return core::make_error(fmt::format("пустое имя до «@» в адресе «{}»", addr));

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "email_send/mailbox.h"
 #include "core/time_format.h"
+#include "email_send/mailbox.h"
 
 namespace ostrel::gui::email_send::mime {
 

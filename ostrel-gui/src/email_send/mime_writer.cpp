@@ -1,9 +1,9 @@
 #include "email_send/mime_writer.h"
 
 #include "core/base64.h"
-#include "email_send/mime_header.h"
 #include "core/quoted_printable.h"
 #include "core/utf8.h"
+#include "email_send/mime_header.h"
 
 namespace ostrel::gui::email_send {
 namespace {
@@ -25,7 +25,8 @@ std::string message_id_domain(const std::string& address) {
   std::string domain = at == std::string::npos ? std::string() : address.substr(at + 1);
   bool plain = !domain.empty();
   for (const char c : domain)
-    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.');
+    plain =
+        plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.');
   return plain ? domain : "localhost";
 }
 

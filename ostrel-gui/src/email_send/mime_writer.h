@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "email_send/mail_message.h"
-#include "email_send/mailbox.h"
 #include "core/random_source.h"
 #include "core/time_format.h"
+#include "email_send/mail_message.h"
+#include "email_send/mailbox.h"
 
 namespace ostrel::gui::email_send {
 

@@ -3,10 +3,10 @@
 
 #include <string_view>
 
-#include "email_send/smtp_config.h"
-#include "email_send/smtp_transport.h"
 #include "core/result.h"
 #include "core/time_format.h"
+#include "email_send/smtp_config.h"
+#include "email_send/smtp_transport.h"
 
 namespace ostrel::gui::email_send {
 

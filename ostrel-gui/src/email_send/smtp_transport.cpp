@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "email_send/mime_header.h"
-#include "net/curl_global.h"
 #include "core/ascii.h"
 #include "core/utf8.h"
+#include "email_send/mime_header.h"
+#include "net/curl_global.h"
 
 namespace ostrel::gui::email_send {
 namespace {
@@ -41,7 +41,7 @@ bool valid_host(std::string_view host, bool& ipv6) {
 // carry the credentials and are never looked at or kept.
 struct Exchange {
   std::string partial;
-  std::string refusal;       // the server's last 4xx or 5xx reply line
+  std::string refusal;  // the server's last 4xx or 5xx reply line
   bool refused_after_login = false;
   bool auth_offered = false;
   bool logged_in = false;
@@ -217,8 +217,7 @@ core::Result<std::unique_ptr<SmtpTransport>> build_transport(const SmtpConfig& c
   bool ipv6 = false;
   std::string host = config.host;
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  if (!valid_host(host, ipv6))
-    return core::make_error(fmt::format(kBadHost, mime::header_safe_text(config.host)));
+  if (!valid_host(host, ipv6)) return core::make_error(fmt::format(kBadHost, mime::header_safe_text(config.host)));
   const std::string url = fmt::format("{}://{}:{}/{}", security == SmtpSecurity::implicit_tls ? "smtps" : "smtp",
                                       ipv6 ? "[" + host + "]" : host, config.port, kEhloName);
   return std::unique_ptr<SmtpTransport>(

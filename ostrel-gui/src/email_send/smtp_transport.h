@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
 #include "email_send/mail_message.h"
 #include "email_send/smtp_config.h"
-#include "core/result.h"
 
 namespace ostrel::gui::email_send {
 

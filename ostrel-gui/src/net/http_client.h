@@ -40,8 +40,8 @@ struct HttpRequestOptions {
 
 struct HttpResponse {
   long status = 0;
-  std::string body;  // raw bytes as received
-  std::string url;   // the address that gave this answer, after redirects
+  std::string body;          // raw bytes as received
+  std::string url;           // the address that gave this answer, after redirects
   std::string content_type;  // the Content-Type header as received; empty when absent
   // Set when the connection failed after the status line arrived: `body` is then partial.
   std::optional<std::string> body_error;

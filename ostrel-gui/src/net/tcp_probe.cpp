@@ -14,7 +14,7 @@ bool tcp_connects(std::string_view host, uint16_t port, std::chrono::millisecond
   std::unique_ptr<CURL, void (*)(CURL*)> easy(curl_easy_init(), curl_easy_cleanup);
   if (!easy) return false;
   const std::string url = host.find(':') != std::string_view::npos ? fmt::format("http://[{}]:{}/", host, port)
-                                                                     : fmt::format("http://{}:{}/", host, port);
+                                                                   : fmt::format("http://{}:{}/", host, port);
   CURL* c = easy.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);

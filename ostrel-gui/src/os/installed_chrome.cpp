@@ -12,8 +12,10 @@ std::optional<std::string> first_version_token(std::string_view text) {
     bool digit = false;
     bool only = !token.empty();
     for (char c : token) {
-      if (c >= '0' && c <= '9') digit = true;
-      else if (c != '.') only = false;
+      if (c >= '0' && c <= '9')
+        digit = true;
+      else if (c != '.')
+        only = false;
     }
     if (only && digit) return std::string(token);
   }

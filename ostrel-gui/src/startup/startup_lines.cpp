@@ -31,17 +31,28 @@ std::string quoted_debug(std::string_view text) {
     const char32_t cp = core::decode_next(text, i);
     const bool replaced = cp == U'\uFFFD' && text.substr(start, i - start) != "\xEF\xBF\xBD";
     if (replaced) {
-      for (size_t k = start; k < i; ++k)
-        out += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[k]));
+      for (size_t k = start; k < i; ++k) out += fmt::format("\\x{:02X}", static_cast<unsigned char>(text[k]));
       continue;
     }
     switch (cp) {
-      case U'\\': out += "\\\\"; break;
-      case U'"': out += "\\\""; break;
-      case U'\n': out += "\\n"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\t': out += "\\t"; break;
-      case U'\0': out += "\\0"; break;
+      case U'\\':
+        out += "\\\\";
+        break;
+      case U'"':
+        out += "\\\"";
+        break;
+      case U'\n':
+        out += "\\n";
+        break;
+      case U'\r':
+        out += "\\r";
+        break;
+      case U'\t':
+        out += "\\t";
+        break;
+      case U'\0':
+        out += "\\0";
+        break;
       default:
         if (cp < 0x20 || cp == 0x7F)
           out += fmt::format("\\u{{{:x}}}", static_cast<uint32_t>(cp));

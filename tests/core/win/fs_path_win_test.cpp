@@ -18,7 +18,9 @@ TEST(WindowsPathText, WellFormedNamesRoundTrip) {
     EXPECT_TRUE(is_valid_utf8(text)) << text;
     EXPECT_EQ(path_from_utf8(text).native(), name) << text;
   }
-  EXPECT_EQ(path_to_utf8(std::filesystem::path(L"a\U0001F389b")), "a\xF0\x9F\x8E\x89" "b");
+  EXPECT_EQ(path_to_utf8(std::filesystem::path(L"a\U0001F389b")),
+            "a\xF0\x9F\x8E\x89"
+            "b");
 }
 
 TEST(WindowsPathText, ALoneSurrogateIsTextThatIsNotUtf8AndComesBackWhole) {
@@ -35,7 +37,8 @@ TEST(WindowsPathText, ALoneSurrogateIsTextThatIsNotUtf8AndComesBackWhole) {
 
 TEST(WindowsPathText, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   std::filesystem::path p;
-  ASSERT_NO_THROW(p = path_from_utf8("a\xFF\xFE" "b\xC3"));
+  ASSERT_NO_THROW(p = path_from_utf8("a\xFF\xFE"
+                                     "b\xC3"));
   EXPECT_EQ(p.native(), L"a\uFFFD\uFFFDb\uFFFD");
 }
 

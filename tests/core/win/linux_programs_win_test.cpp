@@ -53,8 +53,9 @@ TEST(WindowsLinuxPrograms, ReadLineTimesOutAndTheDestructorKills) {
   }
   const std::string pid = read_all(pid_file);
   // Gone (or a zombie) once the launcher has killed it.
-  const std::string state = "import sys\ntry:\n print(open('/proc/' + sys.argv[1] + '/stat').read().rsplit(')', 1)[1].split()[0])\n"
-                            "except OSError:\n print('gone')\n";
+  const std::string state =
+      "import sys\ntry:\n print(open('/proc/' + sys.argv[1] + '/stat').read().rsplit(')', 1)[1].split()[0])\n"
+      "except OSError:\n print('gone')\n";
   EXPECT_TRUE(wait_until([&] {
     const std::string s = run_and_capture({kPython, "-c", state, pid});
     return s == "gone\n" || s == "Z\n";

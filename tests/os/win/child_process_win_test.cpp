@@ -17,8 +17,8 @@ TEST(WindowsChildProcess, ArgumentsArriveWholeAndNoConsoleWindowOpens) {
   ASSERT_TRUE(log.ok());
   auto err = log->duplicate();
   ASSERT_TRUE(err.ok());
-  const std::vector<std::string> words = {"two words", "quote \" inside", "trailing\\", "back\\\\slashes\\\"",
-                                          "Привет, мир", "tab\there", ""};
+  const std::vector<std::string> words = {
+      "two words", "quote \" inside", "trailing\\", "back\\\\slashes\\\"", "Привет, мир", "tab\there", ""};
   std::vector<std::string> args = {"args", core::path_to_utf8(out)};
   args.insert(args.end(), words.begin(), words.end());
   auto child = ChildProcess::spawn(test::win_helper_exe(), args, *log, *err);

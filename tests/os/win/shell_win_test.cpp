@@ -9,9 +9,9 @@
 
 #include "core/fs_path.h"
 #include "core/platform/win_error.h"
-#include "support/under_wine.h"
 #include "os/win/win_helper.h"
 #include "support/temp_dir.h"
+#include "support/under_wine.h"
 #include "support/wait_until.h"
 
 namespace ostrel::gui::os {
@@ -22,8 +22,8 @@ namespace {
 class RecordingFileType : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::wstring command = L"\"" + test::win_helper_exe().wstring() + L"\" record \"" + record_.wstring() +
-                                 L"\" \"%1\"";
+    const std::wstring command =
+        L"\"" + test::win_helper_exe().wstring() + L"\" record \"" + record_.wstring() + L"\" \"%1\"";
     roots_ = {HKEY_CURRENT_USER};
     // wine (8.0) reads HKEY_CLASSES_ROOT from the machine's classes alone, without this user's
     // that Windows lays over them; under wine the type is written there too.

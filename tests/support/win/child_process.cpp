@@ -73,7 +73,8 @@ Frame read_frame(SOCKET s) {
     throw std::runtime_error("the Linux launcher closed the connection");
   Frame f;
   f.kind = static_cast<char>(header[0]);
-  const uint32_t size = (uint32_t{header[1]} << 24) | (uint32_t{header[2]} << 16) | (uint32_t{header[3]} << 8) | header[4];
+  const uint32_t size =
+      (uint32_t{header[1]} << 24) | (uint32_t{header[2]} << 16) | (uint32_t{header[3]} << 8) | header[4];
   f.payload.resize(size);
   if (size > 0 && !recv_exact(s, f.payload.data(), size))
     throw std::runtime_error("the Linux launcher closed the connection");
@@ -96,7 +97,8 @@ void forward_stderr(const std::string& bytes) {
 // A socket the children of this test program do not inherit: an inherited copy would keep
 // the connection open after it is closed here, and the program would not be killed.
 SOCKET private_socket() {
-  SOCKET s = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+  SOCKET s =
+      ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
   if (s == INVALID_SOCKET) s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) throw std::runtime_error("socket failed");
   ::SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
@@ -145,7 +147,8 @@ ChildProcess::~ChildProcess() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     if (!send_frame(s, 'C')) ended_ = true;
     while (!ended_) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0 || !wait_readable(s, left)) break;
       const Frame f = read_frame(s);
       if (f.kind == 'E') forward_stderr(f.payload);
@@ -162,7 +165,8 @@ std::string ChildProcess::read_line(std::chrono::milliseconds timeout) {
   while (true) {
     if (std::string line; take_line(line)) return line;
     if (ended_) throw std::runtime_error("the child process closed its output");
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) throw std::runtime_error("no line from the child process in time");
     if (!wait_readable(s, left)) continue;
     const Frame f = read_frame(s);

@@ -39,7 +39,8 @@ TEST(RepaintRequests, TheEarliestDelayWins) {
     EXPECT_FALSE(due_early);
   }
   if (!due_early) {
-    while (r.seconds_to_deadline() > 0) std::this_thread::sleep_for(std::chrono::duration<double>(r.seconds_to_deadline()));
+    while (r.seconds_to_deadline() > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(r.seconds_to_deadline()));
     EXPECT_EQ(r.seconds_to_deadline(), 0.0);
     EXPECT_TRUE(r.take_due());
   }
@@ -49,21 +50,21 @@ TEST(RepaintRequests, TheEarliestDelayWins) {
 TEST(RepaintRequests, OnlyOtherThreadsWakeTheLoopAndNotAfterTheWindowIsGone) {
   std::atomic<int> wakes{0};
   RepaintRequests r([&] { ++wakes; });
-  r.request_repaint();                 // the UI thread itself: the loop is not waiting
+  r.request_repaint();  // the UI thread itself: the loop is not waiting
   r.request_repaint_after(100ms);
   EXPECT_EQ(wakes, 0);
 
   std::thread([&] {
     r.request_repaint();
-    r.request_repaint_after(50ms);     // earlier than 100 ms: the wait must shrink
-    r.request_repaint_after(10s);      // later: changes nothing
+    r.request_repaint_after(50ms);  // earlier than 100 ms: the wait must shrink
+    r.request_repaint_after(10s);   // later: changes nothing
   }).join();
   EXPECT_EQ(wakes, 2);
 
   r.detach();
   std::thread([&] { r.request_repaint(); }).join();
   EXPECT_EQ(wakes, 2);
-  EXPECT_TRUE(r.take_due());           // the request itself is still recorded
+  EXPECT_TRUE(r.take_due());  // the request itself is still recorded
 }
 
 TEST(RepaintRequests, ManyThreadsAtOnce) {

@@ -63,8 +63,10 @@ void fill_journal(gui::OstrelApp& app) {
 void fill_history(gui::OstrelApp& app) {
   const auto file = gui::history_path(app.data_dir);
   (void)gui::push_history_entry(file, {"12.06.2025 18:05", "Max", 40, 37, 3, "/tmp/Рассылка_12_06_2025_18_05.xlsx"});
-  (void)gui::push_history_entry(file, {"13.06.2025 09:40", "Telegram", 12, 12, 0, "/tmp/Рассылка_13_06_2025_09_40.xlsx"});
-  (void)gui::push_history_entry(file, {"14.06.2025 10:30", "WhatsApp", 250, 231, 19, "/tmp/Рассылка_14_06_2025_10_30.xlsx"});
+  (void)gui::push_history_entry(file,
+                                {"13.06.2025 09:40", "Telegram", 12, 12, 0, "/tmp/Рассылка_13_06_2025_09_40.xlsx"});
+  (void)gui::push_history_entry(file,
+                                {"14.06.2025 10:30", "WhatsApp", 250, 231, 19, "/tmp/Рассылка_14_06_2025_10_30.xlsx"});
   app.show_history = true;
 }
 
@@ -91,46 +93,75 @@ using ostrel::gui::SettingsTab;
 using ostrel::test::screenshots::dialogs;
 
 OSTREL_SCREENSHOT_PAGE("journal_window", ostrel::test::screenshots::fill_journal, dialogs)
-OSTREL_SCREENSHOT_PAGE("journal_window_empty", [](OstrelApp& app) { app.show_journal = true; }, dialogs)
-OSTREL_SCREENSHOT_PAGE("reports_window", [](OstrelApp& app) {
-  app.show_reports = true;
-  app.last_report_path = app.data_dir / "Reports" / "Рассылка_14_06_2025_10_30.xlsx";
-}, dialogs)
-OSTREL_SCREENSHOT_PAGE("reports_window_empty", [](OstrelApp& app) { app.show_reports = true; }, dialogs)
-OSTREL_SCREENSHOT_PAGE("error_window", [](OstrelApp& app) {
-  app.show_error_details = true;
-  app.last_error =
-      "Не удалось запустить WebDriver: session not created: This version of ChromeDriver only supports Chrome "
-      "version 114\nCurrent browser version is 156.0.8078.149 with binary path /usr/bin/chromium";
-}, dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "journal_window_empty", [](OstrelApp& app) { app.show_journal = true; }, dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "reports_window",
+    [](OstrelApp& app) {
+      app.show_reports = true;
+      app.last_report_path = app.data_dir / "Reports" / "Рассылка_14_06_2025_10_30.xlsx";
+    },
+    dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "reports_window_empty", [](OstrelApp& app) { app.show_reports = true; }, dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "error_window",
+    [](OstrelApp& app) {
+      app.show_error_details = true;
+      app.last_error =
+          "Не удалось запустить WebDriver: session not created: This version of ChromeDriver only supports Chrome "
+          "version 114\nCurrent browser version is 156.0.8078.149 with binary path /usr/bin/chromium";
+    },
+    dialogs)
 OSTREL_SCREENSHOT_PAGE("history_window", ostrel::test::screenshots::fill_history, dialogs)
-OSTREL_SCREENSHOT_PAGE("history_window_empty", [](OstrelApp& app) { app.show_history = true; }, dialogs)
-OSTREL_SCREENSHOT_PAGE("history_window_report_gone", [](OstrelApp& app) {
-  ostrel::test::screenshots::fill_history(app);
-  app.last_error = "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.";
-}, dialogs)
-OSTREL_SCREENSHOT_PAGE("settings_window_broadcast", [](OstrelApp& app) { app.show_settings = true; }, dialogs)
-OSTREL_SCREENSHOT_PAGE("settings_window_connection", [](OstrelApp& app) {
-  app.show_settings = true;
-  app.settings_tab = SettingsTab::Connection;
-  app.proxy = "10.0.0.1:3128";
-  app.exclusions_enabled = true;
-  app.exclusions_path = "/home/user/исключения.txt";
-}, dialogs)
-OSTREL_SCREENSHOT_PAGE("settings_window_general", [](OstrelApp& app) {
-  app.show_settings = true;
-  app.settings_tab = SettingsTab::General;
-}, dialogs)
-OSTREL_SCREENSHOT_PAGE("settings_page", [](OstrelApp&) {}, ostrel::test::screenshots::settings_page)
-OSTREL_SCREENSHOT_PAGE("smtp_settings_window", [](OstrelApp& app) {
-  ostrel::test::screenshots::fill_smtp(app);
-  app.smtp_test_result = Outcome::failure("SMTP: вход отклонён: 535 5.7.8 Error: authentication failed");
-}, dialogs)
-OSTREL_SCREENSHOT_PAGE("smtp_settings_window_failed_test", [](OstrelApp& app) {
-  ostrel::test::screenshots::fill_smtp(app);
-  app.smtp_test_result = Outcome::failure("SMTP: вход отклонён: 535 5.7.8 Error: authentication failed");
-}, ostrel::test::screenshots::smtp_form_at_end)
-OSTREL_SCREENSHOT_PAGE("smtp_settings_window_sent", [](OstrelApp& app) {
-  ostrel::test::screenshots::fill_smtp(app);
-  app.smtp_test_result = Outcome::success();
-}, ostrel::test::screenshots::smtp_form_at_end)
+OSTREL_SCREENSHOT_PAGE(
+    "history_window_empty", [](OstrelApp& app) { app.show_history = true; }, dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "history_window_report_gone",
+    [](OstrelApp& app) {
+      ostrel::test::screenshots::fill_history(app);
+      app.last_error = "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.";
+    },
+    dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "settings_window_broadcast", [](OstrelApp& app) { app.show_settings = true; }, dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "settings_window_connection",
+    [](OstrelApp& app) {
+      app.show_settings = true;
+      app.settings_tab = SettingsTab::Connection;
+      app.proxy = "10.0.0.1:3128";
+      app.exclusions_enabled = true;
+      app.exclusions_path = "/home/user/исключения.txt";
+    },
+    dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "settings_window_general",
+    [](OstrelApp& app) {
+      app.show_settings = true;
+      app.settings_tab = SettingsTab::General;
+    },
+    dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "settings_page", [](OstrelApp&) {}, ostrel::test::screenshots::settings_page)
+OSTREL_SCREENSHOT_PAGE(
+    "smtp_settings_window",
+    [](OstrelApp& app) {
+      ostrel::test::screenshots::fill_smtp(app);
+      app.smtp_test_result = Outcome::failure("SMTP: вход отклонён: 535 5.7.8 Error: authentication failed");
+    },
+    dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "smtp_settings_window_failed_test",
+    [](OstrelApp& app) {
+      ostrel::test::screenshots::fill_smtp(app);
+      app.smtp_test_result = Outcome::failure("SMTP: вход отклонён: 535 5.7.8 Error: authentication failed");
+    },
+    ostrel::test::screenshots::smtp_form_at_end)
+OSTREL_SCREENSHOT_PAGE(
+    "smtp_settings_window_sent",
+    [](OstrelApp& app) {
+      ostrel::test::screenshots::fill_smtp(app);
+      app.smtp_test_result = Outcome::success();
+    },
+    ostrel::test::screenshots::smtp_form_at_end)

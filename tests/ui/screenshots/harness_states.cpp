@@ -20,8 +20,8 @@ void draw_swatches(gui::OstrelApp&, const gui::UiContext&) {
   draw->AddRectFilled(ImVec2(40, 40), ImVec2(140, 140), IM_COL32(0x2A, 0x6F, 0xDB, 0xFF));
   draw->AddRectFilled(ImVec2(160, 40), ImVec2(260, 140), IM_COL32(0xE5, 0x48, 0x4D, 0xFF), 14.0f);
   // The window clips its own list inside its padding: the corner goes on the foreground.
-  ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(viewport->Size.x - 60, viewport->Size.y - 60),
-                                                viewport->Size, IM_COL32(0x16, 0x23, 0x3A, 0xFF));
+  ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(viewport->Size.x - 60, viewport->Size.y - 60), viewport->Size,
+                                                IM_COL32(0x16, 0x23, 0x3A, 0xFF));
   ImGui::SetCursorScreenPos(ImVec2(40, 170));
   ImGui::TextUnformatted("Проверка снимков окна 🚀");
   ImGui::End();
@@ -33,4 +33,5 @@ void draw_swatches(gui::OstrelApp&, const gui::UiContext&) {
 }  // namespace ostrel::test::screenshots
 
 OSTREL_SCREENSHOT_STATE("start", [](ostrel::gui::OstrelApp&) {})
-OSTREL_SCREENSHOT_PAGE("swatches", [](ostrel::gui::OstrelApp&) {}, ostrel::test::screenshots::draw_swatches)
+OSTREL_SCREENSHOT_PAGE(
+    "swatches", [](ostrel::gui::OstrelApp&) {}, ostrel::test::screenshots::draw_swatches)

@@ -26,21 +26,34 @@ void help_dialogs(gui::OstrelApp& app, const gui::UiContext& ui) {
 using ostrel::gui::OstrelApp;
 using ostrel::test::screenshots::help_dialogs;
 
-OSTREL_SCREENSHOT_PAGE("help_wait_mode", [](OstrelApp& app) { app.show_wait_mode_help = true; }, help_dialogs)
-OSTREL_SCREENSHOT_PAGE("help_template_mode", [](OstrelApp& app) { app.show_template_help = true; }, help_dialogs)
-OSTREL_SCREENSHOT_PAGE("variables_help", [](OstrelApp& app) { app.show_variables_help = true; }, help_dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "help_wait_mode", [](OstrelApp& app) { app.show_wait_mode_help = true; }, help_dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "help_template_mode", [](OstrelApp& app) { app.show_template_help = true; }, help_dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "variables_help", [](OstrelApp& app) { app.show_variables_help = true; }, help_dialogs)
 // The variables help opened from a mode help: drawn above it.
-OSTREL_SCREENSHOT_PAGE("variables_over_mode_help", [](OstrelApp& app) {
-  app.show_template_help = true;
-  app.show_variables_help = true;
-}, help_dialogs)
-OSTREL_SCREENSHOT_PAGE("ban_warning", [](OstrelApp& app) { app.show_ban_warning = true; }, help_dialogs)
-OSTREL_SCREENSHOT_PAGE("avito_warning", [](OstrelApp& app) {
-  app.show_avito_warning = true;
-  app.avito_warning_dont_show = true;
-}, help_dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "variables_over_mode_help",
+    [](OstrelApp& app) {
+      app.show_template_help = true;
+      app.show_variables_help = true;
+    },
+    help_dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "ban_warning", [](OstrelApp& app) { app.show_ban_warning = true; }, help_dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "avito_warning",
+    [](OstrelApp& app) {
+      app.show_avito_warning = true;
+      app.avito_warning_dont_show = true;
+    },
+    help_dialogs)
 // A delayed broadcast began while the warning stood open: its confirm button waits.
-OSTREL_SCREENSHOT_PAGE("avito_warning_run_in_progress", [](OstrelApp& app) {
-  app.show_avito_warning = true;
-  app.running = true;
-}, help_dialogs)
+OSTREL_SCREENSHOT_PAGE(
+    "avito_warning_run_in_progress",
+    [](OstrelApp& app) {
+      app.show_avito_warning = true;
+      app.running = true;
+    },
+    help_dialogs)

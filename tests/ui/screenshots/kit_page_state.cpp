@@ -19,7 +19,8 @@ gui::testing::KitPage& page() {
 }  // namespace
 }  // namespace ostrel::test::screenshots
 
-OSTREL_SCREENSHOT_PAGE("kit_page", [](ostrel::gui::OstrelApp&) {},
-                       [](ostrel::gui::OstrelApp&, const ostrel::gui::UiContext&) {
-                         ostrel::gui::testing::draw_kit_page(ostrel::test::screenshots::page());
-                       })
+OSTREL_SCREENSHOT_PAGE(
+    "kit_page", [](ostrel::gui::OstrelApp&) {},
+    [](ostrel::gui::OstrelApp&, const ostrel::gui::UiContext&) {
+      ostrel::gui::testing::draw_kit_page(ostrel::test::screenshots::page());
+    })

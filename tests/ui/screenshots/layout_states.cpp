@@ -30,7 +30,10 @@ void long_picture_name(gui::OstrelApp& app) {
 const bool kStates[] = {
     add_state({.name = "layout_journal_long_lines", .prepare = long_journal_lines, .draw = {}}),
     add_state({.name = "layout_long_picture_name", .prepare = long_picture_name, .draw = {}}),
-    add_state({.name = "layout_long_picture_name_smallest", .prepare = long_picture_name, .draw = {}, .width = 900,
+    add_state({.name = "layout_long_picture_name_smallest",
+               .prepare = long_picture_name,
+               .draw = {},
+               .width = 900,
                .height = 640}),
 };
 

@@ -34,8 +34,9 @@ void fill_recipients(gui::OstrelApp& app) {
 
 void fill_emails(gui::OstrelApp& app) {
   app.section = gui::Section::Email;
-  const char* names[] = {"anna", "boris.ivanov", "vera", "grigory", "dmitry.sokolov.sales", "elena", "zhanna",
-                         "ivan", "kirill", "larisa", "maxim", "nina.petrova", "oleg", "polina", "roman"};
+  const char* names[] = {"anna",  "boris.ivanov", "vera", "grigory", "dmitry.sokolov.sales",
+                         "elena", "zhanna",       "ivan", "kirill",  "larisa",
+                         "maxim", "nina.petrova", "oleg", "polina",  "roman"};
   std::vector<core::EmailRecipient> emails;
   for (const char* name : names) emails.push_back({fmt::format("{}@example.com", name), {}});
   emails.push_back({"very.long.address.of.the.purchasing.department.head@subsidiary.example.com", {}});

@@ -70,14 +70,16 @@ void websites_filled(gui::OstrelApp& app) {
 // The state in the default window, and as "<name>_smallest" in the smallest one.
 bool add_both(const std::string& name, Prepare prepare, bool default_too = true) {
   if (default_too) add_state({.name = name, .prepare = prepare, .draw = {}});
-  return add_state({.name = name + "_smallest", .prepare = std::move(prepare), .draw = {}, .width = 900, .height = 640});
+  return add_state(
+      {.name = name + "_smallest", .prepare = std::move(prepare), .draw = {}, .width = 900, .height = 640});
 }
 
 const bool kStates[] = {
     add_both("polish_long_message", long_message),
     add_both("polish_email_long_body", email_long_body),
     add_both("polish_after_run", after_run_with_failures),
-    add_both("polish_running", [](gui::OstrelApp& app) { with_switches(app, {"QX_DEMO"}); }, false),
+    add_both(
+        "polish_running", [](gui::OstrelApp& app) { with_switches(app, {"QX_DEMO"}); }, false),
     add_both("polish_email_after_run", email_after_run, false),
     add_both("polish_websites", websites_filled, false),
 };

@@ -72,6 +72,7 @@ class ShotApp final : public gui::ui::App {
       run_process({OSTREL_WINDOW_PROBE_EXE, "close", kTitle}, base_env());
     }
   }
+
  private:
   static Environment base_env() {
     Environment env = base_environment();

@@ -60,13 +60,13 @@ std::vector<std::string> repeated_names();
 
 #define OSTREL_SCREENSHOT_JOIN2(a, b) a##b
 #define OSTREL_SCREENSHOT_JOIN(a, b) OSTREL_SCREENSHOT_JOIN2(a, b)
-#define OSTREL_SCREENSHOT_STATE(name, prepare)                                                       \
-  namespace {                                                                                        \
-  [[maybe_unused]] const bool OSTREL_SCREENSHOT_JOIN(screenshot_state_, __LINE__) =                \
-      ::ostrel::test::screenshots::add_state({name, prepare, {}});                                   \
+#define OSTREL_SCREENSHOT_STATE(name, prepare)                                      \
+  namespace {                                                                       \
+  [[maybe_unused]] const bool OSTREL_SCREENSHOT_JOIN(screenshot_state_, __LINE__) = \
+      ::ostrel::test::screenshots::add_state({name, prepare, {}});                  \
   }
-#define OSTREL_SCREENSHOT_PAGE(name, prepare, draw)                                                  \
-  namespace {                                                                                        \
-  [[maybe_unused]] const bool OSTREL_SCREENSHOT_JOIN(screenshot_state_, __LINE__) =                \
-      ::ostrel::test::screenshots::add_state({name, prepare, draw});                                 \
+#define OSTREL_SCREENSHOT_PAGE(name, prepare, draw)                                 \
+  namespace {                                                                       \
+  [[maybe_unused]] const bool OSTREL_SCREENSHOT_JOIN(screenshot_state_, __LINE__) = \
+      ::ostrel::test::screenshots::add_state({name, prepare, draw});                \
   }

@@ -38,7 +38,9 @@ OSTREL_SCREENSHOT_STATE("shell_messengers_running", [](gui::OstrelApp& app) {
   quiet(app);
   ten_phones(app);
   for (size_t i = 0; i < app.phone_status.size(); ++i)
-    app.phone_status[i] = i < 4 ? RecipientStatus::Sent : i == 4 ? RecipientStatus::InProgress : RecipientStatus::Pending;
+    app.phone_status[i] = i < 4    ? RecipientStatus::Sent
+                          : i == 4 ? RecipientStatus::InProgress
+                                   : RecipientStatus::Pending;
   app.progress_current = 4;
   app.progress_total = 10;
   app.progress_sent = 4;

@@ -88,8 +88,8 @@ void quiet(gui::OstrelApp& app, Section section) {
 
 void broadcast_ready(gui::OstrelApp& app) {
   quiet(app, Section::Messengers);
-  app.set_phones({"+7(912)000-11-22", "+7(912)000-11-23", "+7(912)000-11-24", "+7(912)000-11-25",
-                  "+7(912)000-11-26", "+7(912)000-11-27"});
+  app.set_phones({"+7(912)000-11-22", "+7(912)000-11-23", "+7(912)000-11-24", "+7(912)000-11-25", "+7(912)000-11-26",
+                  "+7(912)000-11-27"});
   app.message = "Добрый вечер! Завтра в 10:00 открываемся после ремонта 🎉";
   app.driver_status = "Локальный chromedriver запущен (порт 9515)";
 }
@@ -97,8 +97,10 @@ void broadcast_ready(gui::OstrelApp& app) {
 void broadcast_under_way(gui::OstrelApp& app) {
   broadcast_ready(app);
   for (size_t i = 0; i < app.phone_status.size(); ++i)
-    app.phone_status[i] = i < 2 ? RecipientStatus::Sent : i == 2 ? RecipientStatus::Failed
-                          : i == 3 ? RecipientStatus::InProgress : RecipientStatus::Pending;
+    app.phone_status[i] = i < 2    ? RecipientStatus::Sent
+                          : i == 2 ? RecipientStatus::Failed
+                          : i == 3 ? RecipientStatus::InProgress
+                                   : RecipientStatus::Pending;
   app.progress_current = 3;
   app.progress_total = 6;
   app.progress_sent = 2;
@@ -168,11 +170,14 @@ namespace {
   add_state(clicking("tour_emoji_picker", broadcast_ready, "Эмодзи"));
   add_state(clicking("tour_email_template_menu", campaign_ready, "Шаблоны ▾"));
   // The popup over an open dialog, in the smallest window.
-  State over_journal = clicking("tour_delayed_start_popup_over_journal", [](gui::OstrelApp& app) {
-    broadcast_ready(app);
-    app.journal = {"▶ Запуск рассылки…", "[перед рассылкой] Локальный chromedriver запущен (порт 9515)"};
-    app.show_journal = true;
-  }, "Отложить");
+  State over_journal = clicking(
+      "tour_delayed_start_popup_over_journal",
+      [](gui::OstrelApp& app) {
+        broadcast_ready(app);
+        app.journal = {"▶ Запуск рассылки…", "[перед рассылкой] Локальный chromedriver запущен (порт 9515)"};
+        app.show_journal = true;
+      },
+      "Отложить");
   over_journal.width = 900;
   over_journal.height = 640;
   add_state(std::move(over_journal));

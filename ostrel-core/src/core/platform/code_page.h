@@ -11,8 +11,8 @@
 namespace ostrel::core::platform {
 
 struct CodePage {
-  const char* name;    // the set's name as ICU knows it
-  unsigned windows;    // the Windows code page number
+  const char* name;  // the set's name as ICU knows it
+  unsigned windows;  // the Windows code page number
 };
 
 Result<std::string> decode_code_page(std::string_view bytes, const CodePage& page);

@@ -37,8 +37,7 @@ std::string excerpt(std::string_view body) {
 }
 
 // The driver's "error" and "message", or what the answer shows when it has none.
-Error answer_error(std::string_view method, std::string_view url, const HttpAnswer& answer,
-                   const AnswerJson* parsed) {
+Error answer_error(std::string_view method, std::string_view url, const HttpAnswer& answer, const AnswerJson* parsed) {
   if (parsed && parsed->is_object()) {
     const AnswerJson* value = parsed->contains("value") ? &(*parsed)["value"] : parsed;
     if (value->is_object() && value->contains("error")) {
@@ -112,8 +111,7 @@ Result<std::vector<ElementRef>> elements_from_json(const AnswerJson& value) {
 }
 
 Json locator_json(const Locator& locator) {
-  return {{"using", locator.strategy == Locator::Strategy::XPath ? "xpath" : "css selector"},
-          {"value", locator.value}};
+  return {{"using", locator.strategy == Locator::Strategy::XPath ? "xpath" : "css selector"}, {"value", locator.value}};
 }
 
 class HttpWebDriverSession final : public WebDriverSession {
@@ -265,8 +263,8 @@ Result<std::unique_ptr<WebDriverSession>> new_webdriver_session(std::string_view
     if (value->contains("sessionId") && (*value)["sessionId"].is_string()) id = (*value)["sessionId"];
     if (value->contains("capabilities")) caps = std::move((*value)["capabilities"]);
   }
-  if (id.empty()) return make_error(fmt::format("WebDriver: New Session answered without a session id: {}",
-                                                excerpt(value->dump())));
+  if (id.empty())
+    return make_error(fmt::format("WebDriver: New Session answered without a session id: {}", excerpt(value->dump())));
   return std::unique_ptr<WebDriverSession>(
       std::make_unique<HttpWebDriverSession>(std::move(conn), base, std::move(id), std::move(caps), timeouts));
 }

@@ -23,7 +23,7 @@ struct WebDriverTimeouts {
 // with `capabilities` as "alwaysMatch". The session keeps one connection to the driver
 // (keep-alive) and never goes through a proxy. A session not quit is deleted when destroyed.
 core::Result<std::unique_ptr<WebDriverSession>> new_webdriver_session(std::string_view base_url,
-                                                                     const Json& capabilities,
-                                                                     const WebDriverTimeouts& timeouts = {});
+                                                                      const Json& capabilities,
+                                                                      const WebDriverTimeouts& timeouts = {});
 
 }  // namespace ostrel::gui::automation

@@ -81,8 +81,8 @@ core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, c
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(c, CURLOPT_POSTFIELDS, nullptr);
   if (collected.too_big) {
-    return core::make_error(fmt::format("WebDriver {} {}: the driver's answer is larger than {} MB", method, url,
-                                        kMaxAnswerBytes >> 20));
+    return core::make_error(
+        fmt::format("WebDriver {} {}: the driver's answer is larger than {} MB", method, url, kMaxAnswerBytes >> 20));
   }
   if (rc != CURLE_OK) {
     const std::string detail = error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(rc));

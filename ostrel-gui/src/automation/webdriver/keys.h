@@ -11,6 +11,8 @@ inline constexpr std::string_view kEscape = "\xEE\x80\x8C";   // U+E00C
 inline constexpr std::string_view kDelete = "\xEE\x80\x97";   // U+E017
 
 // Control held while "a" is typed: select all.
-inline constexpr std::string_view kSelectAll = "\xEE\x80\x89" "a";
+inline constexpr std::string_view kSelectAll =
+    "\xEE\x80\x89"
+    "a";
 
 }  // namespace ostrel::gui::automation::keys

@@ -56,7 +56,7 @@ class WebDriverSession {
   virtual core::Result<std::vector<ElementRef>> find_elements(const Locator& locator) = 0;
   virtual core::Result<ElementRef> find_element_from(const ElementRef& parent, const Locator& locator) = 0;
   virtual core::Result<std::vector<ElementRef>> find_elements_from(const ElementRef& parent,
-                                                                  const Locator& locator) = 0;
+                                                                   const Locator& locator) = 0;
 
   virtual core::Status click(const ElementRef& element) = 0;
   // Element Send Keys: text, key code points (webdriver_keys.h) or a file path for a file input.

@@ -156,8 +156,10 @@ std::optional<int> ChildProcess::try_wait() {
   do {
     r = ::waitpid(static_cast<pid_t>(pid_), &status, WNOHANG);
   } while (r < 0 && errno == EINTR);
-  if (r == static_cast<pid_t>(pid_)) exit_code_ = exit_code_of(status);
-  else if (r < 0) exit_code_ = -1;  // not our child any more (reaped elsewhere)
+  if (r == static_cast<pid_t>(pid_))
+    exit_code_ = exit_code_of(status);
+  else if (r < 0)
+    exit_code_ = -1;  // not our child any more (reaped elsewhere)
   return exit_code_;
 }
 

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <string>
 
-#include "os/shell.h"
 #include "core/version.h"
+#include "os/shell.h"
 
 namespace ostrel::gui::os {
 

@@ -54,9 +54,7 @@ void collect_inodes(const char* table, bool v6, uint16_t port, std::set<std::str
   }
 }
 
-bool all_digits(const std::string& s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
+bool all_digits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "os/child_process.h"
 #include "core/platform/win_error.h"
+#include "os/child_process.h"
 
 namespace ostrel::gui::os {
 namespace {
@@ -104,8 +104,8 @@ core::Result<ChildProcess> ChildProcess::spawn(const std::filesystem::path& prog
   SECURITY_ATTRIBUTES inherit{};
   inherit.nLength = sizeof inherit;
   inherit.bInheritHandle = TRUE;
-  ScopedHandle null_input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ScopedHandle null_input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
   if (null_input.get() == INVALID_HANDLE_VALUE) return last_error();
   ScopedHandle child_out;
   ScopedHandle child_err;
@@ -147,9 +147,9 @@ core::Result<ChildProcess> ChildProcess::spawn(const std::filesystem::path& prog
   const bool bare = !program.has_parent_path();
 
   PROCESS_INFORMATION info{};
-  const BOOL started = CreateProcessW(bare ? nullptr : application.c_str(), command_buffer.data(), nullptr, nullptr,
-                                      TRUE, CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                      &startup.StartupInfo, &info);
+  const BOOL started =
+      CreateProcessW(bare ? nullptr : application.c_str(), command_buffer.data(), nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &info);
   const DWORD spawn_error = GetLastError();
   DeleteProcThreadAttributeList(attributes);
   if (!started) return make_error(win_error_text(spawn_error));

@@ -123,7 +123,8 @@ class WindowsFileDialogs final : public FileDialogs {
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.put()))))
       return out;
     const FilterSpecs specs(filters);
-    const FILEOPENDIALOGOPTIONS extra = FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST | (multiple ? static_cast<FILEOPENDIALOGOPTIONS>(FOS_ALLOWMULTISELECT) : 0);
+    const FILEOPENDIALOGOPTIONS extra = FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST |
+                                        (multiple ? static_cast<FILEOPENDIALOGOPTIONS>(FOS_ALLOWMULTISELECT) : 0);
     if (!prepare(dialog.get(), filters, specs, extra)) return out;
     if (FAILED(dialog->Show(GetActiveWindow()))) return out;  // cancelled included
     ComPtr<IShellItemArray> items;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "os/installed_chrome.h"
 #include "core/platform/win_error.h"
+#include "os/installed_chrome.h"
 
 namespace ostrel::gui::os {
 namespace {

@@ -131,9 +131,7 @@ std::optional<std::string> process_executable_name(uint64_t pid) {
   return wide_to_utf8(slash == std::wstring::npos ? path : path.substr(slash + 1));
 }
 
-bool same_executable_name(std::string_view a, std::string_view b) {
-  return core::ascii_iequals(a, b);
-}
+bool same_executable_name(std::string_view a, std::string_view b) { return core::ascii_iequals(a, b); }
 
 core::Status terminate_process(uint64_t pid) {
   if (pid == 0 || pid == GetCurrentProcessId()) return core::make_error("refused to end this process");

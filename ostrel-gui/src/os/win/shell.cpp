@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "os/shell.h"
 #include "core/platform/win_error.h"
+#include "os/shell.h"
 
 namespace ostrel::gui::os {
 namespace {
@@ -25,13 +25,17 @@ void copy_truncated(wchar_t* dest, size_t capacity, const std::wstring& text) {
 // lower ones are Windows codes, where the system's last error may say more.
 DWORD shell_execute_error(INT_PTR result, DWORD last_error) {
   switch (result) {
-    case SE_ERR_SHARE: return ERROR_SHARING_VIOLATION;
+    case SE_ERR_SHARE:
+      return ERROR_SHARING_VIOLATION;
     case SE_ERR_ASSOCINCOMPLETE:
-    case SE_ERR_NOASSOC: return ERROR_NO_ASSOCIATION;
+    case SE_ERR_NOASSOC:
+      return ERROR_NO_ASSOCIATION;
     case SE_ERR_DDETIMEOUT:
     case SE_ERR_DDEFAIL:
-    case SE_ERR_DDEBUSY: return ERROR_DDE_FAIL;
-    case SE_ERR_DLLNOTFOUND: return ERROR_DLL_NOT_FOUND;
+    case SE_ERR_DDEBUSY:
+      return ERROR_DDE_FAIL;
+    case SE_ERR_DLLNOTFOUND:
+      return ERROR_DLL_NOT_FOUND;
     default:
       if (last_error != 0) return last_error;
       return result == 0 ? ERROR_NOT_ENOUGH_MEMORY : static_cast<DWORD>(result);

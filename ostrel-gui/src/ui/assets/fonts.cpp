@@ -1,8 +1,8 @@
 #include "ui/assets/fonts.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 #include <imgui_freetype.h>
+#include <imgui_internal.h>
 #include <stb_image.h>
 #include <stb_image_resize.h>
 
@@ -77,12 +77,10 @@ const ImWchar* text_glyph_ranges() {
         0,
     };
     builder.AddRanges(blocks);
-    for (ImWchar c : {0x20AC, 0x20BD, 0x2116, 0x2122, 0x2212, 0x221E, 0x2248, 0x2260, 0x2264, 0x2265, 0x23CE,
-                      0x25A0, 0x25A1, 0x25CB, 0x25CF, 0x2605, 0x2606, 0x2610, 0x2611, 0x26A0, 0x2795, 0x2796,
-                      0xFFFD})
+    for (ImWchar c : {0x20AC, 0x20BD, 0x2116, 0x2122, 0x2212, 0x221E, 0x2248, 0x2260, 0x2264, 0x2265, 0x23CE, 0x25A0,
+                      0x25A1, 0x25CB, 0x25CF, 0x2605, 0x2606, 0x2610, 0x2611, 0x26A0, 0x2795, 0x2796, 0xFFFD})
       builder.AddChar(c);
-    for (char32_t c : emoji_code_points())
-      builder.UsedChars[c >> 5] &= ~(ImU32(1) << (c & 31));
+    for (char32_t c : emoji_code_points()) builder.UsedChars[c >> 5] &= ~(ImU32(1) << (c & 31));
     ImVector<ImWchar> out;
     builder.BuildRanges(&out);
     return out;
@@ -92,9 +90,12 @@ const ImWchar* text_glyph_ranges() {
 
 std::span<const float> sizes_of(FontFace face) {
   switch (face) {
-    case FontFace::Proportional: return kProportionalSizes;
-    case FontFace::Strong: return kStrongSizes;
-    case FontFace::Monospace: return kMonospaceSizes;
+    case FontFace::Proportional:
+      return kProportionalSizes;
+    case FontFace::Strong:
+      return kStrongSizes;
+    case FontFace::Monospace:
+      return kMonospaceSizes;
   }
   return {};
 }
@@ -151,8 +152,8 @@ core::Status build_fonts(ImFontAtlas* atlas) {
       cfg.FontDataOwnedByAtlas = false;  // the bytes are the program's own, never freed
       cfg.OversampleH = cfg.OversampleV = 1;
       std::snprintf(cfg.Name, sizeof cfg.Name, "%s %.1f", kFontAsset[face_index(face)] + 6, size);
-      ImFont* f = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data->data()),
-                                              static_cast<int>(data->size()), size, &cfg, text_glyph_ranges());
+      ImFont* f = atlas->AddFontFromMemoryTTF(const_cast<unsigned char*>(data->data()), static_cast<int>(data->size()),
+                                              size, &cfg, text_glyph_ranges());
       if (f == nullptr) return core::make_error(std::string("шрифт ") + cfg.Name);
       // Characters the face lacks (the monospace face has no trigrams) come from the
       // proportional face; glyphs the face has are kept.
@@ -170,8 +171,7 @@ core::Status build_fonts(ImFontAtlas* atlas) {
       // Emoji as square colour glyphs about the height of the text.
       const int side = static_cast<int>(size);
       const ImVec2 offset(1.0f, std::round(size * 0.05f));
-      for (char32_t cp : kZeroWidth)
-        atlas->AddCustomRectFontGlyph(f, static_cast<ImWchar>(cp), 1, 1, 0.0f);
+      for (char32_t cp : kZeroWidth) atlas->AddCustomRectFontGlyph(f, static_cast<ImWchar>(cp), 1, 1, 0.0f);
       for (char32_t cp : emoji_code_points())
         emoji_rects.push_back({atlas->AddCustomRectFontGlyph(f, static_cast<ImWchar>(cp), side, side,
                                                              static_cast<float>(side + 2), offset),
@@ -205,9 +205,8 @@ core::Status build_fonts(ImFontAtlas* atlas) {
     auto [it, fresh] = scaled.try_emplace({er.cp, r->Width});
     if (fresh) {
       it->second.assign(static_cast<size_t>(r->Width) * r->Height * 4, 0);
-      stbir_resize_uint8_generic(pic->rgba.data(), pic->width, pic->height, 0, it->second.data(), r->Width,
-                                 r->Height, 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT,
-                                 STBIR_COLORSPACE_SRGB, nullptr);
+      stbir_resize_uint8_generic(pic->rgba.data(), pic->width, pic->height, 0, it->second.data(), r->Width, r->Height,
+                                 0, 4, 3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_SRGB, nullptr);
     }
     for (int y = 0; y < r->Height; ++y)
       std::copy_n(&it->second[static_cast<size_t>(y) * r->Width * 4], static_cast<size_t>(r->Width) * 4,
@@ -218,8 +217,7 @@ core::Status build_fonts(ImFontAtlas* atlas) {
 
   for (ImFont* f : atlas->Fonts) {
     for (char32_t cp : kZeroWidth)
-      if (auto* glyph = const_cast<ImFontGlyph*>(f->FindGlyphNoFallback(static_cast<ImWchar>(cp))))
-        glyph->Visible = 0;
+      if (auto* glyph = const_cast<ImFontGlyph*>(f->FindGlyphNoFallback(static_cast<ImWchar>(cp)))) glyph->Visible = 0;
     for (const auto& [dst, src] : kRemaps)
       if (f->FindGlyphNoFallback(static_cast<ImWchar>(dst)) == nullptr)
         f->AddRemapChar(static_cast<ImWchar>(dst), static_cast<ImWchar>(src));

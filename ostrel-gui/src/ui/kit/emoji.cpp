@@ -18,11 +18,11 @@ namespace ostrel::gui::ui::emoji {
 namespace {
 
 constexpr std::u32string_view kEmoji[] = {
-    U"\U0001F44B", U"\U0001F44D", U"\U0001F64F", U"\U0001F44F", U"\U0001F91D", U"\U0001F60A",
-    U"\U0001F609", U"\U0001F60D", U"\U0001F973", U"\U0001F60E", U"\u2705",     U"\u2714\uFE0F",
-    U"\u2757",     U"\u26A1",     U"\U0001F525", U"\U0001F389", U"\u2728",     U"\u2B50",
+    U"\U0001F44B",   U"\U0001F44D", U"\U0001F64F", U"\U0001F44F", U"\U0001F91D", U"\U0001F60A",
+    U"\U0001F609",   U"\U0001F60D", U"\U0001F973", U"\U0001F60E", U"\u2705",     U"\u2714\uFE0F",
+    U"\u2757",       U"\u26A1",     U"\U0001F525", U"\U0001F389", U"\u2728",     U"\u2B50",
     U"\u2764\uFE0F", U"\U0001F499", U"\U0001F4AC", U"\U0001F4DE", U"\U0001F4C5", U"\u23F0",
-    U"\U0001F4B0", U"\U0001F381", U"\U0001F680", U"\U0001F4E3", U"\U0001F6D2", U"\U0001F4A1",
+    U"\U0001F4B0",   U"\U0001F381", U"\U0001F680", U"\U0001F4E3", U"\U0001F6D2", U"\U0001F4A1",
 };
 constexpr size_t kPerRow = 8;
 constexpr float kGridSpacing = 6, kPictureSide = 26, kPictureMargin = 3, kPopupWidth = 304;
@@ -121,8 +121,7 @@ void rich_text(std::string_view text, float font_size, ImU32 colour) {
       const Emoji& e = all[t.emoji_index];
       widgets::draw_picture(painter, {e.uri, ImVec2(side, side), e.code_point}, p.rect);
     } else {
-      painter->AddText(f, fs, p.rect.Min, colour, t.text.data(), t.text.data() + t.text.size(),
-                       p.wraps ? avail : 0.0f);
+      painter->AddText(f, fs, p.rect.Min, colour, t.text.data(), t.text.data() + t.text.size(), p.wraps ? avail : 0.0f);
     }
   }
   const ImRect bb(origin, ImVec2(origin.x + widest, origin.y + y));
@@ -141,7 +140,8 @@ std::optional<std::string> picker() {
   const widgets::Response button = widgets::button("Эмодзи", style, &smile);
 
   std::optional<std::string> picked;
-  if (!kit::begin_popover(ImGui::GetID("emoji_popup"), button.min, button.max, button.clicked, kPopupWidth)) return picked;
+  if (!kit::begin_popover(ImGui::GetID("emoji_popup"), button.min, button.max, button.clicked, kPopupWidth))
+    return picked;
   widgets::ButtonStyle cell;
   cell.fill = palette::kCard;
   cell.rounding = 7;

@@ -13,8 +13,11 @@
 namespace ostrel::gui::ui::kit {
 
 bool error_banner(std::string_view text, const char* cross_label, const ErrorBannerLooks& looks, float width) {
-  Frame banner({.fill = palette::kErrorBackground, .border_width = 1, .border = palette::kErrorBorder,
-                .rounding = 12, .margin = {14, 14, 10, 10}},
+  Frame banner({.fill = palette::kErrorBackground,
+                .border_width = 1,
+                .border = palette::kErrorBorder,
+                .rounding = 12,
+                .margin = {14, 14, 10, 10}},
                {.width = width});
   widgets::ButtonStyle cross = flat_text_button(looks.cross_size, palette::kError);
   cross.padding = ImVec2(4, 0);  // as high as the text line

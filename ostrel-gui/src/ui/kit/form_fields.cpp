@@ -10,9 +10,7 @@
 #include "ui/kit/wrapped_field.h"
 
 namespace ostrel::gui::ui::kit {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool multiline_with_hint(const char* label, const char* hint, std::string& text, ImVec2 size) {
   return wrapped_multiline(label, hint, text, size);

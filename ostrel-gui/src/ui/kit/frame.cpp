@@ -45,9 +45,8 @@ ImRect Frame::end() {
     window->ContentRegionRect.Max.x = saved_content_max_x_;
   }
   const float width = size_.width > 0 ? size_.width : content.Max.x - origin_.x + style_.margin.right;
-  const float height = size_.height > 0
-                           ? size_.height
-                           : std::max(size_.min_height, content.Max.y - origin_.y + style_.margin.bottom);
+  const float height =
+      size_.height > 0 ? size_.height : std::max(size_.min_height, content.Max.y - origin_.y + style_.margin.bottom);
   const ImRect outer(origin_, ImVec2(origin_.x + width, origin_.y + height));
 
   splitter_.SetCurrentChannel(painter_, 0);

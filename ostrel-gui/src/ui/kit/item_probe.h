@@ -21,13 +21,13 @@ namespace ostrel::gui::ui {
 // One item as the toolkit submitted it.
 struct ProbedItem {
   ImGuiID id = 0;
-  std::string label;        // as passed, "##" part included; empty when none was given
-  std::string visible;      // the drawn part of the label (before "##")
-  ImVec2 min, max;          // the item's rectangle in screen pixels
-  int status = 0;           // ImGuiItemStatusFlags of the item (checkable, checked, inputable, ...)
-  int item_flags = 0;       // ImGuiItemFlags in effect when the item was added
-  bool disabled = false;    // inside BeginDisabled() or flagged disabled
-  std::string window;       // name of the window the item belongs to
+  std::string label;      // as passed, "##" part included; empty when none was given
+  std::string visible;    // the drawn part of the label (before "##")
+  ImVec2 min, max;        // the item's rectangle in screen pixels
+  int status = 0;         // ImGuiItemStatusFlags of the item (checkable, checked, inputable, ...)
+  int item_flags = 0;     // ImGuiItemFlags in effect when the item was added
+  bool disabled = false;  // inside BeginDisabled() or flagged disabled
+  std::string window;     // name of the window the item belongs to
   ImGuiID window_id = 0;
 
   ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }

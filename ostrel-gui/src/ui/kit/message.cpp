@@ -41,8 +41,8 @@ void insert_at_cursor(std::string& target, ImGuiID field_id, std::string_view te
     target.append(text);
     return;
   }
-  const int cursor = state->HasSelection() ? std::min(state->Stb.select_start, state->Stb.select_end)
-                                           : state->Stb.cursor;
+  const int cursor =
+      state->HasSelection() ? std::min(state->Stb.select_start, state->Stb.select_end) : state->Stb.cursor;
   const size_t at = byte_of_char(target, static_cast<size_t>(std::max(0, cursor)));
   target.insert(at, text);
   const int after = static_cast<int>(core::utf8_length(target.substr(0, at + text.size())));

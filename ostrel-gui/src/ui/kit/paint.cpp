@@ -86,13 +86,14 @@ void soft_shadow(ImDrawList* painter, const ImRect& rect, CornerRadii radii, ImV
     ImRect layer = moved;
     layer.Expand(grow);
     const auto g = [grow](float r) { return std::max(0.0f, r + grow); };
-    fill_rounded_rect(painter, layer, {g(radii.top_left), g(radii.top_right), g(radii.bottom_left), g(radii.bottom_right)},
+    fill_rounded_rect(painter, layer,
+                      {g(radii.top_left), g(radii.top_right), g(radii.bottom_left), g(radii.bottom_right)},
                       layer_colour);
   }
 }
 
-void fill_convex_clipped(ImDrawList* painter, const ImVector<ImVec2>& polygon, const ImRect& clip,
-                         CornerRadii radii, ImU32 colour) {
+void fill_convex_clipped(ImDrawList* painter, const ImVector<ImVec2>& polygon, const ImRect& clip, CornerRadii radii,
+                         ImU32 colour) {
   if (polygon.Size < 3) return;
   painter->PathClear();
   path_rounded_rect(painter, clip, radii);

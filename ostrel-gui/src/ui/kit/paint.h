@@ -35,8 +35,8 @@ void stroke_rounded_rect(ImDrawList* painter, const ImRect& rect, CornerRadii ra
 void soft_shadow(ImDrawList* painter, const ImRect& rect, CornerRadii radii, ImVec2 offset, float blur, ImU32 colour);
 
 // A filled convex polygon restricted to the rounded rectangle.
-void fill_convex_clipped(ImDrawList* painter, const ImVector<ImVec2>& polygon, const ImRect& clip,
-                         CornerRadii radii, ImU32 colour);
+void fill_convex_clipped(ImDrawList* painter, const ImVector<ImVec2>& polygon, const ImRect& clip, CornerRadii radii,
+                         ImU32 colour);
 
 // Border of a text field: `idle` while the field is not being edited, `focus` (the ring)
 // while it is. Call right after the field, with the field's frame drawn without border.

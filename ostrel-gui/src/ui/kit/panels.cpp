@@ -68,9 +68,11 @@ void open(const char* id, ImVec2 pos, ImVec2 size, ImU32 fill, Margins m, bool f
   ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
   ImGui::Begin(id, nullptr, kPanelFlags | (fitted ? ImGuiWindowFlags_AlwaysAutoResize : 0));
   ImGui::SetCursorPos(ImVec2(m.left, m.top));
-  const ImVec2 inner(std::max(1.0f, size.x - m.left - m.right), fitted ? 0.0f : std::max(1.0f, size.y - m.top - m.bottom));
-  ImGui::BeginChild("##content", inner, fitted ? ImGuiChildFlags_AutoResizeY : ImGuiChildFlags_None,
-                    scrolls ? ImGuiWindowFlags_None : ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  const ImVec2 inner(std::max(1.0f, size.x - m.left - m.right),
+                     fitted ? 0.0f : std::max(1.0f, size.y - m.top - m.bottom));
+  ImGui::BeginChild(
+      "##content", inner, fitted ? ImGuiChildFlags_AutoResizeY : ImGuiChildFlags_None,
+      scrolls ? ImGuiWindowFlags_None : ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar(4);
   g_open.push_back({fitted, m.bottom});
@@ -124,7 +126,10 @@ kit::FrameSize fill_region() {
 }
 
 LeftToRight::LeftToRight(float spacing, float row_height)
-    : spacing_(spacing), top_(ImGui::GetCursorScreenPos().y), row_height_(row_height), x_(ImGui::GetCursorScreenPos().x) {}
+    : spacing_(spacing),
+      top_(ImGui::GetCursorScreenPos().y),
+      row_height_(row_height),
+      x_(ImGui::GetCursorScreenPos().x) {}
 
 void LeftToRight::place(ImVec2 size) {
   if (!first_) x_ += spacing_;
@@ -136,7 +141,8 @@ void LeftToRight::place(ImVec2 size) {
 void paint_centred_text(ImDrawList* painter, const ImRect& rect, std::string_view text, const kit::TextStyle& style) {
   ImFont* f = kit::font_of(style);
   const ImVec2 measured = kit::text_size(text, style);
-  const ImVec2 pos(rect.Min.x + (rect.GetWidth() - measured.x) * 0.5f, rect.Min.y + (rect.GetHeight() - measured.y) * 0.5f);
+  const ImVec2 pos(rect.Min.x + (rect.GetWidth() - measured.x) * 0.5f,
+                   rect.Min.y + (rect.GetHeight() - measured.y) * 0.5f);
   painter->AddText(f, f->FontSize, ImVec2(IM_ROUND(pos.x), IM_ROUND(pos.y)), style.colour, text.data(),
                    text.data() + text.size());
 }

@@ -109,9 +109,10 @@ float count_pill_height() { return kit::text_size("0", kPillText).y + kPill.marg
 
 PhoneFieldResult masked_phone_field(const char* id, const char* hint, std::string& text, bool full_number_mode) {
   PhoneFieldResult out;
-  out.edited = ImGui::InputTextWithHint(id, hint, &text, ImGuiInputTextFlags_CallbackEdit, apply_mask, &full_number_mode);
-  out.entered = ImGui::IsItemDeactivated() &&
-                (ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter));
+  out.edited =
+      ImGui::InputTextWithHint(id, hint, &text, ImGuiInputTextFlags_CallbackEdit, apply_mask, &full_number_mode);
+  out.entered =
+      ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGuiKey_Enter) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter));
   return out;
 }
 

@@ -56,8 +56,8 @@ std::string middle_ellipsized(std::string_view name, const TextStyle& style, flo
     const size_t head = (keep + 1) / 2, tail = keep - head;
     const size_t head_end = head < starts.size() ? starts[head] : stem.size();
     const size_t tail_start = tail == 0 ? stem.size() : starts[starts.size() - tail];
-    std::string shown = std::string(stem.substr(0, head_end)) + "…" + std::string(stem.substr(tail_start)) +
-                        std::string(extension);
+    std::string shown =
+        std::string(stem.substr(0, head_end)) + "…" + std::string(stem.substr(tail_start)) + std::string(extension);
     if (text_size(shown, style).x <= width) return shown;
   }
   return ellipsized(name, style, width);

@@ -55,10 +55,14 @@ struct Values {
   Rgba extreme_bg = rgba(ui::palette::kCard);
   Rgba selection_fill = rgba(ui::palette::kSelectionFill);
   Stroke selection_stroke{1.5f, rgba(ui::palette::kAccent)};
-  WidgetVisuals noninteractive{rgba(ui::palette::kPanel), {1.0f, rgba(ui::palette::kBorder)}, {1.0f, rgba(ui::palette::kBody)}, 5};
-  WidgetVisuals inactive{rgba(ui::palette::kCard), {1.0f, rgba(ui::palette::kBorder)}, {1.0f, rgba(ui::palette::kStrongText)}, 5};
-  WidgetVisuals hovered{rgba(ui::palette::kHoveredFill), {1.0f, rgba(ui::palette::kAccent)}, {1.0f, rgba(ui::palette::kDark)}, 5};
-  WidgetVisuals active{rgba(ui::palette::kAccent), {1.0f, rgba(ui::palette::kAccent)}, {1.5f, rgba(ui::palette::kCard)}, 5};
+  WidgetVisuals noninteractive{
+      rgba(ui::palette::kPanel), {1.0f, rgba(ui::palette::kBorder)}, {1.0f, rgba(ui::palette::kBody)}, 5};
+  WidgetVisuals inactive{
+      rgba(ui::palette::kCard), {1.0f, rgba(ui::palette::kBorder)}, {1.0f, rgba(ui::palette::kStrongText)}, 5};
+  WidgetVisuals hovered{
+      rgba(ui::palette::kHoveredFill), {1.0f, rgba(ui::palette::kAccent)}, {1.0f, rgba(ui::palette::kDark)}, 5};
+  WidgetVisuals active{
+      rgba(ui::palette::kAccent), {1.0f, rgba(ui::palette::kAccent)}, {1.5f, rgba(ui::palette::kCard)}, 5};
   // The open state keeps the light visuals' text colour (not set here).
   WidgetVisuals open{rgba(ui::palette::kCard), {1.0f, rgba(ui::palette::kBorder)}, {}, 5};
   float item_spacing_x = 8, item_spacing_y = 6;

@@ -28,11 +28,11 @@ const std::array<ButtonStyle, 5>& preset_table() {
   static const std::array<ButtonStyle, 5> table = [] {
     std::array<ButtonStyle, 5> t;
     //                                      size text             fill             border    border colour         radius height
-    t[size_t(Preset::Accent)] =        {13, palette::kCard,   palette::kAccent, 0,    0,                    10, 34};
-    t[size_t(Preset::Ghost)] =         {13, palette::kBody,   0,                0,    0,                    9,  32};
-    t[size_t(Preset::Secondary)] =     {13, palette::kBody,   palette::kCard,   1,    palette::kBorder,     10, 34};
-    t[size_t(Preset::OutlineAccent)] = {13, palette::kAccent, palette::kCard,   1,    palette::kAccent,     9,  32};
-    t[size_t(Preset::SmallBordered)] = {12, palette::kBody,   palette::kCard,   1,    palette::kBorder,     8,  28};
+    t[size_t(Preset::Accent)] = {13, palette::kCard, palette::kAccent, 0, 0, 10, 34};
+    t[size_t(Preset::Ghost)] = {13, palette::kBody, 0, 0, 0, 9, 32};
+    t[size_t(Preset::Secondary)] = {13, palette::kBody, palette::kCard, 1, palette::kBorder, 10, 34};
+    t[size_t(Preset::OutlineAccent)] = {13, palette::kAccent, palette::kCard, 1, palette::kAccent, 9, 32};
+    t[size_t(Preset::SmallBordered)] = {12, palette::kBody, palette::kCard, 1, palette::kBorder, 8, 28};
     return t;
   }();
   return table;
@@ -203,9 +203,7 @@ std::optional<size_t> segment(std::span<const SegmentItem> items, size_t selecte
   return clicked;
 }
 
-void micro_label(std::string_view text) {
-  kit::label(rules::micro_label_text(text), {11.0f, palette::kCaptions});
-}
+void micro_label(std::string_view text) { kit::label(rules::micro_label_text(text), {11.0f, palette::kCaptions}); }
 
 std::string short_path_label(std::string_view path) { return rules::short_path_label(path); }
 
@@ -217,8 +215,8 @@ void paint_fire_blue(ImDrawList* painter, const ImRect& rect, kit::CornerRadii r
     float radius;
     ImU32 colour;
   };
-  const Ring rings[] = {{0.5f, hex(0xF26614, 55)}, {0.33f, hex(0xFB8E24, 78)}, {0.2f, hex(0xFFB846, 95)},
-                        {0.1f, hex(0xFFDE94, 125)}};
+  const Ring rings[] = {
+      {0.5f, hex(0xF26614, 55)}, {0.33f, hex(0xFB8E24, 78)}, {0.2f, hex(0xFFB846, 95)}, {0.1f, hex(0xFFDE94, 125)}};
   constexpr int kSegments = 48;
   ImVector<ImVec2> circle;
   for (const Ring& ring : rings) {

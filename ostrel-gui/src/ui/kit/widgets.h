@@ -29,8 +29,8 @@ struct ButtonStyle {
   kit::CornerRadii rounding;
   float min_height = 0;
   float min_width = 0;
-  ImVec2 exact_size{0, 0};   // > 0 in a coordinate: exactly that size
-  ImVec2 padding{-1, -1};    // inner margins; negative: the theme's button padding
+  ImVec2 exact_size{0, 0};  // > 0 in a coordinate: exactly that size
+  ImVec2 padding{-1, -1};   // inner margins; negative: the theme's button padding
   FontFace face = FontFace::Proportional;
   bool pointing_hand = false;  // the mouse cursor while hovered
   bool text_shown = true;      // false: a picture button whose label only names it

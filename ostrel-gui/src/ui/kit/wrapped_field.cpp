@@ -51,7 +51,8 @@ void unshow_record(ImStb::StbUndoState& undo, const ImStb::StbUndoRecord& record
     if (static_cast<char32_t>(undo.undo_char[record.char_storage + k]) != shown[static_cast<size_t>(record.where + k)])
       return;
   for (int k = 0; k < n; ++k)
-    if (rules::is_wrap_point(shown, text, static_cast<size_t>(record.where + k))) undo.undo_char[record.char_storage + k] = U' ';
+    if (rules::is_wrap_point(shown, text, static_cast<size_t>(record.where + k)))
+      undo.undo_char[record.char_storage + k] = U' ';
 }
 
 // The records this frame's edit made (the newest undo record, and the newest redo record after
@@ -120,8 +121,8 @@ bool wrapped_multiline(const char* label, const char* hint, std::string& text, I
   const ImGuiID id = ImGui::GetID(label);
   // Lines end short of the scroll bar whether it shows or not, so the wrap does not change
   // when it appears.
-  const float width = ImGui::CalcItemSize(size, ImGui::CalcItemWidth(), 0).x - style.FramePadding.x * 2 -
-                      style.ScrollbarSize - 1;
+  const float width =
+      ImGui::CalcItemSize(size, ImGui::CalcItemWidth(), 0).x - style.FramePadding.x * 2 - style.ScrollbarSize - 1;
 
   const std::u32string text_before = core::decode_utf8(text);
   Edit edit;
@@ -141,8 +142,10 @@ bool wrapped_multiline(const char* label, const char* hint, std::string& text, I
   if (active) {
     const std::u32string current = field_text(*state);
     if (current != shown_before) {
-      if (current.size() == shown_before.size()) overwrite_same_length(*state, shown_before);
-      else set_field_text(*state, core::encode_utf8(shown_before));
+      if (current.size() == shown_before.size())
+        overwrite_same_length(*state, shown_before);
+      else
+        set_field_text(*state, core::encode_utf8(shown_before));
     }
     const auto& undo = state->Stb.undostate;
     edit.undo_point = undo.undo_point;
@@ -157,15 +160,17 @@ bool wrapped_multiline(const char* label, const char* hint, std::string& text, I
 
   std::string shown = core::encode_utf8(shown_before);
   edit.shown = &shown;
-  ImGui::InputTextEx(label, hint, shown.data(), static_cast<int>(shown.capacity()) + 1, size,
-                     flags | ImGuiInputTextFlags_Multiline | ImGuiInputTextFlags_CallbackResize |
-                         ImGuiInputTextFlags_CallbackEdit,
-                     on_edit, &edit);
+  ImGui::InputTextEx(
+      label, hint, shown.data(), static_cast<int>(shown.capacity()) + 1, size,
+      flags | ImGuiInputTextFlags_Multiline | ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackEdit,
+      on_edit, &edit);
 
   // The toolkit copies what it shows; the clipboard gets the blanks back.
   if (copied && copied->find(U' ') != std::u32string::npos &&
-      (ImGui::IsKeyChordPressed(ImGuiMod_Shortcut | ImGuiKey_C) || ImGui::IsKeyChordPressed(ImGuiMod_Ctrl | ImGuiKey_Insert) ||
-       ImGui::IsKeyChordPressed(ImGuiMod_Shortcut | ImGuiKey_X) || ImGui::IsKeyChordPressed(ImGuiMod_Shift | ImGuiKey_Delete)))
+      (ImGui::IsKeyChordPressed(ImGuiMod_Shortcut | ImGuiKey_C) ||
+       ImGui::IsKeyChordPressed(ImGuiMod_Ctrl | ImGuiKey_Insert) ||
+       ImGui::IsKeyChordPressed(ImGuiMod_Shortcut | ImGuiKey_X) ||
+       ImGui::IsKeyChordPressed(ImGuiMod_Shift | ImGuiKey_Delete)))
     ImGui::SetClipboardText(core::encode_utf8(*copied).c_str());
 
   if (edit.edited) return true;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/ostrel_app.h"
-#include "ui/kit/palette.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
+#include "ui/kit/palette.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/text.h"
 #include "ui/main_window/main_window.h"
@@ -68,17 +68,29 @@ void settings_section(OstrelApp& app) {
 
 void show(OstrelApp& app, const UiContext& ui) {
   switch (app.section) {
-    case Section::Email: email::central(app, ui); return;
-    case Section::Websites: websites::central(app, ui); return;
-    default: break;
+    case Section::Email:
+      email::central(app, ui);
+      return;
+    case Section::Websites:
+      websites::central(app, ui);
+      return;
+    default:
+      break;
   }
   const float top = app.section == Section::Settings ? 14.0f : 12.0f;
   panels::begin_central("##central", palette::kPage, {12, 20, top, 4});
   switch (app.section) {
-    case Section::Messengers: show_messengers(app, ui); break;
-    case Section::Autoresponder: coming_soon(); break;
-    case Section::Settings: settings_section(app); break;
-    default: break;
+    case Section::Messengers:
+      show_messengers(app, ui);
+      break;
+    case Section::Autoresponder:
+      coming_soon();
+      break;
+    case Section::Settings:
+      settings_section(app);
+      break;
+    default:
+      break;
   }
   panels::end();
 }

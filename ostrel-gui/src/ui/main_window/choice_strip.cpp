@@ -46,9 +46,10 @@ void show(OstrelApp& app) {
   const std::array<widgets::SegmentItem, 2> browsers = {{{"Chrome"}, {"Firefox"}}};
   // In a narrow window the captions give way (the segments name themselves), so that nothing
   // runs under the settings button.
-  const float segments_w = kit::segment_size(messengers).x + kSpacing + kGap + kit::segment_size(browsers).x +
-                           kSpacing + kSettingsPill.x;
-  const float captions_w = kit::text_size("Мессенджер", kCaption).x + kit::text_size("Браузер", kCaption).x + 2 * kSpacing;
+  const float segments_w =
+      kit::segment_size(messengers).x + kSpacing + kGap + kit::segment_size(browsers).x + kSpacing + kSettingsPill.x;
+  const float captions_w =
+      kit::text_size("Мессенджер", kCaption).x + kit::text_size("Браузер", kCaption).x + 2 * kSpacing;
   const bool captions = segments_w + captions_w <= card.content_width();
   if (captions) caption(row, "Мессенджер");
   row.place(kit::segment_size(messengers));
@@ -68,8 +69,12 @@ void show(OstrelApp& app) {
   kit::RightToLeft right(kSpacing, size.height);
   right.place(kSettingsPill);
   kit::Frame pill({palette::kControlPill, 0, 0, 9, {3, 3, 3, 3}});
-  widgets::ButtonStyle style{.text_size = 12.5f, .text = palette::kDark, .fill = palette::kCard, .rounding = 7,
-                             .exact_size = ImVec2(104, 26), .pointing_hand = true};
+  widgets::ButtonStyle style{.text_size = 12.5f,
+                             .text = palette::kDark,
+                             .fill = palette::kCard,
+                             .rounding = 7,
+                             .exact_size = ImVec2(104, 26),
+                             .pointing_hand = true};
   const widgets::Picture gear{"bytes://../../assets/emoji/2699.png", ImVec2(15, 15), U'\u2699'};
   if (widgets::button("Настройки", style, &gear)) app.show_settings = true;
   pill.end();

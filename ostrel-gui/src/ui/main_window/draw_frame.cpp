@@ -10,19 +10,31 @@ void draw_frame(OstrelApp& app, const UiContext& ui) {
   sidebar::show(app);
   topbar::show(app);
   switch (app.section) {
-    case Section::Messengers: settings::show(app); break;
-    case Section::Email: email::strip(app); break;
-    case Section::Websites: websites::strip(app); break;
-    default: break;
+    case Section::Messengers:
+      settings::show(app);
+      break;
+    case Section::Email:
+      email::strip(app);
+      break;
+    case Section::Websites:
+      websites::strip(app);
+      break;
+    default:
+      break;
   }
   show_update_banner(app);
   switch (app.section) {
-    case Section::Messengers: statusbar::show(app, ui); break;
-    case Section::Email: email::statusbar(app, ui); break;
+    case Section::Messengers:
+      statusbar::show(app, ui);
+      break;
+    case Section::Email:
+      email::statusbar(app, ui);
+      break;
     case Section::Websites:
       if (app.platform == Platform::Avito) websites::statusbar(app, ui);
       break;
-    default: break;
+    default:
+      break;
   }
   central::show(app, ui);
   windows::show(app, ui);

@@ -8,9 +8,9 @@
 
 #include "app/ostrel_app.h"
 #include "ui/assets/images.h"
-#include "ui/kit/palette.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
+#include "ui/kit/palette.h"
 #include "ui/kit/panels.h"
 #include "ui/kit/text.h"
 #include "ui/main_window/main_window.h"
@@ -19,11 +19,16 @@ namespace ostrel::gui::ui {
 
 std::string_view section_title(Section section) {
   switch (section) {
-    case Section::Messengers: return "Мессенджеры";
-    case Section::Email: return "Email рассылки";
-    case Section::Websites: return "Веб сайты";
-    case Section::Autoresponder: return "Автоответчик";
-    case Section::Settings: return "Параметры";
+    case Section::Messengers:
+      return "Мессенджеры";
+    case Section::Email:
+      return "Email рассылки";
+    case Section::Websites:
+      return "Веб сайты";
+    case Section::Autoresponder:
+      return "Автоответчик";
+    case Section::Settings:
+      return "Параметры";
   }
   return {};
 }
@@ -150,8 +155,10 @@ void show(OstrelApp& app) {
     const bool hovered = ImGui::IsItemHovered();
     const ImRect rect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     const bool current = app.section == section;
-    if (current) painter->AddRectFilled(rect.Min, rect.Max, palette::kSelected, 11);
-    else if (hovered) painter->AddRectFilled(rect.Min, rect.Max, palette::kRowHover, 11);
+    if (current)
+      painter->AddRectFilled(rect.Min, rect.Max, palette::kSelected, 11);
+    else if (hovered)
+      painter->AddRectFilled(rect.Min, rect.Max, palette::kRowHover, 11);
     const ImU32 colour = current ? palette::kAccent : palette::kBody;
     const float mid_y = rect.GetCenter().y;
     if (app.sidebar_collapsed) {
@@ -160,7 +167,8 @@ void show(OstrelApp& app) {
     } else {
       draw_icon(painter, ImVec2(rect.Min.x + 25 - 9, mid_y - 9), 18, section, colour);
       ImFont* f = kit::font_of({.size = 13.5f});
-      painter->AddText(f, f->FontSize, ImVec2(rect.Min.x + 46, IM_ROUND(mid_y - f->FontSize * 0.5f)), colour, label.c_str());
+      painter->AddText(f, f->FontSize, ImVec2(rect.Min.x + 46, IM_ROUND(mid_y - f->FontSize * 0.5f)), colour,
+                       label.c_str());
     }
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (clicked) chosen = section;

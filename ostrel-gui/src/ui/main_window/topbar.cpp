@@ -26,13 +26,17 @@ void show(OstrelApp& app) {
 
   ImGui::SetCursorScreenPos(start);
   kit::RightToLeft right(8, size.height);
-  const std::array<std::pair<const char*, bool*>, 4> buttons = {
-      {{"Помощь", nullptr}, {"История", &app.show_history}, {"Отчёты", &app.show_reports}, {"Журнал", &app.show_journal}}};
+  const std::array<std::pair<const char*, bool*>, 4> buttons = {{{"Помощь", nullptr},
+                                                                 {"История", &app.show_history},
+                                                                 {"Отчёты", &app.show_reports},
+                                                                 {"Журнал", &app.show_journal}}};
   for (const auto& [label, flag] : buttons) {
     right.place(widgets::button_size(label, widgets::preset(widgets::Preset::Ghost)));
     if (!widgets::ghost_button(label)) continue;
-    if (flag) *flag = true;
-    else app.open_help_site();
+    if (flag)
+      *flag = true;
+    else
+      app.open_help_site();
   }
   card.end();
   panels::end();

@@ -25,8 +25,8 @@ void show_update_banner(OstrelApp& app) {
   panels::begin_top_fitted("##update_banner", palette::kCard, {26, 26, 4, 0});
   kit::Frame card({palette::kSelected, 0, 0, 12, {16, 16, 10, 10}}, {.width = kit::kFullWidth});
   const widgets::ButtonStyle later{.text_size = 12, .text = palette::kCaptions, .pointing_hand = true};
-  const widgets::ButtonStyle download{.text_size = 12.5f, .text = palette::kCard, .fill = palette::kAccent,
-                                      .rounding = 9, .pointing_hand = true};
+  const widgets::ButtonStyle download{
+      .text_size = 12.5f, .text = palette::kCard, .fill = palette::kAccent, .rounding = 9, .pointing_hand = true};
   const ImVec2 later_size = widgets::button_size("Позже", later);
   const ImVec2 download_size = widgets::button_size("Скачать", download);
   const std::string text = fmt::format("Доступна новая версия {}", version);

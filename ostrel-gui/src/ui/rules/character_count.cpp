@@ -12,8 +12,6 @@ size_t character_count(std::string_view text) {
   return count;
 }
 
-std::string character_count_text(std::string_view text) {
-  return fmt::format("{} симв.", character_count(text));
-}
+std::string character_count_text(std::string_view text) { return fmt::format("{} симв.", character_count(text)); }
 
 }  // namespace ostrel::gui::ui::message

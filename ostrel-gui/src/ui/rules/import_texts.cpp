@@ -12,11 +12,12 @@ namespace ostrel::gui::ui::rules {
 namespace {
 
 // The reader's causes (innermost texts of its error) by what they mean to a user.
-constexpr std::array kNotWorkbook = {std::string_view("не является архивом zip"),
-                                     std::string_view("нет книги Excel"), std::string_view("в книге нет части")};
-constexpr std::array kDamaged = {std::string_view("повреждённый архив"), std::string_view("ошибка XML"),
-                                 std::string_view("не удалось распаковать"), std::string_view("неверная ссылка на ячейку"),
-                                 std::string_view("нет общей строки"), std::string_view("неверный номер строки")};
+constexpr std::array kNotWorkbook = {std::string_view("не является архивом zip"), std::string_view("нет книги Excel"),
+                                     std::string_view("в книге нет части")};
+constexpr std::array kDamaged = {
+    std::string_view("повреждённый архив"),     std::string_view("ошибка XML"),
+    std::string_view("не удалось распаковать"), std::string_view("неверная ссылка на ячейку"),
+    std::string_view("нет общей строки"),       std::string_view("неверный номер строки")};
 
 template <size_t N>
 bool says(const core::Error& error, const std::array<std::string_view, N>& causes) {

@@ -34,9 +34,7 @@ std::string format_phone_mask(std::string_view text) {
   return out;
 }
 
-std::string_view plural_nomer(uint64_t count) {
-  return rules::plural_word(count, "номер", "номера", "номеров");
-}
+std::string_view plural_nomer(uint64_t count) { return rules::plural_word(count, "номер", "номера", "номеров"); }
 
 std::optional<std::string> masked_input(std::string_view typed, bool full_number_mode) {
   if (full_number_mode || core::is_telegram_username(typed)) return std::nullopt;

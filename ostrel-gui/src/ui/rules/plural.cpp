@@ -2,8 +2,7 @@
 
 namespace ostrel::gui::ui::rules {
 
-std::string_view plural_word(uint64_t count, std::string_view one, std::string_view few,
-                             std::string_view many) {
+std::string_view plural_word(uint64_t count, std::string_view one, std::string_view few, std::string_view many) {
   const uint64_t tens = count % 100;
   if (tens >= 11 && tens <= 14) return many;
   switch (count % 10) {

@@ -98,7 +98,9 @@ std::vector<std::string> email_done_texts(uint64_t done) {
   return {email_done_text(done), fmt::format("{} обработано", done)};
 }
 
-bool progress_visible(bool running, uint64_t total, uint64_t current) { return running || (total != 0 && current != 0); }
+bool progress_visible(bool running, uint64_t total, uint64_t current) {
+  return running || (total != 0 && current != 0);
+}
 
 float progress_width(float available, float reserved) {
   return std::clamp(available - reserved, kProgressMinWidth, kProgressMaxWidth);

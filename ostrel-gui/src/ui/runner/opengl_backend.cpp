@@ -35,7 +35,8 @@ class OpenGlBackend final : public RenderBackend {
     glfwSwapInterval(1);
     if (!ImGui_ImplGlfw_InitForOpenGL(window, true)) return core::make_error("GLFW: не удалось подключить окно");
     glfw_ready_ = true;
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return core::make_error("OpenGL 3: не удалось запустить отрисовку");
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core"))
+      return core::make_error("OpenGL 3: не удалось запустить отрисовку");
     gl_ready_ = true;
     return {};
   }

@@ -60,7 +60,8 @@ class VulkanBackend final : public RenderBackend {
 
     uint32_t glfw_count = 0;
     const char** glfw_extensions = glfwGetRequiredInstanceExtensions(&glfw_count);
-    if (glfw_extensions == nullptr) return core::make_error(with_glfw_error("Vulkan: драйвер не умеет выводить в окно"));
+    if (glfw_extensions == nullptr)
+      return core::make_error(with_glfw_error("Vulkan: драйвер не умеет выводить в окно"));
     std::vector<const char*> extensions(glfw_extensions, glfw_extensions + glfw_count);
 
     uint32_t count = 0;
@@ -161,8 +162,8 @@ class VulkanBackend final : public RenderBackend {
     window_ = window;
     if (VkResult r = glfwCreateWindowSurface(instance_, window, nullptr, &surface_); r != VK_SUCCESS) {
       surface_ = VK_NULL_HANDLE;
-      return core::make_error(with_glfw_error(fmt::format("Vulkan: не удалось создать поверхность окна ({})",
-                                                          static_cast<int>(r))));
+      return core::make_error(
+          with_glfw_error(fmt::format("Vulkan: не удалось создать поверхность окна ({})", static_cast<int>(r))));
     }
     VkBool32 supported = VK_FALSE;
     vkGetPhysicalDeviceSurfaceSupportKHR(physical_, queue_family_, surface_, &supported);
@@ -196,7 +197,8 @@ class VulkanBackend final : public RenderBackend {
     info.ImageCount = wd_.ImageCount;
     info.MSAASamples = VK_SAMPLE_COUNT_1_BIT;
     info.CheckVkResultFn = on_backend_result;
-    if (!ImGui_ImplVulkan_Init(&info, wd_.RenderPass)) return core::make_error("Vulkan: не удалось запустить отрисовку");
+    if (!ImGui_ImplVulkan_Init(&info, wd_.RenderPass))
+      return core::make_error("Vulkan: не удалось запустить отрисовку");
     vulkan_ready_ = true;
     if (g_backend_failure != VK_SUCCESS)
       return vk_error("ошибка отрисовки", static_cast<VkResult>(g_backend_failure.load()));
@@ -396,8 +398,8 @@ class VulkanBackend final : public RenderBackend {
     to_copy.srcQueueFamilyIndex = to_copy.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     to_copy.image = image;
     to_copy.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_HOST_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr,
-                         1, &to_copy);
+    vkCmdPipelineBarrier(cmd, VK_PIPELINE_STAGE_HOST_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 1,
+                         &to_copy);
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {width, height, 1};

@@ -8,12 +8,12 @@
 
 #include <atomic>
 
-#include "ui/kit/theme.h"
 #include "ui/assets/fonts.h"
-#include "ui/runner/glfw_errors.h"
 #include "ui/assets/images.h"
-#include "ui/runner/repaint_requests.h"
+#include "ui/kit/theme.h"
+#include "ui/runner/glfw_errors.h"
 #include "ui/runner/render_backend.h"
+#include "ui/runner/repaint_requests.h"
 
 namespace ostrel::gui::ui {
 namespace {
@@ -83,9 +83,10 @@ core::Status run_native(const std::string& app_name, const WindowOptions& option
   }
   if (options.min_inner_width > 0 || options.min_inner_height > 0)
     glfwSetWindowSizeLimits(at.window, options.min_inner_width > 0 ? options.min_inner_width : GLFW_DONT_CARE,
-                            options.min_inner_height > 0 ? options.min_inner_height : GLFW_DONT_CARE,
-                            GLFW_DONT_CARE, GLFW_DONT_CARE);
-  if (options.icon && options.icon->rgba.size() >= static_cast<size_t>(options.icon->width) * options.icon->height * 4) {
+                            options.min_inner_height > 0 ? options.min_inner_height : GLFW_DONT_CARE, GLFW_DONT_CARE,
+                            GLFW_DONT_CARE);
+  if (options.icon &&
+      options.icon->rgba.size() >= static_cast<size_t>(options.icon->width) * options.icon->height * 4) {
     GLFWimage icon{options.icon->width, options.icon->height, const_cast<unsigned char*>(options.icon->rgba.data())};
     glfwSetWindowIcon(at.window, 1, &icon);
   }

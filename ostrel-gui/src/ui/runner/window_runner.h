@@ -15,9 +15,9 @@
 #include <span>
 #include <string>
 
-#include "startup/renderer_choice.h"
-#include "core/result.h"
 #include "app/ui_context.h"
+#include "core/result.h"
+#include "startup/renderer_choice.h"
 
 struct ImGuiContext;
 
@@ -36,8 +36,8 @@ class App {
 
 // What the factory is given once the window exists.
 struct CreationContext {
-  UiContext ui;                       // repaint requests, may be copied into worker threads
-  ImGuiContext* imgui = nullptr;      // the toolkit context of this window
+  UiContext ui;                         // repaint requests, may be copied into worker threads
+  ImGuiContext* imgui = nullptr;        // the toolkit context of this window
   TextureUploader* textures = nullptr;  // hand to install_image_loaders
   startup::Renderer renderer = startup::Renderer::OpenGl;
 };

@@ -18,12 +18,16 @@
 namespace ostrel::gui::ui {
 namespace {
 
-const widgets::ButtonStyle kDelayStyle{.text_size = 12.5f, .text = palette::kBody, .fill = palette::kControlPill,
-                                       .rounding = 9, .min_height = 34, .pointing_hand = true};
-const widgets::ButtonStyle kCancelStyle{.text_size = 12, .text = palette::kAccent, .padding = ImVec2(2, 0),
-                                        .pointing_hand = true};
-const widgets::ButtonStyle kScheduleStyle{.text_size = 12.5f, .text = palette::kCard, .fill = palette::kAccent,
-                                          .rounding = 8, .pointing_hand = true};
+const widgets::ButtonStyle kDelayStyle{.text_size = 12.5f,
+                                       .text = palette::kBody,
+                                       .fill = palette::kControlPill,
+                                       .rounding = 9,
+                                       .min_height = 34,
+                                       .pointing_hand = true};
+const widgets::ButtonStyle kCancelStyle{
+    .text_size = 12, .text = palette::kAccent, .padding = ImVec2(2, 0), .pointing_hand = true};
+const widgets::ButtonStyle kScheduleStyle{
+    .text_size = 12.5f, .text = palette::kCard, .fill = palette::kAccent, .rounding = 8, .pointing_hand = true};
 const kit::TextStyle kChipText{.size = 12, .colour = palette::kAccent};
 
 using Parser = std::optional<core::SystemTime> (*)(std::string_view, core::SystemTime);
@@ -69,11 +73,13 @@ void delay_button(kit::RightToLeft& row, std::optional<core::SystemTime>& stored
   kit::end_popover();
 }
 
-void schedule_twin(kit::RightToLeft& row, std::optional<core::SystemTime>& stored, std::string& input,
-                   const char* salt, const char* tooltip, core::SystemTime now, Parser parse) {
+void schedule_twin(kit::RightToLeft& row, std::optional<core::SystemTime>& stored, std::string& input, const char* salt,
+                   const char* tooltip, core::SystemTime now, Parser parse) {
   ImGui::PushID(salt);
-  if (stored) chip(row, stored, tooltip);
-  else delay_button(row, stored, input, salt, now, parse);
+  if (stored)
+    chip(row, stored, tooltip);
+  else
+    delay_button(row, stored, input, salt, now, parse);
   ImGui::PopID();
 }
 

@@ -17,8 +17,8 @@
 #include "ui/kit/message.h"
 #include "ui/kit/paint.h"
 #include "ui/kit/palette.h"
-#include "ui/kit/text.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
 #include "ui/kit/wrapped_field.h"
 #include "ui/rules/character_count.h"
@@ -61,8 +61,7 @@ void picture_control(OstrelApp& app, float room) {
   const ImVec2 row = ImGui::GetCursorScreenPos();
   ImGui::SetCursorScreenPos(ImVec2(row.x, row.y + (cross_size.y - kit::text_size("файл", text).y) / 2));
   const float name_room = room - 9 - 9 - 4 - cross_size.x;
-  kit::label(kit::middle_ellipsized(!name.empty() && core::is_valid_utf8(name) ? name : "файл", text, name_room),
-             text);
+  kit::label(kit::middle_ellipsized(!name.empty() && core::is_valid_utf8(name) ? name : "файл", text, name_room), text);
   ImGui::SameLine(0, 4);
   ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row.y));
   if (widgets::button("×##image", cross)) app.image_path.reset();

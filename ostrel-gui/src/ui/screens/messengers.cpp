@@ -6,10 +6,10 @@
 #include "app/ostrel_app.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
-#include "ui/kit/text.h"
-#include "ui/kit/spacing.h"
-#include "ui/kit/widgets.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/text.h"
+#include "ui/kit/widgets.h"
 #include "ui/rules/column_widths.h"
 #include "ui/rules/friendly_error.h"
 #include "ui/screens/screens.h"
@@ -91,7 +91,8 @@ void show_messengers(OstrelApp& app, const UiContext&) {
   // The window's right edge, or the body's scroll bar when it shows (the body's right end is
   // then the bar's left edge, 20 points in from where the window's would be).
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const float right = std::min(viewport->WorkPos.x + viewport->WorkSize.x, top.x + ImGui::GetContentRegionAvail().x + 20);
+  const float right =
+      std::min(viewport->WorkPos.x + viewport->WorkSize.x, top.x + ImGui::GetContentRegionAvail().x + 20);
   const auto widths = messengers::column_widths(top.x, right);
   ImGui::BeginGroup();
   message::show(app, widths.editor, h);

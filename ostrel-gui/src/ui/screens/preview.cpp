@@ -10,8 +10,8 @@
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
-#include "ui/kit/text.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
 #include "ui/screens/screens.h"
 

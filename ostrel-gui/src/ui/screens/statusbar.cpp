@@ -28,11 +28,20 @@ using statusbar::Indicator;
 constexpr ImVec2 kStartSize(170, 40);
 constexpr float kControlSpacing = 14;
 
-const widgets::ButtonStyle kPauseStyle{.text_size = 12.5f, .text = palette::kBody, .fill = palette::kControlPill,
-                                       .rounding = 9, .min_height = 34, .pointing_hand = true};
-const widgets::ButtonStyle kRetryStyle{.text_size = 12.5f, .text = palette::kError, .fill = palette::kErrorBackground,
-                                       .border_width = 1, .border = palette::kErrorBorder, .rounding = 9,
-                                       .min_height = 34, .pointing_hand = true};
+const widgets::ButtonStyle kPauseStyle{.text_size = 12.5f,
+                                       .text = palette::kBody,
+                                       .fill = palette::kControlPill,
+                                       .rounding = 9,
+                                       .min_height = 34,
+                                       .pointing_hand = true};
+const widgets::ButtonStyle kRetryStyle{.text_size = 12.5f,
+                                       .text = palette::kError,
+                                       .fill = palette::kErrorBackground,
+                                       .border_width = 1,
+                                       .border = palette::kErrorBorder,
+                                       .rounding = 9,
+                                       .min_height = 34,
+                                       .pointing_hand = true};
 
 // The bottom panel and card of a bar, with the indicator at the left of its row.
 class Bar {
@@ -135,8 +144,10 @@ void start_stop_button(kit::RightToLeft& row, bool run_flag, const SharedFlag& s
   }
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   if (!clicked || !enabled) return;
-  if (run_flag) stop_flag->exchange(true);
-  else start();
+  if (run_flag)
+    stop_flag->exchange(true);
+  else
+    start();
 }
 
 // "Пауза" / "Продолжить": swaps in the negation of what it showed.
@@ -243,13 +254,15 @@ void show(OstrelApp& app, const UiContext& ui) {
   if (!app.running && !app.failed_phones.empty()) {
     // The whole label unless it would leave the progress column short of room.
     std::string label = messenger_retry_text(app.failed_phones.size());
-    if (progress && room_before(bar, ImGui::GetItemRectMin().x) - widgets::button_size(label, kRetryStyle).x -
-                            kControlSpacing < progress->wanted())
+    if (progress &&
+        room_before(bar, ImGui::GetItemRectMin().x) - widgets::button_size(label, kRetryStyle).x - kControlSpacing <
+            progress->wanted())
       label = email_retry_text(app.failed_phones.size());
     if (retry_button(row, label)) app.retry_failed(ui);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Отправить заново только номерам с ошибкой");
   }
-  progress_and_summary(bar, row, ImGui::GetItemRectMin().x, progress, messenger_summary(app.phones.size(), app.message));
+  progress_and_summary(bar, row, ImGui::GetItemRectMin().x, progress,
+                       messenger_summary(app.phones.size(), app.message));
 }
 
 }  // namespace statusbar
@@ -268,9 +281,9 @@ void statusbar(OstrelApp& app, const UiContext& ui) {
   std::optional<Progress> progress;
   if (statusbar::progress_visible(app.email_running, total, done)) {
     const float each = statusbar::email_seconds_each(app.config.email_pause_min, app.config.email_pause_max);
-    progress = Progress{16, 360, done, total,
-                        app.email_running ? statusbar::progress_texts(done, total, each)
-                                          : statusbar::email_done_texts(done)};
+    progress =
+        Progress{16, 360, done, total,
+                 app.email_running ? statusbar::progress_texts(done, total, each) : statusbar::email_done_texts(done)};
   }
   kit::RightToLeft row = bar.controls();
   cta_button(app, ui, row, statusbar::email_start_allowed(ready, app.emails.size(), app.email_subject, app.email_html));

@@ -10,11 +10,11 @@
 #include "os/shell.h"
 #include "ui/kit/hard_wrap.h"
 #include "ui/kit/layout.h"
-#include "ui/kit/text.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
-#include "ui/rules/dialog_sizes.h"
+#include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
+#include "ui/rules/dialog_sizes.h"
 #include "ui/windows/dialog_parts.h"
 #include "ui/windows/dialog_windows.h"
 

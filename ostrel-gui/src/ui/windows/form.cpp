@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "ui/kit/text.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text.h"
 #include "ui/windows/dialog_parts.h"
 #include "ui/windows/dialog_windows.h"
 

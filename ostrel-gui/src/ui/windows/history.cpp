@@ -6,15 +6,15 @@
 
 #include "app/ostrel_app.h"
 #include "app_files/history.h"
-#include "ui/kit/text.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text.h"
+#include "ui/kit/widgets.h"
 #include "ui/rules/dialog_sizes.h"
 #include "ui/rules/file_snapshot.h"
 #include "ui/rules/info_texts.h"
-#include "ui/kit/widgets.h"
 #include "ui/windows/dialog_parts.h"
 #include "ui/windows/dialog_windows.h"
 

@@ -10,9 +10,9 @@
 #include "ui/assets/images.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/paint.h"
-#include "ui/kit/text.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text.h"
 #include "ui/windows/dialog_parts.h"
 #include "ui/windows/dialog_windows.h"
 
@@ -60,8 +60,8 @@ void begin_dialog(const char* id, rules::DialogSize size, ImVec2 offset, bool* o
   ImGui::SetNextWindowPos(viewport->GetCenter() + offset, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   const ImVec2 fixed(size.width, size.height);
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
-                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
+                           ImGuiWindowFlags_NoScrollWithMouse;
   if (size.height > 0) {
     ImGui::SetNextWindowSize(fixed, ImGuiCond_Always);
     ImGui::SetNextWindowSizeConstraints(fixed, fixed);
@@ -127,7 +127,6 @@ void end_row(ImVec2 start, float row_h) {
   ImGui::SetCursorPos(ImVec2(start.x, start.y + row_h));
   ImGui::Dummy(ImVec2(0, 0));
 }
-
 
 void header_row(std::string_view title, std::optional<std::string_view> subtitle, bool& close_requested,
                 HeaderMark mark) {
@@ -297,15 +296,17 @@ void show(OstrelApp& app, const UiContext& ui) {
       ban_warning(close, recommendations, app.ban_warning_dont_show, confirmed, app.running);
     });
     if (recommendations) app.open_recommendations();
-    if (confirmed) start_after_warning(app.ban_warning_dont_show, app.config.ban_warning_dismissed, app.show_ban_warning,
-                                       &OstrelApp::start_broadcast);
+    if (confirmed)
+      start_after_warning(app.ban_warning_dont_show, app.config.ban_warning_dismissed, app.show_ban_warning,
+                          &OstrelApp::start_broadcast);
   }
   if (app.show_avito_warning) {
     bool confirmed = false;
     hosted(app.show_avito_warning, "avito_warn", {460, 0}, {0, -20},
            [&](bool& close) { avito_warning(close, app.avito_warning_dont_show, confirmed, app.running); });
-    if (confirmed) start_after_warning(app.avito_warning_dont_show, app.config.avito_warning_dismissed,
-                                       app.show_avito_warning, &OstrelApp::start_avito);
+    if (confirmed)
+      start_after_warning(app.avito_warning_dont_show, app.config.avito_warning_dismissed, app.show_avito_warning,
+                          &OstrelApp::start_avito);
   }
   raise_open_popovers();
 }

@@ -6,11 +6,11 @@
 #include "core/fs_path.h"
 #include "core/utf8.h"
 #include "os/shell.h"
-#include "ui/kit/text.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
 #include "ui/windows/dialog_parts.h"
 #include "ui/windows/dialog_windows.h"
@@ -47,7 +47,8 @@ void reports_window(OstrelApp& app, bool& close_requested) {
     if (widgets::accent_button("Открыть")) open_target(app, *app.last_report_path);
     end_row(row, kButtonHeight);
     widgets::gap(8);
-    kit::label(report_file_name(*app.last_report_path), kit::TextStyle{11.5f, palette::kStrongText, FontFace::Monospace});
+    kit::label(report_file_name(*app.last_report_path),
+               kit::TextStyle{11.5f, palette::kStrongText, FontFace::Monospace});
   }
   panel.end();
 

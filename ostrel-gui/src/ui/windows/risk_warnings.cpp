@@ -22,7 +22,8 @@ constexpr kit::TextStyle kMark{13.8f, palette::kCard};
 constexpr kit::TextStyle kBodyText{13, palette::kStrongText};
 constexpr kit::TextStyle kWarningText{13, palette::kError, FontFace::Strong};
 constexpr kit::TextStyle kBoxLabel{12.5f, palette::kBody};
-constexpr kit::FrameStyle kWarningPanel{palette::kErrorBackground, 1.0f, palette::kErrorBorder, 10.0f, {14, 14, 11, 11}};
+constexpr kit::FrameStyle kWarningPanel{
+    palette::kErrorBackground, 1.0f, palette::kErrorBorder, 10.0f, {14, 14, 11, 11}};
 constexpr const char* kDontShow = "Больше не показывать";
 constexpr const char* kRunInProgressNote = "Идёт рассылка: подтвердить можно, когда она закончится.";
 

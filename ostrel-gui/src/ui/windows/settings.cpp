@@ -9,10 +9,10 @@
 #include "app/ostrel_app.h"
 #include "core/fs_path.h"
 #include "os/file_dialogs.h"
-#include "ui/kit/text.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
+#include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
 #include "ui/windows/dialog_parts.h"
 #include "ui/windows/dialog_windows.h"
@@ -63,8 +63,8 @@ void settings_tab_broadcast(OstrelApp& app) {
   check_box("Пауза между сообщениями", app.random_pause, kRowLabel);
   ImGui::BeginDisabled(!app.random_pause);
   ImGui::Indent(kIndent);
-  drag_pair_row({"от", kUnit}, {"##pause_min", c.pause_min, 1, 3600}, {"до", kUnit}, {"##pause_max", c.pause_max, 1, 3600},
-                {"сек", kUnit});
+  drag_pair_row({"от", kUnit}, {"##pause_min", c.pause_min, 1, 3600}, {"до", kUnit},
+                {"##pause_max", c.pause_max, 1, 3600}, {"сек", kUnit});
   ImGui::Unindent(kIndent);
   ImGui::EndDisabled();
 
@@ -83,8 +83,8 @@ void settings_tab_broadcast(OstrelApp& app) {
   check_box("Окно времени суток", c.window_enabled, kRowLabel);
   ImGui::BeginDisabled(!c.window_enabled);
   ImGui::Indent(kIndent);
-  drag_pair_row({"с", kUnit}, {"##window_from", c.window_from, 0, 23}, {"до", kUnit}, {"##window_to", c.window_to, 0, 23},
-                {"ч", kUnit});
+  drag_pair_row({"с", kUnit}, {"##window_from", c.window_from, 0, 23}, {"до", kUnit},
+                {"##window_to", c.window_to, 0, 23}, {"ч", kUnit});
   ImGui::Unindent(kIndent);
   ImGui::EndDisabled();
 
@@ -137,7 +137,7 @@ void settings_tab_general(OstrelApp& app, bool& done) {
   tab_divider();
   section("КАМПАНИЯ");
   kit::wrapped_label("Сохраните номера, сообщение и настройки в файл, чтобы вернуться к ним позже.",
-                         {11, palette::kCaptions});
+                     {11, palette::kCaptions});
   widgets::gap(8);
   if (widgets::secondary_button("Сохранить…##campaign")) {
     if (const auto chosen = app.services().dialogs->save_file("кампания.json", campaign_filters())) {

@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "app/ostrel_app.h"
-#include "ui/kit/text.h"
 #include "ui/kit/frame.h"
 #include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spacing.h"
-#include "ui/rules/smtp_presets.h"
+#include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
+#include "ui/rules/smtp_presets.h"
 #include "ui/windows/dialog_parts.h"
 #include "ui/windows/dialog_windows.h"
 
@@ -168,8 +168,8 @@ void form(OstrelApp& app, const UiContext& ui) {
     ImGui::InputTextWithHint("##email_unsubscribe_text", "Текст/ссылка отписки или email", &c.email_unsubscribe_text);
   }
   widgets::gap(10);
-  kit::wrapped_label("SPF/DKIM/DMARC настраиваются у почтового провайдера на уровне домена — это снижает попадание в спам.",
-                         kNote);
+  kit::wrapped_label(
+      "SPF/DKIM/DMARC настраиваются у почтового провайдера на уровне домена — это снижает попадание в спам.", kNote);
 
   form_divider();
   caption("ПРОВЕРКА");

@@ -22,8 +22,8 @@ Result<std::string> decode_code_page(std::string_view bytes, const CodePage& pag
   if (bytes.empty()) return std::string();
   // One byte is at most one UTF-16 unit and three UTF-8 bytes.
   std::string out(bytes.size() * 3 + 16, '\0');
-  const int32_t n = ucnv_toAlgorithmic(UCNV_UTF8, conv.get(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                                       static_cast<int32_t>(bytes.size()), &status);
+  const int32_t n = ucnv_toAlgorithmic(UCNV_UTF8, conv.get(), out.data(), static_cast<int32_t>(out.size()),
+                                       bytes.data(), static_cast<int32_t>(bytes.size()), &status);
   if (U_FAILURE(status)) return make_error(fmt::format("{}: {}", page.name, u_errorName(status)));
   out.resize(static_cast<size_t>(n));
   return out;

@@ -15,8 +15,8 @@ std::string map_case(std::string_view utf8, bool upper) {
                               nullptr, nullptr, 0);
   if (n <= 0) return to_utf8_lossy(utf8);
   std::wstring out(static_cast<size_t>(n), L'\0');
-  LCMapStringEx(LOCALE_NAME_INVARIANT, flags, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr,
-                0);
+  LCMapStringEx(LOCALE_NAME_INVARIANT, flags, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                nullptr, 0);
   return wide_to_utf8(out);
 }
 

@@ -22,7 +22,8 @@ Result<std::string> decode_code_page(std::string_view bytes, const CodePage& pag
     n = 0;
     for (const char b : bytes) {
       wchar_t c = 0;
-      wide[static_cast<size_t>(n++)] = MultiByteToWideChar(page.windows, MB_ERR_INVALID_CHARS, &b, 1, &c, 1) == 1 ? c : L'\xFFFD';
+      wide[static_cast<size_t>(n++)] =
+          MultiByteToWideChar(page.windows, MB_ERR_INVALID_CHARS, &b, 1, &c, 1) == 1 ? c : L'\xFFFD';
     }
   }
   wide.resize(static_cast<size_t>(n));
