@@ -56,9 +56,9 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
   app().progress_current = 9;
   app().failed_phones = {"+79000000007", "+79000000008"};
   draw();
-  const auto done = ui().text("доставлено");
-  ASSERT_TRUE(done) << ui().all_text();
-  EXPECT_TRUE(ui().has("Повторить неудачные · 2")) << "the track gives way first";
+  // At the default width the track is at its floor: the retry label gives way, the run's text stays whole.
+  EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой")) << ui().all_text();
+  EXPECT_TRUE(ui().has("Повторить · 2")) << ui().all_text();
   ui().set_display_size(ImVec2(1700, 820));
   draw();
   EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой"));
