@@ -43,7 +43,8 @@ TEST(StaleTemporaries, OnlyOldFilesOfTheTemporaryPatternGo) {
   }
   // A folder of the pattern and a file in a subfolder stay: only files of the folder itself go.
   fs::create_directories(dir / "x.tmp1_2");
-  fs::last_write_time(dir / "x.tmp1_2", now - std::chrono::hours(2));
+  std::error_code aged;  // wine refuses a folder's time; the folder must stay either way
+  fs::last_write_time(dir / "x.tmp1_2", now - std::chrono::hours(2), aged);
   const fs::path nested = dir.write("sub/config.toml.tmp1_2", "x");
   fs::last_write_time(nested, now - std::chrono::hours(2));
 

@@ -297,7 +297,7 @@ TEST_F(MessengersScreen, AFileWithoutNumbersKeepsTheListAndSaysWhy) {
     EXPECT_FALSE(app->last_error) << "a good import clears the card";
   }
   // A file gone between the dialog and the read.
-  fakes.dialogs->answers.push_back({dir.path() / "нет.txt"});
+  fakes.dialogs->answers.push_back({dir.path() / core::path_from_utf8("нет.txt")});
   ASSERT_TRUE(ui.click("Импорт TXT"));
   EXPECT_EQ(app->last_error.value_or(""), "Файл «нет.txt» не найден.");
 }

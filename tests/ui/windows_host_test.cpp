@@ -275,7 +275,7 @@ TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
     ui.click_in("history_win", "Отчёт");
     if (c.opens) {
       ASSERT_EQ(ui.fakes().shell->opened.size(), 1u);
-      EXPECT_EQ(std::filesystem::path(ui.fakes().shell->opened[0]), std::filesystem::canonical(report));
+      EXPECT_EQ(ui.fakes().shell->opened[0], core::path_to_utf8(std::filesystem::canonical(report)));
       EXPECT_FALSE(app.last_error);
     } else {
       EXPECT_TRUE(ui.fakes().shell->opened.empty()) << ui.fakes().shell->opened.front();
