@@ -159,8 +159,11 @@ TEST(DriverProcess, RealChromedriverIsProvisionedStartedAndReused) {
   EXPECT_EQ(busy.lines, (Lines{"Порт " + p + " уже занят — считаем, что драйвер уже запущен."}));
   EXPECT_TRUE(f.request_lines().empty());
 
-  // Started again after it ended: the executable on disk is reused.
+  // Started again after it ended: the executable on disk is reused. (Under wine the port of an
+  // ended process closes a moment after it.)
   stop(driver);
+  ASSERT_TRUE(test::wait_until([&] { return !port_open(port); }))
+      << "port " << port << " still open after the driver ended";
   auto third = ensure_and_spawn(f.data.path(), url, false, std::nullopt, Sink().fn(), f.env());
   ASSERT_TRUE(third.ok()) << third.error().full();
   ASSERT_TRUE(third->has_value());
