@@ -45,13 +45,7 @@ std::optional<std::string> replace_all(const std::string& text, std::string_view
 
 // The first worksheet of a template workbook, with the loaders' error texts.
 Result<XlsxSheet> open_template_sheet(const std::filesystem::path& path) {
-  auto book = XlsxWorkbook::open(path);
-  if (!book.ok()) return std::move(book).error().context(fmt::format(ctx::kTemplate, path_display(path)));
-  const XlsxSheetRef* first = book->first_worksheet();
-  if (!first) return make_error("лист");
-  auto sheet = book->read_sheet(*first);
-  if (!sheet.ok()) return unreadable_sheet(std::move(sheet).error());
-  return sheet;
+  return open_first_sheet(path, ctx::kTemplate, "лист");
 }
 
 void skip_row(const XlsxSheet& sheet, uint32_t offset, std::vector<SkippedTemplateRow>* skipped) {
