@@ -12,17 +12,25 @@ jobs=$(nproc)
 # seconds (default 600: the cross build and the tests under wine, measured at about 550 s on 8
 # cores) would remain, else the part is skipped with a message and the next run resumes the
 # cache. OSTREL_SKIP_WINDOWS=1 skips it. The dependency cache builds beside the Linux part (its
-# configure steps run one check at a time), its log in build/windows-deps.log.
+# configure steps run one check at a time), its log in build/windows-deps.log; when the Linux
+# part ends, it is waited for until that deadline at most, then stopped (what it finished stays).
 budget="${OSTREL_TEST_BUDGET:-1800}"
 reserve="${OSTREL_WINDOWS_RESERVE:-600}"
 export OSTREL_WIN_DEADLINE=$((started + budget - reserve))
 deps_pid=""
 if [ "${OSTREL_SKIP_WINDOWS:-0}" != 1 ]; then
   mkdir -p build
-  ./scripts/windows/build_deps.sh > build/windows-deps.log 2>&1 &
+  # Its own process group, so that it can be stopped with its compilers.
+  setsid ./scripts/windows/build_deps.sh > build/windows-deps.log 2>&1 &
   deps_pid=$!
-  # A failure of the Linux part leaves the cache build to finish (the next run needs it).
-  trap '[ -z "$deps_pid" ] || wait "$deps_pid" || true' EXIT
+  stop_deps() {
+    [ -n "$deps_pid" ] || return 0
+    kill -- -"$deps_pid" 2>/dev/null || true
+    wait "$deps_pid" 2>/dev/null || true
+    deps_pid=""
+  }
+  # A failure of the Linux part stops the cache build too (each finished dependency is kept).
+  trap stop_deps EXIT
 fi
 
 cmake --preset test >/dev/null
@@ -33,8 +41,15 @@ echo "[linux] built and tested in $(( $(date +%s) - started ))s"
 if [ -z "$deps_pid" ]; then
   echo "[windows] SKIPPED: OSTREL_SKIP_WINDOWS=1"
 else
-  wait "$deps_pid" || true  # its answer is build_deps.sh's again, at once: the cache is there or not
-  deps_pid=""
-  ./scripts/windows/test_windows.sh
+  while kill -0 "$deps_pid" 2>/dev/null && [ "$(date +%s)" -lt "$OSTREL_WIN_DEADLINE" ]; do sleep 2; done
+  if kill -0 "$deps_pid" 2>/dev/null; then
+    echo "[windows] SKIPPED: the Windows dependency cache was not finished in time (see build/windows-deps.log);"
+    echo "[windows] the next run of ./test.sh (or scripts/windows/build_deps.sh) resumes it"
+    stop_deps
+  else
+    wait "$deps_pid" || true  # its answer is build_deps.sh's again, at once: the cache is there or not
+    deps_pid=""
+    ./scripts/windows/test_windows.sh
+  fi
 fi
 echo "[test.sh] the whole run in $(( $(date +%s) - started ))s"

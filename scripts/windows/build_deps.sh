@@ -23,14 +23,15 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 # Raised when a change needs a clean prefix (a dependency left the list): everything is built anew.
 RECIPE=3
 
-# name  source-package  cold seconds (for the deadline; measured on a loaded 8-core machine)
+# name  source-package  cold seconds (for the order and the deadline: about twice what a quiet 8-core
+# machine takes; a loaded one takes up to ten times that, which ./test.sh bounds by its own deadline)
 # [revision: raised when only that recipe changes; that dependency alone is built again]
 # Independent dependencies build side by side (their configure steps run one check at a
 # time): zlib first (the long ones need it), then the longest first.
 DEPS=(
   "zlib zlib 20"
-  "archive libarchive 1400"
-  "curl curl 600"
+  "archive libarchive 300"
+  "curl curl 300"
   "googletest googletest 120"
   "freetype freetype 120"
   "xlsxwriter libxlsxwriter 90 2"
@@ -372,7 +373,7 @@ while [ ${#todo[@]} -gt 0 ] || [ ${#PID[@]} -gt 0 ]; do
     if [ $failed = 0 ] && [ $out_of_time = 0 ] && [ ${#PID[@]} -lt "$parallel" ] &&
        { [ -z "$need" ] || [ -n "${OSTREL_WIN_ONLY:-}" ] || built "$need" "${REV[$need]:-1}"; }; then
       if [ -n "${OSTREL_WIN_DEADLINE:-}" ] && [ $(( $(date +%s) + COST[$name] )) -gt "$OSTREL_WIN_DEADLINE" ]; then
-        log "not starting $name (about ${COST[$name]}s on 2 cores): out of time; the next run resumes here"
+        log "not starting $name (about ${COST[$name]}s): out of time; the next run resumes here"
         out_of_time=1; rest+=("$name"); continue
       fi
       build_one "$name" "${REV[$name]}" &
