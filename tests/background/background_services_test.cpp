@@ -103,6 +103,15 @@ TEST(UpdateCheck, VersionDocumentCases) {
   };
   for (const auto& c : cases) EXPECT_EQ(update::read_version_document(c.text), c.want) << c.name;
 
+  // An offer that is well-formed apart from its bounds is not taken.
+  const std::string offer = R"({"version":"0.2.0","url":"https://dl.example/","x":)";
+  const auto within = update::kVersionDocumentBounds;
+  const std::pair<const char*, std::string> past_bounds[] = {
+      {"nested past the bound", offer + std::string(within.max_depth, '[') + std::string(within.max_depth, ']') + "}"},
+      {"longer than the bound", offer + "\"" + std::string(within.max_bytes, 'x') + "\"}"},
+  };
+  for (const auto& [name, text] : past_bounds) EXPECT_EQ(update::read_version_document(text), std::nullopt) << name;
+
   // A long version text is cut for showing.
   const std::string long_version = "1." + std::string(200, '9');
   const auto got = update::read_version_document(R"({"version":")" + long_version + R"(","url":"https://d.example/"})");
@@ -198,6 +207,10 @@ TEST_F(SelectorsDownload, BadAnswersKeepTheOldFileByteForByte) {
   FixtureRoute truncated = answer(200, doc);
   truncated.truncate = doc.size() / 2;
   FixtureRoute big = answer(200, std::string(kSelectorsMaxBytes + 10, ' ') + doc);
+  FixtureRoute big_in_chunks = big;
+  big_in_chunks.chunked = true;
+  auto deep_doc = nlohmann::ordered_json::parse(doc);
+  deep_doc["x"] = nlohmann::json::parse(std::string(32, '[') + std::string(32, ']'));
   const Case cases[] = {
       {"404", answer(404, doc)},
       {"500", answer(500, doc)},
@@ -207,6 +220,8 @@ TEST_F(SelectorsDownload, BadAnswersKeepTheOldFileByteForByte) {
       {"object without the entries", answer(200, R"({"logged_in": 5})")},
       {"cut off", truncated},
       {"larger than the cap", big},
+      {"larger than the cap, without a length", big_in_chunks},
+      {"nested past the bound", answer(200, deep_doc.dump())},
       {"unknown character set", answer(200, doc, {{"Content-Type", "application/json; charset=x-no-such-set"}})},
       {"redirect to plain http", answer(301, "", {{"Location", "/api/other.json"}})},
   };

@@ -166,9 +166,14 @@ TEST(DriverBinaries, StableLookupErrors) {
   nlohmann::json asset_without_url = {
       {"channels",
        {{"Stable", {{"version", kStable}, {"downloads", {{"chromedriver", {{{"platform", kPlatform}}}}}}}}}}};
+  nlohmann::json deep = other_only;
+  deep["x"] = nlohmann::json::parse(std::string(32, '[') + std::string(32, ']'));
+  const std::string refused = "ответ Chrome for Testing не похож на список версий драйвера";
   const Case cases[] = {
       {"not JSON", std::string("<html>rate limited</html>"), "разбор JSON CfT"},
       {"no version", no_version.dump(), "разбор JSON CfT"},
+      {"nested past the bound", deep.dump(), refused + " (вложенность больше 32 уровней)"},
+      {"larger than the bound", std::string(size_t{8} << 20, ' ') + other_only.dump(), refused + " (больше 8 МиБ)"},
       {"an asset without url", asset_without_url.dump(), "разбор JSON CfT"},
       {"no asset for this platform", other_only.dump(), "нет chromedriver для платформы " + kPlatform},
       {"nothing listens", std::nullopt, "Chrome for Testing JSON"},
@@ -178,7 +183,7 @@ TEST(DriverBinaries, StableLookupErrors) {
     DriverFixture f;
     auto env = f.env();
     if (c.body) {
-      f.server.route_text("/chrome-for-testing/last-known-good-versions-with-downloads.json", *c.body, 200);
+      f.server.route_bytes("/chrome-for-testing/last-known-good-versions-with-downloads.json", *c.body);
     } else {
       env.hosts = DriverHosts::at_origin("https://127.0.0.1:" + std::to_string(test::free_port()), f.server.ca_file());
     }
@@ -198,6 +203,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
     std::optional<size_t> truncate;
     std::string display;
     bool marker_kept;
+    std::optional<uint64_t> declared_length = std::nullopt;
   };
   const std::string zip_without = test::make_zip({file_item("chromedriver-" + kPlatform + "/README", "no driver")});
   const Case cases[] = {
@@ -206,6 +212,8 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
       {"server error", "{origin}/asset.zip", 500, "oops", std::nullopt, "скачивание: HTTP 500 Internal Server Error",
        true},
       {"body cut short", "{origin}/asset.zip", 200, std::string(4000, 'z'), 100, "тело ответа", true},
+      {"an archive past the bound", "{origin}/asset.zip", 200, zip_without, std::nullopt,
+       "скачиваемый архив драйвера больше 512 МБ: он испорчен или это не драйвер", true, kMaxDriverBytes + 1},
       {"not a zip", "{origin}/asset.zip", 200, "garbage", std::nullopt, "zip chromedriver", false},
       {"zip without the driver", "{origin}/asset.zip", 200, zip_without, std::nullopt,
        "в архиве не найден " + kChromedriver, false},
@@ -232,6 +240,7 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
     asset.status = c.status;
     asset.body_file = f.server.dir().write("asset-body", c.body);
     asset.truncate = c.truncate;
+    asset.declared_length = c.declared_length;
     f.server.route("/asset.zip", asset);
 
     auto exe = ensure_chromedriver_binary(f.data.path(), f.client(), std::nullopt, f.env());
@@ -243,6 +252,34 @@ TEST(DriverBinaries, DownloadAndUnpackFailuresNeverLeaveATrustedExecutable) {
     bool asked = false;
     for (const auto& r : f.server.requests()) asked = asked || r.path == "/asset.zip";
     EXPECT_EQ(asked, c.asset_url.rfind("{origin}", 0) == 0);
+  }
+}
+
+TEST(DriverBinaries, DownloadWithoutALengthStopsAtTheBound) {
+  constexpr uint64_t kBound = uint64_t{1} << 20;
+  struct Case {
+    const char* what;
+    size_t bytes;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"as large as the bound", kBound, true},
+      {"past the bound", 3 * kBound, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriverFixture f;
+    test::FixtureRoute chunked;
+    chunked.body_file = f.server.dir().write("asset-body", std::string(c.bytes, 'a'));
+    chunked.chunked = true;
+    f.server.route("/asset.zip", chunked);
+    auto got = download_bytes(f.client(), f.server.origin() + "/asset.zip", {f.server.origin()}, kBound);
+    ASSERT_EQ(got.ok(), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(got->size(), c.bytes);
+    } else {
+      EXPECT_EQ(got.error().display(), "скачиваемый архив драйвера больше 1 МБ: он испорчен или это не драйвер");
+    }
   }
 }
 
@@ -343,8 +380,16 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
   };
   const std::string asset_url = "/dl/g.tar.gz";
   auto release = [](nlohmann::json assets) { return nlohmann::json{{"tag_name", "v2"}, {"assets", assets}}.dump(); };
+  const std::string refused = "ответ GitHub не похож на описание выпуска geckodriver";
+  const std::string deep_release = R"({"tag_name":"v2","assets":[],"x":)" + std::string(32, '[') +
+                                   std::string(32, ']') + "}";
+  const std::string deep_display = refused + " (вложенность больше 32 уровней)";
+  const std::string big_release = std::string(size_t{8} << 20, ' ') + R"({"tag_name":"v2","assets":[]})";
+  const std::string big_display = refused + " (больше 8 МиБ)";
   const Case cases[] = {
       {"not JSON", std::string("<html>"), 200, "JSON geckodriver"},
+      {"nested past the bound", deep_release, 200, deep_display.c_str()},
+      {"larger than the bound", big_release, 200, big_display.c_str()},
       {"rate limit answer", std::string(R"({"message":"API rate limit exceeded"})"), 403, "tag_name"},
       {"tag not text", std::string(R"({"tag_name":5,"assets":[]})"), 200, "tag_name"},
       {"assets missing", std::string(R"({"tag_name":"v2"})"), 200, "assets"},
@@ -371,7 +416,7 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
                                {"digest", "sha256:" + std::string(64, '0')}}}}};
       f.server.route_text("/repos/mozilla/geckodriver/releases/latest", doc.dump());
     } else {
-      f.server.route_text("/repos/mozilla/geckodriver/releases/latest", *c.body, c.status);
+      f.server.route_bytes("/repos/mozilla/geckodriver/releases/latest", *c.body, c.status);
     }
     auto exe = ensure_geckodriver_binary(f.data.path(), f.client(), env.hosts);
     ASSERT_FALSE(exe.ok());

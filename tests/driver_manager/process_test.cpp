@@ -264,6 +264,10 @@ TEST(DriverProcess, StatusCheckTexts) {
   server.route_text("/ok/status", cyrillic);
   server.route_text("/short/status", R"({"value":{"ready":true}})");
   server.route_text("/status", "broken", 500);
+  test::FixtureRoute huge;
+  huge.body_file = server.dir().write("huge", std::string(size_t{1} << 20, 'h'));
+  huge.chunked = true;
+  server.route("/huge/status", huge);
   const std::string base = server.origin();
 
   auto ok = check_webdriver_http_status(base + "/ok");
@@ -274,6 +278,11 @@ TEST(DriverProcess, StatusCheckTexts) {
   ASSERT_TRUE(trimmed.ok()) << trimmed.error().display();
   EXPECT_EQ(*trimmed, R"({"value":{"ready":true}})");
   EXPECT_EQ(server.requests().back().headers.at("user-agent"), kDriverUserAgent);
+
+  // Far past any driver's answer: not taken, read as an empty one.
+  auto huge_answer = check_webdriver_http_status(base + "/huge");
+  ASSERT_TRUE(huge_answer.ok()) << huge_answer.error().display();
+  EXPECT_EQ(*huge_answer, "");
 
   auto missing = check_webdriver_http_status(base + "/none");
   ASSERT_FALSE(missing.ok());

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "support/env_var.h"
 #include "support/fixture_server.h"
 #include "support/free_port.h"
@@ -201,11 +203,48 @@ TEST(HttpClient, ContentTypeAndBodyLimit) {
   ASSERT_TRUE(fits.ok()) << fits.error().full();
   EXPECT_EQ(fits->body, "12345678");
 
-  HttpRequestOptions small;
-  small.max_body_bytes = 7;
-  auto over = client.get(server.origin() + "/typed", small);
-  ASSERT_FALSE(over.ok());
-  EXPECT_EQ(over.error().display(), "answer larger than 7 bytes");
+}
+
+TEST(HttpClient, BodyPastTheBoundIsStoppedWithOrWithoutALength) {
+  constexpr size_t kBound = size_t{1} << 20;
+  struct Case {
+    const char* what;
+    size_t body_bytes;
+    bool chunked;
+    std::optional<uint64_t> declared_length;
+    bool too_large;
+  };
+  const Case cases[] = {
+      {"length as large as the bound", kBound, false, std::nullopt, false},
+      {"chunks as large as the bound", kBound, true, std::nullopt, false},
+      {"length one byte past the bound", kBound + 1, false, std::nullopt, true},
+      {"chunks past the bound", 3 * kBound, true, std::nullopt, true},
+      // Refused on the declared length alone: the server sends almost nothing.
+      {"a declared length of 4 GiB", 10, false, uint64_t{4} << 30, true},
+  };
+  FixtureServer server;
+  const auto client = client_for(server);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixtureRoute route;
+    route.body_file = server.dir().write("body", std::string(c.body_bytes, 'b'));
+    route.chunked = c.chunked;
+    route.declared_length = c.declared_length;
+    server.route("/body", route);
+    HttpRequestOptions bounded;
+    bounded.max_body_bytes = kBound;
+    auto got = client.get(server.origin() + "/body", bounded);
+    ASSERT_TRUE(got.ok()) << got.error().full();
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body_too_large, c.too_large);
+    if (c.too_large) {
+      EXPECT_TRUE(got->body.empty());
+      EXPECT_EQ(got->body_error, fmt::format("answer larger than {} bytes", kBound));
+    } else {
+      EXPECT_EQ(got->body.size(), c.body_bytes);
+      EXPECT_FALSE(got->body_error.has_value()) << *got->body_error;
+    }
+  }
 }
 
 TEST(HttpClient, LoopbackBypassesProxy) {

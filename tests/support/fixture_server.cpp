@@ -113,6 +113,8 @@ void FixtureServer::write_routes() {
     j["headers"] = r.headers;
     if (r.delay_seconds > 0) j["delay"] = r.delay_seconds;
     if (r.truncate) j["truncate"] = *r.truncate;
+    if (r.chunked) j["chunked"] = true;
+    if (r.declared_length) j["declared_length"] = *r.declared_length;
     all[path] = j;
   }
   write_text(dir_ / "routes.json", all.dump());

@@ -56,13 +56,27 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(status)
         for name, value in headers.items():
             self.send_header(name, value)
-        self.send_header("Content-Length", str(len(body)))
+        chunked = route.get("chunked", False)
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(route.get("declared_length", len(body))))
         self.send_header("Connection", "close")
         self.end_headers()
         if method != "HEAD":
             cut = route.get("truncate")
-            self.wfile.write(body if cut is None else body[:cut])
-            self.wfile.flush()
+            body = body if cut is None else body[:cut]
+            try:
+                if chunked:
+                    for at in range(0, len(body), 65536):
+                        piece = body[at:at + 65536]
+                        self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                    self.wfile.write(b"0\r\n\r\n")
+                else:
+                    self.wfile.write(body)
+                self.wfile.flush()
+            except OSError:
+                pass  # the client stopped reading
         self.close_connection = True
 
     def do_GET(self):

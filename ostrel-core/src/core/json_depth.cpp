@@ -1,5 +1,9 @@
 #include "core/json_depth.h"
 
+#include <fmt/format.h>
+
+#include "core/byte_size_text.h"
+
 namespace ostrel::core {
 
 size_t json_nesting_depth(std::string_view text) {
@@ -32,6 +36,16 @@ size_t json_nesting_depth(std::string_view text) {
     }
   }
   return deepest;
+}
+
+std::string json_too_large_text(size_t max_bytes) { return fmt::format("больше {}", byte_size_text(max_bytes)); }
+
+Status check_json_bounds(std::string_view text, JsonBounds bounds) {
+  if (text.size() > bounds.max_bytes) return make_error(json_too_large_text(bounds.max_bytes));
+  if (json_nesting_depth(text) > bounds.max_depth) {
+    return make_error(fmt::format("вложенность больше {} уровней", bounds.max_depth));
+  }
+  return {};
 }
 
 }  // namespace ostrel::core

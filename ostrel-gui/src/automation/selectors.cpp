@@ -166,6 +166,9 @@ const std::vector<std::string_view>& selector_keys() {
 }
 
 Result<SelectorFile> decode_selectors(std::string_view text) {
+  if (auto bounded = core::check_json_bounds(text, kSelectorsBounds); !bounded.ok()) {
+    return decode_error(bounded.error().display());
+  }
   if (starts_with_bom(text)) return decode_error("the text begins with a byte order mark");
   DuplicateKeyFinder finder;
   json doc;
@@ -205,8 +208,18 @@ Result<SelectorFile> decode_selectors(std::string_view text) {
 }
 
 Result<SelectorFile> load_selectors_from(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kSelectorsBounds.max_bytes) {
+    return decode_error(core::json_too_large_text(kSelectorsBounds.max_bytes));
+  }
   std::string text;
   auto bytes = core::read_file_bytes(file);
+  if (bytes.ok()) {
+    if (auto bounded = core::check_json_bounds(*bytes, kSelectorsBounds); !bounded.ok()) {
+      return decode_error(bounded.error().display());
+    }
+  }
   if (bytes.ok() && core::is_valid_utf8(*bytes) && is_json_text(*bytes)) {
     text = std::move(bytes).value();
   } else {

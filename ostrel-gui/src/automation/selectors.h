@@ -6,9 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json_depth.h"
 #include "core/result.h"
 
 namespace ostrel::gui::automation {
+
+// A selectors document is a few KB nested two levels deep; one past these bounds is refused
+// before it is parsed (a file on disk before it is read).
+inline constexpr core::JsonBounds kSelectorsBounds{size_t{1} << 20, 32};
 
 // Selectors in the order they are tried.
 using SelectorList = std::vector<std::string>;
@@ -51,14 +56,16 @@ std::filesystem::path selectors_file_path(const std::filesystem::path& data_fold
 
 // Reads the run's data folder/selectors.json anew on every call, so a file replaced during a
 // run counts from the next call. A missing, unreadable or non-JSON file gives the built-in
-// document; a JSON file that is not a selectors document fails with "selectors.json".
+// document; a JSON file that is not a selectors document, and a file past kSelectorsBounds,
+// fail with "selectors.json".
 // Empty lists of the optional entries are filled from the built-in lists.
 core::Result<SelectorFile> load_selectors(const std::filesystem::path& data_folder);
 
 // The same for a given file.
 core::Result<SelectorFile> load_selectors_from(const std::filesystem::path& file);
 
-// Decodes the text of a selectors document (object or array form) and fills empty entries.
+// Decodes the text of a selectors document (object or array form) and fills empty entries;
+// text past kSelectorsBounds fails unparsed.
 core::Result<SelectorFile> decode_selectors(std::string_view json_text);
 
 // The built-in document that stands in for a missing or non-JSON file.

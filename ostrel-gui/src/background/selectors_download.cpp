@@ -5,6 +5,7 @@
 #include "app_files/site_pages.h"
 #include "automation/selectors.h"
 #include "core/file_io.h"
+#include "core/json_depth.h"
 #include "core/text_charset.h"
 #include "net/http_client.h"
 
@@ -26,6 +27,7 @@ SelectorsDownloadOutcome download_once(std::string_view server_url, const std::f
   auto response = client->get(selectors_file_url(server_url), request);
   if (!response) return kept(response.error().full());
   if (!response->is_success()) return kept(net::http_status_text(response->status));
+  if (response->body_too_large) return kept("selectors.json: " + core::json_too_large_text(kSelectorsMaxBytes));
   if (response->body_error) return kept(*response->body_error);
 
   auto text = core::decode_to_utf8(response->body, core::charset_of_content_type(response->content_type));

@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "automation/selectors.h"
 #include "background/background_http.h"
 
 namespace ostrel::gui::background {
 
-inline constexpr size_t kSelectorsMaxBytes = 1024 * 1024;
+inline constexpr size_t kSelectorsMaxBytes = automation::kSelectorsBounds.max_bytes;
 
 struct SelectorsDownloadOutcome {
   bool replaced = false;

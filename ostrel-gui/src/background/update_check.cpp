@@ -75,6 +75,7 @@ bool is_newer_than(std::string_view version, std::string_view own) {
 bool is_newer(std::string_view version) { return is_newer_than(version, core::kAppVersion); }
 
 std::optional<core::UpdateInfo> read_version_document(std::string_view json_text) {
+  if (!core::check_json_bounds(json_text, kVersionDocumentBounds).ok()) return std::nullopt;
   const auto doc = nlohmann::json::parse(json_text.begin(), json_text.end(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
   const auto version = doc.find("version");

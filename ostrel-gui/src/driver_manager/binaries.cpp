@@ -7,6 +7,7 @@
 
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/json_depth.h"
 #include "core/sha256.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
@@ -29,12 +30,27 @@ constexpr auto kDownloadTimeout = 300s;
 
 constexpr const char* kNoGeckodriverAsset = "нет пакета geckodriver для этой ОС";
 
-net::HttpRequestOptions get_options(std::chrono::milliseconds timeout, std::vector<std::string> origins) {
+// The lookups' answers: Chrome for Testing's some 20 KB nested 6 levels, GitHub's release some
+// 50 KB nested 4, LATEST_RELEASE one line. Far past that an answer is not what was asked for.
+constexpr core::JsonBounds kLookupBounds{size_t{8} << 20, 32};
+
+net::HttpRequestOptions get_options(std::chrono::milliseconds timeout, std::vector<std::string> origins,
+                                    std::uint64_t max_body_bytes = kLookupBounds.max_bytes) {
   net::HttpRequestOptions o;
   o.timeout = timeout;
   o.headers = {{"User-Agent", kDriverUserAgent}};
   o.allowed_origins = std::move(origins);
+  o.max_body_bytes = static_cast<size_t>(max_body_bytes);
   return o;
+}
+
+// A lookup's answer past kLookupBounds is refused before it is parsed; `refused` says what the
+// answer should have been.
+core::Status check_lookup_bounds(const net::HttpResponse& response, std::string_view refused) {
+  auto bounded = response.body_too_large ? core::Status(make_error(core::json_too_large_text(kLookupBounds.max_bytes)))
+                                         : core::check_json_bounds(response.body, kLookupBounds);
+  if (bounded.ok()) return bounded;
+  return make_error(fmt::format("{} ({})", refused, bounded.error().display()));
 }
 
 bool is_https(std::string_view url) { return net::url_origin(url).rfind("https://", 0) == 0; }
@@ -176,6 +192,7 @@ Result<CftBuild> chromedriver_url_stable(const net::HttpClient& client, const Dr
   const std::string url = hosts.cft_json + "/chrome-for-testing/last-known-good-versions-with-downloads.json";
   auto response = client.get(url, get_options(kLookupTimeout, {hosts.cft_json}));
   if (!response.ok()) return std::move(response).error().context("Chrome for Testing JSON");
+  OSTREL_TRY_STATUS(check_lookup_bounds(*response, "ответ Chrome for Testing не похож на список версий драйвера"));
   if (response->body_error) return make_error(*response->body_error).context("Chrome for Testing JSON");
   auto parsed = parse_cft_stable(response->body);
   if (!parsed.ok()) return std::move(parsed).error().context("разбор JSON CfT");
@@ -187,12 +204,16 @@ Result<CftBuild> chromedriver_url_stable(const net::HttpClient& client, const Dr
 }
 
 Result<std::string> download_bytes(const net::HttpClient& client, std::string_view url,
-                                   const std::vector<std::string>& allowed_origins) {
+                                   const std::vector<std::string>& allowed_origins, std::uint64_t max_bytes) {
   if (!is_https(url)) return make_error("not an https address").context("HTTP GET");
-  auto response = client.get(url, get_options(kDownloadTimeout, allowed_origins));
+  auto response = client.get(url, get_options(kDownloadTimeout, allowed_origins, max_bytes));
   if (!response.ok()) return std::move(response).error().context("HTTP GET");
   if (!response->is_success()) {
     return make_error(fmt::format("скачивание: HTTP {}", net::http_status_text(response->status)));
+  }
+  if (response->body_too_large) {
+    return make_error(
+        fmt::format("скачиваемый архив драйвера больше {} МБ: он испорчен или это не драйвер", max_bytes >> 20));
   }
   if (response->body_error) return make_error(*response->body_error).context("тело ответа");
   return std::move(response->body);
@@ -233,6 +254,7 @@ Result<std::filesystem::path> ensure_geckodriver_binary(const std::filesystem::p
   const std::string url = hosts.github_api + "/repos/mozilla/geckodriver/releases/latest";
   auto response = client.get(url, get_options(kLookupTimeout, {hosts.github_api}));
   if (!response.ok()) return std::move(response).error().context("GitHub geckodriver");
+  OSTREL_TRY_STATUS(check_lookup_bounds(*response, "ответ GitHub не похож на описание выпуска geckodriver"));
   if (response->body_error) return make_error(*response->body_error).context("GitHub geckodriver");
   json release;
   try {

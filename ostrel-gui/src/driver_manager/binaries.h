@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "driver_manager/archive.h"
 #include "driver_manager/dependencies.h"
 #include "driver_manager/hosts.h"
 #include "net/http_client.h"
@@ -50,9 +51,12 @@ core::Result<std::string> chromedriver_url_for_version(const net::HttpClient& cl
 core::Result<CftBuild> chromedriver_url_stable(const net::HttpClient& client, const DriverHosts& hosts = {});
 
 // The whole body of a GET. The address and every redirect must be https on one of
-// `allowed_origins`.
+// `allowed_origins`. A body longer than `max_bytes` is stopped where it passes the bound
+// (one that declares such a length, before it comes) and refused; nothing of it is kept. A
+// driver archive is packed, so the bound of what it may unpack to serves for it too.
 core::Result<std::string> download_bytes(const net::HttpClient& client, std::string_view url,
-                                         const std::vector<std::string>& allowed_origins);
+                                         const std::vector<std::string>& allowed_origins,
+                                         std::uint64_t max_bytes = kMaxDriverBytes);
 
 // The executable exists, is at least kMinDriverSize bytes, and its marker, trimmed, is `target`.
 bool executable_reusable(const std::filesystem::path& exe, const std::filesystem::path& marker,

@@ -31,6 +31,9 @@ constexpr auto kPollPause = 250ms;
 constexpr int kStartAttempts = 40;
 constexpr int kStopAttempts = 20;
 constexpr size_t kStatusChars = 400;
+// A driver's /status answer is some 200 bytes; a longer one from whatever listens on the port
+// is not taken into memory.
+constexpr size_t kStatusMaxBytes = 64 * 1024;
 
 std::string without_trailing_slashes(std::string s) {
   while (!s.empty() && s.back() == '/') s.pop_back();
@@ -133,6 +136,7 @@ Result<std::string> check_webdriver_http_status(std::string_view url) {
 
   net::HttpRequestOptions request;
   request.headers = {{"User-Agent", kDriverUserAgent}};
+  request.max_body_bytes = kStatusMaxBytes;
   auto response = client->get(status_url, request);
   if (!response.ok()) {
     return make_error(fmt::format("{} — часто значит: на порту ничего не слушает или это не chromedriver/geckodriver",
@@ -170,7 +174,9 @@ SpawnResult restart_chromedriver_with_update(const std::filesystem::path& data_d
     options.timeout = 10s;
     options.user_agent = kDriverUserAgent;
     if (auto client = net::HttpClient::create(options); client.ok()) {
-      (void)client->get(without_trailing_slashes(canonical) + "/shutdown");
+      net::HttpRequestOptions request;
+      request.max_body_bytes = kStatusMaxBytes;
+      (void)client->get(without_trailing_slashes(canonical) + "/shutdown", request);
     }
     bool closed = wait_port_closed(port, env.pause());
     if (!closed) {

@@ -253,6 +253,10 @@ Result<HttpResponse> HttpClient::perform(bool head, std::string_view url, const 
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &append_body);
     BodySink sink{&response.body, request.max_body_bytes};
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    // A declared length is refused at once; a body without one is stopped by the sink.
+    if (request.max_body_bytes) {
+      curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.max_body_bytes));
+    }
 
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
@@ -261,8 +265,11 @@ Result<HttpResponse> HttpClient::perform(bool head, std::string_view url, const 
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &content_type) == CURLE_OK && content_type != nullptr) {
       response.content_type = content_type;
     }
-    if (sink.over_limit) {
-      return make_error(fmt::format("answer larger than {} bytes", *request.max_body_bytes));
+    if (sink.over_limit || rc == CURLE_FILESIZE_EXCEEDED) {
+      std::string().swap(response.body);
+      response.body_too_large = true;
+      response.body_error = fmt::format("answer larger than {} bytes", *request.max_body_bytes);
+      return response;
     }
     if (rc != CURLE_OK) {
       if (response.status == 0 || is_redirect(response.status)) return make_error(curl_failure_text(rc, errbuf));

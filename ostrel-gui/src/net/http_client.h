@@ -34,7 +34,8 @@ struct HttpRequestOptions {
   // ("https://host" or "https://host:port"); anything else is refused before it is asked.
   std::vector<std::string> allowed_origins;
   int max_redirects = 10;
-  // When set, a body longer than this many bytes ends the request with an error.
+  // When set, a body longer than this many bytes is not taken: a declared length past it is
+  // refused before the body comes, any other body is cut off at the bound (see body_too_large).
   std::optional<size_t> max_body_bytes;
 };
 
@@ -45,6 +46,9 @@ struct HttpResponse {
   std::string content_type;  // the Content-Type header as received; empty when absent
   // Set when the connection failed after the status line arrived: `body` is then partial.
   std::optional<std::string> body_error;
+  // The body was longer than `max_body_bytes`: the transfer was stopped, `body` is empty and
+  // `body_error` is set.
+  bool body_too_large = false;
 
   bool is_success() const { return status >= 200 && status <= 299; }
   // The body as UTF-8, each ill-formed sequence replaced by U+FFFD.
