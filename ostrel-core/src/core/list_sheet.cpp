@@ -6,6 +6,9 @@
 #include "core/fs_path.h"
 
 namespace ostrel::core {
+namespace {
+constexpr const char* kListNoSheet = "лист не найден";
+}  // namespace
 
 Result<XlsxSheet> open_first_sheet(const std::filesystem::path& path, const char* book_context, const char* no_sheet) {
   auto book = XlsxWorkbook::open(path);
@@ -18,7 +21,17 @@ Result<XlsxSheet> open_first_sheet(const std::filesystem::path& path, const char
 }
 
 Result<XlsxSheet> open_list_sheet(const std::filesystem::path& path) {
-  return open_first_sheet(path, ctx::kXlsx, "лист не найден");
+  return open_first_sheet(path, ctx::kXlsx, kListNoSheet);
+}
+
+Status stream_list_sheet(const std::filesystem::path& path, const std::function<void(size_t rows)>& start,
+                         const std::function<void(uint32_t offset, const RowCells& cells)>& fn) {
+  auto book = XlsxWorkbook::open(path);
+  if (!book.ok()) return std::move(book).error().context(fmt::format(fmt::runtime(ctx::kXlsx), path_display(path)));
+  const XlsxSheetRef* first = book->first_worksheet();
+  if (!first) return make_error(kListNoSheet);
+  if (Status read = book->stream_rows(*first, start, fn); !read.ok()) return unreadable_sheet(std::move(read).error());
+  return {};
 }
 
 Error unreadable_sheet(Error cause) {
