@@ -470,6 +470,9 @@ class SharedStringsReader : public XmlStreamHandler {
   std::string item_;
 };
 
+// Text and Error cells hold a text; the others a number.
+bool holds_text(CellValue::Kind kind) { return kind == CellValue::Kind::Text || kind == CellValue::Kind::Error; }
+
 // Where a sheet's cells go when they are not kept: each cell with its text (a Text or Error
 // cell's), valid during the call only.
 class CellSink {
@@ -528,8 +531,9 @@ class SheetReader : public XmlStreamHandler {
       cell.row = cell_row_;
       cell.col = static_cast<uint16_t>(col_index_);
       if (sink_) {
-        const bool has_text = cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Error;
-        sink_->cell(cell, !has_text ? std::string_view() : cell.shared ? ctx_.shared.at(cell.text) : own_.at(cell.text));
+        sink_->cell(cell, !holds_text(cell.kind) ? std::string_view()
+                          : cell.shared            ? ctx_.shared.at(cell.text)
+                                                   : own_.at(cell.text));
         own_.clear();
       } else {
         cells_.push_back(cell);
@@ -718,7 +722,7 @@ void XlsxSheet::for_each_row(const std::function<void(uint32_t, const RowCells&)
     row.clear();
     for (size_t i = begin; i < end; ++i) {
       const Cell& cell = cells_[i];
-      const bool has_text = cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Error;
+      const bool has_text = holds_text(cell.kind);
       row.set(cell.col - first_col,
               {cell.kind, has_text ? 0 : cell.number, has_text ? std::string(text_of(cell)) : std::string()});
     }
@@ -842,8 +846,7 @@ class RowStream : public CellSink {
     if (started_ && cell.row != row_) flush();
     started_ = true;
     row_ = cell.row;
-    const bool has_text = cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Error;
-    cells_.set(cell.col - survey_.first_col(), {cell.kind, has_text ? 0 : cell.number, std::string(text)});
+    cells_.set(cell.col - survey_.first_col(), {cell.kind, holds_text(cell.kind) ? 0 : cell.number, std::string(text)});
   }
   void restart() override {}
   void flush() {
