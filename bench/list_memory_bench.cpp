@@ -1,6 +1,7 @@
 // Peak memory of loading recipient lists, as a ratio to the file's size: the peak resident
 // size (VmHWM, reset before each load through /proc/self/clear_refs) above the size before
-// the load. Every kind of list: phones and e-mail addresses, .txt, .csv and .xlsx.
+// the load. Every kind of list: phones and e-mail addresses, .txt, .csv and .xlsx. The goal:
+// a list peaks at most kGoal times its file's size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using namespace ostrel;
 
 constexpr int kLines = 1'000'000;
+constexpr double kGoal = 6;
 
 // A field of /proc/self/status in KiB.
 size_t status_kib(const char* field) {
@@ -103,6 +105,9 @@ void measure(benchmark::State& state, const fs::path& path, Load load) {
   }
   state.counters["file_MiB"] = static_cast<double>(fs::file_size(path)) / (1 << 20);
   state.counters["peak_per_file_size"] = ratio;
+  state.counters["goal"] = kGoal;
+  state.SetLabel(ratio <= kGoal ? fmt::format("peak {:.1f}x the file: within the {}x goal", ratio, kGoal)
+                                : fmt::format("peak {:.1f}x the file: OVER the {}x goal", ratio, kGoal));
 }
 
 void BM_PhonesTxt(benchmark::State& state) {

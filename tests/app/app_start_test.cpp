@@ -215,8 +215,8 @@ TEST_F(Switches, DemoFillsBothScreensWithoutStartingAnything) {
   const std::vector<std::pair<std::string, std::string>> people = {
       {"Анна", "Москва"}, {"Иван", "Казань"}, {"Ольга", "Санкт-Петербург"}, {"Дмитрий", "Новосибирск"}};
   for (size_t i = 0; i < 64; ++i) {
-    EXPECT_EQ(app->emails[i].fields.at("имя"), people[i % 4].first) << i;
-    EXPECT_EQ(app->emails[i].fields.at("город"), people[i % 4].second) << i;
+    EXPECT_EQ(app->emails[i].fields.value("имя"), people[i % 4].first) << i;
+    EXPECT_EQ(app->emails[i].fields.value("город"), people[i % 4].second) << i;
     EXPECT_TRUE(core::is_valid_email(app->emails[i].email)) << app->emails[i].email;
   }
   EXPECT_NE(app->emails[4].email.find("4@"), std::string::npos);

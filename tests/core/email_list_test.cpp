@@ -17,7 +17,7 @@ void PrintTo(const EmailRecipient& r, std::ostream* os) {
 
 namespace {
 
-using Fields = std::map<std::string, std::string>;
+using Fields = RecipientFields;
 
 const std::filesystem::path kData = OSTREL_TEST_DATA_DIR;
 

@@ -355,7 +355,7 @@ TEST(TemplateCells, ColumnPlaceholders) {
 }
 
 TEST(TemplateCells, NamedPlaceholders) {
-  const std::map<std::string, std::string> values = {{"имя", "Олег"}, {"город", "Тверь"}, {"col3", "x"}};
+  const RecipientFields values = {{"имя", "Олег"}, {"город", "Тверь"}, {"col3", "x"}};
   struct Case {
     const char* text;
     const char* out;
@@ -379,7 +379,7 @@ TEST(TemplateCells, NamedPlaceholders) {
 
 // In HTML a list's values are text: markup in a cell shows as written and never runs.
 TEST(TemplateCells, NamedPlaceholdersInHtmlGoInAsText) {
-  const std::map<std::string, std::string> values = {{"имя", "<script>alert(1)</script>"}, {"фирма", "\"Рога & Ко\""}};
+  const RecipientFields values = {{"имя", "<script>alert(1)</script>"}, {"фирма", "\"Рога & Ко\""}};
   struct Case {
     const char* text;
     const char* out;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"
@@ -253,6 +254,53 @@ TEST(XlsxReader, OutOfOrderAndRepeatedCellsKeepTheLastWritten) {
   EXPECT_EQ(texts_of(sheet), expected);
 }
 
+// Rows made as they are read come as the sheet that keeps its cells gives them, and with
+// the same count first: in order, out of order, read again by expat, of every kind.
+TEST(XlsxReader, StreamedRowsAreTheKeptSheetsRows) {
+  struct Case {
+    const char* what;
+    std::string sheet_data;
+  };
+  const Case cases[] = {
+      {"plain", "<row><c t=\"s\"><v>0</v></c><c><v>1</v></c></row><row><c><v>2</v></c></row>"},
+      {"range from C3, rows apart",
+       "<row r=\"3\"><c r=\"D3\"><v>1</v></c></row><row r=\"7\"><c r=\"C7\"><v>2</v></c><c r=\"F7\"><v>3</v></c>"
+       "</row>"},
+      {"out of order and repeated",
+       "<row r=\"2\"><c r=\"B2\"><v>22</v></c><c r=\"A2\"><v>21</v></c></row><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
+       "</row><row r=\"2\"><c r=\"B2\"><v>99</v></c></row>"},
+      {"a cell of a later row inside a row", "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A3\"><v>3</v></c></row>"},
+      {"a comment: read again by expat",
+       "<row><c t=\"s\"><v>0</v></c></row><!-- note -->\r\n<row><c t=\"inlineStr\"><is><t>в</t></is></c></row>"},
+      {"every kind",
+       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>встроенная</t></is></c><c r=\"B1\" t=\"b\"><v>1</v></c>"
+       "<c r=\"C1\" t=\"e\"><v> </v></c><c r=\"D1\" t=\"e\"><v>#N/A</v></c><c r=\"E1\"><v>1.5</v></c>"
+       "<c r=\"F1\" t=\"s\"><v>1</v></c></row>"},
+      {"no values", "<row r=\"1\"><c r=\"A1\" s=\"2\"/></row>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = XlsxWorkbook::open_bytes(test::make_zip(test::minimal_workbook(c.sheet_data, "<si><t>x</t></si><si/>")));
+    ASSERT_TRUE(book.ok()) << book.error().full();
+    auto kept = book->read_sheet(*book->first_worksheet());
+    ASSERT_TRUE(kept.ok()) << kept.error().full();
+    std::vector<std::pair<uint32_t, RowCells>> expected;
+    kept->for_each_row([&](uint32_t offset, const RowCells& cells) { expected.emplace_back(offset, cells); });
+
+    std::optional<size_t> count;
+    std::vector<std::pair<uint32_t, RowCells>> streamed;
+    const Status read = book->stream_rows(
+        *book->first_worksheet(), [&](size_t rows) { count = rows; },
+        [&](uint32_t offset, const RowCells& cells) {
+          EXPECT_TRUE(count.has_value()) << "the count comes before the rows";
+          streamed.emplace_back(offset, cells);
+        });
+    ASSERT_TRUE(read.ok()) << read.error().full();
+    EXPECT_EQ(streamed, expected);
+    EXPECT_EQ(count, kept->value_row_count());
+  }
+}
+
 TEST(XlsxReader, PartNamesIgnoreCaseBackslashesAndPercentEscapes) {
   auto parts = test::minimal_workbook("<row><c t=\"d\"><v>1904-01-02</v></c></row>");
   parts[2].data.replace(parts[2].data.find("<sheets>"), 8, "<workbookPr date1904=\"1\"/><sheets>");
@@ -350,9 +398,19 @@ TEST(XlsxReader, BadSheetsGiveClearErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto sheet = read_first(test::make_zip(test::minimal_workbook(c.sheet_data, "<si><t>x</t></si>")));
+    const std::string bytes = test::make_zip(test::minimal_workbook(c.sheet_data, "<si><t>x</t></si>"));
+    auto sheet = read_first(bytes);
     ASSERT_FALSE(sheet.ok());
     EXPECT_EQ(sheet.error().display().substr(0, c.error.size()), c.error);
+    // Rows made as they are read fail the same way, before any row is handed on.
+    auto book = XlsxWorkbook::open_bytes(bytes);
+    ASSERT_TRUE(book.ok());
+    size_t rows_seen = 0;
+    const Status streamed = book->stream_rows(
+        *book->first_worksheet(), [](size_t) {}, [&](uint32_t, const RowCells&) { ++rows_seen; });
+    ASSERT_FALSE(streamed.ok());
+    EXPECT_EQ(streamed.error().display(), sheet.error().display());
+    EXPECT_EQ(rows_seen, 0u);
   }
 }
 

@@ -108,11 +108,18 @@ class EmailTable {
     ++looked_at_;
     if (!is_valid_email(address->second)) return;
     EmailRecipient r;
-    for (auto& [col, text] : cells) {
+    entries_.clear();
+    unnamed_.clear();
+    unnamed_.reserve(cells.size());  // the entries point into it
+    for (const auto& [col, text] : cells) {
       if (col == address_col_) continue;
-      std::string key = col < headers_.size() && !headers_[col].empty() ? headers_[col] : fmt::format("col{}", col + 1);
-      r.fields[std::move(key)] = std::move(text);
+      if (col < headers_.size() && !headers_[col].empty()) {
+        entries_.emplace_back(headers_[col], text);
+      } else {
+        entries_.emplace_back(unnamed_.emplace_back(fmt::format("col{}", col + 1)), text);
+      }
     }
+    r.fields = RecipientFields::from_entries(entries_);
     r.email = std::move(address->second);
     recipients_.push_back(std::move(r));
   }
@@ -122,6 +129,9 @@ class EmailTable {
   size_t address_col_ = 0;
   std::vector<EmailRecipient> recipients_;
   size_t looked_at_ = 0;
+  // The current row's fields, and the names of its columns without a header.
+  std::vector<RecipientFields::Entry> entries_;
+  std::vector<std::string> unnamed_;
 };
 
 Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
@@ -150,17 +160,18 @@ Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
 }
 
 Result<LoadedEmails> load_emails_xlsx(const std::filesystem::path& path) {
-  OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
   EmailTable table;
-  table.reserve(sheet.value_row_count());
   TableRow row;
-  sheet.for_each_row([&](uint32_t, const RowCells& cells) {
-    row.clear();
-    for (const auto& [col, cell] : cells.present()) {
-      if (std::string text = cell_to_string(cell); !text.empty()) row.emplace_back(col, std::move(text));
-    }
-    table.add_row(row);
-  });
+  // Rows go into the list as they are read; the workbook is let go before the repeats are dropped.
+  OSTREL_TRY_STATUS(stream_list_sheet(
+      path, [&](size_t rows) { table.reserve(rows); },
+      [&](uint32_t, const RowCells& cells) {
+        row.clear();
+        for (const auto& [col, cell] : cells.present()) {
+          if (std::string text = cell_to_string(cell); !text.empty()) row.emplace_back(col, std::move(text));
+        }
+        table.add_row(row);
+      }));
   return std::move(table).finish();
 }
 

@@ -3,11 +3,11 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/recipient_fields.h"
 #include "core/result.h"
 
 namespace ostrel::core {
@@ -17,7 +17,7 @@ struct EmailRecipient {
   std::string email;
   // The other columns of the recipient's row: lower-case header (or "colN", N from 1, for a column
   // without a header) to trimmed cell text; never an empty value.
-  std::map<std::string, std::string> fields;
+  RecipientFields fields;
 
   // A recipient without columns (typed addresses, text lists, retries).
   static EmailRecipient plain(std::string email);

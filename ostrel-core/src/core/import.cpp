@@ -53,15 +53,16 @@ Result<std::unordered_set<std::string>> load_exclusions_file(const std::filesyst
 
 Result<std::vector<std::string>> load_phones_from_xlsx(const std::filesystem::path& path, bool full_number_mode) {
   return guard_allocation(path, [&]() -> Result<std::vector<std::string>> {
-    OSTREL_TRY(XlsxSheet sheet, open_list_sheet(path));
     std::vector<std::string> numbers;
-    numbers.reserve(sheet.value_row_count());
-    sheet.for_each_row([&](uint32_t, const RowCells& cells) {
-      if (cells.empty()) return;
-      if (auto number = normalize_phone(cell_to_string(cells.front()), full_number_mode)) {
-        numbers.push_back(std::move(*number));
-      }
-    });
+    // Rows become numbers as they are read: the sheet's cells are never held beside the list.
+    OSTREL_TRY_STATUS(stream_list_sheet(
+        path, [&](size_t rows) { numbers.reserve(rows); },
+        [&](uint32_t, const RowCells& cells) {
+          if (cells.empty()) return;
+          if (auto number = normalize_phone(cell_to_string(cells.front()), full_number_mode)) {
+            numbers.push_back(std::move(*number));
+          }
+        }));
     sort_unique(numbers);
     return numbers;
   });

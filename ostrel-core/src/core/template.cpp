@@ -124,8 +124,7 @@ namespace {
 
 // Fills the named placeholders, each inserted value passed through `put`.
 template <class Put>
-std::string fill_named(std::string_view text, std::string_view email, const std::map<std::string, std::string>& values,
-                       Put put) {
+std::string fill_named(std::string_view text, std::string_view email, const RecipientFields& values, Put put) {
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -136,8 +135,8 @@ std::string fill_named(std::string_view text, std::string_view email, const std:
         const std::string key = to_lower_unicode(trim_unicode(text.substr(i + 2, close - i - 2)));
         if (key == "email") {
           put(out, email);
-        } else if (const auto it = values.find(key); it != values.end()) {
-          put(out, it->second);
+        } else if (const auto value = values.find(key)) {
+          put(out, *value);
         } else {
           for (const auto& [name, value] : values) {
             if (to_lower_unicode(trim_unicode(name)) == key) {
@@ -179,12 +178,12 @@ void append_escaped(std::string& out, std::string_view text) {
 }  // namespace
 
 std::string apply_named_placeholders(std::string_view text, std::string_view email,
-                                     const std::map<std::string, std::string>& values) {
+                                     const RecipientFields& values) {
   return fill_named(text, email, values, [](std::string& out, std::string_view value) { out += value; });
 }
 
 std::string apply_named_placeholders_html(std::string_view text, std::string_view email,
-                                          const std::map<std::string, std::string>& values) {
+                                          const RecipientFields& values) {
   return fill_named(text, email, values, append_escaped);
 }
 

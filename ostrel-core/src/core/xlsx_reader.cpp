@@ -470,13 +470,27 @@ class SharedStringsReader : public XmlStreamHandler {
   std::string item_;
 };
 
-// A worksheet's <sheetData>: every cell that holds a value.
+// Text and Error cells hold a text; the others a number.
+bool holds_text(CellValue::Kind kind) { return kind == CellValue::Kind::Text || kind == CellValue::Kind::Error; }
+
+// Where a sheet's cells go when they are not kept: each cell with its text (a Text or Error
+// cell's), valid during the call only.
+class CellSink {
+ public:
+  virtual ~CellSink() = default;
+  virtual void cell(const StoredCell& cell, std::string_view text) = 0;
+  // Forgets the cells, before the sheet is read again from its start.
+  virtual void restart() = 0;
+};
+
+// A worksheet's <sheetData>: every cell that holds a value, kept, or handed to a sink.
 class SheetReader : public XmlStreamHandler {
  public:
   SheetReader(const SheetContext& ctx, uint64_t xml_size) : ctx_(ctx) {
     // A cell takes some 30 bytes of XML at the least; the declared size only sets the start.
     cells_.reserve(static_cast<size_t>(std::min<uint64_t>(xml_size / 32, 1u << 22)));
   }
+  SheetReader(const SheetContext& ctx, CellSink& sink) : ctx_(ctx), sink_(&sink) {}
 
   std::vector<StoredCell> take_cells() { return std::move(cells_); }
   TextStore take_texts() { return std::move(own_); }
@@ -516,7 +530,14 @@ class SheetReader : public XmlStreamHandler {
     if (kept) {
       cell.row = cell_row_;
       cell.col = static_cast<uint16_t>(col_index_);
-      cells_.push_back(cell);
+      if (sink_) {
+        sink_->cell(cell, !holds_text(cell.kind) ? std::string_view()
+                          : cell.shared            ? ctx_.shared.at(cell.text)
+                                                   : own_.at(cell.text));
+        own_.clear();
+      } else {
+        cells_.push_back(cell);
+      }
     }
     return {};
   }
@@ -534,6 +555,7 @@ class SheetReader : public XmlStreamHandler {
     own_.clear();
     stack_.clear();
     row_index_ = col_index_ = -1;
+    if (sink_) sink_->restart();
   }
 
  private:
@@ -575,6 +597,7 @@ class SheetReader : public XmlStreamHandler {
   }
 
   const SheetContext& ctx_;
+  CellSink* sink_ = nullptr;
   std::vector<StoredCell> cells_;
   TextStore own_;
   std::vector<Tag> stack_;
@@ -588,12 +611,17 @@ class SheetReader : public XmlStreamHandler {
   std::string inline_text_;
 };
 
+enum class XmlReader { Quick, Expat };
+
 // Streams one part through an XML handler, straight from the archive: through the quick scan,
-// and when that gives up, again through expat.
-Status stream_part(const ZipInMemory& zip, const std::string& part, XmlStreamHandler& handler) {
+// and when that gives up, again through expat (or through expat alone when `first` says so).
+// `used` is told the reader that read the part.
+Status stream_part(const ZipInMemory& zip, const std::string& part, XmlStreamHandler& handler,
+                   XmlReader first = XmlReader::Quick, XmlReader* used = nullptr) {
   const long index = part_index(zip, part);
   if (index < 0) return no_part(part);
-  {
+  if (used) *used = XmlReader::Quick;
+  if (first == XmlReader::Quick) {
     XmlQuickScan quick(handler);
     auto outcome = XmlQuickScan::Outcome::Going;
     OSTREL_TRY_STATUS(zip.read_chunks(static_cast<size_t>(index), [&](const char* data, size_t size) {
@@ -604,7 +632,8 @@ Status stream_part(const ZipInMemory& zip, const std::string& part, XmlStreamHan
     if (outcome == XmlQuickScan::Outcome::Going) return {};
     if (outcome == XmlQuickScan::Outcome::Failed) return quick.error();
   }
-  handler.restart();
+  if (first == XmlReader::Quick) handler.restart();
+  if (used) *used = XmlReader::Expat;
   XmlStream xml(part, handler);
   Status fed;
   OSTREL_TRY_STATUS(zip.read_chunks(static_cast<size_t>(index), [&](const char* data, size_t size) {
@@ -693,7 +722,7 @@ void XlsxSheet::for_each_row(const std::function<void(uint32_t, const RowCells&)
     row.clear();
     for (size_t i = begin; i < end; ++i) {
       const Cell& cell = cells_[i];
-      const bool has_text = cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Error;
+      const bool has_text = holds_text(cell.kind);
       row.set(cell.col - first_col,
               {cell.kind, has_text ? 0 : cell.number, has_text ? std::string(text_of(cell)) : std::string()});
     }
@@ -773,12 +802,99 @@ Result<XlsxWorkbook> XlsxWorkbook::open_bytes(std::string bytes, const XlsxLimit
   return book;
 }
 
+namespace {
+
+const TextStore kNoStrings;
+
+// What a first reading of a sheet learns: whether its cells come in order, how many rows hold
+// a value, where the used range begins.
+class SheetSurvey : public CellSink {
+ public:
+  void cell(const StoredCell& cell, std::string_view) override {
+    if (cells_ > 0 && (cell.row < last_row_ || (cell.row == last_row_ && cell.col <= last_col_))) ordered_ = false;
+    if (cells_ == 0 || cell.row != last_row_) ++rows_;
+    if (cells_ == 0) first_row_ = cell.row;
+    first_col_ = cells_ == 0 ? cell.col : std::min(first_col_, cell.col);
+    last_row_ = cell.row;
+    last_col_ = cell.col;
+    ++cells_;
+  }
+  void restart() override { *this = SheetSurvey(); }
+
+  bool ordered() const { return ordered_; }
+  size_t rows() const { return rows_; }
+  uint32_t first_row() const { return first_row_; }
+  uint16_t first_col() const { return first_col_; }
+
+ private:
+  bool ordered_ = true;
+  size_t cells_ = 0;
+  size_t rows_ = 0;
+  uint32_t first_row_ = 0;
+  uint16_t first_col_ = 0;
+  uint32_t last_row_ = 0;
+  uint16_t last_col_ = 0;
+};
+
+// Groups cells that come in order into the rows XlsxSheet::for_each_row gives.
+class RowStream : public CellSink {
+ public:
+  using RowFn = std::function<void(uint32_t, const RowCells&)>;
+  RowStream(const SheetSurvey& survey, const RowFn& fn) : survey_(survey), fn_(fn) {}
+
+  void cell(const StoredCell& cell, std::string_view text) override {
+    if (started_ && cell.row != row_) flush();
+    started_ = true;
+    row_ = cell.row;
+    cells_.set(cell.col - survey_.first_col(), {cell.kind, holds_text(cell.kind) ? 0 : cell.number, std::string(text)});
+  }
+  void restart() override {}
+  void flush() {
+    if (!started_) return;
+    fn_(row_ - survey_.first_row(), cells_);
+    cells_.clear();
+  }
+
+ private:
+  const SheetSurvey& survey_;
+  const RowFn& fn_;
+  bool started_ = false;
+  uint32_t row_ = 0;
+  RowCells cells_;
+};
+
+}  // namespace
+
 Result<XlsxSheet> XlsxWorkbook::read_sheet(const XlsxSheetRef& sheet) const {
-  static const TextStore kNoStrings;
   const SheetContext ctx{shared_strings_ ? *shared_strings_ : kNoStrings, date1904_};
   SheetReader reader(ctx, declared_part_size(zip_, sheet.part));
   OSTREL_TRY_STATUS(stream_part(zip_, sheet.part, reader));
   return XlsxSheet(sheet.name, reader.take_cells(), reader.take_texts(), shared_strings_);
+}
+
+Status XlsxWorkbook::stream_rows(const XlsxSheetRef& sheet, const std::function<void(size_t rows)>& start,
+                                 const std::function<void(uint32_t offset, const RowCells& cells)>& fn) const {
+  const SheetContext ctx{shared_strings_ ? *shared_strings_ : kNoStrings, date1904_};
+  SheetSurvey survey;
+  XmlReader used = XmlReader::Quick;
+  {
+    SheetReader reader(ctx, survey);
+    OSTREL_TRY_STATUS(stream_part(zip_, sheet.part, reader, XmlReader::Quick, &used));
+  }
+  if (!survey.ordered()) {
+    // Cells out of order are put in order by the sheet that keeps them.
+    OSTREL_TRY(XlsxSheet kept, read_sheet(sheet));
+    start(kept.value_row_count());
+    kept.for_each_row(fn);
+    return {};
+  }
+  start(survey.rows());
+  // The same bytes through the same reader: the second reading meets no error the first did not.
+  RowStream rows(survey, fn);
+  SheetReader reader(ctx, rows);
+  OSTREL_TRY_STATUS(stream_part(zip_, sheet.part, reader, used));
+  rows.flush();
+  return {};
 }
 
 }  // namespace ostrel::core

@@ -202,6 +202,12 @@ class XlsxWorkbook {
   // Reads the cells of one worksheet.
   Result<XlsxSheet> read_sheet(const XlsxSheetRef& sheet) const;
 
+  // The rows of one worksheet as read_sheet(sheet)->for_each_row gives them, each made as it
+  // is read, so the sheet's cells are never held: `start` first hears how many rows hold a
+  // value. The sheet is read twice (the used range's first column is known only at its end).
+  Status stream_rows(const XlsxSheetRef& sheet, const std::function<void(size_t rows)>& start,
+                     const std::function<void(uint32_t offset, const RowCells& cells)>& fn) const;
+
  private:
   XlsxWorkbook(ZipInMemory zip) : zip_(std::move(zip)) {}
 

@@ -57,8 +57,7 @@ std::vector<core::EmailRecipient> demo_recipients() {
     const SamplePerson& person = kSamplePeople[i % kSamplePeople.size()];
     core::EmailRecipient r;
     r.email = i < kSamplePeople.size() ? std::string(person.email) : fmt::format("client{}@example.com", i);
-    r.fields["имя"] = person.name;
-    r.fields["город"] = person.city;
+    r.fields = {{"имя", person.name}, {"город", person.city}};
     out.push_back(std::move(r));
   }
   return out;
