@@ -14,10 +14,10 @@
 #include "automation/run_loops.h"
 #include "automation/webdriver/keys.h"
 #include "core/fs_path.h"
-#include "support/fast_pacing.h"
-#include "support/run_journal.h"
-#include "support/scripted_random.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/fast_pacing.h"
+#include "support/runs/run_journal.h"
+#include "support/runs/scripted_random.h"
 
 namespace ostrel {
 namespace {

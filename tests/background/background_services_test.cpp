@@ -9,10 +9,10 @@
 #include "core/file_io.h"
 #include "core/utf8.h"
 #include "core/version.h"
-#include "support/driver_fixture.h"
-#include "support/fixture_server.h"
-#include "support/free_port.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/servers/driver_fixture.h"
+#include "support/servers/fixture_server.h"
+#include "support/servers/free_port.h"
 
 namespace ostrel::gui::background {
 namespace {

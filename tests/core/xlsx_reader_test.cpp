@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "support/temp_dir.h"
-#include "support/zip_builder.h"
+#include "support/files/temp_dir.h"
+#include "support/files/zip_builder.h"
 
 namespace ostrel::core {
 namespace {

@@ -13,9 +13,9 @@
 #include "core/send_window.h"
 #include "email_send/mime_header.h"
 #include "email_send/smtp_test.h"
-#include "support/scripted_random.h"
-#include "support/smtp_server.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/scripted_random.h"
+#include "support/servers/smtp_server.h"
 
 namespace ostrel::gui::email_send {
 namespace {
