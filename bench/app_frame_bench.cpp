@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #ifdef OSTREL_HAVE_TEST_SUPPORT
-#include "support/app_fakes.h"
-#include "support/temp_dir.h"
+#include "support/app/app_fakes.h"
+#include "support/files/temp_dir.h"
 
 namespace {
 

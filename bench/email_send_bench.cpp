@@ -10,8 +10,8 @@
 #include "email_send/letter.h"
 
 #ifdef OSTREL_HAVE_TEST_SUPPORT
-#include "support/smtp_server.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/servers/smtp_server.h"
 #endif
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #ifdef OSTREL_HAVE_TEST_SUPPORT
-#include "support/kit_page.h"
+#include "support/ui/kit_page.h"
 #endif
 #include "core/utf8.h"
 #include "ui/assets/fonts.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/ostrel_app.h"
-#include "support/app_fakes.h"
-#include "support/temp_dir.h"
+#include "support/app/app_fakes.h"
+#include "support/files/temp_dir.h"
 #include "ui/assets/fonts.h"
 #include "ui/kit/theme.h"
 #include "ui/windows/dialog_windows.h"

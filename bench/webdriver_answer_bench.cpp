@@ -8,7 +8,7 @@
 #include "automation/webdriver/client.h"
 
 #ifdef OSTREL_HAVE_TEST_SUPPORT
-#include "support/fixture_server.h"
+#include "support/servers/fixture_server.h"
 #endif
 
 namespace {

@@ -1,22 +1,23 @@
 # The Windows configuration's tests (included by tests/CMakeLists.txt). They run under wine:
 # test.sh, or ctest with this file's emulator. Support files that drive Linux programs have
-# twins in tests/support/win (child_process.cpp starts Debian's programs through
-# scripts/windows/linux_launcher.py, which test_windows.sh runs); test files that need Linux
-# programs for every case (Chromium, a desktop session, the window probe) are left out here,
-# listed with their reason.
-# The win/ folders hold tests of Windows behaviour only.
+# twins in the win/ folder beside them (support/processes/win/child_process.cpp starts Debian's
+# programs through scripts/windows/linux_launcher.py, which test_windows.sh runs); test files
+# that need Linux programs for every case (Chromium, a desktop session, the window probe) are
+# left out here, listed with their reason.
+# The win/ folders of the tests (core/win, os/win) hold tests of Windows behaviour only.
 # Each of the application's programs is one ctest test running all its cases in one process:
 # starting a program under wine costs about as much as its cases, and a case per process made
 # the Windows part ten times longer. A failed case is named in the program's output.
 set(OSTREL_WINDOWS_WHOLE_PROGRAMS app ui email_send net driver_manager startup automation background)
 set(OSTREL_WINDOWS_TEST_DIRS core core/win os/win ${OSTREL_WINDOWS_WHOLE_PROGRAMS})
 
-set(POSIX_SUPPORT child_process free_port browser_harness browser_app
-    child_group gui_process notification_server fake_webdriver_process screenshots)
+set(POSIX_SUPPORT processes/child_process servers/free_port browser/browser_harness browser/browser_app
+    processes/child_group processes/gui_process servers/notification_server processes/fake_webdriver_process
+    ui/screenshots)
 foreach(name ${POSIX_SUPPORT})
   list(REMOVE_ITEM SUPPORT_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/support/${name}.cpp)
 endforeach()
-file(GLOB WIN_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/win/*.cpp)
+file(GLOB WIN_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*/win/*.cpp)
 list(APPEND SUPPORT_SOURCES ${WIN_SUPPORT_SOURCES})
 
 # file (relative to tests/) | why it cannot run in the Windows build
@@ -29,12 +30,12 @@ set(LINUX_ONLY_TESTS
   "os/port_listeners_test.cpp|starts Debian's Python as the listener, os/win tests the Windows twin"
   "os/shell_test.cpp|fakes xdg-open, os/win tests ShellExecuteW"
   "os/installed_chrome_test.cpp|runs fake Linux browsers"
-  "ui/schedule_test.cpp|sets TZ=Europe/Berlin, an IANA name the Windows C runtime does not read"
+  "ui/rules/schedule_test.cpp|sets TZ=Europe/Berlin, an IANA name the Windows C runtime does not read"
   "app/app_frame_test.cpp|POSIX signals and /dev/null"
   "os/file_dialogs_solo_test.cpp|drives the GTK file chooser with xdotool"
   "automation/page_server_test.cpp|starts Debian's Python page server"
   "automation/browser_session_test.cpp|starts the Linux fake WebDriver server"
-  "ui/window_test.cpp|looks at the window with the X11 window probe"
+  "ui/runner/window_test.cpp|looks at the window with the X11 window probe"
   "ui/tour_test.cpp|the screenshot harness starts Linux programs")
 set(OSTREL_LINUX_ONLY_TESTS "")
 foreach(entry ${LINUX_ONLY_TESTS})
@@ -45,9 +46,9 @@ foreach(entry ${LINUX_ONLY_TESTS})
   message(STATUS "Windows build leaves out tests/${file}: ${why}")
 endforeach()
 # The screenshot harness (Xvfb, the screenshot program) runs Linux programs: its tests stay out.
-file(GLOB SCREENSHOT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*screenshot*_test.cpp)
+file(GLOB_RECURSE SCREENSHOT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*screenshot*_test.cpp)
 list(APPEND OSTREL_LINUX_ONLY_TESTS ${SCREENSHOT_TESTS})
-message(STATUS "Windows build leaves out the ui/*screenshot*_test files: the screenshot harness starts Linux programs")
+message(STATUS "Windows build leaves out the ui/**/*screenshot*_test files: the screenshot harness starts Linux programs")
 # Chromium is a Linux program here: every *_browser_test program stays out.
 file(GLOB_RECURSE BROWSER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_browser_test.cpp)
 list(APPEND OSTREL_LINUX_ONLY_TESTS ${BROWSER_TESTS})

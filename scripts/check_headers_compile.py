@@ -49,6 +49,13 @@ def flags_for(header):
         if folder in flags_by_folder:
             return flags_by_folder[folder]
         folder = folder.parent
+    # A folder of headers alone (tests/support/runs): the flags of a folder beside it.
+    folder = header.parent.parent
+    while folder.is_relative_to(root):
+        beside = sorted(f for f in flags_by_folder if f.is_relative_to(folder))
+        if beside:
+            return flags_by_folder[beside[0]]
+        folder = folder.parent
     return None
 
 

@@ -8,10 +8,10 @@
 #include "app/journal.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
-#include "support/app_fakes.h"
-#include "support/app_test.h"
-#include "support/temp_dir.h"
-#include "support/ui_messages.h"
+#include "support/app/app_fakes.h"
+#include "support/app/app_test.h"
+#include "support/app/ui_messages.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::gui {
 namespace {

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "automation/selectors.h"
-#include "support/app_fakes.h"
-#include "support/fixture_server.h"
-#include "support/temp_dir.h"
-#include "support/wait_until.h"
+#include "support/app/app_fakes.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/wait_until.h"
+#include "support/servers/fixture_server.h"
 
 namespace ostrel::gui {
 namespace {

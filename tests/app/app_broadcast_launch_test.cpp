@@ -11,12 +11,12 @@
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "core/template.h"
-#include "support/app_fakes.h"
-#include "support/app_test.h"
-#include "support/scripted_random.h"
-#include "support/temp_dir.h"
-#include "support/ui_messages.h"
-#include "support/workbook_writer.h"
+#include "support/app/app_fakes.h"
+#include "support/app/app_test.h"
+#include "support/app/ui_messages.h"
+#include "support/files/temp_dir.h"
+#include "support/files/workbook_writer.h"
+#include "support/runs/scripted_random.h"
 
 namespace ostrel::gui {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/app_fakes.h"
-#include "support/app_test.h"
-#include "support/ui_messages.h"
+#include "support/app/app_fakes.h"
+#include "support/app/app_test.h"
+#include "support/app/ui_messages.h"
 
 namespace ostrel::gui {
 namespace {

@@ -19,12 +19,12 @@
 #include "core/fs_path.h"
 #include "core/overloaded.h"
 #include "core/time_format.h"
-#include "support/app_fakes.h"
-#include "support/app_test.h"
-#include "support/fast_pacing.h"
-#include "support/scripted_random.h"
-#include "support/smtp_server.h"
-#include "support/temp_dir.h"
+#include "support/app/app_fakes.h"
+#include "support/app/app_test.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/fast_pacing.h"
+#include "support/runs/scripted_random.h"
+#include "support/servers/smtp_server.h"
 
 namespace ostrel::gui {
 namespace {

@@ -8,9 +8,9 @@
 #include "app_files/history.h"
 #include "core/avito.h"
 #include "core/fs_path.h"
-#include "support/app_fakes.h"
-#include "support/app_test.h"
-#include "support/temp_dir.h"
+#include "support/app/app_fakes.h"
+#include "support/app/app_test.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::gui {
 namespace {

@@ -16,7 +16,7 @@
 #include "core/fs_path.h"
 #include "core/json_strict.h"
 #include "core/template.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::gui {
 namespace {

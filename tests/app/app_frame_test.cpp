@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "app/journal.h"
-#include "support/app_fakes.h"
-#include "support/app_test.h"
-#include "support/temp_dir.h"
-#include "support/wait_until.h"
+#include "support/app/app_fakes.h"
+#include "support/app/app_test.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/wait_until.h"
 
 namespace ostrel::gui {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "support/app_fakes.h"
-#include "support/app_test.h"
-#include "support/temp_dir.h"
+#include "support/app/app_fakes.h"
+#include "support/app/app_test.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::gui {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "app/presentation_switches.h"
 #include "core/paths.h"
-#include "support/app_fakes.h"
-#include "support/temp_dir.h"
+#include "support/app/app_fakes.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::gui {
 namespace {

@@ -13,12 +13,12 @@
 #include "core/avito.h"
 #include "core/daily.h"
 #include "core/file_io.h"
-#include "support/browser_harness.h"
-#include "support/fast_pacing.h"
-#include "support/page_server.h"
-#include "support/run_journal.h"
-#include "support/scripted_random.h"
-#include "support/temp_dir.h"
+#include "support/browser/browser_harness.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/fast_pacing.h"
+#include "support/runs/run_journal.h"
+#include "support/runs/scripted_random.h"
+#include "support/servers/page_server.h"
 
 namespace ostrel::test {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "automation/run_loops.h"
 #include "core/fs_path.h"
-#include "support/browser_test.h"
-#include "support/fast_pacing.h"
-#include "support/run_journal.h"
-#include "support/temp_dir.h"
+#include "support/browser/browser_test.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/fast_pacing.h"
+#include "support/runs/run_journal.h"
 
 namespace ostrel::test {
 namespace {

@@ -7,13 +7,13 @@
 #include "core/fs_path.h"
 #include "driver_manager/binaries.h"
 #include "driver_manager/process.h"
-#include "support/browser_harness.h"
-#include "support/driver_fixture.h"
-#include "support/fake_webdriver_process.h"
-#include "support/http_fetch.h"
-#include "support/page_server.h"
-#include "support/run_journal.h"
-#include "support/temp_dir.h"
+#include "support/browser/browser_harness.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/fake_webdriver_process.h"
+#include "support/runs/run_journal.h"
+#include "support/servers/driver_fixture.h"
+#include "support/servers/http_fetch.h"
+#include "support/servers/page_server.h"
 
 namespace ostrel::test {
 namespace {

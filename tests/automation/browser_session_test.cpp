@@ -5,11 +5,11 @@
 #include "automation/run_entry.h"
 #include "core/fs_path.h"
 #include "driver_manager/process.h"
-#include "support/driver_fixture.h"
-#include "support/fake_webdriver_process.h"
-#include "support/free_port.h"
-#include "support/run_journal.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/fake_webdriver_process.h"
+#include "support/runs/run_journal.h"
+#include "support/servers/driver_fixture.h"
+#include "support/servers/free_port.h"
 
 namespace ostrel::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "automation/webdriver/capabilities.h"
 #include "core/fs_path.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::test {
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "automation/page_helpers.h"
-#include "support/browser_test.h"
-#include "support/fast_pacing.h"
-#include "support/temp_dir.h"
+#include "support/browser/browser_test.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/fast_pacing.h"
 
 namespace ostrel::test {
 namespace {

@@ -2,8 +2,8 @@
 // pages post to and the settings they read.
 #include <gtest/gtest.h>
 
-#include "support/http_fetch.h"
-#include "support/page_server.h"
+#include "support/servers/http_fetch.h"
+#include "support/servers/page_server.h"
 
 namespace ostrel::test {
 namespace {

@@ -4,8 +4,8 @@
 #include "core/file_io.h"
 #include "core/pacer.h"
 #include "core/send_window.h"
-#include "support/fast_pacing.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/fast_pacing.h"
 
 namespace ostrel::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "automation/selectors.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::test {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "automation/webdriver/client.h"
 #include "automation/webdriver/keys.h"
-#include "support/browser_test.h"
-#include "support/free_port.h"
-#include "support/http_fetch.h"
+#include "support/browser/browser_test.h"
+#include "support/servers/free_port.h"
+#include "support/servers/http_fetch.h"
 
 namespace ostrel::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "automation/webdriver/client.h"
-#include "support/fixture_server.h"
+#include "support/servers/fixture_server.h"
 
 namespace ostrel::test {
 namespace {

@@ -10,8 +10,8 @@
 #include "core/email_list.h"
 #include "core/import.h"
 #include "core/template.h"
-#include "support/temp_dir.h"
-#include "support/workbook_writer.h"
+#include "support/files/temp_dir.h"
+#include "support/files/workbook_writer.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "core/base64.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
-#include "support/linux_only.h"
-#include "support/temp_dir.h"
-#include "support/toml_readback.h"
+#include "support/files/temp_dir.h"
+#include "support/files/toml_readback.h"
+#include "support/processes/linux_only.h"
 
 namespace ostrel::core {
 namespace {

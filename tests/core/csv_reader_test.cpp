@@ -9,8 +9,8 @@
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/text_lines.h"
-#include "support/child_process.h"
-#include "support/linux_only.h"
+#include "support/processes/child_process.h"
+#include "support/processes/linux_only.h"
 
 namespace ostrel::core {
 namespace {

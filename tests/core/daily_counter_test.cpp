@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "core/time_format.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::core {
 namespace {

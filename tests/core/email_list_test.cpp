@@ -4,8 +4,8 @@
 
 #include "core/fs_path.h"
 #include "core/utf8.h"
-#include "support/temp_dir.h"
-#include "support/zip_builder.h"
+#include "support/files/temp_dir.h"
+#include "support/files/zip_builder.h"
 
 namespace ostrel::core {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/fs_path.h"
-#include "support/temp_dir.h"
-#include "support/zip_builder.h"
+#include "support/files/temp_dir.h"
+#include "support/files/zip_builder.h"
 
 namespace ostrel::core {
 namespace {

@@ -20,7 +20,7 @@
 #include "core/file_io.h"
 #include "core/report.h"
 #include "core/send_tally.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "core/fs_path.h"
 #include "core/platform/exe_path.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::core {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "core/avito_report.h"
 #include "core/xlsx_reader.h"
-#include "support/linux_only.h"
-#include "support/temp_dir.h"
-#include "support/xlsx_readback.h"
+#include "support/files/temp_dir.h"
+#include "support/files/xlsx_readback.h"
+#include "support/processes/linux_only.h"
 
 namespace ostrel::core {
 namespace {

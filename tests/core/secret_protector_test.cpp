@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/config.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::core::platform {
 namespace {

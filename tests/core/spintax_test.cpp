@@ -5,7 +5,7 @@
 
 #include "core/spintax.h"
 #include "core/utf8.h"
-#include "support/scripted_random.h"
+#include "support/runs/scripted_random.h"
 
 namespace ostrel::core {
 namespace {

@@ -6,11 +6,11 @@
 #include <variant>
 
 #include "core/xlsx_writer.h"
-#include "support/linux_only.h"
-#include "support/temp_dir.h"
-#include "support/workbook_writer.h"
-#include "support/xlsx_readback.h"
-#include "support/zip_builder.h"
+#include "support/files/temp_dir.h"
+#include "support/files/workbook_writer.h"
+#include "support/files/xlsx_readback.h"
+#include "support/files/zip_builder.h"
+#include "support/processes/linux_only.h"
 
 namespace ostrel::core {
 namespace {

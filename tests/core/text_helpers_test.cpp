@@ -7,7 +7,7 @@
 #include "core/time_format.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
-#include "support/scripted_random.h"
+#include "support/runs/scripted_random.h"
 
 namespace ostrel::core {
 namespace {

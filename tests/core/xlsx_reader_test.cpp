@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
-#include "support/temp_dir.h"
-#include "support/zip_builder.h"
+#include "support/files/temp_dir.h"
+#include "support/files/zip_builder.h"
 
 namespace ostrel::core {
 namespace {

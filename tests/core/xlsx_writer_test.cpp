@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/xlsx_reader.h"
-#include "support/linux_only.h"
-#include "support/temp_dir.h"
-#include "support/xlsx_readback.h"
+#include "support/files/temp_dir.h"
+#include "support/files/xlsx_readback.h"
+#include "support/processes/linux_only.h"
 
 namespace ostrel::core {
 namespace {

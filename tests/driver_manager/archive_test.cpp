@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "support/archive_builder.h"
-#include "support/temp_dir.h"
-#include "support/zip_builder.h"
+#include "support/files/archive_builder.h"
+#include "support/files/temp_dir.h"
+#include "support/files/zip_builder.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "core/sha256.h"
 #include "driver_manager/platform.h"
-#include "support/archive_builder.h"
-#include "support/driver_fixture.h"
-#include "support/free_port.h"
+#include "support/files/archive_builder.h"
+#include "support/servers/driver_fixture.h"
+#include "support/servers/free_port.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {

@@ -14,12 +14,12 @@
 
 #include "driver_manager/binaries.h"
 #include "os/port_listeners.h"
-#include "support/archive_builder.h"
-#include "support/driver_fixture.h"
-#include "support/env_var.h"
-#include "support/fixture_server.h"
-#include "support/free_port.h"
-#include "support/wait_until.h"
+#include "support/files/archive_builder.h"
+#include "support/processes/env_var.h"
+#include "support/processes/wait_until.h"
+#include "support/servers/driver_fixture.h"
+#include "support/servers/fixture_server.h"
+#include "support/servers/free_port.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {

@@ -13,124 +13,22 @@
 #include "core/send_window.h"
 #include "email_send/mime_header.h"
 #include "email_send/smtp_test.h"
-#include "support/scripted_random.h"
-#include "support/smtp_server.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/email_run.h"
+#include "support/runs/scripted_random.h"
+#include "support/servers/smtp_server.h"
 
 namespace ostrel::gui::email_send {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Everything the loop does, in order: journal lines (with the status when there is one),
-// waits, connection tests and sends.
-using Trace = std::vector<std::string>;
-
-// Instant waits with a scripted local hour. `on_sleep` runs after each wait with the total
-// waited so far, to flip the stop and pause flags or move the hour.
-class FakePacer final : public core::Pacer {
- public:
-  explicit FakePacer(Trace& trace) : trace_(trace) {}
-  void sleep_for(std::chrono::milliseconds d) override {
-    trace_.push_back("wait " + std::to_string(d.count()));
-    waited += d;
-    if (on_sleep) on_sleep(waited);
-  }
-  core::SystemTime now() override { return at; }
-  core::LocalTime local_now() override {
-    core::LocalTime t;
-    t.hour = hour;
-    return t;
-  }
-
-  int hour = 12;
-  core::SystemTime at = std::chrono::system_clock::now();  // what now() says
-  std::chrono::milliseconds waited{0};
-  std::function<void(std::chrono::milliseconds)> on_sleep;
-
- private:
-  Trace& trace_;
-};
-
-// Replies of the fake transport, scripted per recipient address: each send takes the next
-// reply of its address ("ok" when none is left).
-struct FakeSmtp {
-  core::Result<bool> test_result = true;
-  std::map<std::string, std::deque<SmtpSendResult>> replies;
-  std::vector<std::string> sent;     // envelope recipients of successful sends
-  std::vector<std::string> letters;  // the data of every letter sent
-  std::function<void(const std::string&)> on_send;
-};
-
-class FakeTransport final : public SmtpTransport {
- public:
-  FakeTransport(FakeSmtp& smtp, Trace& trace) : smtp_(smtp), trace_(trace) {}
-  core::Result<bool> test_connection() override {
-    trace_.push_back("test");
-    return smtp_.test_result;
-  }
-  SmtpSendResult send(const MailMessage& m) override {
-    trace_.push_back("send " + m.envelope_to);
-    smtp_.letters.push_back(m.data);
-    if (smtp_.on_send) smtp_.on_send(m.envelope_to);
-    auto& queue = smtp_.replies[m.envelope_to];
-    if (queue.empty()) {
-      smtp_.sent.push_back(m.envelope_to);
-      return SmtpSendResult::success();
-    }
-    const SmtpSendResult r = queue.front();
-    queue.pop_front();
-    if (r.ok()) smtp_.sent.push_back(m.envelope_to);
-    return r;
-  }
-
- private:
-  FakeSmtp& smtp_;
-  Trace& trace_;
-};
-
-SmtpSendResult fail(std::string text, bool permanent = false) {
-  return SmtpSendResult::failure(std::move(text), permanent);
-}
-
-struct Harness {
-  Trace trace;
-  FakePacer pacer{trace};
-  test::ScriptedRandom random;
-  FakeSmtp smtp;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> pause{false};
-  test::TempDir dir;
-  EmailParams params;
-  std::optional<core::Error> build_error;
-
-  Harness() {
-    params.smtp.host = "smtp.example.com";
-    params.smtp.username = "user";
-    params.smtp.from_email = "sender@example.com";
-  }
-
-  void letters(std::initializer_list<const char*> to, uint64_t pause_secs = 0) {
-    for (const char* t : to) params.items.push_back(EmailItem{t, "Тема", "<p>Текст</p>", pause_secs});
-  }
-
-  core::Result<std::vector<core::DeliveryRecord>> run() {
-    EmailRunDependencies services;
-    services.make_transport = [this](const SmtpConfig&) -> core::Result<std::unique_ptr<SmtpTransport>> {
-      if (build_error) return *build_error;
-      return std::unique_ptr<SmtpTransport>(std::make_unique<FakeTransport>(smtp, trace));
-    };
-    services.pacer = &pacer;
-    services.random = &random;
-    const EmailEventSink sink = [this](const std::string& line, std::optional<EmailStatusEvent> status) {
-      trace.push_back(status ? fmt::format("{}:{} {}", status->index, status->code, line) : line);
-    };
-    return run_email_campaign(sink, params, stop, pause, dir.path(), "09_12_2025_14_05_", services);
-  }
-
-  std::string success_file() const { return test::read_all(dir / "Reports/Email_Успешно_09_12_2025_14_05_.txt"); }
-  std::string reject_file() const { return test::read_all(dir / "Reject/Email_Отказы_09_12_2025_14_05_.txt"); }
-};
+using test::email_run::fail;
+using test::email_run::FakePacer;
+using test::email_run::FakeSmtp;
+using test::email_run::FakeTransport;
+using test::email_run::Harness;
+using test::email_run::Trace;
 
 Trace repeat(const std::string& line, size_t n) { return Trace(n, line); }
 Trace join(std::initializer_list<Trace> parts) {
@@ -493,30 +391,6 @@ TEST(EmailCampaign, UnreadableAttachmentFailsEveryLetter) {
   const std::string rejects = h.reject_file();
   EXPECT_EQ(std::count(rejects.begin(), rejects.end(), '\n'), 3);
   EXPECT_TRUE(rejects.starts_with("a@example.org , вложение "));
-}
-
-// A success or reject line that cannot be written is a journal line; the run goes on.
-TEST(EmailCampaign, FileLineFailureIsReportedAndTheRunGoesOn) {
-  Harness h;
-  h.dir.write("Reports", "a file where the folder should be");
-  h.dir.write("Reject", "a file where the folder should be");
-  h.letters({"a@example.org", "bad-address"});
-  const auto r = h.run();
-  ASSERT_TRUE(r.ok()) << r.error().display();
-  const std::string refusal = "некорректный адрес получателя: нет символа «@» в адресе «bad-address»";
-  expect_records(*r, {{"a@example.org", true, ""}, {"bad-address", false, refusal}});
-  const auto not_written = [](const std::filesystem::path& file) {
-    return "Не удалось записать строку в файл " + core::path_display(file) + ": ";
-  };
-  ASSERT_EQ(h.trace.size(), 9u);
-  EXPECT_EQ(h.trace[4], "0:2 ✓ Отправлено a@example.org");
-  EXPECT_TRUE(h.trace[5].starts_with(
-      not_written(h.dir / "Reports" / core::path_from_utf8("Email_Успешно_09_12_2025_14_05_.txt"))))
-      << h.trace[5];
-  EXPECT_EQ(h.trace[7], "1:3 ✗ Отказ bad-address — " + refusal);
-  EXPECT_TRUE(h.trace[8].starts_with(
-      not_written(h.dir / "Reject" / core::path_from_utf8("Email_Отказы_09_12_2025_14_05_.txt"))))
-      << h.trace[8];
 }
 
 // One campaign through a real server: sent, refused for good, refused for now (tried twice),

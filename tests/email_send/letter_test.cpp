@@ -6,9 +6,9 @@
 #include <regex>
 
 #include "core/fs_path.h"
-#include "support/scripted_random.h"
-#include "support/smtp_server.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/scripted_random.h"
+#include "support/servers/smtp_server.h"
 
 namespace ostrel::gui::email_send {
 namespace {

@@ -6,9 +6,9 @@
 #include "core/base64.h"
 #include "core/quoted_printable.h"
 #include "email_send/mime_header.h"
-#include "support/child_process.h"
-#include "support/smtp_server.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/child_process.h"
+#include "support/servers/smtp_server.h"
 
 namespace ostrel {
 namespace {

@@ -11,10 +11,10 @@
 #include <cstdio>
 
 #include "email_send/letter.h"
-#include "support/free_port.h"
-#include "support/local_tls.h"
-#include "support/smtp_server.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/servers/free_port.h"
+#include "support/servers/local_tls.h"
+#include "support/servers/smtp_server.h"
 
 namespace ostrel::gui::email_send {
 namespace {

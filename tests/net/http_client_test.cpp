@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "support/env_var.h"
-#include "support/fixture_server.h"
-#include "support/free_port.h"
-#include "support/local_tls.h"
+#include "support/processes/env_var.h"
+#include "support/servers/fixture_server.h"
+#include "support/servers/free_port.h"
+#include "support/servers/local_tls.h"
 
 namespace ostrel::gui::net {
 namespace {

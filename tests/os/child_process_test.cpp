@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/temp_dir.h"
-#include "support/wait_until.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/wait_until.h"
 
 namespace ostrel::gui::os {
 namespace {

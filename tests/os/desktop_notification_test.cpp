@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "os/shell.h"
-#include "support/notification_server.h"
+#include "support/servers/notification_server.h"
 
 namespace ostrel::gui::os {
 namespace {

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "os/file_dialogs.h"
-#include "support/gui_process.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/gui_process.h"
 
 namespace ostrel::test {
 namespace {

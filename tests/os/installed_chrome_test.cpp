@@ -5,8 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "support/run_program.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/run_program.h"
 
 namespace ostrel::gui::os {
 namespace {

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "os/child_process.h"
-#include "support/free_port.h"
-#include "support/temp_dir.h"
-#include "support/wait_until.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/wait_until.h"
+#include "support/servers/free_port.h"
 
 namespace ostrel::gui::os {
 namespace {

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Self-check of the fake sites: serves each site with the page server
-of the browser tests (tests/support/page_server.py), drives
+of the browser tests (tests/support/servers/page_server.py), drives
 Chromium through chromedriver with the same steps and default selectors the
 engine uses, and checks the events every page posts. Not part of ctest.
 
@@ -90,7 +90,7 @@ class SiteServer:
     def __init__(self, name, workdir):
         self.name = name
         self.proc = subprocess.Popen(
-            ["/usr/bin/python3", "-u", os.path.join(HERE, "..", "support", "page_server.py"), os.path.join(HERE, name)],
+            ["/usr/bin/python3", "-u", os.path.join(HERE, "..", "support", "servers", "page_server.py"), os.path.join(HERE, name)],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         line = self.proc.stdout.readline()
         if not line.strip():

@@ -10,7 +10,7 @@
 
 #include "core/paths.h"
 #include "core/random_source.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::gui::startup {
 namespace {

@@ -17,12 +17,12 @@
 #include "app/thread_spawner.h"
 #include "core/config.h"
 #include "core/fs_path.h"
-#include "support/app_fakes.h"
-#include "support/fast_pacing.h"
-#include "support/screen_steps.h"
-#include "support/smtp_server.h"
-#include "support/temp_dir.h"
-#include "support/ui_driver.h"
+#include "support/app/app_fakes.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/fast_pacing.h"
+#include "support/servers/smtp_server.h"
+#include "support/ui/screen_steps.h"
+#include "support/ui/ui_driver.h"
 
 namespace ostrel::test {
 namespace {

@@ -7,13 +7,13 @@
 #include <map>
 #include <thread>
 
-#include "support/app_fakes.h"
-#include "support/browser_app.h"
-#include "support/browser_harness.h"
-#include "support/fast_pacing.h"
-#include "support/page_server.h"
-#include "support/temp_dir.h"
-#include "support/ui_driver.h"
+#include "support/app/app_fakes.h"
+#include "support/browser/browser_app.h"
+#include "support/browser/browser_harness.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/fast_pacing.h"
+#include "support/servers/page_server.h"
+#include "support/ui/ui_driver.h"
 
 namespace ostrel::test {
 namespace {

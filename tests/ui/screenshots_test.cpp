@@ -2,7 +2,7 @@
 // state and writes its picture; the pixels at known places have the state's colours.
 #include <gtest/gtest.h>
 
-#include "support/screenshot_test.h"
+#include "support/ui/screenshot_test.h"
 
 namespace ostrel::test {
 namespace {

@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/gui_process.h"
-#include "support/png_pixels.h"
-#include "support/screenshots.h"
+#include "support/processes/gui_process.h"
+#include "support/ui/png_pixels.h"
+#include "support/ui/screenshots.h"
 
 namespace ostrel::test {
 namespace {

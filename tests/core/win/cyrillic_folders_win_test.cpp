@@ -8,7 +8,7 @@
 #include "core/report.h"
 #include "core/xlsx_reader.h"
 #include "core/xlsx_writer.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::core {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/fs_path.h"
 #include "core/utf8.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::core {
 namespace {

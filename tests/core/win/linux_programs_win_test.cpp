@@ -1,14 +1,14 @@
 // Debian's programs started from a Windows test program through the Linux launcher
-// (support/win/child_process.cpp): arguments and paths arrive whole, stdout and the exit code
+// (support/processes/win/child_process.cpp): arguments and paths arrive whole, stdout and the exit code
 // come back, and closing stdin ends a helper.
 #include <gtest/gtest.h>
 
 #include "core/fs_path.h"
-#include "support/child_process.h"
-#include "support/linux_only.h"
-#include "support/smtp_server.h"
-#include "support/temp_dir.h"
-#include "support/wait_until.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/child_process.h"
+#include "support/processes/linux_only.h"
+#include "support/processes/wait_until.h"
+#include "support/servers/smtp_server.h"
 
 namespace ostrel::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/fs_path.h"
 #include "os/win/win_helper.h"
-#include "support/temp_dir.h"
-#include "support/wait_until.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/wait_until.h"
 
 namespace ostrel::gui::os {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/fs_path.h"
 #include "os/child_process.h"
 #include "os/win/win_helper.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::gui::os {
 namespace {

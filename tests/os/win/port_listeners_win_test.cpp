@@ -4,9 +4,9 @@
 
 #include "os/child_process.h"
 #include "os/win/win_helper.h"
-#include "support/free_port.h"
-#include "support/temp_dir.h"
-#include "support/wait_until.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/wait_until.h"
+#include "support/servers/free_port.h"
 
 namespace ostrel::gui::os {
 namespace {

@@ -10,9 +10,9 @@
 #include "core/fs_path.h"
 #include "core/platform/win_error.h"
 #include "os/win/win_helper.h"
-#include "support/temp_dir.h"
-#include "support/under_wine.h"
-#include "support/wait_until.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/under_wine.h"
+#include "support/processes/wait_until.h"
 
 namespace ostrel::gui::os {
 namespace {

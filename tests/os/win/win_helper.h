@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/fs_path.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::test {
 

@@ -1,7 +1,7 @@
 // The widget kit's page: every preset, a segment, the start button, the emoji popup open and
 // a preview bubble with emoji.
 #include "app/ostrel_app.h"
-#include "support/kit_page.h"
+#include "support/ui/kit_page.h"
 #include "ui/screenshots/screenshot_states.h"
 
 namespace ostrel::test::screenshots {

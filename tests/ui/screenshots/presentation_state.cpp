@@ -4,7 +4,7 @@
 
 #include "app/ostrel_app.h"
 #include "app/presentation_switches.h"
-#include "support/app_fakes.h"
+#include "support/app/app_fakes.h"
 
 namespace ostrel::test::screenshots {
 

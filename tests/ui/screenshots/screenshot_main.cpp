@@ -16,9 +16,9 @@
 
 #include "app/ostrel_app.h"
 #include "startup/renderer_choice.h"
-#include "support/app_fakes.h"
-#include "support/gui_process.h"
-#include "support/temp_dir.h"
+#include "support/app/app_fakes.h"
+#include "support/files/temp_dir.h"
+#include "support/processes/gui_process.h"
 #include "ui/assets/images.h"
 #include "ui/kit/theme.h"
 #include "ui/main_window/main_window.h"

@@ -23,7 +23,7 @@
 //   build/test/tests/ui_screenshots --list
 //
 // writes build/test/screenshots/<state>-<renderer>.png (or the path given after the name).
-// Tests render states through render_screenshot() (tests/support/screenshots.h) and probe
+// Tests render states through render_screenshot() (tests/support/ui/screenshots.h) and probe
 // pixels at named places; look at the pictures yourself.
 #pragma once
 

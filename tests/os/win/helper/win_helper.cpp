@@ -13,7 +13,7 @@
 #include "core/fs_path.h"
 #include "core/paths.h"
 #include "core/platform/win_error.h"
-#include "support/under_wine.h"
+#include "support/processes/under_wine.h"
 
 namespace {
 

@@ -1,0 +1,209 @@
+// The figures of the status bars come from the run itself, as its worker reports it through
+// the channels: its "[n/m]" and outcome lines, its statuses and its records. The run is started
+// from the bar; the worker's reports are sent the way a worker sends them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/messages.h"
+#include "core/channel.h"
+#include "support/files/workbook_writer.h"
+#include "support/ui/shell_fixture.h"
+
+namespace ostrel::test {
+namespace {
+
+using gui::Section;
+
+std::string phone(int i) { return "+7900000000" + std::to_string(i); }
+
+class RunFigures : public ShellTest {
+ protected:
+  RunFigures() {
+    app().config.ban_warning_dismissed = true;
+    app().random_pause = false;
+  }
+
+  // A text drawn in the panel of the current bar.
+  std::optional<DrawnText> bar_text(std::string_view piece) {
+    for (const DrawnText& t : ui().texts())
+      if (t.layer.find("statusbar") != std::string::npos && t.text.find(piece) != std::string::npos) return t;
+    return std::nullopt;
+  }
+  std::string bar_texts() {
+    std::string out;
+    for (const DrawnText& t : ui().texts())
+      if (t.layer.find("statusbar") != std::string::npos) out += t.text + "\n";
+    return out;
+  }
+
+  void report(std::string line) { ASSERT_TRUE(app().ui_tx.send(gui::UiMsg{gui::UiMsg::Log{std::move(line)}})); }
+  void finish(size_t count, size_t sent) {
+    gui::BroadcastFinished finished;
+    for (size_t i = 0; i < count; ++i)
+      finished.records.push_back({phone(static_cast<int>(i)), i < sent ? "" : "нет WhatsApp", "10:00:00", i < sent});
+    ASSERT_TRUE(app().ui_tx.send(gui::UiMsg{std::move(finished)}));
+  }
+
+  // Starts a messenger run from the bar; the worker is kept, its reports come from the test.
+  void start() {
+    draw();
+    ASSERT_TRUE(ui().click("Старт рассылки"));
+    ASSERT_TRUE(app().running) << app().last_error.value_or("");
+    ASSERT_EQ(fakes().threads->jobs.size(), 1u);
+  }
+
+  // The share of the track the bar fills.
+  float filled_share() {
+    const auto tracks = ui().rects_of(rgb_colour(0xE3E8F0));
+    const auto bars = ui().rects_of(rgb_colour(0x2A6FDB));
+    if (tracks.empty()) return -1;
+    const auto& track = *std::max_element(tracks.begin(), tracks.end(),
+                                          [](const DrawnRect& a, const DrawnRect& b) { return a.min.y < b.min.y; });
+    for (const DrawnRect& bar : bars)
+      if (std::abs(bar.min.y - track.min.y) < 1 && std::abs(bar.min.x - track.min.x) < 1)
+        return (bar.max.x - bar.min.x) / (track.max.x - track.min.x);
+    return 0;
+  }
+};
+
+// Ten recipients in every mode; the workbook modes take theirs from the workbook, so none is in
+// the phone list. Four recipients done and the fifth begun, then the end: 8 sent, 2 failed.
+TEST_F(RunFigures, EveryModeCountsWhatItsRunReports) {
+  enum class Mode { Plain, CheckOnly, Template, WaitForReply };
+  const struct Case {
+    const char* name;
+    Mode mode;
+  } cases[] = {{"plain", Mode::Plain},
+               {"check only", Mode::CheckOnly},
+               {"template", Mode::Template},
+               {"wait for reply", Mode::WaitForReply}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app().use_template = c.mode == Mode::Template;
+    app().wait_for_reply = c.mode == Mode::WaitForReply;
+    app().check_only = c.mode == Mode::CheckOnly;
+    app().message = "Здравствуйте";
+    std::vector<std::vector<BookCell>> rows;
+    for (int i = 0; i < 10; ++i)
+      rows.push_back({phone(i), std::string("Привет"), std::string("1"), std::string("Ещё")});
+    app().template_path = write_book(dir_.path() / "шаблон.xlsx", rows).string();
+    app().clear_phones();
+    if (c.mode == Mode::Plain || c.mode == Mode::CheckOnly)
+      for (int i = 0; i < 10; ++i) app().add_phone(phone(i));
+    fakes().threads->jobs.clear();
+    start();
+    for (int i = 0; i < 4; ++i) {
+      report("[" + std::to_string(i + 1) + "/10] " + phone(i));
+      if (c.mode == Mode::WaitForReply) report("⏳ Ждём ответа до 1 мин: " + phone(i));
+      report(i == 3 ? "Отказ " + phone(i) + ": нет WhatsApp"
+                    : (c.mode == Mode::CheckOnly ? "Проверка OK (без отправки): " : "Отправлено: ") + phone(i));
+      if (c.mode == Mode::WaitForReply && i != 3) report("Отправлено сообщение после ответа: " + phone(i));
+    }
+    report("[5/10] " + phone(4));
+    draw();
+    EXPECT_TRUE(bar_text("Отправка 5 из 10…")) << bar_texts();
+    EXPECT_NEAR(filled_share(), 0.4f, 0.02f);
+
+    finish(10, 8);
+    draw();
+    EXPECT_FALSE(app().running);
+    EXPECT_TRUE(bar_text("Готово · 8 доставлено · 2 с ошибкой")) << bar_texts();
+    EXPECT_NEAR(filled_share(), 1.0f, 0.02f);
+  }
+}
+
+// "Очистить" while a run goes: the list is gone, the run's figures are not.
+TEST_F(RunFigures, ClearingTheListDuringARunKeepsTheBarTrue) {
+  app().message = "Здравствуйте";
+  for (int i = 0; i < 5; ++i) app().add_phone(phone(i));
+  start();
+  report("[1/5] " + phone(0));
+  report("Отправлено: " + phone(0));
+  report("[2/5] " + phone(1));
+  draw();
+  ASSERT_TRUE(ui().click("Очистить"));
+  EXPECT_TRUE(app().phones.empty());
+  report("Отправлено: " + phone(1));
+  report("[3/5] " + phone(2));
+  draw();
+  EXPECT_TRUE(bar_text("Отправка 3 из 5…")) << bar_texts();
+  finish(5, 5);
+  draw();
+  EXPECT_TRUE(bar_text("Готово · 5 доставлено")) << bar_texts();
+
+  // The same on the e-mail screen, whose list goes on changing while it sends.
+  app().section = Section::Email;
+  app().config.smtp_host = "smtp.example.org";
+  app().config.smtp_username = "sender@example.org";
+  app().config.smtp_from_email = "sender@example.org";
+  std::vector<core::EmailRecipient> list;
+  for (int i = 0; i < 5; ++i) list.push_back(core::EmailRecipient::plain("a" + std::to_string(i) + "@example.org"));
+  app().set_emails(list);
+  app().email_subject = "Тема";
+  app().email_html = "<p>Текст</p>";
+  draw();
+  ASSERT_TRUE(ui().click("Отправить"));
+  ASSERT_TRUE(app().email_running) << app().last_error.value_or("");
+  const auto status = [&](size_t i, gui::RecipientStatus s) {
+    ASSERT_TRUE(app().email_tx.send(gui::EmailMsg{gui::EmailMsg::Status{i, s}}));
+  };
+  status(0, gui::RecipientStatus::Sent);
+  status(1, gui::RecipientStatus::InProgress);
+  draw();
+  ASSERT_TRUE(ui().click("Очистить"));
+  EXPECT_TRUE(app().emails.empty());
+  status(1, gui::RecipientStatus::Failed);
+  status(2, gui::RecipientStatus::Sent);
+  draw();
+  EXPECT_TRUE(bar_text("Отправка 4 из 5…")) << bar_texts();
+  // Another list imported meanwhile does not restart the count either.
+  app().set_emails({core::EmailRecipient::plain("new@example.org")});
+  draw();
+  EXPECT_TRUE(bar_text("Отправка 4 из 5…")) << bar_texts();
+}
+
+// An e-mail campaign's lines carry "[n/m]" too; the messengers bar shows only its own runs.
+TEST_F(RunFigures, EachBarShowsOnlyItsOwnRun) {
+  app().section = Section::Email;
+  app().config.smtp_host = "smtp.example.org";
+  app().config.smtp_username = "sender@example.org";
+  app().config.smtp_from_email = "sender@example.org";
+  app().set_emails({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org")});
+  app().email_subject = "Тема";
+  app().email_html = "<p>Текст</p>";
+  fakes().engines->journal_lines = {"[1/2] a@example.org", "✓ Отправлено a@example.org", "[2/2] b@example.org",
+                                    "✓ Отправлено b@example.org"};
+  fakes().engines->email_result = std::vector<core::DeliveryRecord>{{"a@example.org", "", "10:00:00", true},
+                                                                    {"b@example.org", "", "10:00:01", true}};
+  draw();
+  ASSERT_TRUE(ui().click("Отправить"));
+  fakes().threads->run();
+  draw();
+  draw();
+  EXPECT_FALSE(app().email_running);
+  EXPECT_TRUE(bar_text("Готово · 2 обработано")) << bar_texts();
+
+  app().section = Section::Messengers;
+  draw();
+  EXPECT_FALSE(bar_text("Готово")) << bar_texts();
+  EXPECT_FALSE(bar_text("Отправка")) << bar_texts();
+}
+
+// A check sends nothing, so it starts without a message.
+TEST_F(RunFigures, CheckOnlyStartsWithABlankMessage) {
+  app().check_only = true;
+  app().message = "  ";
+  app().add_phone(phone(1));
+  start();
+  EXPECT_FALSE(app().last_error);
+  fakes().threads->run();
+  ASSERT_EQ(fakes().engines->broadcasts.size(), 1u);
+  EXPECT_TRUE(fakes().engines->broadcasts[0].check_only);
+  ASSERT_EQ(fakes().engines->broadcasts[0].items.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,377 @@
+// The status bars: indicators, progress texts, the start/stop button, pause, retry, summaries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/messages.h"
+#include "core/channel.h"
+#include "support/ui/shell_fixture.h"
+
+namespace ostrel::test {
+namespace {
+
+using gui::Section;
+
+class StatusBar : public ShellTest {
+ protected:
+  // A text drawn in the bar's panel (the section's body may show the same words).
+  bool bar_text(std::string_view piece) {
+    return std::any_of(ui().texts().begin(), ui().texts().end(), [&](const DrawnText& t) {
+      return t.layer.find("statusbar") != std::string::npos && t.text.find(piece) != std::string::npos;
+    });
+  }
+
+  // Ten recipients, none processed, the run in progress.
+  void running_with_ten(bool random_pause) {
+    app().set_phones({"+79000000000", "+79000000001", "+79000000002", "+79000000003", "+79000000004", "+79000000005",
+                      "+79000000006", "+79000000007", "+79000000008", "+79000000009"});
+    app().random_pause = random_pause;
+    app().config.pause_min = 5;
+    app().config.pause_max = 15;
+    app().progress_total = 10;
+    app().progress_current = 0;
+    app().running = true;
+  }
+};
+
+TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
+  running_with_ten(true);
+  draw();
+  EXPECT_TRUE(ui().text("Отправка 1 из 10… · осталось ~3 мин"));
+  running_with_ten(false);
+  draw();
+  EXPECT_TRUE(ui().text("Отправка 1 из 10… · осталось ~1 мин"));
+  EXPECT_TRUE(ui().has("Остановить##start"));
+  EXPECT_TRUE(ui().has("Пауза##pause"));
+  EXPECT_FALSE(ui().has("Отложить")) << "no delayed start while running";
+
+  // After the run: 7 sent, 2 failed.
+  app().running = false;
+  app().progress_sent = 7;
+  app().progress_failed = 2;
+  app().progress_current = 9;
+  app().failed_phones = {"+79000000007", "+79000000008"};
+  draw();
+  // At the default width the track is at its floor: the retry label gives way, the run's text stays whole.
+  EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой")) << ui().all_text();
+  EXPECT_TRUE(ui().has("Повторить · 2")) << ui().all_text();
+  ui().set_display_size(ImVec2(1700, 820));
+  draw();
+  EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой"));
+  EXPECT_TRUE(bar_text("10 номеров · 0 симв."));
+  EXPECT_TRUE(ui().has("Повторить неудачные · 2")) << "the whole label where there is room";
+  EXPECT_TRUE(ui().has("Повторить неудачные · 2"));
+  EXPECT_TRUE(ui().has("Отложить"));
+  EXPECT_FALSE(ui().has("Пауза##pause"));
+  // The filled part of the track: 9 of 10.
+  const auto bars = ui().rects_of(rgb_colour(0x2A6FDB));
+  const auto tracks = ui().rects_of(rgb_colour(0xE3E8F0));
+  ASSERT_FALSE(bars.empty());
+  ASSERT_FALSE(tracks.empty());
+  // The track is the lowest shape of that colour (the sidebar's separator shares it).
+  const auto& track = *std::max_element(tracks.begin(), tracks.end(),
+                                        [](const DrawnRect& a, const DrawnRect& b) { return a.min.y < b.min.y; });
+  const auto bar = std::find_if(bars.begin(), bars.end(), [&](const DrawnRect& r) {
+    return std::abs(r.min.y - track.min.y) < 1 && std::abs(r.min.x - track.min.x) < 1;
+  });
+  ASSERT_NE(bar, bars.end());
+  EXPECT_NEAR(bar->max.x - bar->min.x, (track.max.x - track.min.x) * 0.9f, 1.0f);
+  // 6 high: the opaque vertices lie half a point in from each edge, give or take the maths
+  // library's last bits.
+  EXPECT_NEAR(track.max.y - track.min.y, 5, 0.5f);
+
+  // A counter at 0 hides the column.
+  app().progress_total = 0;
+  draw();
+  EXPECT_FALSE(ui().text("Готово"));
+}
+
+// The track narrows first: the summary is left out, and the retry button shortened, only
+// where the track at its floor of 120 points would not fit beside them; no text runs under
+// the next item.
+TEST_F(StatusBar, TextsGiveWayOnlyWithTheTrackAtItsFloor) {
+  running_with_ten(false);
+  app().running = false;
+  app().progress_sent = 7;
+  app().progress_failed = 2;
+  app().progress_current = 9;
+  app().failed_phones = {"+79000000007", "+79000000008"};
+  app().message = "Скидка 25% до воскресенья";
+  const auto bar_texts = [&] {
+    std::optional<DrawnText> text, summary_text;
+    for (const DrawnText& t : ui().texts()) {
+      if (t.layer.find("statusbar") == std::string::npos) continue;
+      if (t.text.find("доставлено") != std::string::npos) text = t;
+      if (t.text.find("номеров") != std::string::npos) summary_text = t;
+    }
+    return std::make_pair(text, summary_text);
+  };
+  // Their widths where all is whole.
+  ui().set_display_size(ImVec2(1700, 820));
+  draw();
+  draw();
+  const auto wide = bar_texts();
+  const auto wide_retry = ui().item("Повторить неудачные · 2");
+  ASSERT_TRUE(wide.second && wide_retry);
+  const float summary_w = wide.second->max.x - wide.second->min.x;
+  // The column's least room: the track's floor, or its whole text where that is wider.
+  ASSERT_TRUE(wide.first);
+  EXPECT_EQ(wide.first->text, "Готово · 7 доставлено · 2 с ошибкой");
+  const float need = std::max(120.0f, wide.first->max.x - wide.first->min.x);
+  const float retry_w = wide_retry->max.x - wide_retry->min.x;
+
+  for (const float width : {1060.0f, 1120.0f, 1180.0f, 1240.0f, 1300.0f, 1400.0f}) {
+    SCOPED_TRACE(width);
+    ui().set_display_size(ImVec2(width, 820));
+    draw();
+    draw();
+    std::optional<DrawnRect> track;
+    for (const DrawnRect& r : ui().rects_of(rgb_colour(0xE3E8F0)))
+      if (r.layer.find("statusbar") != std::string::npos && (!track || r.min.y > track->min.y)) track = r;
+    ASSERT_TRUE(track);
+    const float column_x = track->min.x - 0.5f;  // opaque vertices half a point in
+    const auto [text, summary_text] = bar_texts();
+    ASSERT_TRUE(text);
+    const bool retry_whole = ui().has("Повторить неудачные · 2");
+    const auto retry = retry_whole ? ui().item("Повторить неудачные · 2") : ui().item("Повторить · 2");
+    ASSERT_TRUE(retry);
+    // The room a whole retry label would leave the column, and what the summary leaves it.
+    const float room_beside_whole_retry = retry->max.x - retry_w - 14 - column_x;
+    // (Half a point either side of the floor is left alone.)
+    if (std::abs(room_beside_whole_retry - need) > 0.5f) {
+      EXPECT_EQ(retry_whole, room_beside_whole_retry > need) << room_beside_whole_retry;
+    }
+    const float room = retry->min.x - 14 - column_x;
+    if (std::abs(room - summary_w - 14 - need) > 0.5f) {
+      EXPECT_EQ(summary_text.has_value(), room - summary_w - 14 > need) << room;
+    }
+    const float next_left = summary_text ? summary_text->min.x : retry->min.x;
+    EXPECT_LE(text->max.x, next_left - 14 + 0.5f) << text->text;
+    EXPECT_LE(track->max.x, next_left - 14 + 0.5f);
+    EXPECT_GE(track->max.x - track->min.x + 1, 120 - 0.5f);
+    if (summary_text) {
+      EXPECT_LE(summary_text->max.x, retry->min.x - 14 + 0.5f);
+    }
+  }
+}
+
+// After a run with failures the text after the track is never cut: it is whole, a shorter
+// form of it, or ends with an ellipsis, and it ends before the controls.
+TEST_F(StatusBar, TheTextAfterARunFitsBeforeTheControls) {
+  std::vector<std::string> phones;
+  for (int i = 0; i < 47; ++i) phones.push_back("+7900000" + std::to_string(1000 + i));
+  app().set_phones(phones);
+  app().progress_sent = 45;
+  app().progress_failed = 2;
+  app().failed_phones = {phones[0], phones[1]};
+  app().progress_total = app().progress_current = 47;
+  app().message = "Привет";
+  const std::vector<std::string> whole = {"Готово · 45 доставлено · 2 с ошибкой", "45 доставлено · 2 с ошибкой",
+                                          "45 доставлено"};
+  for (const ImVec2 window : {ImVec2(1060, 820), ImVec2(900, 640)}) {
+    SCOPED_TRACE(window.x);
+    ui().set_display_size(window);
+    draw();
+    draw();
+    const gui::ui::ProbedItem* retry = nullptr;
+    for (const auto& item : ui().items())
+      if (item.label.starts_with("Повторить")) retry = &item;
+    ASSERT_TRUE(retry);
+    std::optional<DrawnText> text;
+    for (const auto& t : ui().texts())
+      if (t.layer.find("statusbar") != std::string::npos && t.text.find("доставлено") != std::string::npos) text = t;
+    if (!text) text = ui().text("45 дост");
+    ASSERT_TRUE(text) << ui().all_text();
+    EXPECT_TRUE(std::find(whole.begin(), whole.end(), text->text) != whole.end() || text->text.ends_with("…"))
+        << text->text;
+    EXPECT_LE(text->max.x, retry->min.x - 14 + 0.5f) << text->text;
+  }
+  EXPECT_TRUE(ui().text("45 дост")) << "the smallest window keeps the beginning";
+}
+
+TEST_F(StatusBar, ANarrowBarDropsTheTimeLeftFirst) {
+  running_with_ten(true);
+  ui().set_display_size(ImVec2(900, 640));
+  draw();
+  draw();
+  const auto pause = ui().item("Пауза##pause");
+  const auto text = ui().text("Отправка 1 из 10…");
+  ASSERT_TRUE(pause && text) << ui().all_text();
+  EXPECT_TRUE(text->text == "Отправка 1 из 10… · осталось ~3 мин" || text->text == "Отправка 1 из 10…") << text->text;
+  EXPECT_LE(text->max.x, pause->min.x - 14 + 0.5f);
+}
+
+TEST_F(StatusBar, EmailTimeLeftAndDone) {
+  app().section = Section::Email;
+  app().email_running = true;
+  app().email_progress_total = 5;
+  app().email_progress_done = 2;
+  draw();
+  EXPECT_TRUE(ui().text("Отправка 3 из 5… · осталось ~18 с"));
+  app().email_progress_done = 5;
+  draw();
+  EXPECT_TRUE(ui().text("Отправка 5 из 5…"));
+  EXPECT_FALSE(ui().text("осталось"));
+  app().email_running = false;
+  draw();
+  EXPECT_TRUE(ui().text("Готово · 5 обработано"));
+  EXPECT_TRUE(ui().text("SMTP не настроен"));
+}
+
+TEST_F(StatusBar, IndicatorsAndSummaries) {
+  app().driver_status = "Локальный chromedriver запущен";
+  app().set_phones({});
+  for (int i = 0; i < 21; ++i) app().add_phone("+7900100" + std::to_string(1000 + i));
+  app().message = "\u2764\ufe0f";
+  draw();
+  EXPECT_TRUE(ui().text("драйвер · порт 9515"));
+  EXPECT_TRUE(bar_text("21 номер · 2 симв."));
+  const auto dot = ui().rects_of(rgb_colour(0x2A6FDB));
+  EXPECT_FALSE(dot.empty());
+
+  app().section = Section::Websites;
+  draw();
+  EXPECT_TRUE(ui().text("Авито · готово к старту"));
+  app().running = true;
+  draw();
+  EXPECT_TRUE(ui().text("рассылка Авито идёт"));
+  EXPECT_TRUE(ui().has("Пауза##pause")) << "a broadcast is a run here too";
+}
+
+// A driver that cannot be provisioned says why: on the indicator's tooltip and in the journal.
+TEST_F(StatusBar, ADriverFailureTellsItsReason) {
+  app().config.auto_manage_webdriver = true;
+  draw();
+  ASSERT_EQ(fakes().jobs->bootstraps.size(), 1u);
+  const std::string reason = "chromedriver не скачан: HTTP 404 по адресу https://storage.example/chromedriver.zip";
+  ASSERT_TRUE(fakes().jobs->bootstraps[0].tx.send(gui::DriverSetupMsg{gui::DriverSetupMsg::Failed{reason}}));
+  draw();
+  draw();
+  const auto indicator = ui().text("драйвер: ошибка");
+  ASSERT_TRUE(indicator) << ui().all_text();
+  EXPECT_FALSE(ui().text("Авто-драйвер: ")) << "no tooltip before the pointer is there";
+  ui().hover_at(ImVec2((indicator->min.x + indicator->max.x) / 2, (indicator->min.y + indicator->max.y) / 2));
+  ui().frames(1);
+  EXPECT_TRUE(ui().text("Авто-драйвер: chromedriver не скачан")) << ui().all_text();
+  ASSERT_FALSE(app().journal.empty());
+  EXPECT_EQ(app().journal.back(), "[драйвер] Авто-драйвер: " + reason);
+}
+
+TEST_F(StatusBar, StartCallsTheLauncherAndARunningButtonStops) {
+  // Disabled without phones: a click does nothing.
+  app().message = "Привет";
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  EXPECT_FALSE(app().running);
+  EXPECT_TRUE(fakes().threads->jobs.empty());
+
+  app().add_phone("+79001234567");
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  EXPECT_TRUE(app().running);
+  ASSERT_EQ(fakes().threads->jobs.size(), 1u);
+  ui().frames(1);
+  ASSERT_TRUE(ui().click("Остановить##start"));
+  EXPECT_TRUE(app().stop_flag->load());
+  EXPECT_TRUE(app().running) << "the button shows Остановить until the run's end message";
+
+  ASSERT_TRUE(ui().click("Пауза##pause"));
+  EXPECT_TRUE(app().pause_flag->load());
+  ASSERT_TRUE(ui().click("Продолжить##pause"));
+  EXPECT_FALSE(app().pause_flag->load());
+
+  // The worker runs against the fake engines and ends the run.
+  fakes().threads->run();
+  EXPECT_EQ(fakes().engines->broadcasts.size(), 1u);
+}
+
+TEST_F(StatusBar, EmailAndAvitoButtonsCallTheirLaunchers) {
+  app().section = Section::Email;
+  app().config.smtp_host = "smtp.example.org";
+  app().config.smtp_username = "sender@example.org";
+  app().config.smtp_from_email = "sender@example.org";
+  app().set_emails({core::EmailRecipient::plain("a@example.org")});
+  app().email_subject = "Тема";
+  app().email_html = "<p>Текст</p>";
+  draw();
+  EXPECT_TRUE(ui().text("SMTP готов"));
+  ASSERT_TRUE(ui().click("Отправить"));
+  EXPECT_TRUE(app().email_running) << app().last_error.value_or("");
+  ASSERT_EQ(fakes().threads->jobs.size(), 1u);
+  ui().frames(1);
+  EXPECT_FALSE(ui().has("Отложить")) << "no delayed start while sending";
+  ASSERT_TRUE(ui().click("Пауза##pause"));
+  EXPECT_TRUE(app().email_pause_flag->load());
+  EXPECT_FALSE(app().pause_flag->load()) << "the messenger flag is another";
+  ASSERT_TRUE(ui().click("Остановить##start"));
+  EXPECT_TRUE(app().email_stop_flag->load());
+  EXPECT_FALSE(app().stop_flag->load());
+  fakes().threads->run();
+  EXPECT_EQ(fakes().engines->campaigns.size(), 1u);
+
+  app().section = Section::Websites;
+  app().avito_url = "https://www.avito.ru/moskva/telefony";
+  app().avito_message = "Здравствуйте! Ещё продаёте?";
+  app().config.avito_warning_dismissed = true;
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  EXPECT_TRUE(app().running) << app().last_error.value_or("");
+  ui().frames(1);
+  EXPECT_TRUE(ui().text("рассылка Авито идёт"));
+  ASSERT_FALSE(fakes().threads->jobs.empty());
+  ASSERT_TRUE(ui().click("Остановить##start"));
+  EXPECT_TRUE(app().stop_flag->load());
+  fakes().threads->run();
+  EXPECT_EQ(fakes().engines->avito_runs.size(), 1u);
+}
+
+TEST_F(StatusBar, StartAllowedInTemplateAndWaitForReplyModes) {
+  struct Case {
+    bool use_template, wait_for_reply;
+    const char* path;
+    bool enabled;
+  };
+  const Case cases[] = {{true, false, "шаблон.xlsx", true},
+                        {true, false, "", false},
+                        {false, true, "ожидание.xlsx", true},
+                        {false, true, "", false}};
+  for (const auto& c : cases) {
+    app().use_template = c.use_template;
+    app().wait_for_reply = c.wait_for_reply;
+    app().template_path = c.path;
+    draw();
+    const auto button = ui().item("Старт рассылки");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(!button->disabled, c.enabled) << c.use_template << c.wait_for_reply << c.path;
+    // The enabled button's blue fill, the disabled one's pale blue.
+    EXPECT_EQ(ui().rects_of(rgb_colour(0x9EB2E0)).empty(), c.enabled);
+  }
+}
+
+TEST_F(StatusBar, RetryButtons) {
+  app().failed_phones = {"+79001112233"};
+  app().message = "Привет";
+  draw();
+  ASSERT_TRUE(ui().hover("Повторить неудачные · 1"));
+  ui().frames(1);
+  EXPECT_TRUE(ui().text("Отправить заново только номерам с ошибкой"));
+  ASSERT_TRUE(ui().click("Повторить неудачные · 1"));
+  EXPECT_EQ(app().phones, std::vector<std::string>{"+79001112233"});
+  EXPECT_TRUE(app().running);
+
+  app().section = Section::Email;
+  app().set_emails({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org")});
+  app().failed_emails = {"b@example.org"};
+  draw();
+  ASSERT_TRUE(ui().click("Повторить · 1"));
+  ASSERT_EQ(app().emails.size(), 1u);
+  EXPECT_EQ(app().emails[0].email, "b@example.org");
+  EXPECT_TRUE(app().last_error) << "the launcher refuses the incomplete SMTP account";
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,307 @@
+// The window host headless: each window opens by its flag and closes by its cross in the
+// same frame, windows stack in the host's order above the main window, the journal keeps
+// to its end and colours its lines, the history follows history.json.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ostrel_app.h"
+#include "app_files/history.h"
+#include "core/fs_path.h"
+#include "support/files/temp_dir.h"
+#include "support/ui/windows_ui.h"
+#include "ui/kit/palette.h"
+
+namespace ostrel::gui::ui::windows {
+namespace {
+
+namespace palette = ui::palette;
+
+struct FlagCase {
+  const char* window;
+  bool OstrelApp::*flag;
+};
+
+const FlagCase kFlagCases[] = {
+    {"journal_win", &OstrelApp::show_journal},     {"reports_win", &OstrelApp::show_reports},
+    {"error_win", &OstrelApp::show_error_details}, {"advanced_win", &OstrelApp::show_settings},
+    {"history_win", &OstrelApp::show_history},     {"smtp_settings_win", &OstrelApp::show_smtp_settings},
+};
+
+TEST(WindowHost, EachWindowOpensByItsFlagAndClosesByItsCross) {
+  for (const FlagCase& c : kFlagCases) {
+    SCOPED_TRACE(c.window);
+    test::WindowsUi ui;
+    OstrelApp& app = ui.app();
+    app.last_error = "Сбой";
+    app.*c.flag = true;
+    ui.frames(3);
+    ASSERT_TRUE(ui.window_drawn(c.window));
+    EXPECT_TRUE(app.*c.flag);
+    ui.click_in(c.window, "×");
+    EXPECT_FALSE(app.*c.flag) << "cleared in the frame of the click";
+    ui.frames(1);
+    EXPECT_FALSE(ui.window_drawn(c.window));
+  }
+}
+
+TEST(WindowHost, TwoWindowsStackInTheHostsOrderAboveTheMainWindow) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.show_settings = true;
+  app.show_journal = true;
+  ui.frames(3);
+  EXPECT_EQ(ui.display_order({"main", "journal_win", "advanced_win"}),
+            (std::vector<std::string>{"main", "journal_win", "advanced_win"}));
+
+  // A click on the main window beside the dialogs brings it to the front only for the
+  // toolkit's focus: the dialogs stay drawn above it.
+  ui.click_at(ImVec2(10, 10));
+  ui.frames(2);
+  EXPECT_TRUE(app.show_settings);
+  EXPECT_TRUE(app.show_journal);
+  EXPECT_EQ(ui.display_order({"main", "journal_win", "advanced_win"}),
+            (std::vector<std::string>{"main", "journal_win", "advanced_win"}));
+}
+
+TEST(WindowHost, AnEmptyLastErrorClosesTheErrorWindowWithoutDrawingIt) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.show_error_details = true;
+  ui.frames(1);
+  EXPECT_FALSE(app.show_error_details);
+  EXPECT_FALSE(ui.window_drawn("error_win"));
+
+  app.last_error = "session not created: This version of ChromeDriver only supports Chrome version 114";
+  app.show_error_details = true;
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn(*app.last_error));
+  // The text can be selected and copied.
+  ui.click("##error_text");
+  ui.driver().key(ImGuiKey_A, ImGuiMod_Ctrl);
+  ui.driver().key(ImGuiKey_C, ImGuiMod_Ctrl);
+  EXPECT_EQ(ui.driver().clipboard(), *app.last_error);
+  ui.click_in("error_win", "Понятно");
+  EXPECT_FALSE(app.show_error_details);
+  EXPECT_TRUE(app.last_error) << "the window never clears the error";
+}
+
+TEST(ErrorWindow, ACopyOfAWrappedErrorIsTheErrorAsItWas) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.last_error =
+      "Не удалось открыть файл /home/user/Документы/Рассылки/Декабрь/очень-длинное-имя-папки-с-отчётами/"
+      "Рассылка_14_06_2025_10_30.xlsx: нет доступа    (код 13)\nсм. https://example.com/help/errors/"
+      "access-denied?lang=ru&section=reports";
+  app.show_error_details = true;
+  ui.frames(3);
+  ASSERT_FALSE(ui.text_drawn(*app.last_error)) << "the error is long enough to wrap";
+  ui.click("##error_text");
+  ui.driver().key(ImGuiKey_A, ImGuiMod_Ctrl);
+  ui.driver().key(ImGuiKey_C, ImGuiMod_Ctrl);
+  EXPECT_EQ(ui.driver().clipboard(), *app.last_error);
+}
+
+TEST(JournalWindow, LinesAreColouredByTheirKind) {
+  const struct {
+    const char* line;
+    ImU32 colour;
+  } cases[] = {
+      {"Отказ 79001234567: нет WhatsApp", palette::kError},
+      {"[2/3] 79001234568", palette::kDark},
+      {"✓ Отправлено anna@example.com", palette::kAccent},
+      {"✗ Отказ boris@example.com — 550 mailbox unavailable", palette::kBody},
+      {"Проверка OK (без отправки): 79001234569", palette::kAccent},
+      {"[3/3] 79001234570 ошибка отправки", palette::kError},
+      {"▶ Запуск рассылки…", palette::kDark},
+  };
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  for (const auto& c : cases) app.journal.emplace_back(c.line);
+  app.show_journal = true;
+  ui.frames(3);
+  for (const auto& c : cases) EXPECT_EQ(ui.text_colour(c.line), c.colour) << c.line;
+  EXPECT_TRUE(ui.text_drawn("7 строк"));
+}
+
+TEST(JournalWindow, EightHundredLinesStayAtTheEndAsLinesArrive) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  for (int i = 1; i <= 800; ++i) app.journal.push_back("Строка " + std::to_string(i));
+  app.show_journal = true;
+  ui.frames(4);
+  EXPECT_TRUE(ui.text_drawn("Строка 800"));
+  EXPECT_FALSE(ui.text_drawn("Строка 1"));
+  app.journal.emplace_back("Отправлено 79001234567");
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn("Отправлено 79001234567"));
+  EXPECT_TRUE(ui.text_drawn("801 строка"));
+}
+
+// The drawn lines of the journal window in that colour, top to bottom.
+std::vector<test::DrawnText> journal_texts(test::WindowsUi& ui, ImU32 colour) {
+  std::vector<test::DrawnText> out;
+  for (const test::DrawnText& t : ui.driver().texts())
+    if (t.layer.find("journal_scroll") != std::string::npos && t.colour == colour) out.push_back(t);
+  std::sort(out.begin(), out.end(),
+            [](const test::DrawnText& a, const test::DrawnText& b) { return a.min.y < b.min.y; });
+  return out;
+}
+
+TEST(JournalWindow, LongLinesWrapAndLineFeedsStartNewLines) {
+  const std::string failure =
+      "[3/10] 79001234567 ошибка: unknown error: net::ERR_CONNECTION_RESET (Session info: chrome=120.0.6099.109) "
+      "при открытии https://web.whatsapp.com/send?phone=79001234567 — повтор через 30 секунд, затем следующий номер";
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.journal = {"▶ Запуск рассылки…", failure, "▶ Ответ сервера:\nпервая строка\nвторая строка",
+                 "Отказ 79001234569: нет WhatsApp"};
+  app.show_journal = true;
+  ui.frames(3);
+  const ImGuiWindow* panel = nullptr;
+  for (ImGuiWindow* w : ui.driver().context()->Windows)
+    if (std::string_view(w->Name).find("journal_scroll") != std::string_view::npos) panel = w;
+  ASSERT_NE(panel, nullptr);
+
+  // The failure line: several drawn lines, each within the panel, together the whole text
+  // (blanks aside: a wrap may also fall after a full stop).
+  const auto without_blanks = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  const auto red = journal_texts(ui, palette::kError);
+  std::string joined;
+  float last_y = -1;
+  int failure_lines = 0;
+  for (const test::DrawnText& t : red) {
+    if (t.text.starts_with("Отказ")) continue;
+    EXPECT_LE(t.max.x, panel->InnerClipRect.Max.x + 0.5f) << t.text;
+    EXPECT_GT(t.min.y, last_y);
+    last_y = t.min.y;
+    joined += t.text;
+    ++failure_lines;
+  }
+  EXPECT_GE(failure_lines, 2);
+  EXPECT_EQ(without_blanks(joined), without_blanks(failure));
+
+  // The line with line feeds shows each of its lines, and the next line comes below them.
+  const auto dark = journal_texts(ui, palette::kDark);
+  std::vector<std::string> dark_texts;
+  for (const test::DrawnText& t : dark) dark_texts.push_back(t.text);
+  EXPECT_EQ(dark_texts,
+            (std::vector<std::string>{"▶ Запуск рассылки…", "▶ Ответ сервера:", "первая строка", "вторая строка"}));
+  const auto refusal = ui.text_rect("Отказ 79001234569: нет WhatsApp");
+  ASSERT_FALSE(dark.empty());
+  EXPECT_GE(refusal.Min.y, dark.back().max.y);
+}
+
+TEST(JournalWindow, ClearEmptiesTheJournalAndShowsTheEmptyState) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.journal = {"▶ Запуск рассылки…"};
+  app.show_journal = true;
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn("1 строка"));
+  ui.click_in("journal_win", "Очистить");
+  EXPECT_TRUE(app.journal.empty());
+  ui.frames(2);
+  EXPECT_TRUE(ui.text_drawn("Журнал пуст — запустите рассылку."));
+  EXPECT_FALSE(ui.item_exists("Очистить"));
+  ui.click_in("journal_win", "Папка логов");
+  EXPECT_EQ(ui.fakes().shell->opened.back(), (app.data_dir / "Logs").string());
+}
+
+TEST(HistoryWindow, FollowsHistoryJson) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  const auto file = history_path(app.data_dir);
+  ASSERT_TRUE(push_history_entry(file, {"14.06.2025 10:30", "WhatsApp", 10, 8, 2, "/tmp/r1.xlsx"}).ok());
+  ASSERT_TRUE(push_history_entry(file, {"15.06.2025 11:00", "Telegram", 3, 3, 0, "/tmp/r2.xlsx"}).ok());
+  app.show_history = true;
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn("15.06.2025 11:00"));
+  EXPECT_TRUE(ui.text_drawn("Telegram"));
+  EXPECT_TRUE(ui.text_drawn("3 из 3 · ошибок 0"));
+  EXPECT_TRUE(ui.text_drawn("8 из 10 · ошибок 2"));
+  EXPECT_LT(ui.text_rect("15.06.2025 11:00").Min.y, ui.text_rect("14.06.2025 10:30").Min.y) << "newest first";
+
+  // A broken file shows the empty state; a rewritten one its new entries.
+  test::write_file(file, "[{\"date\": ");
+  ui.frames(2);
+  EXPECT_TRUE(ui.text_drawn("Пока нет завершённых рассылок."));
+  test::write_file(file, history_to_json({{"16.06.2025 09:15", "Max", 5, 4, 1, "/tmp/r3.xlsx"}}));
+  ui.frames(2);
+  EXPECT_TRUE(ui.text_drawn("16.06.2025 09:15"));
+  EXPECT_TRUE(ui.text_drawn("4 из 5 · ошибок 1"));
+  EXPECT_FALSE(ui.text_drawn("Telegram"));
+}
+
+// history.json can be edited by anyone: "Отчёт" opens only a report workbook the program wrote,
+// and says when it is gone.
+TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  const auto reports = app.data_dir / "Reports";
+  std::filesystem::create_directories(reports);
+  const auto report = reports / test::utf8_path("Рассылка_16_06_2025_09_15.xlsx");
+  test::write_file(report, "PK");
+  test::write_file(reports / "run.sh", "#!/bin/sh\n");
+  test::write_file(app.data_dir / "outside.xlsx", "PK");
+  std::filesystem::create_directories(reports / "folder.xlsx");
+  const struct {
+    std::string path;
+    bool opens;
+  } cases[] = {
+      {core::path_to_utf8(report), true},
+      {core::path_to_utf8(reports / ".." / "Reports" / report.filename()), true},
+      {core::path_to_utf8(reports / "Рассылка_01_01_2025_00_00.xlsx"), false},  // deleted
+      {core::path_to_utf8(reports / "run.sh"), false},
+      {core::path_to_utf8(reports / ".." / "outside.xlsx"), false},
+      {core::path_to_utf8(reports / "folder.xlsx"), false},
+      {"/bin/sh", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    test::write_file(history_path(app.data_dir), history_to_json({{"16.06.2025 09:15", "Max", 5, 4, 1, c.path}}));
+    app.last_error.reset();
+    ui.fakes().shell->opened.clear();
+    app.show_history = true;
+    ui.frames(3);
+    ui.click_in("history_win", "Отчёт");
+    if (c.opens) {
+      ASSERT_EQ(ui.fakes().shell->opened.size(), 1u);
+      EXPECT_EQ(ui.fakes().shell->opened[0], core::path_to_utf8(std::filesystem::canonical(report)));
+      EXPECT_FALSE(app.last_error);
+    } else {
+      EXPECT_TRUE(ui.fakes().shell->opened.empty()) << ui.fakes().shell->opened.front();
+      EXPECT_EQ(app.last_error.value_or(""),
+                "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.");
+      ui.frames(2);
+      EXPECT_TRUE(ui.text_drawn(kHistoryReportGone)) << "told in the window, above the main one's error card";
+    }
+  }
+}
+
+TEST(ReportsWindow, ShowsTheLastReportAndOpensTheFolders) {
+  test::WindowsUi ui;
+  OstrelApp& app = ui.app();
+  app.show_reports = true;
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn("После рассылки здесь появится путь к отчёту."));
+  app.last_report_path = app.data_dir / test::utf8_path("Reports/Рассылка_14_06_2025_10_30.xlsx");
+  ui.frames(2);
+  EXPECT_TRUE(ui.text_drawn("Рассылка_14_06_2025_10_30.xlsx"));
+  ui.click_in("reports_win", "Открыть");
+  EXPECT_EQ(ui.fakes().shell->opened.back(), app.last_report_path->string());
+  ui.click_in("reports_win", "Reject (отказы)");
+  EXPECT_EQ(ui.fakes().shell->opened.back(), (app.data_dir / "Reject").string());
+  EXPECT_TRUE(app.show_reports);
+}
+
+}  // namespace
+}  // namespace ostrel::gui::ui::windows
