@@ -64,9 +64,7 @@ stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
 # Cases that fail in the Windows build and are not mended yet, each with what is known; they
 # are listed on every run, not hidden. Entries: "Suite.Case|what is known".
-KNOWN_FAILURES=(
-  "WindowsChildProcess.OutputGoesToTheFileAndKillEndsTheChild|once in three runs under wine it spun at full CPU until ctest's limit; the cause is not found yet"
-)
+KNOWN_FAILURES=()
 exclude=""
 for entry in "${KNOWN_FAILURES[@]}"; do
   say "KNOWN FAILURE, not run: ${entry%%|*} (${entry#*|})"
