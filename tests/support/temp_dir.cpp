@@ -60,6 +60,7 @@ bool remove_entry(const fs::path& p) {
   const std::wstring name = extended(p);
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return gone_already();
+  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
   const bool ok = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str());
   return ok || gone_already();
 }
@@ -116,13 +117,16 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-  // A file that a process which has just ended held open can stay listed a moment after its
-  // deletion (Windows keeps a deleted file's name until its last handle closes).
-  constexpr auto kLimit = std::chrono::seconds(10);
-  if (!wait_until([&] { return remove_tree(path_, 0); }, kLimit)) {
-    std::fprintf(stderr, "the temporary folder %s was not removed within 10 s: something in it stays open\n",
+#ifdef _WIN32
+  // Windows keeps a deleted file's name until its last handle closes: a file that a process which
+  // has just ended held open can stay listed a moment.
+  if (!wait_until([&] { return remove_tree(path_, 0); }, std::chrono::seconds(10))) {
+    std::fprintf(stderr, "the temporary folder %s was not removed within 10 s: a file in it stays open\n",
                  core::path_to_utf8(path_).c_str());
   }
+#else
+  remove_tree(path_, 0);
+#endif
 }
 
 std::filesystem::path utf8_path(std::string_view text) { return core::path_from_utf8(text).make_preferred(); }
