@@ -64,9 +64,7 @@ stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
 # Cases that fail in the Windows build and are not mended yet, each with what is known; they
 # are listed on every run, not hidden. Entries: "Suite.Case|what is known".
-KNOWN_FAILURES=(
-  "WindowsChildProcess.OutputGoesToTheFileAndKillEndsTheChild|once in three runs under wine it spun at full CPU until ctest's limit; the cause is not found yet"
-)
+KNOWN_FAILURES=()
 exclude=""
 for entry in "${KNOWN_FAILURES[@]}"; do
   say "KNOWN FAILURE, not run: ${entry%%|*} (${entry#*|})"
@@ -92,6 +90,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   awk '\''/: Skipped$/ { getline why; next } /^\[  SKIPPED \] .*\([0-9]+ ms\)$/ { print "[windows] SKIPPED: " $4 " (" why ")" }
        /^not run here: / { sub(/^not run here: /, ""); print "[windows] NOT RUN: " $0 }'\'' \
     "$build/Testing/Temporary/LastTest.log" | sort -u
+  # A test program that ended at once with an error and no output at all was not started by wine
+  # (it happened, rarely, on a loaded machine): it runs once more, saying so. A test that wrote
+  # anything, or failed again, keeps the run failed.
+  if [ $status -ne 0 ] && python3 "$here/retry_start_failures.py" "$build" --timeout 600; then status=0; fi
   "$here/wine_shot.sh" "$build/ostrel-gui/velisto.exe" "$probe" "$build/velisto-wine.png" || status=$?
   exit $status
 ' _ "$here" "$build" "$jobs" "$host_build/tests/window_probe/ostrel_window_probe"

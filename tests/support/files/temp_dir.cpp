@@ -1,14 +1,104 @@
 #include "support/files/temp_dir.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "core/fs_path.h"
+#include "support/wait_until.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace ostrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Not std::filesystem::remove_all: on Windows libstdc++'s remove_all retries for ever a name that
+// is listed but not found by its path (one that vanished since the listing, or one the path rules
+// change, like a trailing dot), spinning the processor.
+#ifdef _WIN32
+// The extended form reaches the name as listed: no trailing dots or spaces dropped.
+std::wstring extended(const fs::path& p) {
+  return L"\\\\?\\" + fs::path(p).make_preferred().lexically_normal().wstring();
+}
+
+bool gone_already() {
+  const DWORD e = GetLastError();
+  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
+}
+
+// A folder of its own, not a link to one.
+bool is_real_folder(const fs::path& p) {
+  const DWORD attributes = GetFileAttributesW(extended(p).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The entries of a folder, by the names it lists (the C runtime's listing drops trailing dots).
+std::vector<fs::path> entries_of(const fs::path& dir) {
+  std::vector<fs::path> entries;
+  WIN32_FIND_DATAW found;
+  const HANDLE h = FindFirstFileW((extended(dir) + L"\\*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return entries;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") entries.push_back(dir / name);
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  return entries;
+}
+
+bool remove_entry(const fs::path& p) {
+  const std::wstring name = extended(p);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return gone_already();
+  if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  const bool ok = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str());
+  return ok || gone_already();
+}
+#else
+std::vector<fs::path> entries_of(const fs::path& dir) {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+  return entries;
+}
+
+bool is_real_folder(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(fs::symlink_status(p, ec));
+}
+
+bool remove_entry(const fs::path& p) {
+  std::error_code ec;
+  fs::remove(p, ec);
+  return !ec;
+}
+#endif
+
+// One pass over the tree; true once `dir` is gone. A name that vanished since its listing counts
+// as removed.
+bool remove_tree(const fs::path& dir, int depth) {
+  if (depth > 64) return false;
+  for (const fs::path& entry : entries_of(dir)) {
+    if (is_real_folder(entry)) {
+      remove_tree(entry, depth + 1);
+    } else {
+      remove_entry(entry);
+    }
+  }
+  return remove_entry(dir);
+}
+
+}  // namespace
 
 TempDir::TempDir() {
 #ifdef _WIN32
@@ -27,8 +117,16 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+#ifdef _WIN32
+  // Windows keeps a deleted file's name until its last handle closes: a file that a process which
+  // has just ended held open can stay listed a moment.
+  if (!wait_until([&] { return remove_tree(path_, 0); }, std::chrono::seconds(10))) {
+    std::fprintf(stderr, "the temporary folder %s was not removed within 10 s: a file in it stays open\n",
+                 core::path_to_utf8(path_).c_str());
+  }
+#else
+  remove_tree(path_, 0);
+#endif
 }
 
 std::filesystem::path utf8_path(std::string_view text) { return core::path_from_utf8(text).make_preferred(); }
