@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 namespace ostrel::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/fs_path.h"
-#include "support/wait_until.h"
+#include "support/processes/wait_until.h"
 
 #ifdef _WIN32
 #include <windows.h>
