@@ -50,13 +50,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
 
   begin_run(*this, browser_run_state(*this), params.msg_limit);
 
-  BrowserRunJob job = browser_run_job(*this, ui);
-  start_worker(
-      WorkerHandoff{[job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
-                      run_avito_worker(std::move(job), std::move(params), *engines);
-                    },
-                    [this](std::string why) { (void)ui_tx.send(UiMsg{UiMsg::AvitoFinished::failed(std::move(why))}); }},
-      ui);
+  start_worker(avito_worker(browser_run_job(*this, ui), std::move(params), services_.engines), ui);
 }
 
 }  // namespace ostrel::gui
