@@ -22,7 +22,7 @@
 namespace ostrel::gui::ui {
 namespace {
 
-using palette::hex;
+using statusbar::DotColour;
 using statusbar::Indicator;
 
 constexpr ImVec2 kStartSize(170, 40);
@@ -43,6 +43,16 @@ const widgets::ButtonStyle kRetryStyle{.text_size = 12.5f,
                                        .min_height = 34,
                                        .pointing_hand = true};
 
+ImU32 dot_colour(DotColour dot) {
+  switch (dot) {
+    case DotColour::Accent: return palette::kAccent;
+    case DotColour::Amber: return palette::kAmber;
+    case DotColour::Error: return palette::kError;
+    case DotColour::Captions: break;
+  }
+  return palette::kCaptions;
+}
+
 // The bottom panel and card of a bar, with the indicator at the left of its row.
 class Bar {
  public:
@@ -57,7 +67,7 @@ class Bar {
     left_->place(ImVec2(8, 8));
     const ImVec2 dot = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(8, 8));
-    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(dot.x + 4, dot.y + 4), 3, hex(indicator.dot), 16);
+    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(dot.x + 4, dot.y + 4), 3, dot_colour(indicator.dot), 16);
     left_->skip(ImGui::GetStyle().ItemSpacing.x);
     const kit::TextStyle style{.size = 11.5f, .colour = palette::kCaptions};
     const ImVec2 text_size = kit::text_size(indicator.text, style);
