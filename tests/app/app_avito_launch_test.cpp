@@ -13,7 +13,7 @@
 #include "support/temp_dir.h"
 #include "support/ui_messages.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -415,4 +415,4 @@ TEST_F(Avito, SendsAfterTheStateIsGoneAreDroppedAndRepaintsStillAsked) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -18,7 +18,7 @@
 #include "support/ui_messages.h"
 #include "support/workbook_writer.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -887,4 +887,4 @@ TEST_F(Broadcast, SendsAfterTheStateIsGoneAreDroppedAndRepaintsStillAsked) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

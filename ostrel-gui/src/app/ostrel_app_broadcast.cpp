@@ -19,7 +19,7 @@
 #include "core/unicode_text.h"
 #include "driver_manager/address_rules.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 constexpr const char* kNoWaitTemplate = "Выберите шаблон .xlsx для режима «Ждать ответа».";
@@ -184,4 +184,4 @@ void OstrelApp::retry_failed(const UiContext& ui) {
   request_start_broadcast(ui);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

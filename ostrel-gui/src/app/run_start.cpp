@@ -2,7 +2,7 @@
 
 #include "app/run_inputs.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 template <class Msg>
@@ -41,4 +41,4 @@ EmailRunJob email_run_job(OstrelApp& app, const UiContext& ui) {
   return run_job(app, email_run_state(app), app.email_tx, ui);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -7,7 +7,7 @@
 #include "app/ostrel_app.h"
 #include "app/run_workers.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // The state one kind of run keeps in OstrelApp: the messenger and Avito runs share one, the
 // e-mail runs have their own.
@@ -34,4 +34,4 @@ void begin_run(OstrelApp& app, const RunState& state, uint64_t total);
 BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui);
 EmailRunJob email_run_job(OstrelApp& app, const UiContext& ui);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -11,7 +11,7 @@
 #include "core/utf8.h"
 #include "driver_manager/address_rules.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -158,4 +158,4 @@ WorkerHandoff smtp_test_worker(SmtpTestJob job, std::shared_ptr<RunEngines> engi
       [](std::string text) { return EmailMsg::SmtpTestResult{Outcome::failure(std::move(text))}; });
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -18,7 +18,7 @@
 #include "email_send/email_params.h"
 #include "email_send/smtp_config.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // A worker for OstrelApp::start_worker: the job for its thread, and what ends the run with
 // one final message when no thread can be had.
@@ -72,4 +72,4 @@ WorkerHandoff email_worker(EmailRunJob job, email_send::EmailParams params, std:
 // The test letter; one EmailMsg::SmtpTestResult.
 WorkerHandoff smtp_test_worker(SmtpTestJob job, std::shared_ptr<RunEngines> engines);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app
