@@ -114,7 +114,8 @@ class RecordingJobs final : public gui::app::BackgroundJobs {
                               std::string webdriver_url, bool use_chrome, gui::app::UiContext) override {
     bootstraps.push_back({std::move(tx), std::move(data_dir), std::move(webdriver_url), use_chrome});
   }
-  void start_update_check(core::Sender<gui::app::UpdateCheckResult> tx, std::string server_url, gui::app::UiContext) override {
+  void start_update_check(core::Sender<gui::app::UpdateCheckResult> tx, std::string server_url,
+                          gui::app::UiContext) override {
     update_checks.push_back({std::move(tx), std::move(server_url)});
   }
   std::vector<Selectors> selectors;

@@ -96,7 +96,8 @@ TEST(EmailCampaignFromTheScreen, ImportTypeAndSendDeliversPersonalisedLetters) {
   const auto& text = got[1]["summary"]["body"]["parts"][0]["text"];
   ASSERT_TRUE(text.is_string()) << got[1]["summary"].dump();
   EXPECT_NE(text.get<std::string>().find("Рога & <Копыта>"), std::string::npos) << text;
-  EXPECT_EQ(app->email_status, (std::vector<app::RecipientStatus>{app::RecipientStatus::Sent, app::RecipientStatus::Sent}));
+  EXPECT_EQ(app->email_status,
+            (std::vector<app::RecipientStatus>{app::RecipientStatus::Sent, app::RecipientStatus::Sent}));
 }
 
 }  // namespace

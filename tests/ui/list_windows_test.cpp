@@ -328,7 +328,8 @@ TEST(ListWindows, TheFooterStaysInsideTheWindowOnEveryScreenHeight) {
   const struct {
     const char* window;
     bool gui::app::OstrelApp::*flag;
-  } windows[] = {{kWindow, &gui::app::OstrelApp::show_all_recipients}, {kEmailWindow, &gui::app::OstrelApp::show_all_emails}};
+  } windows[] = {{kWindow, &gui::app::OstrelApp::show_all_recipients},
+                 {kEmailWindow, &gui::app::OstrelApp::show_all_emails}};
   for (const float screen_h : {820.0f, 640.0f, 480.0f}) {
     for (const auto& w : windows) {
       SCOPED_TRACE(fmt::format("{} on a screen {} tall", w.window, screen_h));

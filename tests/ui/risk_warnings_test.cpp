@@ -41,8 +41,9 @@ struct WarningCase {
 };
 
 const WarningCase kWarnings[] = {
-    {"messenger", "ban_warn", "ban_warning_dismissed", &app::OstrelApp::show_ban_warning, &app::OstrelApp::ban_warning_dont_show,
-     &core::AppConfig::ban_warning_dismissed, "Я ознакомился и готов нести ответственность",
+    {"messenger", "ban_warn", "ban_warning_dismissed", &app::OstrelApp::show_ban_warning,
+     &app::OstrelApp::ban_warning_dont_show, &core::AppConfig::ban_warning_dismissed,
+     "Я ознакомился и готов нести ответственность",
      [](app::OstrelApp& app) {
        app.set_phones({"79001234567", "79007654321"});
        app.message = "Здравствуйте!";

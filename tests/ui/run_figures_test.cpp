@@ -39,7 +39,9 @@ class RunFigures : public ShellTest {
     return out;
   }
 
-  void report(std::string line) { ASSERT_TRUE(app().ui_tx.send(gui::app::UiMsg{gui::app::UiMsg::Log{std::move(line)}})); }
+  void report(std::string line) {
+    ASSERT_TRUE(app().ui_tx.send(gui::app::UiMsg{gui::app::UiMsg::Log{std::move(line)}}));
+  }
   void finish(size_t count, size_t sent) {
     gui::app::BroadcastFinished finished;
     for (size_t i = 0; i < count; ++i)

@@ -267,7 +267,8 @@ TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    test::write_file(app_files::history_path(app.data_dir), app_files::history_to_json({{"16.06.2025 09:15", "Max", 5, 4, 1, c.path}}));
+    test::write_file(app_files::history_path(app.data_dir),
+                     app_files::history_to_json({{"16.06.2025 09:15", "Max", 5, 4, 1, c.path}}));
     app.last_error.reset();
     ui.fakes().shell->opened.clear();
     app.show_history = true;
@@ -282,7 +283,8 @@ TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
       EXPECT_EQ(app.last_error.value_or(""),
                 "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.");
       ui.frames(2);
-      EXPECT_TRUE(ui.text_drawn(app_files::kHistoryReportGone)) << "told in the window, above the main one's error card";
+      EXPECT_TRUE(ui.text_drawn(app_files::kHistoryReportGone))
+          << "told in the window, above the main one's error card";
     }
   }
 }

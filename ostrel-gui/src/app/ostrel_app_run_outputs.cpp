@@ -137,7 +137,8 @@ void OstrelApp::finish_email(EmailFinished finished) {
 
   (void)app_files::push_history_entry(
       app_files::email_history_path(data_dir),
-      app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, records.size(), end->sent, end->not_sent, end->paths.report));
+      app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, records.size(), end->sent, end->not_sent,
+                                    end->paths.report));
   append_log(fmt::format("Сохранено: {}", core::path_display(end->paths.report)));
   announce_run_end(end->paths.report, end->sent, end->not_sent);
 }
@@ -145,7 +146,8 @@ void OstrelApp::finish_email(EmailFinished finished) {
 void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent, uint64_t failed) {
   (void)app_files::push_history_entry(
       app_files::history_path(data_dir),
-      app_files::make_history_entry(now(), app_files::history_channel_label(messenger_kind(messenger)), total, sent, failed, report_path));
+      app_files::make_history_entry(now(), app_files::history_channel_label(messenger_kind(messenger)), total, sent,
+                                    failed, report_path));
 }
 
 void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {

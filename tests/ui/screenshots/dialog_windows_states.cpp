@@ -62,7 +62,8 @@ void fill_journal(gui::app::OstrelApp& app) {
 
 void fill_history(gui::app::OstrelApp& app) {
   const auto file = gui::app_files::history_path(app.data_dir);
-  (void)gui::app_files::push_history_entry(file, {"12.06.2025 18:05", "Max", 40, 37, 3, "/tmp/Рассылка_12_06_2025_18_05.xlsx"});
+  (void)gui::app_files::push_history_entry(
+      file, {"12.06.2025 18:05", "Max", 40, 37, 3, "/tmp/Рассылка_12_06_2025_18_05.xlsx"});
   (void)gui::app_files::push_history_entry(file,
                                 {"13.06.2025 09:40", "Telegram", 12, 12, 0, "/tmp/Рассылка_13_06_2025_09_40.xlsx"});
   (void)gui::app_files::push_history_entry(file,

@@ -61,8 +61,10 @@ void websites_filled(gui::app::OstrelApp& app) {
 }  // namespace
 }  // namespace ostrel::test::screenshots
 
-OSTREL_SCREENSHOT_STATE("email_empty", [](ostrel::gui::app::OstrelApp& app) { app.section = ostrel::gui::app::Section::Email; })
+OSTREL_SCREENSHOT_STATE("email_empty",
+                        [](ostrel::gui::app::OstrelApp& app) { app.section = ostrel::gui::app::Section::Email; })
 OSTREL_SCREENSHOT_STATE("email_filled", ostrel::test::screenshots::email_filled)
 OSTREL_SCREENSHOT_STATE("email_error", ostrel::test::screenshots::email_error)
-OSTREL_SCREENSHOT_STATE("websites", [](ostrel::gui::app::OstrelApp& app) { app.section = ostrel::gui::app::Section::Websites; })
+OSTREL_SCREENSHOT_STATE("websites",
+                        [](ostrel::gui::app::OstrelApp& app) { app.section = ostrel::gui::app::Section::Websites; })
 OSTREL_SCREENSHOT_STATE("websites_filled", ostrel::test::screenshots::websites_filled)

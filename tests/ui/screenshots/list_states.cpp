@@ -50,5 +50,6 @@ void fill_emails(gui::app::OstrelApp& app) {
 }  // namespace ostrel::test::screenshots
 
 OSTREL_SCREENSHOT_STATE("all_recipients", ostrel::test::screenshots::fill_recipients)
-OSTREL_SCREENSHOT_STATE("all_recipients_empty", [](ostrel::gui::app::OstrelApp& app) { app.show_all_recipients = true; })
+OSTREL_SCREENSHOT_STATE("all_recipients_empty",
+                        [](ostrel::gui::app::OstrelApp& app) { app.show_all_recipients = true; })
 OSTREL_SCREENSHOT_STATE("all_emails", ostrel::test::screenshots::fill_emails)

@@ -11,7 +11,9 @@ namespace {
 OSTREL_SCREENSHOT_STATE("messengers_empty", [](gui::app::OstrelApp& app) { with_switches(app, {}); });
 OSTREL_SCREENSHOT_STATE("messengers_filled", [](gui::app::OstrelApp& app) { with_switches(app, {"QX_FILL"}); });
 OSTREL_SCREENSHOT_STATE("messengers_running", [](gui::app::OstrelApp& app) { with_switches(app, {"QX_DEMO"}); });
-OSTREL_SCREENSHOT_STATE("messengers_wait", [](gui::app::OstrelApp& app) { with_switches(app, {"QX_FILL", "QX_WAIT"}); });
+OSTREL_SCREENSHOT_STATE("messengers_wait", [](gui::app::OstrelApp& app) {
+  with_switches(app, {"QX_FILL", "QX_WAIT"});
+});
 OSTREL_SCREENSHOT_STATE("messengers_error", [](gui::app::OstrelApp& app) {
   with_switches(app, {"QX_FILL"});
   app.last_error =

@@ -37,8 +37,8 @@ namespace sidebar {
 namespace {
 
 constexpr float kStroke = 1.6f;
-constexpr std::array kSections = {app::Section::Messengers, app::Section::Email, app::Section::Websites, app::Section::Autoresponder,
-                                  app::Section::Settings};
+constexpr std::array kSections = {app::Section::Messengers, app::Section::Email, app::Section::Websites,
+                                  app::Section::Autoresponder, app::Section::Settings};
 constexpr const char* kLogo = "bytes://../../assets/qx-icon.png";
 
 // The logo as a frameless image button; true when clicked.
