@@ -15,13 +15,13 @@ using namespace ostrel;
 struct App {
   test::TempDir dir;
   test::AppFakes fakes{dir / "data"};
-  std::unique_ptr<gui::OstrelApp> state;
+  std::unique_ptr<gui::app::OstrelApp> state;
   App() {
     test::write_config(dir / "data", test::quiet_config());
     state = fakes.create();
     for (int i = 0; i < 1000; ++i) {
       state->phones.push_back(fmt::format("9{:09}", i));
-      state->phone_status.push_back(gui::RecipientStatus::Pending);
+      state->phone_status.push_back(gui::app::RecipientStatus::Pending);
     }
   }
 };
@@ -42,7 +42,7 @@ void BM_PumpBurstOfLines(benchmark::State& st) {
   const int burst = static_cast<int>(st.range(0));
   for (auto _ : st) {
     for (int i = 0; i < burst; ++i)
-      app.state->ui_tx.send(gui::UiMsg{gui::UiMsg::Log{fmt::format("[{}/{}] 9{:09}", i, burst, i)}});
+      app.state->ui_tx.send(gui::app::UiMsg{gui::app::UiMsg::Log{fmt::format("[{}/{}] 9{:09}", i, burst, i)}});
     app.state->pump(app.fakes.ui);
   }
   st.SetItemsProcessed(st.iterations() * burst);
@@ -55,7 +55,7 @@ void BM_EndOfBroadcast(benchmark::State& st) {
   for (int i = 0; i < 1000; ++i)
     records.push_back({fmt::format("9{:09}", i), i % 10 == 0 ? "чат не открылся" : "", "10:00:00", i % 10 != 0});
   for (auto _ : st) {
-    app.state->ui_tx.send(gui::UiMsg{gui::UiMsg::Finished{records, std::nullopt}});
+    app.state->ui_tx.send(gui::app::UiMsg{gui::app::UiMsg::Finished{records, std::nullopt}});
     app.state->pump(app.fakes.ui);
   }
 }

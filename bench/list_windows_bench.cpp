@@ -23,16 +23,16 @@ namespace {
 
 using namespace ostrel;
 
-gui::RecipientStatus mixed(size_t i) {
-  if (i % 7 == 3) return gui::RecipientStatus::Failed;
-  if (i % 4 == 0) return gui::RecipientStatus::Sent;
-  return gui::RecipientStatus::Pending;
+gui::app::RecipientStatus mixed(size_t i) {
+  if (i % 7 == 3) return gui::app::RecipientStatus::Failed;
+  if (i % 4 == 0) return gui::app::RecipientStatus::Sent;
+  return gui::app::RecipientStatus::Pending;
 }
 
 struct Window {
   test::TempDir dir;
   test::AppFakes fakes{dir / "data"};
-  std::unique_ptr<gui::OstrelApp> app;
+  std::unique_ptr<gui::app::OstrelApp> app;
   ImGuiContext* ctx = nullptr;
 
   Window() {

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Checks that screens, windows and the main window name their colours from the palette:
-no 0xRRGGBB literal in ui/screens, ui/windows or ui/main_window."""
+"""Checks that screens, windows, the main window and the screens' rules name their colours
+from the palette: no 0xRRGGBB literal in ui/screens, ui/windows, ui/main_window or ui/rules."""
 import pathlib
 import re
 import sys
 
 root = pathlib.Path(__file__).resolve().parent.parent
 ui = root / "ostrel-gui" / "src" / "ui"
-FOLDERS = ("screens", "windows", "main_window")
+FOLDERS = ("screens", "windows", "main_window", "rules")
 literal = re.compile(r"\b0[xX][0-9A-Fa-f]{6}\b")
 
 problems = []

@@ -13,7 +13,7 @@
 #include "support/app/ui_messages.h"
 #include "support/files/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -415,4 +415,4 @@ TEST_F(Avito, SendsAfterTheStateIsGoneAreDroppedAndRepaintsStillAsked) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -11,7 +11,7 @@
 #include "support/processes/wait_until.h"
 #include "support/servers/fixture_server.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -39,7 +39,7 @@ TEST(ProductBackgroundJobs, AnswerThroughTheChannels) {
   test::write_config(dir / "data", config);
 
   test::AppFakes fakes(dir / "data");
-  gui::AppServices services = fakes.services();
+  gui::app::AppServices services = fakes.services();
   services.threads = nullptr;  // the program's threads and jobs
   services.jobs = nullptr;
   auto app = OstrelApp::create(std::move(services));
@@ -62,4 +62,4 @@ TEST(ProductBackgroundJobs, AnswerThroughTheChannels) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -30,12 +30,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
-using R = gui::RecipientStatus;
+using R = gui::app::RecipientStatus;
 
-class NoDrawing final : public gui::FrameView {
+class NoDrawing final : public gui::app::FrameView {
  public:
   void apply_theme() override {}
-  void draw(gui::OstrelApp&, const gui::UiContext&) override {}
+  void draw(gui::app::OstrelApp&, const gui::app::UiContext&) override {}
 };
 
 std::string u8(const fs::path& p) { return core::path_to_utf8(p); }
@@ -70,7 +70,7 @@ TEST(AppBroadcastBrowserTest, AStartedBroadcastRunsThroughTheRealPathAndLeavesIt
   auto app = create_browser_broadcast_app(fakes, whatsapp, pacing);
   ASSERT_TRUE(app);
 
-  app->messenger = gui::Messenger::WhatsApp;
+  app->messenger = gui::app::Messenger::WhatsApp;
   app->message = "{Привет|Здравствуйте}, {друг|коллега}!";
   app->set_phones({"79000000001", "79000000031", "79000000004"});
 
@@ -148,7 +148,7 @@ TEST(AppBroadcastBrowserTest, AStartedBroadcastRunsThroughTheRealPathAndLeavesIt
 
   // History: one entry with the counts and the report.
   EXPECT_EQ(app->load_history(),
-            (std::vector<gui::HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 3, 2, 1, u8(report)}}));
+            (std::vector<gui::app_files::HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 3, 2, 1, u8(report)}}));
   EXPECT_EQ(fakes.shell->opened, Lines{u8(report)});
 
   // The journal, line for line: start, provisioning, /status (the driver's answer cut to its

@@ -18,7 +18,7 @@
 #include "support/files/workbook_writer.h"
 #include "support/runs/scripted_random.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -887,4 +887,4 @@ TEST_F(Broadcast, SendsAfterTheStateIsGoneAreDroppedAndRepaintsStillAsked) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

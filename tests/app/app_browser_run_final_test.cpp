@@ -11,7 +11,7 @@
 #include "support/app/app_test.h"
 #include "support/app/ui_messages.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 constexpr const char* kThreadRefused = "не удалось создать поток: Resource temporarily unavailable";
@@ -106,4 +106,4 @@ TEST_F(BrowserRunFinal, OneFinalMessageOnEveryPath) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -26,7 +26,7 @@
 #include "support/runs/scripted_random.h"
 #include "support/servers/smtp_server.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -778,7 +778,7 @@ TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
   EXPECT_EQ(test::read_all(data / test::utf8_path("Reject/Отказы_Email_14_06_2025_10_30.txt")),
             "reject550@example.org\n");
   EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), 2u);
-  EXPECT_EQ(load_history_file(data / "email_history.json").size(), 1u);
+  EXPECT_EQ(app_files::load_history_file(data / "email_history.json").size(), 1u);
   ASSERT_FALSE(app.journal.empty());
   EXPECT_EQ(app.journal.front(), kStartLine);
   EXPECT_NE(std::find(app.journal.begin(), app.journal.end(), "Соединение с SMTP установлено."), app.journal.end());
@@ -820,4 +820,4 @@ TEST(EmailThroughSmtp, TheTestLetterUsesTheEnginesTransportOptions) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

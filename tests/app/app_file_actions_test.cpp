@@ -12,7 +12,7 @@
 #include "support/app/app_test.h"
 #include "support/files/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,7 +25,9 @@ constexpr const char* kLedgerCleared = "Авито: журнал «уже пис
 class FileActions : public test::AppTest {
  protected:
   std::string u8(const fs::path& p) const { return core::path_to_utf8(p); }
-  fs::path templates(std::string_view name) const { return email_templates_dir(data()) / core::path_from_utf8(name); }
+  fs::path templates(std::string_view name) const {
+    return app_files::email_templates_dir(data()) / core::path_from_utf8(name);
+  }
 };
 
 // What a campaign file may change.
@@ -169,11 +171,11 @@ TEST_F(FileActions, SavingACampaignWritesTheStateAndLogs) {
 
   EXPECT_FALSE(app_->last_error);
   EXPECT_EQ(app_->journal.back(), "Кампания сохранена: " + u8(path));
-  const auto saved = load_campaign_file(path);
+  const auto saved = app_files::load_campaign_file(path);
   ASSERT_TRUE(saved.ok());
-  EXPECT_EQ(
-      *saved,
-      (Campaign{{"9001112233", "+7 900 444-55-66"}, "Привет 🎉", "max", false, true, "/home/u/шаблон.xlsx", true}));
+  EXPECT_EQ(*saved,
+            (app_files::Campaign{
+                {"9001112233", "+7 900 444-55-66"}, "Привет 🎉", "max", false, true, "/home/u/шаблон.xlsx", true}));
   EXPECT_EQ(test::read_all(path).find("proxy"), std::string::npos);
 
   // Loading it into another state gives the same campaign back.
@@ -205,8 +207,8 @@ TEST_F(FileActions, HistoryIsWhatTheFileHolds) {
   EXPECT_TRUE(app_->load_history().empty());
   app_->messenger = Messenger::Telegram;
   app_->push_history(data() / "Reports" / "r.xlsx", 5, 4, 1);
-  EXPECT_EQ(app_->load_history(),
-            (std::vector<HistoryEntry>{{"14.06.2025 10:30", "Telegram", 5, 4, 1, u8(data() / "Reports" / "r.xlsx")}}));
+  EXPECT_EQ(app_->load_history(), (std::vector<app_files::HistoryEntry>{
+                                      {"14.06.2025 10:30", "Telegram", 5, 4, 1, u8(data() / "Reports" / "r.xlsx")}}));
   test::write_file(data() / "history.json", "[{\"date\":\"x\"}]");
   EXPECT_TRUE(app_->load_history().empty());
   EXPECT_FALSE(app_->last_error);
@@ -220,10 +222,10 @@ TEST_F(FileActions, SavingATemplateRefreshesTheList) {
   app_->email_html = "<p>Только сегодня</p>";
   app_->save_email_template("  Акция 1/2: июнь  ");
   EXPECT_EQ(app_->email_template_names, (Texts{"Акция 1_2_ июнь", "другой"}));
-  const auto stored =
-      parse_email_template(test::read_all(email_templates_dir(data()) / core::path_from_utf8("Акция 1_2_ июнь.json")));
+  const auto stored = app_files::parse_email_template(
+      test::read_all(app_files::email_templates_dir(data()) / core::path_from_utf8("Акция 1_2_ июнь.json")));
   ASSERT_TRUE(stored.ok());
-  EXPECT_EQ(*stored, (EmailTemplate{"Акция 1/2: июнь", "Скидки {{имя}}", "<p>Только сегодня</p>"}));
+  EXPECT_EQ(*stored, (app_files::EmailTemplate{"Акция 1/2: июнь", "Скидки {{имя}}", "<p>Только сегодня</p>"}));
 
   // The listed name loads the same file again.
   app_->email_subject.clear();
@@ -242,12 +244,13 @@ TEST_F(FileActions, ABlankTemplateNameDoesNothing) {
     app_->save_email_template(name);
     EXPECT_EQ(app_->email_template_names, Texts{"как было"});
   }
-  EXPECT_FALSE(fs::exists(email_templates_dir(data())) && !fs::is_empty(email_templates_dir(data())));
+  EXPECT_FALSE(fs::exists(app_files::email_templates_dir(data())) &&
+               !fs::is_empty(app_files::email_templates_dir(data())));
 }
 
 TEST_F(FileActions, ATemplateThatCannotBeWrittenStillRefreshesTheList) {
-  fs::remove_all(email_templates_dir(data()));
-  test::write_file(email_templates_dir(data()), "not a folder");
+  fs::remove_all(app_files::email_templates_dir(data()));
+  test::write_file(app_files::email_templates_dir(data()), "not a folder");
   app_->email_template_names = {"как было"};
   app_->save_email_template("новый");
   EXPECT_TRUE(app_->email_template_names.empty());
@@ -255,7 +258,7 @@ TEST_F(FileActions, ATemplateThatCannotBeWrittenStillRefreshesTheList) {
 }
 
 TEST_F(FileActions, LoadingATemplate) {
-  const EmailTemplate& simple = email_starter_templates()[2];
+  const app_files::EmailTemplate& simple = app_files::email_starter_templates()[2];
   ASSERT_EQ(simple.name, "Простое письмо");
   // A saved template under a starter's name is written, but the starter wins.
   app_->email_subject = "моя тема";
@@ -402,4 +405,4 @@ TEST_F(FileActions, ALedgerThatCannotBeWrittenKeepsItsCount) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

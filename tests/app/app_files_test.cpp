@@ -18,7 +18,7 @@
 #include "core/template.h"
 #include "support/files/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 namespace {
 
 using test::read_all;
@@ -474,4 +474,4 @@ TEST(AvitoLedger, ClearedAndItsFailureReported) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

@@ -12,7 +12,7 @@
 #include "support/files/temp_dir.h"
 #include "support/processes/wait_until.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -381,4 +381,4 @@ TEST_F(Frame, AFrameThatRunsOutOfMemoryShowsAnErrorAndKeepsTheState) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -9,7 +9,7 @@
 #include "support/app/app_test.h"
 #include "support/files/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,4 +160,4 @@ TEST_F(Journal, ALineThatCannotBeFiledIsStillKeptInMemory) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -8,7 +8,7 @@
 #include "support/app/app_test.h"
 #include "support/files/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 using core::EmailRecipient;
@@ -286,4 +286,4 @@ TEST_F(RecipientLists, StatusListsKeepTheirListsLength) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -11,7 +11,7 @@
 #include "support/files/temp_dir.h"
 #include "support/files/xlsx_readback.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,8 +80,8 @@ TEST_F(RunEnd, ABroadcastWritesEveryOutput) {
   EXPECT_EQ(test::read_all(reject), "9250001122\n9039998877\n");           // the excluded one is listed
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});  // but not retried
 
-  EXPECT_EQ(load_history_file(data() / "history.json"),
-            (std::vector<HistoryEntry>{{"14.06.2025 10:30", "Max", 4, 2, 2, u8(report)}}));
+  EXPECT_EQ(app_files::load_history_file(data() / "history.json"),
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Max", 4, 2, 2, u8(report)}}));
   EXPECT_FALSE(fs::exists(data() / "email_history.json"));
   EXPECT_EQ(app_->journal.back(), "Сохранено: " + u8(report) + " и " + u8(reject));
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
@@ -99,7 +99,7 @@ TEST_F(RunEnd, RunsEndingInTheSameMinuteKeepEachOthersFiles) {
   EXPECT_EQ(test::read_all(at("Reject/Отказы_" + base + "_2.txt")), "9250001122\n");
   EXPECT_EQ(test::read_all(at("Reject/Отказы_" + base + "_3.txt")), "9039998877\n");
   EXPECT_EQ(app_->last_report_path, at("Reports/" + base + "_3.xlsx"));
-  EXPECT_EQ(load_history_file(data() / "history.json").size(), 3u);
+  EXPECT_EQ(app_files::load_history_file(data() / "history.json").size(), 3u);
 
   // A reject list left over alone also moves the pair on.
   fakes_.clock->advance(std::chrono::minutes(1));
@@ -135,7 +135,7 @@ TEST_F(RunEnd, AnErrorThatBringsRecordsStillGetsItsOutputs) {
   EXPECT_EQ(app_->last_error, "сессия браузера оборвалась");
   EXPECT_TRUE(fs::exists(at(std::string("Reports/Рассылка_") + kStamp + ".xlsx")));
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});
-  EXPECT_EQ(load_history_file(data() / "history.json").size(), 1u);
+  EXPECT_EQ(app_files::load_history_file(data() / "history.json").size(), 1u);
   fakes_.threads->run();
   EXPECT_EQ(fakes_.shell->notifications.size(), 1u);
 }
@@ -152,7 +152,7 @@ TEST_F(RunEnd, OutputsThatCannotBeWrittenAreReportedAndTheRestStillHappens) {
   const fs::path report = at(std::string("Reports/Рассылка_") + kStamp + ".xlsx");
   EXPECT_EQ(app_->last_report_path, report);
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
-  EXPECT_EQ(load_history_file(data() / "history.json").size(), 1u);
+  EXPECT_EQ(app_files::load_history_file(data() / "history.json").size(), 1u);
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});
 }
 
@@ -196,8 +196,8 @@ TEST_F(RunEnd, AnAvitoRunExtendsTheLedgerAndWritesItsOwnFiles) {
   EXPECT_FALSE(fs::exists(data() / "daily_avito.toml"));  // counted by the loop
   EXPECT_FALSE(fs::exists(data() / "daily.toml"));
   // Recorded under the messenger chosen when the run ended.
-  EXPECT_EQ(load_history_file(data() / "history.json"),
-            (std::vector<HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 3, 2, 1, u8(report)}}));
+  EXPECT_EQ(app_files::load_history_file(data() / "history.json"),
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 3, 2, 1, u8(report)}}));
   EXPECT_EQ(app_->journal.back(), "Авито: отправлено 2. Отчёт: " + u8(report));
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"from a broadcast"});
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
@@ -251,8 +251,8 @@ TEST_F(RunEnd, AnEmailCampaignWritesItsOwnFilesAndHistory) {
             (std::vector<std::string>{"Номер", "anna@example.com", "ivan@example.com", "olga@example.com"}));
   EXPECT_EQ(test::read_all(at(std::string("Reject/Отказы_Email_") + kStamp + ".txt")), "ivan@example.com\n");
   EXPECT_EQ(app_->failed_emails, std::vector<std::string>{"ivan@example.com"});
-  EXPECT_EQ(load_history_file(data() / "email_history.json"),
-            (std::vector<HistoryEntry>{{"14.06.2025 10:30", "Email", 3, 2, 1, u8(report)}}));
+  EXPECT_EQ(app_files::load_history_file(data() / "email_history.json"),
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Email", 3, 2, 1, u8(report)}}));
   EXPECT_FALSE(fs::exists(data() / "history.json"));
   EXPECT_EQ(app_->journal.back(), "Сохранено: " + u8(report));
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
@@ -274,7 +274,7 @@ TEST_F(RunEnd, EmailEndings) {
   deliver(EmailMsg{EmailMsg::Finished{{kCampaign[1]}, "SMTP: соединение оборвалось"}});
   EXPECT_EQ(app_->last_error, "SMTP: соединение оборвалось");
   EXPECT_EQ(app_->failed_emails, std::vector<std::string>{"ivan@example.com"});
-  EXPECT_EQ(load_history_file(data() / "email_history.json").size(), 1u);
+  EXPECT_EQ(app_files::load_history_file(data() / "email_history.json").size(), 1u);
 
   fs::remove_all(data() / "Reject");
   app_->last_error.reset();
@@ -303,4 +303,4 @@ TEST_F(RunEnd, ResultsFromTheEnginesResultType) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -7,7 +7,7 @@
 #include "support/app/app_fakes.h"
 #include "support/files/temp_dir.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -317,9 +317,9 @@ TEST(SystemEnvironment, InvalidTextCountsAsUnset) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 TEST(Messengers, TheEnginesNumbersAndBack) {
@@ -335,4 +335,4 @@ TEST(Messengers, TheEnginesNumbersAndBack) {
 }
 
 }  // namespace
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

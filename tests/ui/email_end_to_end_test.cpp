@@ -28,7 +28,7 @@ namespace ostrel::test {
 namespace {
 
 namespace fs = std::filesystem;
-using R = gui::RecipientStatus;
+using R = gui::app::RecipientStatus;
 
 TEST(EmailEndToEnd, AnAccountTypedInTheSmtpWindowCarriesACampaignTypedInTheScreen) {
   SmtpServer server("plain", "shop", "пароль-16");
@@ -43,12 +43,12 @@ TEST(EmailEndToEnd, AnAccountTypedInTheSmtpWindowCarriesACampaignTypedInTheScree
   AppFakes fakes(data);
   FastPacing pacing(0);
   pacing.set_local_time(core::to_local_time(fakes.clock->now()));  // the campaign counts under the app's day
-  gui::AppServices services = fakes.services();
-  services.threads = std::make_shared<gui::SystemThreadSpawner>();
-  gui::ProductEngineDependencies settings;
+  gui::app::AppServices services = fakes.services();
+  services.threads = std::make_shared<gui::app::SystemThreadSpawner>();
+  gui::app::ProductEngineDependencies settings;
   settings.email.pacer = &pacing;
-  services.engines = gui::make_product_run_engines(std::move(settings));
-  auto app = gui::OstrelApp::create(std::move(services));
+  services.engines = gui::app::make_product_run_engines(std::move(settings));
+  auto app = gui::app::OstrelApp::create(std::move(services));
   ASSERT_TRUE(app);
 
   UiDriver ui;
@@ -141,7 +141,7 @@ TEST(EmailEndToEnd, AnAccountTypedInTheSmtpWindowCarriesACampaignTypedInTheScree
   for (const auto& e : fs::directory_iterator(data / "Reports"))
     success_list |= core::path_to_utf8(e.path().filename()).starts_with("Email_Успешно_");
   EXPECT_TRUE(success_list);
-  EXPECT_EQ(gui::today_count(data, gui::RunKind::Email, app->now()), 2u);
+  EXPECT_EQ(gui::app::today_count(data, gui::app::RunKind::Email, app->now()), 2u);
 }
 
 }  // namespace

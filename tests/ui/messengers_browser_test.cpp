@@ -62,7 +62,7 @@ TEST(MessengersBrowserTest, TypedNumberAndMessageReachTheSiteThroughTheStartButt
   std::map<std::string, Lines> received;
   for (const auto& e : whatsapp.site_events("sent")) received[e.value("key", "")].push_back(e.value("text", ""));
   EXPECT_EQ(received, (std::map<std::string, Lines>{{"9000000001", {"Добрый день! 👋"}}}));
-  EXPECT_EQ(app->phone_status, std::vector<gui::RecipientStatus>{gui::RecipientStatus::Sent});
+  EXPECT_EQ(app->phone_status, std::vector<gui::app::RecipientStatus>{gui::app::RecipientStatus::Sent});
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-using R = gui::RecipientStatus;
+using R = gui::app::RecipientStatus;
 
 // The data rows of the report's first sheet (the header left out), as texts.
 std::vector<Lines> report_rows(const fs::path& report) {
@@ -83,7 +83,7 @@ class RunsEndToEnd : public ::testing::Test {
   fs::path data_ = dir_ / "data";
   AppFakes fakes_{data_};
   FastPacing pacing_{20};
-  std::unique_ptr<gui::OstrelApp> app_;
+  std::unique_ptr<gui::app::OstrelApp> app_;
   UiDriver ui_;
 };
 
@@ -127,7 +127,7 @@ TEST_F(RunsEndToEnd, WhatsAppBroadcastTypedInTheMessengersScreen) {
   EXPECT_TRUE(ui_.text("Отказ +7(900)000-00-04: Нет в WhatsApp / неверный номер"));
 
   // The day counter, the report and history.
-  EXPECT_EQ(gui::today_count(data_, gui::RunKind::Broadcast, app_->now()), 2u);
+  EXPECT_EQ(gui::app::today_count(data_, gui::app::RunKind::Broadcast, app_->now()), 2u);
   ASSERT_TRUE(app_->last_report_path);
   const std::vector<Lines> rows = report_rows(*app_->last_report_path);
   ASSERT_EQ(rows.size(), 3u);
@@ -163,13 +163,13 @@ TEST_F(RunsEndToEnd, AvitoRunTypedInTheWebsitesScreen) {
 
   // The ledger grew by the four sellers, and the screen says so.
   EXPECT_EQ(app_->avito_contacted_count, 4u);
-  const core::ContactedLedger ledger = core::ContactedLedger::load(gui::avito_ledger_path(data_));
+  const core::ContactedLedger ledger = core::ContactedLedger::load(gui::app_files::avito_ledger_path(data_));
   EXPECT_EQ(ledger.keys.size(), 4u);
   EXPECT_TRUE(ui_.text("В журнале: 4 продавцов/объявлений"));
   EXPECT_TRUE(journal_has(*app_, "Готово. Отправлено сообщений: 4."));
 
   // The day counter, the report and history.
-  EXPECT_EQ(gui::today_count(data_, gui::RunKind::Avito, app_->now()), 4u);
+  EXPECT_EQ(gui::app::today_count(data_, gui::app::RunKind::Avito, app_->now()), 4u);
   ASSERT_TRUE(app_->last_report_path);
   EXPECT_TRUE(core::path_to_utf8(app_->last_report_path->filename()).starts_with("Авито_"));
   EXPECT_EQ(report_rows(*app_->last_report_path).size(), 4u);

@@ -9,7 +9,7 @@
 #include "os/file_dialogs.h"
 #include "os/shell.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 AppServices AppServices::system(UiContext ui) {
   AppServices services;
@@ -29,4 +29,4 @@ AppServices AppServices::completed() && {
   return std::move(*this);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -17,7 +17,7 @@ class Shell;
 class FileDialogs;
 }  // namespace ostrel::gui::os
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 class BackgroundJobs;
 class Environment;
@@ -44,4 +44,4 @@ struct AppServices {
   AppServices completed() &&;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -4,7 +4,7 @@
 #include "background/selectors_download.h"
 #include "background/update_check.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 class ProductBackgroundJobs final : public BackgroundJobs {
@@ -64,4 +64,4 @@ std::shared_ptr<BackgroundJobs> make_background_jobs(std::shared_ptr<ThreadSpawn
   return std::make_shared<ProductBackgroundJobs>(std::move(threads));
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

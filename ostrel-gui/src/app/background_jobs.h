@@ -12,7 +12,7 @@
 #include "app/ui_context.h"
 #include "core/channel.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 class BackgroundJobs {
  public:
@@ -31,4 +31,4 @@ class BackgroundJobs {
 // The product's jobs, on threads from `threads`.
 std::shared_ptr<BackgroundJobs> make_background_jobs(std::shared_ptr<ThreadSpawner> threads);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

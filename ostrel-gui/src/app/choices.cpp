@@ -1,6 +1,6 @@
 #include "app/choices.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 core::MessengerKind messenger_kind(Messenger messenger) {
   switch (messenger) {
@@ -26,4 +26,4 @@ Messenger messenger_of_kind(core::MessengerKind kind) {
   return Messenger::WhatsApp;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

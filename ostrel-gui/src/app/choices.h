@@ -6,7 +6,7 @@
 
 #include "core/messenger_kind.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // The messenger chosen on the messengers screen.
 enum class Messenger : uint8_t { WhatsApp = 0, Telegram = 1, Max = 2 };
@@ -27,4 +27,4 @@ enum class Platform : uint8_t { Avito, Yula, Drom };
 // The selected tab of the settings window and page.
 enum class SettingsTab : uint8_t { Broadcast = 0, Connection = 1, General = 2 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

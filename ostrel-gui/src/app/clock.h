@@ -3,7 +3,7 @@
 
 #include "core/time_format.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 class Clock {
  public:
@@ -16,4 +16,4 @@ class SystemClock final : public Clock {
   core::SystemTime now() const override { return std::chrono::system_clock::now(); }
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -4,7 +4,7 @@
 
 #include "core/utf8.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 std::optional<std::string> SystemEnvironment::get(std::string_view name) const {
   const char* value = std::getenv(std::string(name).c_str());
@@ -14,4 +14,4 @@ std::optional<std::string> SystemEnvironment::get(std::string_view name) const {
   return text;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

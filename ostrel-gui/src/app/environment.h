@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 class Environment {
  public:
@@ -19,4 +19,4 @@ class SystemEnvironment final : public Environment {
   std::optional<std::string> get(std::string_view name) const override;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -5,7 +5,7 @@
 #include "core/decimal_text.h"
 #include "core/unicode_text.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 // The part after the last ": " of the text, or the whole text.
@@ -71,4 +71,4 @@ std::string journal_file_line(core::SystemTime time, std::string_view line) {
   return fmt::format("{} : {}\n", core::format_local_time(time, "%H:%M:%S"), line);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -11,7 +11,7 @@
 #include "app/choices.h"
 #include "core/time_format.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // A recipient named by a messenger journal line and the status the line gives it.
 struct JournalRecipient {
@@ -43,4 +43,4 @@ std::filesystem::path journal_file_path(const std::filesystem::path& data_dir, c
 // "{%H:%M:%S} : {line}\n"
 std::string journal_file_line(core::SystemTime time, std::string_view line);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

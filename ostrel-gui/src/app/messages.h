@@ -17,7 +17,7 @@
 #include "core/result.h"
 #include "os/child_process.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // A broadcast has ended: the records it brings and, when it broke off, the error's text.
 // A run may end with an error and still bring the records collected before it.
@@ -58,7 +58,7 @@ struct UiMsg {
     std::string text;
   };
   using Finished = BroadcastFinished;
-  using AvitoFinished = gui::AvitoFinished;
+  using AvitoFinished = gui::app::AvitoFinished;
 
   std::variant<Log, Finished, AvitoFinished> value;
 };
@@ -97,4 +97,4 @@ struct DriverSetupMsg {
   std::variant<Ready, Failed, Log> value;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -6,7 +6,7 @@
 
 #include "core/update_info.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 struct UiMsg;
 struct EmailMsg;
@@ -18,4 +18,4 @@ struct EmailFinished;
 // What the update check sends once: a newer version and its download link, or none.
 using UpdateCheckResult = std::optional<core::UpdateInfo>;
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

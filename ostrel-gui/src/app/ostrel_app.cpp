@@ -15,16 +15,16 @@
 #include "core/stale_temporaries.h"
 #include "driver_manager/binaries.h"
 
-template class ostrel::core::Sender<ostrel::gui::UiMsg>;
-template class ostrel::core::Receiver<ostrel::gui::UiMsg>;
-template class ostrel::core::Sender<ostrel::gui::EmailMsg>;
-template class ostrel::core::Receiver<ostrel::gui::EmailMsg>;
-template class ostrel::core::Sender<ostrel::gui::DriverSetupMsg>;
-template class ostrel::core::Receiver<ostrel::gui::DriverSetupMsg>;
-template class ostrel::core::Sender<ostrel::gui::UpdateCheckResult>;
-template class ostrel::core::Receiver<ostrel::gui::UpdateCheckResult>;
+template class ostrel::core::Sender<ostrel::gui::app::UiMsg>;
+template class ostrel::core::Receiver<ostrel::gui::app::UiMsg>;
+template class ostrel::core::Sender<ostrel::gui::app::EmailMsg>;
+template class ostrel::core::Receiver<ostrel::gui::app::EmailMsg>;
+template class ostrel::core::Sender<ostrel::gui::app::DriverSetupMsg>;
+template class ostrel::core::Receiver<ostrel::gui::app::DriverSetupMsg>;
+template class ostrel::core::Sender<ostrel::gui::app::UpdateCheckResult>;
+template class ostrel::core::Receiver<ostrel::gui::app::UpdateCheckResult>;
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 // Whether something stands at the path (its metadata can be read).
@@ -51,7 +51,7 @@ void remove_stale_temporaries(const std::filesystem::path& data_dir) {
   const auto cutoff = std::filesystem::file_time_type::clock::now() - core::kStaleTemporaryAge;
   (void)core::remove_stale_temporaries(data_dir, cutoff);
   for (const std::string_view dir : core::kStandardDirs) (void)core::remove_stale_temporaries(data_dir / dir, cutoff);
-  (void)core::remove_stale_temporaries(email_templates_dir(data_dir), cutoff);
+  (void)core::remove_stale_temporaries(app_files::email_templates_dir(data_dir), cutoff);
   (void)core::remove_stale_temporaries(driver_manager::drivers_dir(data_dir), cutoff);
 }
 
@@ -78,11 +78,11 @@ std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
   app->email_tx = std::move(email_tx);
   app->email_rx = std::move(email_rx);
 
-  app->email_template_names = list_email_templates(app->data_dir);
+  app->email_template_names = app_files::list_email_templates(app->data_dir);
 
   if (app->config.update_selectors) s.jobs->start_selectors_update(app->config.server_url, app->data_dir);
 
-  app->avito_contacted_count = core::ContactedLedger::load(avito_ledger_path(app->data_dir)).keys.size();
+  app->avito_contacted_count = core::ContactedLedger::load(app_files::avito_ledger_path(app->data_dir)).keys.size();
 
   app->avito_limit = app->config.avito_msg_limit != 0 ? app->config.avito_msg_limit : 50;
   app->avito_limit_enabled = app->config.avito_msg_limit != 0;
@@ -113,4 +113,4 @@ void OstrelApp::save_config() {
     last_error = "config.toml: " + st.error().display();
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -11,7 +11,7 @@
 #include "core/unicode_text.h"
 #include "driver_manager/address_rules.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 void OstrelApp::request_start_avito(const UiContext& ui) {
   if (running) return;
@@ -29,7 +29,7 @@ void OstrelApp::request_start_avito(const UiContext& ui) {
 
 void OstrelApp::start_avito(const UiContext& ui) {
   last_error.reset();
-  const core::ContactedLedger ledger = core::ContactedLedger::load(avito_ledger_path(data_dir));
+  const core::ContactedLedger ledger = core::ContactedLedger::load(app_files::avito_ledger_path(data_dir));
   avito_contacted_count = ledger.keys.size();
 
   automation::AvitoParams params;
@@ -50,13 +50,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
 
   begin_run(*this, browser_run_state(*this), params.msg_limit);
 
-  BrowserRunJob job = browser_run_job(*this, ui);
-  start_worker(
-      WorkerHandoff{[job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
-                      run_avito_worker(std::move(job), std::move(params), *engines);
-                    },
-                    [this](std::string why) { (void)ui_tx.send(UiMsg{UiMsg::AvitoFinished::failed(std::move(why))}); }},
-      ui);
+  start_worker(avito_worker(browser_run_job(*this, ui), std::move(params), services_.engines), ui);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -19,7 +19,7 @@
 #include "core/unicode_text.h"
 #include "driver_manager/address_rules.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 constexpr const char* kNoWaitTemplate = "Выберите шаблон .xlsx для режима «Ждать ответа».";
@@ -171,13 +171,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   params.wait_for_reply = wait_for_reply;
   params.messenger = messenger_kind(messenger);
 
-  BrowserRunJob job = browser_run_job(*this, ui);
-  start_worker(
-      WorkerHandoff{[job = std::move(job), params = std::move(params), engines = services_.engines]() mutable {
-                      run_broadcast_worker(std::move(job), std::move(params), *engines);
-                    },
-                    [this](std::string why) { (void)ui_tx.send(UiMsg{UiMsg::Finished::failed(std::move(why))}); }},
-      ui);
+  start_worker(broadcast_worker(browser_run_job(*this, ui), std::move(params), services_.engines), ui);
 }
 
 void OstrelApp::retry_failed(const UiContext& ui) {
@@ -190,4 +184,4 @@ void OstrelApp::retry_failed(const UiContext& ui) {
   request_start_broadcast(ui);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -12,7 +12,7 @@
 #include "core/logging.h"
 #include "core/overloaded.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 using core::Overloaded;
@@ -170,4 +170,4 @@ void OstrelApp::append_log(std::string line) {
   if (journal.size() > kJournalLimit) journal.erase(journal.begin(), journal.begin() + kJournalTrim);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

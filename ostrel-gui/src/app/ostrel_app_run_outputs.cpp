@@ -18,7 +18,7 @@
 #include "core/version.h"
 #include "os/shell.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 constexpr const char* kExcludedWord = "Исключён";
@@ -110,7 +110,7 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   take_run_records(records.size(), sent);
 
   // The loop saved each seller as it wrote; adding the run's keys again only mends a save it lost.
-  core::ContactedLedger ledger = core::ContactedLedger::load(avito_ledger_path(data_dir));
+  core::ContactedLedger ledger = core::ContactedLedger::load(app_files::avito_ledger_path(data_dir));
   ledger.extend_and_save(std::move(finished.keys));
   avito_contacted_count = ledger.keys.size();
 
@@ -135,17 +135,19 @@ void OstrelApp::finish_email(EmailFinished finished) {
   for (const core::DeliveryRecord& r : records)
     if (!r.sent) failed_emails.push_back(r.phone);
 
-  (void)push_history_entry(
-      email_history_path(data_dir),
-      make_history_entry(end->at, kEmailHistoryLabel, records.size(), end->sent, end->not_sent, end->paths.report));
+  (void)app_files::push_history_entry(
+      app_files::email_history_path(data_dir),
+      app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, records.size(), end->sent, end->not_sent,
+                                    end->paths.report));
   append_log(fmt::format("Сохранено: {}", core::path_display(end->paths.report)));
   announce_run_end(end->paths.report, end->sent, end->not_sent);
 }
 
 void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent, uint64_t failed) {
-  (void)push_history_entry(
-      history_path(data_dir),
-      make_history_entry(now(), history_channel_label(messenger_kind(messenger)), total, sent, failed, report_path));
+  (void)app_files::push_history_entry(
+      app_files::history_path(data_dir),
+      app_files::make_history_entry(now(), app_files::history_channel_label(messenger_kind(messenger)), total, sent,
+                                    failed, report_path));
 }
 
 void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {
@@ -157,4 +159,4 @@ void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {
                                   body] { shell->notify(title, body); });
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

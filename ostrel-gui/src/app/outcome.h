@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 struct Outcome {
   std::optional<std::string> error;
@@ -16,4 +16,4 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -6,7 +6,7 @@
 
 #include "app/ostrel_app.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 struct SampleRow {
@@ -153,4 +153,4 @@ void apply_presentation_switches(OstrelApp& app, const Environment& environment)
   if (const auto value = environment.get("QX_SECTION")) app.section = section_of(*value);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

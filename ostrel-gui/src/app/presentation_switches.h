@@ -8,7 +8,7 @@
 
 #include "app/environment.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 class OstrelApp;
 
@@ -20,4 +20,4 @@ std::string fill_sample_phone(size_t index);
 // QX_SECTION, in that order.
 void apply_presentation_switches(OstrelApp& app, const Environment& environment);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

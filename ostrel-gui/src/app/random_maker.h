@@ -7,7 +7,7 @@
 
 #include "core/random_source.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 class RandomMaker {
  public:
@@ -20,4 +20,4 @@ class RandomMaker {
   Make make_;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

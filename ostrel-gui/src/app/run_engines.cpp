@@ -3,7 +3,7 @@
 #include "automation/run_entry.h"
 #include "email_send/smtp_test.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 class ProductRunEngines final : public RunEngines {
@@ -51,4 +51,4 @@ std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineDependencies s
   return std::make_shared<ProductRunEngines>(std::move(settings));
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

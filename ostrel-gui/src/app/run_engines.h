@@ -24,7 +24,7 @@
 #include "email_send/smtp_transport.h"
 #include "os/child_process.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 class RunEngines {
  public:
@@ -63,4 +63,4 @@ struct ProductEngineDependencies {
 
 std::shared_ptr<RunEngines> make_product_run_engines(ProductEngineDependencies settings = {});
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -2,7 +2,7 @@
 
 #include "core/unicode_text.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 std::string run_stamp(core::SystemTime at) { return core::format_local_time(at, "%d_%m_%Y_%H_%M_"); }
 
@@ -19,4 +19,4 @@ std::optional<std::filesystem::path> browser_profile_dir(const core::AppConfig& 
   return data_dir / "BrowserProfile" / (use_chrome ? "Chrome" : "Firefox");
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -8,7 +8,7 @@
 #include "core/config.h"
 #include "core/time_format.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // The stamp in the names of the files an engine writes during a run: "%d_%m_%Y_%H_%M_".
 std::string run_stamp(core::SystemTime at);
@@ -20,4 +20,4 @@ std::optional<std::string> run_proxy(bool enabled, const std::string& text);
 std::optional<std::filesystem::path> browser_profile_dir(const core::AppConfig& config,
                                                          const std::filesystem::path& data_dir, bool use_chrome);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -7,7 +7,7 @@
 #include "core/daily.h"
 #include "core/fs_path.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 bool taken(const std::filesystem::path& path) {
@@ -39,4 +39,4 @@ RunOutputPaths end_of_run_paths(const std::filesystem::path& data_dir, RunKind k
   return paths;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -9,7 +9,7 @@
 #include "core/send_tally.h"
 #include "core/time_format.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // The three kinds of run and the names of what each leaves in the data folder.
 enum class RunKind { Broadcast, Avito, Email };
@@ -57,4 +57,4 @@ struct DeliveryRunEnd {
   RunOutputPaths paths;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

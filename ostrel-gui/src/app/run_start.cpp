@@ -2,7 +2,15 @@
 
 #include "app/run_inputs.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
+namespace {
+
+template <class Msg>
+RunJob<Msg> run_job(OstrelApp& app, const RunState& state, core::Sender<Msg> tx, const UiContext& ui) {
+  return {std::move(tx), ui, app.data_dir, state.stop, state.pause, run_stamp(app.now())};
+}
+
+}  // namespace
 
 RunState browser_run_state(OstrelApp& app) {
   return {app.running,        app.stop_flag,      app.pause_flag,      app.progress_current,
@@ -26,9 +34,11 @@ void begin_run(OstrelApp& app, const RunState& state, uint64_t total) {
 }
 
 BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui) {
-  return BrowserRunJob{
-      app.ui_tx,           ui, app.config.auto_manage_webdriver, app.data_dir, app.stop_flag, app.pause_flag,
-      run_stamp(app.now())};
+  return BrowserRunJob{run_job(app, browser_run_state(app), app.ui_tx, ui), app.config.auto_manage_webdriver};
 }
 
-}  // namespace ostrel::gui
+EmailRunJob email_run_job(OstrelApp& app, const UiContext& ui) {
+  return run_job(app, email_run_state(app), app.email_tx, ui);
+}
+
+}  // namespace ostrel::gui::app

@@ -7,7 +7,7 @@
 #include "app/ostrel_app.h"
 #include "app/run_workers.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // The state one kind of run keeps in OstrelApp: the messenger and Avito runs share one, the
 // e-mail runs have their own.
@@ -29,7 +29,9 @@ RunState email_run_state(OstrelApp& app);
 // the progress at 0 of `total`.
 void begin_run(OstrelApp& app, const RunState& state, uint64_t total);
 
-// The job of a messenger or Avito worker, its run stamped with the application's clock.
+// The job of a messenger or Avito worker and of an e-mail campaign: the run's channel and
+// flags, its run stamped with the application's clock.
 BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui);
+EmailRunJob email_run_job(OstrelApp& app, const UiContext& ui);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

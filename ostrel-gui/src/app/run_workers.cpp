@@ -5,12 +5,13 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 #include "app/worker_sinks.h"
 #include "core/utf8.h"
 #include "driver_manager/address_rules.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -34,17 +35,24 @@ std::string thrown_text() {
   }
 }
 
-// Runs the body and sends its final message, or the failure made from what it threw.
-template <class Msg, class Final, class Body, class Failed>
-void with_one_final(const core::Sender<Msg>& tx, const UiContext& ui, Body&& body, Failed&& failed) {
-  std::optional<Final> final;
-  try {
-    final.emplace(body());
-  } catch (...) {
-    final.emplace(failed(thrown_text()));
-  }
-  (void)tx.send(Msg{std::move(*final)});
-  ui.request_repaint();
+// The hand-off of a worker whose body returns its final message: on its thread the body, or
+// the failure made from what it threw; without a thread, the failure made from the reason.
+template <class Msg, class Job, class Body, class Failed>
+WorkerHandoff one_final_handoff(Job job, std::shared_ptr<RunEngines> engines, Body body, Failed failed) {
+  using Final = std::invoke_result_t<Failed, std::string>;
+  core::Sender<Msg> tx = job.tx;
+  return WorkerHandoff{
+      [job = std::move(job), engines = std::move(engines), body = std::move(body), failed]() mutable {
+        std::optional<Final> final;
+        try {
+          final.emplace(body(job, *engines));
+        } catch (...) {
+          final.emplace(failed(thrown_text()));
+        }
+        (void)job.tx.send(Msg{std::move(*final)});
+        job.ui.request_repaint();
+      },
+      [tx = std::move(tx), failed](std::string why) { (void)tx.send(Msg{failed(std::move(why))}); }};
 }
 
 void log_line(const BrowserRunJob& job, std::string line) {
@@ -76,6 +84,34 @@ std::optional<std::string> prepare_local_driver(const BrowserRunJob& job, std::s
   return std::nullopt;
 }
 
+// The driver step of a browser run: its journal prefix, whether /status is reported, and the
+// run's failure text around the provisioning error.
+struct DriverStep {
+  const char* log_prefix;
+  bool report_status;
+  const char* failed;
+};
+
+// The broadcast reports /status; the Avito run asks it only to wake the driver.
+constexpr DriverStep kBroadcastDriver{"[перед рассылкой] ", true, kBroadcastDriverFailed};
+constexpr DriverStep kAvitoDriver{"[драйвер] ", false, kAvitoDriverFailed};
+
+// A messenger or Avito worker: the driver prepared, then the engine's run as its final message.
+template <class Final, class Params, class Run>
+WorkerHandoff browser_worker(BrowserRunJob job, Params params, std::shared_ptr<RunEngines> engines, DriverStep driver,
+                             Run run) {
+  return one_final_handoff<UiMsg>(
+      std::move(job), std::move(engines),
+      [params = std::move(params), driver, run](const BrowserRunJob& job, RunEngines& engines) -> Final {
+        if (auto failure = prepare_local_driver(job, params.webdriver_url, params.use_firefox, driver.log_prefix,
+                                                driver.report_status, engines))
+          return Final::failed(fmt::format(fmt::runtime(driver.failed), *failure));
+        return finished_message((engines.*run)(make_journal_sink(job.tx, job.ui), params, *job.stop, *job.pause,
+                                                job.data_dir, job.run_stamp));
+      },
+      Final::failed);
+}
+
 }  // namespace
 
 UiMsg::Finished finished_message(automation::BroadcastResult run) {
@@ -90,54 +126,36 @@ UiMsg::AvitoFinished finished_message(automation::AvitoRunResult run) {
   return {std::move(run.records), std::move(run.new_keys), std::move(error)};
 }
 
-void run_broadcast_worker(BrowserRunJob job, automation::BroadcastParams params, RunEngines& engines) {
-  with_one_final<UiMsg, UiMsg::Finished>(
-      job.tx, job.ui,
-      [&]() -> UiMsg::Finished {
-        if (auto failure = prepare_local_driver(job, params.webdriver_url, params.use_firefox, "[перед рассылкой] ",
-                                                true, engines))
-          return UiMsg::Finished::failed(fmt::format(fmt::runtime(kBroadcastDriverFailed), *failure));
-        automation::BroadcastResult result = engines.run_broadcast(make_journal_sink(job.tx, job.ui), params, *job.stop,
-                                                                   *job.pause, job.data_dir, job.run_stamp);
-        return finished_message(std::move(result));
-      },
-      UiMsg::Finished::failed);
+WorkerHandoff broadcast_worker(BrowserRunJob job, automation::BroadcastParams params,
+                               std::shared_ptr<RunEngines> engines) {
+  return browser_worker<UiMsg::Finished>(std::move(job), std::move(params), std::move(engines), kBroadcastDriver,
+                                         &RunEngines::run_broadcast);
 }
 
-void run_avito_worker(BrowserRunJob job, automation::AvitoParams params, RunEngines& engines) {
-  with_one_final<UiMsg, UiMsg::AvitoFinished>(
-      job.tx, job.ui,
-      [&]() -> UiMsg::AvitoFinished {
-        // The Avito run asks /status only to wake the driver; its answer is not reported.
-        if (auto failure =
-                prepare_local_driver(job, params.webdriver_url, params.use_firefox, "[драйвер] ", false, engines))
-          return UiMsg::AvitoFinished::failed(fmt::format(fmt::runtime(kAvitoDriverFailed), *failure));
-        automation::AvitoResult result = engines.run_avito(make_journal_sink(job.tx, job.ui), params, *job.stop,
-                                                           *job.pause, job.data_dir, job.run_stamp);
-        return finished_message(std::move(result));
-      },
-      UiMsg::AvitoFinished::failed);
+WorkerHandoff avito_worker(BrowserRunJob job, automation::AvitoParams params, std::shared_ptr<RunEngines> engines) {
+  return browser_worker<UiMsg::AvitoFinished>(std::move(job), std::move(params), std::move(engines), kAvitoDriver,
+                                              &RunEngines::run_avito);
 }
 
-void run_email_worker(EmailRunJob job, RunEngines& engines) {
-  with_one_final<EmailMsg, EmailMsg::Finished>(
-      job.tx, job.ui,
-      [&]() -> EmailMsg::Finished {
+WorkerHandoff email_worker(EmailRunJob job, email_send::EmailParams params, std::shared_ptr<RunEngines> engines) {
+  return one_final_handoff<EmailMsg>(
+      std::move(job), std::move(engines),
+      [params = std::move(params)](const EmailRunJob& job, RunEngines& engines) -> EmailMsg::Finished {
         const email_send::EmailEventSink sink = make_email_event_sink(job.tx, job.ui);
         return EmailMsg::Finished::of(
-            engines.run_email_campaign(sink, job.params, *job.stop, *job.pause, job.data_dir, job.run_stamp));
+            engines.run_email_campaign(sink, params, *job.stop, *job.pause, job.data_dir, job.run_stamp));
       },
       EmailMsg::Finished::failed);
 }
 
-void run_smtp_test_worker(SmtpTestJob job, RunEngines& engines) {
-  with_one_final<EmailMsg, EmailMsg::SmtpTestResult>(
-      job.tx, job.ui,
-      [&]() -> EmailMsg::SmtpTestResult {
+WorkerHandoff smtp_test_worker(SmtpTestJob job, std::shared_ptr<RunEngines> engines) {
+  return one_final_handoff<EmailMsg>(
+      std::move(job), std::move(engines),
+      [](const SmtpTestJob& job, RunEngines& engines) -> EmailMsg::SmtpTestResult {
         const core::Status sent = engines.smtp_test(job.account, job.to, job.subject, job.html, job.date);
         return {sent.ok() ? Outcome::success() : Outcome::failure(sent.error().display())};
       },
       [](std::string text) { return EmailMsg::SmtpTestResult{Outcome::failure(std::move(text))}; });
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

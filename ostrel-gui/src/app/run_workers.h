@@ -18,7 +18,7 @@
 #include "email_send/email_params.h"
 #include "email_send/smtp_config.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // A worker for OstrelApp::start_worker: the job for its thread, and what ends the run with
 // one final message when no thread can be had.
@@ -27,26 +27,23 @@ struct WorkerHandoff {
   std::function<void(std::string)> refused;
 };
 
-// What a messenger or Avito worker owns besides its parameters.
-struct BrowserRunJob {
-  core::Sender<UiMsg> tx;
+// What every run worker owns besides its parameters.
+template <class Msg>
+struct RunJob {
+  core::Sender<Msg> tx;
   UiContext ui;
-  bool auto_manage_webdriver = false;
   std::filesystem::path data_dir;
   SharedFlag stop;
   SharedFlag pause;
   std::string run_stamp;
 };
 
-struct EmailRunJob {
-  core::Sender<EmailMsg> tx;
-  UiContext ui;
-  email_send::EmailParams params;
-  std::filesystem::path data_dir;
-  SharedFlag stop;
-  SharedFlag pause;
-  std::string run_stamp;
+// A messenger or Avito worker also provisions the driver when that is on.
+struct BrowserRunJob : RunJob<UiMsg> {
+  bool auto_manage_webdriver = false;
 };
+
+using EmailRunJob = RunJob<EmailMsg>;
 
 struct SmtpTestJob {
   core::Sender<EmailMsg> tx;
@@ -63,13 +60,16 @@ struct SmtpTestJob {
 UiMsg::Finished finished_message(automation::BroadcastResult run);
 UiMsg::AvitoFinished finished_message(automation::AvitoRunResult run);
 
+// The workers. Each hand-off's job ends with exactly one final message, also when something
+// inside throws; when no thread can be had, the same final message carries the reason.
 // Provisioning and /status on local URLs, then the engine; one UiMsg::Finished.
-void run_broadcast_worker(BrowserRunJob job, automation::BroadcastParams params, RunEngines& engines);
+WorkerHandoff broadcast_worker(BrowserRunJob job, automation::BroadcastParams params,
+                               std::shared_ptr<RunEngines> engines);
 // As the broadcast worker with its own driver prefix and a silent /status; one UiMsg::AvitoFinished.
-void run_avito_worker(BrowserRunJob job, automation::AvitoParams params, RunEngines& engines);
+WorkerHandoff avito_worker(BrowserRunJob job, automation::AvitoParams params, std::shared_ptr<RunEngines> engines);
 // The campaign; one EmailMsg::Finished.
-void run_email_worker(EmailRunJob job, RunEngines& engines);
+WorkerHandoff email_worker(EmailRunJob job, email_send::EmailParams params, std::shared_ptr<RunEngines> engines);
 // The test letter; one EmailMsg::SmtpTestResult.
-void run_smtp_test_worker(SmtpTestJob job, RunEngines& engines);
+WorkerHandoff smtp_test_worker(SmtpTestJob job, std::shared_ptr<RunEngines> engines);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <memory>
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 using SharedFlag = std::shared_ptr<std::atomic<bool>>;
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

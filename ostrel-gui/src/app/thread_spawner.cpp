@@ -4,7 +4,7 @@
 #include <system_error>
 #include <thread>
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 core::Status SystemThreadSpawner::spawn(std::function<void()> job) {
   try {
@@ -15,4 +15,4 @@ core::Status SystemThreadSpawner::spawn(std::function<void()> job) {
   return {};
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -5,7 +5,7 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 class ThreadSpawner {
  public:
@@ -21,4 +21,4 @@ class SystemThreadSpawner final : public ThreadSpawner {
   core::Status spawn(std::function<void()> job) override;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // What the window runner (or a test) does with repaint requests. Implementations must be
 // callable from any thread.
@@ -36,4 +36,4 @@ class UiContext {
   std::shared_ptr<RepaintTarget> target_;
 };
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

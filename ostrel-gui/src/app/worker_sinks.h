@@ -13,7 +13,7 @@
 #include "driver_manager/process.h"
 #include "email_send/campaign.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 
 // The journal of a messenger or Avito run: every line as UiMsg::Log, unchanged.
 automation::JournalSink make_journal_sink(core::Sender<UiMsg> tx, UiContext ui);
@@ -24,4 +24,4 @@ driver_manager::DriverLogSink make_driver_log_sink(core::Sender<UiMsg> tx, UiCon
 // Campaign events: EmailMsg::Status when the event carries one, then EmailMsg::Log.
 email_send::EmailEventSink make_email_event_sink(core::Sender<EmailMsg> tx, UiContext ui);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app

@@ -1,7 +1,7 @@
 // The user-facing texts of the application's own files, pages and example workbooks.
 #pragma once
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 
 inline constexpr const char* kCampaignUnreadable = "Не удалось прочитать файл кампании.";
 inline constexpr const char* kCampaignLoaded = "Кампания загружена: {}";
@@ -14,4 +14,4 @@ inline constexpr const char* kExampleOpenFailed = "Не удалось откр�
 inline constexpr const char* kAvitoLedgerCleared = "Авито: журнал «уже писали» очищен.";
 inline constexpr const char* kAvitoLedgerClearFailed = "Авито: не удалось очистить журнал «уже писали»: {}";
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

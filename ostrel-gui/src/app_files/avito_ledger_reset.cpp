@@ -7,7 +7,7 @@
 #include "core/file_io.h"
 #include "core/send_tally.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 
 std::filesystem::path avito_ledger_path(const std::filesystem::path& data_dir) {
   return core::contacted_ledger_path(data_dir);
@@ -26,4 +26,4 @@ core::Status clear_avito_ledger(const std::filesystem::path& data_dir) {
   return core::ok_status();
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

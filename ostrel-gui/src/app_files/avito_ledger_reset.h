@@ -5,7 +5,7 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 
 // data folder/Avito/contacted.json
 std::filesystem::path avito_ledger_path(const std::filesystem::path& data_dir);
@@ -15,4 +15,4 @@ std::filesystem::path avito_ledger_path(const std::filesystem::path& data_dir);
 // on disk then stays as it was.
 core::Status clear_avito_ledger(const std::filesystem::path& data_dir);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

@@ -7,7 +7,7 @@
 #include "core/file_io.h"
 #include "core/json_strict.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 
 std::string_view campaign_messenger_value(core::MessengerKind messenger) {
   switch (messenger) {
@@ -75,4 +75,4 @@ core::Status save_campaign_file(const std::filesystem::path& path, const Campaig
   return core::ok_status();
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

@@ -9,7 +9,7 @@
 #include "automation/run_params.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 
 struct Campaign {
   std::vector<std::string> phones;
@@ -40,4 +40,4 @@ core::Result<Campaign> load_campaign_file(const std::filesystem::path& path);
 // system's text.
 core::Status save_campaign_file(const std::filesystem::path& path, const Campaign& campaign);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

@@ -1,6 +1,6 @@
 #include "app_files/email_templates.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 namespace {
 
 constexpr const char* kPromoHtml = R"(<!DOCTYPE html>
@@ -90,4 +90,4 @@ const std::vector<EmailTemplate>& email_starter_templates() {
   return starters;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

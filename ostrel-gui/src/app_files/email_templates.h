@@ -10,7 +10,7 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 
 struct EmailTemplate {
   std::string name;
@@ -49,4 +49,4 @@ std::optional<EmailTemplate> load_email_template(const std::filesystem::path& da
 core::Result<bool> save_email_template(const std::filesystem::path& data_dir, std::string_view name,
                                        std::string_view subject, std::string_view html);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

@@ -6,7 +6,7 @@
 #include "core/fs_path.h"
 #include "core/template.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 namespace {
 
 core::Error with_text(core::Error e, const char* pattern) {
@@ -37,4 +37,4 @@ core::Status open_example_workbook(const std::filesystem::path& data_dir, Exampl
   return core::ok_status();
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

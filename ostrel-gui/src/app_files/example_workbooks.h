@@ -6,7 +6,7 @@
 #include "core/result.h"
 #include "os/shell.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 
 enum class ExampleWorkbook { Broadcast, WaitForReply };
 
@@ -21,4 +21,4 @@ core::Result<std::filesystem::path> write_example_workbook(const std::filesystem
 // kExampleCreateFailed or kExampleOpenFailed with the cause.
 core::Status open_example_workbook(const std::filesystem::path& data_dir, ExampleWorkbook kind, os::Shell& shell);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

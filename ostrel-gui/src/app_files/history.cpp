@@ -11,7 +11,7 @@
 #include "core/json_strict.h"
 #include "core/time_format.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -139,4 +139,4 @@ std::optional<std::filesystem::path> history_report_file(std::string_view report
   return file;
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

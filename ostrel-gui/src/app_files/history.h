@@ -13,7 +13,7 @@
 #include "core/messenger_kind.h"
 #include "core/result.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 
 inline constexpr size_t kHistoryLimit = 100;
 
@@ -61,4 +61,4 @@ std::vector<HistoryEntry> load_history_file(const std::filesystem::path& path);
 // first kept beside it as <name>.bak. The error is the write's; callers may ignore it.
 core::Status push_history_entry(const std::filesystem::path& path, HistoryEntry entry);
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

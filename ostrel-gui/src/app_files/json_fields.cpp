@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace ostrel::gui::json_fields {
+namespace ostrel::gui::app_files::json_fields {
 namespace {
 
 core::Error wrong_type(std::string_view key, const Json& value, std::string_view wanted) {
@@ -51,4 +51,4 @@ core::Result<std::optional<std::vector<std::string>>> texts(const Json& object, 
   return std::optional<std::vector<std::string>>(std::move(out));
 }
 
-}  // namespace ostrel::gui::json_fields
+}  // namespace ostrel::gui::app_files::json_fields

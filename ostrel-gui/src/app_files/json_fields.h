@@ -11,7 +11,7 @@
 
 #include "core/result.h"
 
-namespace ostrel::gui::json_fields {
+namespace ostrel::gui::app_files::json_fields {
 
 using Json = nlohmann::ordered_json;
 
@@ -22,4 +22,4 @@ core::Result<std::optional<bool>> boolean(const Json& object, std::string_view k
 core::Result<std::optional<uint64_t>> unsigned64(const Json& object, std::string_view key);
 core::Result<std::optional<std::vector<std::string>>> texts(const Json& object, std::string_view key);
 
-}  // namespace ostrel::gui::json_fields
+}  // namespace ostrel::gui::app_files::json_fields

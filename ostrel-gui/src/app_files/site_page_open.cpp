@@ -5,7 +5,7 @@
 #include "app_files/app_file_texts.h"
 #include "app_files/site_pages.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 namespace {
 
 core::Status opened_or(core::Status opened, const char* pattern) {
@@ -24,4 +24,4 @@ core::Status open_recommendations(std::string_view server_url, os::Shell& shell)
   return opened_or(shell.open(recommendations_page_url(server_url)), kRecommendationsOpenFailed);
 }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

@@ -1,6 +1,6 @@
 #include "app_files/site_pages.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 
 std::string site_base(std::string_view server_url) {
   std::string_view root = server_url.substr(0, server_url.find("/api/"));
@@ -13,4 +13,4 @@ std::string recommendations_page_url(std::string_view server_url) { return site_
 std::string version_document_url(std::string_view server_url) { return site_base(server_url) + "/api/version.json"; }
 std::string selectors_file_url(std::string_view server_url) { return site_base(server_url) + "/api/selectors.json"; }
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::gui {
+namespace ostrel::gui::app_files {
 
 // The text before the first "/api/" (all of it when there is none), trailing "/" removed;
 // may be empty.
@@ -15,4 +15,4 @@ std::string recommendations_page_url(std::string_view server_url);  // {root}/re
 std::string version_document_url(std::string_view server_url);      // {root}/api/version.json
 std::string selectors_file_url(std::string_view server_url);        // {root}/api/selectors.json
 
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app_files

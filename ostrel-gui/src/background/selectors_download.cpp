@@ -24,7 +24,7 @@ SelectorsDownloadOutcome download_once(std::string_view server_url, const std::f
 
   net::HttpRequestOptions request;
   request.max_body_bytes = kSelectorsMaxBytes;
-  auto response = client->get(selectors_file_url(server_url), request);
+  auto response = client->get(app_files::selectors_file_url(server_url), request);
   if (!response) return kept(response.error().full());
   if (!response->is_success()) return kept(net::http_status_text(response->status));
   if (response->body_too_large) return kept("selectors.json: " + core::json_too_large_text(kSelectorsMaxBytes));

@@ -98,7 +98,7 @@ std::optional<core::UpdateInfo> check_once(std::string_view server_url, const Ba
   if (!client) return std::nullopt;
   net::HttpRequestOptions request;
   request.max_body_bytes = kVersionDocumentMaxBytes;
-  auto response = client->get(version_document_url(server_url), request);
+  auto response = client->get(app_files::version_document_url(server_url), request);
   if (!response || !response->is_success() || response->body_error) return std::nullopt;
   return read_version_document(response->body);
 }

@@ -48,8 +48,8 @@ std::optional<std::filesystem::path> ScriptedFileDialogs::save_file(std::string_
 AppFakes::AppFakes(std::filesystem::path dir)
     : data_dir(std::move(dir)), clock(std::make_shared<FakeClock>(local_moment(2025, 6, 14, 10, 30, 15))) {}
 
-gui::AppServices AppFakes::services() {
-  gui::AppServices s;
+gui::app::AppServices AppFakes::services() {
+  gui::app::AppServices s;
   s.ui = ui;
   s.data_dir = data_dir;
   s.clock = clock;
@@ -61,7 +61,7 @@ gui::AppServices AppFakes::services() {
   s.engines = engines;
   if (random) {
     // Every launch draws from the test's one source, so scripted draws run on across launches.
-    s.make_random = std::make_shared<gui::RandomMaker>([random = random]() -> std::unique_ptr<core::RandomSource> {
+    s.make_random = std::make_shared<gui::app::RandomMaker>([random = random]() -> std::unique_ptr<core::RandomSource> {
       struct Borrowed final : core::RandomSource {
         std::shared_ptr<core::RandomSource> source;
         uint64_t below(uint64_t n) override { return source->below(n); }
@@ -74,7 +74,7 @@ gui::AppServices AppFakes::services() {
   return s;
 }
 
-std::unique_ptr<gui::OstrelApp> AppFakes::create() { return gui::OstrelApp::create(services()); }
+std::unique_ptr<gui::app::OstrelApp> AppFakes::create() { return gui::app::OstrelApp::create(services()); }
 
 void write_config(const std::filesystem::path& data_dir, const core::AppConfig& config) {
   std::filesystem::create_directories(data_dir);

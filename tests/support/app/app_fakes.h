@@ -31,7 +31,7 @@ namespace ostrel::test {
 // A moment given by its local calendar fields (whatever the machine's time zone).
 core::SystemTime local_moment(int year, int month, int day, int hour, int minute, int second = 0);
 
-class FakeClock final : public gui::Clock {
+class FakeClock final : public gui::app::Clock {
  public:
   explicit FakeClock(core::SystemTime t) : now_(t) {}
   core::SystemTime now() const override { return now_; }
@@ -44,7 +44,7 @@ class FakeClock final : public gui::Clock {
 
 // Keeps the jobs instead of starting threads; run() runs them on the calling thread. With
 // `refuse` set, every spawn fails as a system without threads would.
-class RecordedThreads final : public gui::ThreadSpawner {
+class RecordedThreads final : public gui::app::ThreadSpawner {
  public:
   core::Status spawn(std::function<void()> job) override {
     if (refuse) return core::make_error("не удалось создать поток: Resource temporarily unavailable");
@@ -80,7 +80,7 @@ class RecordingShell final : public gui::os::Shell {
   bool fail_open = false;
 };
 
-class MapEnvironment final : public gui::Environment {
+class MapEnvironment final : public gui::app::Environment {
  public:
   std::optional<std::string> get(std::string_view name) const override {
     const auto it = values.find(std::string(name));
@@ -91,30 +91,31 @@ class MapEnvironment final : public gui::Environment {
 };
 
 // Keeps what the jobs were handed, so a test can answer through their channels.
-class RecordingJobs final : public gui::BackgroundJobs {
+class RecordingJobs final : public gui::app::BackgroundJobs {
  public:
   struct Selectors {
     std::string server_url;
     std::filesystem::path data_dir;
   };
   struct Bootstrap {
-    core::Sender<gui::DriverSetupMsg> tx;
+    core::Sender<gui::app::DriverSetupMsg> tx;
     std::filesystem::path data_dir;
     std::string webdriver_url;
     bool use_chrome = false;
   };
   struct UpdateCheck {
-    core::Sender<gui::UpdateCheckResult> tx;
+    core::Sender<gui::app::UpdateCheckResult> tx;
     std::string server_url;
   };
   void start_selectors_update(std::string server_url, std::filesystem::path data_dir) override {
     selectors.push_back({std::move(server_url), std::move(data_dir)});
   }
-  void start_driver_bootstrap(core::Sender<gui::DriverSetupMsg> tx, std::filesystem::path data_dir,
-                              std::string webdriver_url, bool use_chrome, gui::UiContext) override {
+  void start_driver_bootstrap(core::Sender<gui::app::DriverSetupMsg> tx, std::filesystem::path data_dir,
+                              std::string webdriver_url, bool use_chrome, gui::app::UiContext) override {
     bootstraps.push_back({std::move(tx), std::move(data_dir), std::move(webdriver_url), use_chrome});
   }
-  void start_update_check(core::Sender<gui::UpdateCheckResult> tx, std::string server_url, gui::UiContext) override {
+  void start_update_check(core::Sender<gui::app::UpdateCheckResult> tx, std::string server_url,
+                          gui::app::UiContext) override {
     update_checks.push_back({std::move(tx), std::move(server_url)});
   }
   std::vector<Selectors> selectors;
@@ -124,7 +125,7 @@ class RecordingJobs final : public gui::BackgroundJobs {
 
 // Engines that record what the workers hand them and answer as the test sets. Every call is
 // also noted in `calls`, in order ("driver", "sleep 800", "status", "broadcast", ...).
-class FakeEngines final : public gui::RunEngines {
+class FakeEngines final : public gui::app::RunEngines {
  public:
   FakeEngines() {
     pacer.on_sleep = [this](std::chrono::milliseconds d) { calls.push_back("sleep " + std::to_string(d.count())); };
@@ -189,7 +190,7 @@ class FakeEngines final : public gui::RunEngines {
   void saw(const std::atomic<bool>& stop, const std::atomic<bool>& pause, const std::filesystem::path& data_dir);
 };
 
-class CountingRepaints final : public gui::RepaintTarget {
+class CountingRepaints final : public gui::app::RepaintTarget {
  public:
   void request_repaint() override { ++now; }
   void request_repaint_after(std::chrono::milliseconds delay) override { delays.push_back(delay); }
@@ -226,8 +227,8 @@ struct AppFakes {
   explicit AppFakes(std::filesystem::path data_dir);
 
   // The state built with these services (settings from data_dir/config.toml).
-  std::unique_ptr<gui::OstrelApp> create();
-  gui::AppServices services();
+  std::unique_ptr<gui::app::OstrelApp> create();
+  gui::app::AppServices services();
 
   std::filesystem::path data_dir;
   std::shared_ptr<FakeClock> clock;
@@ -239,7 +240,7 @@ struct AppFakes {
   std::shared_ptr<FakeEngines> engines = std::make_shared<FakeEngines>();
   std::shared_ptr<core::RandomSource> random;  // none: the system's; shared by every launch
   std::shared_ptr<CountingRepaints> repaints = std::make_shared<CountingRepaints>();
-  gui::UiContext ui{repaints};
+  gui::app::UiContext ui{repaints};
 };
 
 // Writes config.toml for the settings (the background jobs switched off unless asked).

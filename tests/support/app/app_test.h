@@ -24,7 +24,7 @@ class AppTest : public ::testing::Test {
 
   TempDir dir_;
   AppFakes fakes_{dir_ / "data"};
-  std::unique_ptr<gui::OstrelApp> app_;
+  std::unique_ptr<gui::app::OstrelApp> app_;
 };
 
 }  // namespace ostrel::test

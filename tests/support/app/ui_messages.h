@@ -12,14 +12,14 @@ namespace ostrel::test {
 
 struct SentToUi {
   std::vector<std::string> logs;                 // UiMsg::Log texts, in order
-  std::vector<gui::UiMsg::Finished> finished;    // UiMsg::Finished, in order
-  std::vector<gui::UiMsg::AvitoFinished> avito;  // UiMsg::AvitoFinished, in order
+  std::vector<gui::app::UiMsg::Finished> finished;    // UiMsg::Finished, in order
+  std::vector<gui::app::UiMsg::AvitoFinished> avito;  // UiMsg::AvitoFinished, in order
   bool final_is_last = false;                    // the last message taken is a final one
 
   size_t finals() const { return finished.size() + avito.size(); }
 };
 
 // Takes everything waiting on the channel.
-SentToUi take_sent(core::Receiver<gui::UiMsg>& rx);
+SentToUi take_sent(core::Receiver<gui::app::UiMsg>& rx);
 
 }  // namespace ostrel::test

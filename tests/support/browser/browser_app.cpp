@@ -20,17 +20,17 @@ void write_browser_broadcast_config(const BrowserHarness& harness, const std::fi
   write_config(data_dir, config);
 }
 
-std::unique_ptr<gui::OstrelApp> create_browser_broadcast_app(AppFakes& fakes, const PageServer& site,
+std::unique_ptr<gui::app::OstrelApp> create_browser_broadcast_app(AppFakes& fakes, const PageServer& site,
                                                              FastPacing& pacing) {
-  gui::ProductEngineDependencies engine_settings;
+  gui::app::ProductEngineDependencies engine_settings;
   engine_settings.browser.pacing = &pacing;
   engine_settings.browser.sites = gui::automation::MessengerSites{site.url(""), site.url(""), site.url("")};
   // Provisioning must find the port taken; any download would go nowhere.
   engine_settings.driver.hosts = gui::driver_manager::DriverHosts::at_origin("https://127.0.0.1:9", {});
-  gui::AppServices services = fakes.services();
-  services.threads = std::make_shared<gui::SystemThreadSpawner>();
-  services.engines = gui::make_product_run_engines(engine_settings);
-  return gui::OstrelApp::create(services);
+  gui::app::AppServices services = fakes.services();
+  services.threads = std::make_shared<gui::app::SystemThreadSpawner>();
+  services.engines = gui::app::make_product_run_engines(engine_settings);
+  return gui::app::OstrelApp::create(services);
 }
 
 }  // namespace ostrel::test

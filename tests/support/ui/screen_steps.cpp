@@ -57,7 +57,7 @@ bool frames_until(UiDriver& ui, const CountingRepaints& repaints, const std::fun
   return true;
 }
 
-bool journal_has(const gui::OstrelApp& app, std::string_view piece) {
+bool journal_has(const gui::app::OstrelApp& app, std::string_view piece) {
   return std::any_of(app.journal.begin(), app.journal.end(),
                      [&](const std::string& line) { return line.find(piece) != std::string::npos; });
 }

@@ -9,9 +9,9 @@
 
 #include "support/ui/ui_driver.h"
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 class OstrelApp;
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app
 
 namespace ostrel::test {
 
@@ -31,6 +31,6 @@ bool frames_until(UiDriver& ui, const CountingRepaints& repaints, const std::fun
                   std::chrono::milliseconds limit = std::chrono::seconds(120));
 
 // Whether a line of the state's journal contains the piece.
-bool journal_has(const gui::OstrelApp& app, std::string_view piece);
+bool journal_has(const gui::app::OstrelApp& app, std::string_view piece);
 
 }  // namespace ostrel::test

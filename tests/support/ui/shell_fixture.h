@@ -19,7 +19,7 @@ class ShellTest : public ::testing::Test {
     app_ = fakes_.create();
   }
 
-  gui::OstrelApp& app() { return *app_; }
+  gui::app::OstrelApp& app() { return *app_; }
   AppFakes& fakes() { return fakes_; }
   UiDriver& ui() { return ui_; }
   // One frame of the whole window (the body the driver repeats for input).
@@ -27,7 +27,7 @@ class ShellTest : public ::testing::Test {
 
   TempDir dir_;
   AppFakes fakes_;
-  std::unique_ptr<gui::OstrelApp> app_;
+  std::unique_ptr<gui::app::OstrelApp> app_;
   UiDriver ui_;
 };
 

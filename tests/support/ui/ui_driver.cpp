@@ -21,10 +21,10 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 const ImTextureID kFontTexture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(1));
 
-class ToolkitView final : public gui::FrameView {
+class ToolkitView final : public gui::app::FrameView {
  public:
   void apply_theme() override { gui::theme::apply(ImGui::GetCurrentContext()); }
-  void draw(gui::OstrelApp& app, const gui::UiContext& ui) override { gui::ui::draw_frame(app, ui); }
+  void draw(gui::app::OstrelApp& app, const gui::app::UiContext& ui) override { gui::ui::draw_frame(app, ui); }
   void recover() override { ImGui::ErrorCheckEndFrameRecover(nullptr); }
 };
 
@@ -160,7 +160,7 @@ void UiDriver::frame(std::function<void()> body) {
   run_frame();
 }
 
-void UiDriver::frame(gui::OstrelApp& app, const gui::UiContext& ui) {
+void UiDriver::frame(gui::app::OstrelApp& app, const gui::app::UiContext& ui) {
   frame([&app, &ui] {
     ToolkitView view;
     app.update(ui, view);

@@ -27,10 +27,10 @@
 
 struct ImFont;
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 class OstrelApp;
 class UiContext;
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app
 
 namespace ostrel::test {
 
@@ -107,7 +107,7 @@ class UiDriver {
   // Draws the body once and keeps it for the frames that input needs.
   void frame(std::function<void()> body);
   // One frame of the application (the theme, then draw_frame, through app.update).
-  void frame(gui::OstrelApp& app, const gui::UiContext& ui);
+  void frame(gui::app::OstrelApp& app, const gui::app::UiContext& ui);
   // The kept body again, n times.
   void frames(int n = 1);
   // One frame after the given simulated time has passed (animations, double-click windows).

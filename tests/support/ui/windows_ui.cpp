@@ -16,10 +16,10 @@ namespace ostrel::test {
 
 namespace {
 
-gui::AppServices services_for(AppFakes& fakes, std::shared_ptr<gui::RunEngines> engines) {
-  gui::AppServices services = fakes.services();
+gui::app::AppServices services_for(AppFakes& fakes, std::shared_ptr<gui::app::RunEngines> engines) {
+  gui::app::AppServices services = fakes.services();
   if (engines) {
-    services.threads = std::make_shared<gui::SystemThreadSpawner>();
+    services.threads = std::make_shared<gui::app::SystemThreadSpawner>();
     services.engines = std::move(engines);
   }
   return services;
@@ -27,9 +27,9 @@ gui::AppServices services_for(AppFakes& fakes, std::shared_ptr<gui::RunEngines> 
 
 }  // namespace
 
-WindowsUi::WindowsUi(std::shared_ptr<gui::RunEngines> engines) : fakes_(dir_ / "data") {
+WindowsUi::WindowsUi(std::shared_ptr<gui::app::RunEngines> engines) : fakes_(dir_ / "data") {
   write_config(fakes_.data_dir, quiet_config());
-  app_ = gui::OstrelApp::create(services_for(fakes_, std::move(engines)));
+  app_ = gui::app::OstrelApp::create(services_for(fakes_, std::move(engines)));
   driver_.frame([this] {
     app_->pump(fakes_.ui);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -42,7 +42,7 @@ WindowsUi::WindowsUi(std::shared_ptr<gui::RunEngines> engines) : fakes_(dir_ / "
   });
 }
 
-void WindowsUi::set_page(std::function<void(gui::OstrelApp&)> page) {
+void WindowsUi::set_page(std::function<void(gui::app::OstrelApp&)> page) {
   page_ = std::move(page);
   driver_.frames(1);
 }

@@ -21,14 +21,14 @@ namespace ostrel::test {
 class WindowsUi {
  public:
   // With engines given, the runs use them on real threads.
-  explicit WindowsUi(std::shared_ptr<gui::RunEngines> engines = nullptr);
+  explicit WindowsUi(std::shared_ptr<gui::app::RunEngines> engines = nullptr);
 
-  gui::OstrelApp& app() { return *app_; }
+  gui::app::OstrelApp& app() { return *app_; }
   AppFakes& fakes() { return fakes_; }
   UiDriver& driver() { return driver_; }
 
   // What the main window holds under the dialogs (nothing by default).
-  void set_page(std::function<void(gui::OstrelApp&)> page);
+  void set_page(std::function<void(gui::app::OstrelApp&)> page);
   void frames(int n) { driver_.frames(n); }
   // Frames (taking in the workers' messages) until the condition holds; false after 30 s.
   bool frames_until(const std::function<bool()>& done);
@@ -67,9 +67,9 @@ class WindowsUi {
 
   TempDir dir_;
   AppFakes fakes_;
-  std::unique_ptr<gui::OstrelApp> app_;
+  std::unique_ptr<gui::app::OstrelApp> app_;
   UiDriver driver_;
-  std::function<void(gui::OstrelApp&)> page_;
+  std::function<void(gui::app::OstrelApp&)> page_;
 };
 
 }  // namespace ostrel::test

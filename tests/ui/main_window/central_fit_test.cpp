@@ -58,7 +58,7 @@ TEST_F(CentralFit, TheEditorCardFitsWithACardAbove) {
 // The settings section's card ends inside the window, with no scroll bar around it where the
 // page fits, at the default size and at the smallest.
 TEST_F(CentralFit, TheSettingsCardEndsInsideTheWindow) {
-  app().section = gui::Section::Settings;
+  app().section = gui::app::Section::Settings;
   for (const ImVec2 window : {ImVec2(1060, 820), ImVec2(900, 640)}) {
     SCOPED_TRACE(window.y);
     ui().set_display_size(window);

@@ -57,7 +57,7 @@ TEST_F(NarrowWindow, ThePreviewStaysLeftOfTheScrollBar) {
 }
 
 TEST_F(NarrowWindow, TheLetterPreviewsNoteWrapsInItsColumn) {
-  app().section = gui::Section::Email;
+  app().section = gui::app::Section::Email;
   show(ImVec2(900, 640));
   const auto button = ui().item("В браузере");  // ends where the preview card's content does
   ASSERT_TRUE(button);
@@ -72,7 +72,7 @@ TEST_F(NarrowWindow, TheLetterPreviewsNoteWrapsInItsColumn) {
 }
 
 TEST_F(NarrowWindow, TheAttachmentButtonIsReachedByScrollingTheLetterColumn) {
-  app().section = gui::Section::Email;
+  app().section = gui::app::Section::Email;
   app().email_attachments = {dir_ / "прайс.pdf"};
   std::vector<core::EmailRecipient> list;
   for (int i = 0; i < 6; ++i)

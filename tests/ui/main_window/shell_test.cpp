@@ -10,9 +10,9 @@
 namespace ostrel::test {
 namespace {
 
-using gui::Messenger;
-using gui::Platform;
-using gui::Section;
+using gui::app::Messenger;
+using gui::app::Platform;
+using gui::app::Section;
 
 constexpr std::array<std::pair<Section, const char*>, 5> kRows = {{{Section::Messengers, "Мессенджеры"},
                                                                    {Section::Email, "Email рассылки"},

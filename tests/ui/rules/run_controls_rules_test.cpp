@@ -51,20 +51,20 @@ TEST(Indicators, FirstConditionThatHolds) {
     Indicator expected;
   };
   const Case cases[] = {
-      {true, "Локальный WebDriver найден", {"скачивание драйвера…", 0xC87C00}},
-      {false, "Авто-драйвер: нет сети", {"драйвер: ошибка", 0xC4574E}},
-      {false, "Не удалось запустить", {"драйвер: ошибка", 0xC4574E}},
-      {false, "Локальный WebDriver", {"драйвер · порт 9515", 0x2A6FDB}},
-      {false, "Драйвер уже запущен", {"драйвер · порт 9515", 0x2A6FDB}},
-      {false, "", {"драйвер · ожидание", 0x8A94A6}},
-      {false, "Проверка WebDriver…", {"драйвер · ожидание", 0x8A94A6}},
-      {false, "что-то ещё", {"драйвер · ожидание", 0x8A94A6}},
+      {true, "Локальный WebDriver найден", {"скачивание драйвера…", DotColour::Amber}},
+      {false, "Авто-драйвер: нет сети", {"драйвер: ошибка", DotColour::Error}},
+      {false, "Не удалось запустить", {"драйвер: ошибка", DotColour::Error}},
+      {false, "Локальный WebDriver", {"драйвер · порт 9515", DotColour::Accent}},
+      {false, "Драйвер уже запущен", {"драйвер · порт 9515", DotColour::Accent}},
+      {false, "", {"драйвер · ожидание", DotColour::Captions}},
+      {false, "Проверка WebDriver…", {"драйвер · ожидание", DotColour::Captions}},
+      {false, "что-то ещё", {"драйвер · ожидание", DotColour::Captions}},
   };
   for (const auto& c : cases) EXPECT_EQ(driver_indicator(c.bootstrap, c.status), c.expected) << c.status;
-  EXPECT_EQ(smtp_indicator(true), (Indicator{"SMTP готов", 0x2A6FDB}));
-  EXPECT_EQ(smtp_indicator(false), (Indicator{"SMTP не настроен", 0xC87C00}));
-  EXPECT_EQ(avito_indicator(true), (Indicator{"рассылка Авито идёт", 0x2A6FDB}));
-  EXPECT_EQ(avito_indicator(false), (Indicator{"Авито · готово к старту", 0x8A94A6}));
+  EXPECT_EQ(smtp_indicator(true), (Indicator{"SMTP готов", DotColour::Accent}));
+  EXPECT_EQ(smtp_indicator(false), (Indicator{"SMTP не настроен", DotColour::Amber}));
+  EXPECT_EQ(avito_indicator(true), (Indicator{"рассылка Авито идёт", DotColour::Accent}));
+  EXPECT_EQ(avito_indicator(false), (Indicator{"Авито · готово к старту", DotColour::Captions}));
 }
 
 TEST(Progress, TextsOfTheRun) {

@@ -95,7 +95,7 @@ TEST_F(DelayedStart, EscapeAndASecondClickClose) {
 }
 
 TEST_F(DelayedStart, EmailTwinHasNoTooltipAndHidesWhileSending) {
-  app().section = gui::Section::Email;
+  app().section = gui::app::Section::Email;
   app().email_schedule_input = "23:10";
   draw();
   ASSERT_TRUE(ui().click("Отложить"));

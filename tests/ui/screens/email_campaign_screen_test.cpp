@@ -41,12 +41,12 @@ TEST(EmailCampaignFromTheScreen, ImportTypeAndSendDeliversPersonalisedLetters) {
 
   test::AppFakes fakes(data);
   auto services = fakes.services();
-  services.threads = std::make_shared<SystemThreadSpawner>();
-  ProductEngineDependencies settings;
+  services.threads = std::make_shared<app::SystemThreadSpawner>();
+  app::ProductEngineDependencies settings;
   settings.email.pacer = &pacing;
-  services.engines = make_product_run_engines(std::move(settings));
-  auto app = OstrelApp::create(std::move(services));
-  app->section = Section::Email;
+  services.engines = app::make_product_run_engines(std::move(settings));
+  auto app = app::OstrelApp::create(std::move(services));
+  app->section = app::Section::Email;
 
   const auto csv = dir.write("адреса.csv",
                              "Имя,E-mail,Город,Компания\nАнна,anna@example.com,Казань,Ромашка\n"
@@ -96,7 +96,8 @@ TEST(EmailCampaignFromTheScreen, ImportTypeAndSendDeliversPersonalisedLetters) {
   const auto& text = got[1]["summary"]["body"]["parts"][0]["text"];
   ASSERT_TRUE(text.is_string()) << got[1]["summary"].dump();
   EXPECT_NE(text.get<std::string>().find("Рога & <Копыта>"), std::string::npos) << text;
-  EXPECT_EQ(app->email_status, (std::vector<RecipientStatus>{RecipientStatus::Sent, RecipientStatus::Sent}));
+  EXPECT_EQ(app->email_status,
+            (std::vector<app::RecipientStatus>{app::RecipientStatus::Sent, app::RecipientStatus::Sent}));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class EmailScreen : public ::testing::Test {
   // step. The list's
   // scroll area takes its height from the frame before, so a person sees the second frame.
   void show() {
-    app_->section = Section::Email;
+    app_->section = app::Section::Email;
     ui_.frame(*app_, fakes_.ui);
     ui_.frames(1);
   }
@@ -65,7 +65,7 @@ class EmailScreen : public ::testing::Test {
 
   test::TempDir dir_;
   test::AppFakes fakes_{dir_.path()};
-  std::unique_ptr<OstrelApp> app_;
+  std::unique_ptr<app::OstrelApp> app_;
   test::UiDriver ui_;
 };
 
@@ -82,8 +82,8 @@ TEST_F(EmailScreen, EmptyListShowsTheZeroBadgeAndNothingElse) {
 
 TEST_F(EmailScreen, FiveAddressesGiveFourChipsAndThePill) {
   set_list({"a@mail.test", "b@mail.test", "c@mail.test", "d@mail.test", "e@mail.test"});
-  app_->email_status[1] = RecipientStatus::Sent;
-  app_->email_status[2] = RecipientStatus::Failed;
+  app_->email_status[1] = app::RecipientStatus::Sent;
+  app_->email_status[2] = app::RecipientStatus::Failed;
   show();
   EXPECT_TRUE(ui_.text("5 адрес."));
   EXPECT_EQ(items_in("×", "email_list").size(), 4u);

@@ -30,7 +30,7 @@ class MessageWrap : public ::testing::Test {
       ImGui::SetNextWindowPos(ImVec2(0, 0));
       ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
       ImGui::Begin("body", nullptr, ImGuiWindowFlags_NoDecoration);
-      if (app->section == gui::Section::Email)
+      if (app->section == gui::app::Section::Email)
         gui::ui::email::compose_card(*app, 600, 500);
       else
         gui::ui::central::show_messengers(*app, fakes.ui);
@@ -53,7 +53,7 @@ class MessageWrap : public ::testing::Test {
 
   TempDir dir;
   AppFakes fakes{dir / "data"};
-  std::unique_ptr<gui::OstrelApp> app;
+  std::unique_ptr<gui::app::OstrelApp> app;
   UiDriver ui;
 };
 
@@ -138,7 +138,7 @@ TEST_F(MessageWrap, AnEmojiLandsAtTheCursorOfAWrappedLine) {
 }
 
 TEST_F(MessageWrap, TheLetterBodyWrapsToo) {
-  app->section = gui::Section::Email;
+  app->section = gui::app::Section::Email;
   app->email_html = "<p>" + kLong + "</p>";
   ui.frames(2);
   const auto field = ui.item("##email_html");

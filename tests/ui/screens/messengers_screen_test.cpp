@@ -21,7 +21,7 @@ namespace ostrel::test {
 namespace {
 
 namespace fs = std::filesystem;
-using R = gui::RecipientStatus;
+using R = gui::app::RecipientStatus;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kInput = "##phone_input";
@@ -63,7 +63,7 @@ class MessengersScreen : public ::testing::Test {
 
   TempDir dir;
   AppFakes fakes{dir / "data"};
-  std::unique_ptr<gui::OstrelApp> app;
+  std::unique_ptr<gui::app::OstrelApp> app;
   UiDriver ui;
 };
 
@@ -161,10 +161,10 @@ TEST_F(MessengersScreen, ABlankSubmitMarksTheInputUntilTheNextKeystroke) {
 }
 
 TEST_F(MessengersScreen, HintByMessenger) {
-  app->messenger = gui::Messenger::Telegram;
+  app->messenger = gui::app::Messenger::Telegram;
   show();
   EXPECT_TRUE(ui.text("+7 900… или @username"));
-  app->messenger = gui::Messenger::WhatsApp;
+  app->messenger = gui::app::Messenger::WhatsApp;
   show();
   EXPECT_TRUE(ui.text("+7 900 000-00-00"));
   EXPECT_EQ(ui.text("+7 900 000-00-00")->colour, rgb_colour(0x9AA3B2));

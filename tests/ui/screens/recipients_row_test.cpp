@@ -34,7 +34,7 @@ class RecipientsRow : public ::testing::Test {
 
   TempDir dir;
   AppFakes fakes{dir / "data"};
-  std::unique_ptr<gui::OstrelApp> app;
+  std::unique_ptr<gui::app::OstrelApp> app;
   UiDriver ui;
 };
 

@@ -15,7 +15,7 @@
 namespace ostrel::test {
 namespace {
 
-using gui::Section;
+using gui::app::Section;
 
 std::string phone(int i) { return "+7900000000" + std::to_string(i); }
 
@@ -39,12 +39,14 @@ class RunFigures : public ShellTest {
     return out;
   }
 
-  void report(std::string line) { ASSERT_TRUE(app().ui_tx.send(gui::UiMsg{gui::UiMsg::Log{std::move(line)}})); }
+  void report(std::string line) {
+    ASSERT_TRUE(app().ui_tx.send(gui::app::UiMsg{gui::app::UiMsg::Log{std::move(line)}}));
+  }
   void finish(size_t count, size_t sent) {
-    gui::BroadcastFinished finished;
+    gui::app::BroadcastFinished finished;
     for (size_t i = 0; i < count; ++i)
       finished.records.push_back({phone(static_cast<int>(i)), i < sent ? "" : "нет WhatsApp", "10:00:00", i < sent});
-    ASSERT_TRUE(app().ui_tx.send(gui::UiMsg{std::move(finished)}));
+    ASSERT_TRUE(app().ui_tx.send(gui::app::UiMsg{std::move(finished)}));
   }
 
   // Starts a messenger run from the bar; the worker is kept, its reports come from the test.
@@ -147,16 +149,16 @@ TEST_F(RunFigures, ClearingTheListDuringARunKeepsTheBarTrue) {
   draw();
   ASSERT_TRUE(ui().click("Отправить"));
   ASSERT_TRUE(app().email_running) << app().last_error.value_or("");
-  const auto status = [&](size_t i, gui::RecipientStatus s) {
-    ASSERT_TRUE(app().email_tx.send(gui::EmailMsg{gui::EmailMsg::Status{i, s}}));
+  const auto status = [&](size_t i, gui::app::RecipientStatus s) {
+    ASSERT_TRUE(app().email_tx.send(gui::app::EmailMsg{gui::app::EmailMsg::Status{i, s}}));
   };
-  status(0, gui::RecipientStatus::Sent);
-  status(1, gui::RecipientStatus::InProgress);
+  status(0, gui::app::RecipientStatus::Sent);
+  status(1, gui::app::RecipientStatus::InProgress);
   draw();
   ASSERT_TRUE(ui().click("Очистить"));
   EXPECT_TRUE(app().emails.empty());
-  status(1, gui::RecipientStatus::Failed);
-  status(2, gui::RecipientStatus::Sent);
+  status(1, gui::app::RecipientStatus::Failed);
+  status(2, gui::app::RecipientStatus::Sent);
   draw();
   EXPECT_TRUE(bar_text("Отправка 4 из 5…")) << bar_texts();
   // Another list imported meanwhile does not restart the count either.

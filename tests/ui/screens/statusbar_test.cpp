@@ -14,7 +14,7 @@
 namespace ostrel::test {
 namespace {
 
-using gui::Section;
+using gui::app::Section;
 
 class StatusBar : public ShellTest {
  protected:
@@ -248,7 +248,7 @@ TEST_F(StatusBar, ADriverFailureTellsItsReason) {
   draw();
   ASSERT_EQ(fakes().jobs->bootstraps.size(), 1u);
   const std::string reason = "chromedriver не скачан: HTTP 404 по адресу https://storage.example/chromedriver.zip";
-  ASSERT_TRUE(fakes().jobs->bootstraps[0].tx.send(gui::DriverSetupMsg{gui::DriverSetupMsg::Failed{reason}}));
+  ASSERT_TRUE(fakes().jobs->bootstraps[0].tx.send(gui::app::DriverSetupMsg{gui::app::DriverSetupMsg::Failed{reason}}));
   draw();
   draw();
   const auto indicator = ui().text("драйвер: ошибка");

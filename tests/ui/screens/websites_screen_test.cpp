@@ -31,7 +31,7 @@ class WebsitesScreen : public ::testing::Test {
 
   // The whole window in the websites section.
   void show() {
-    app_->section = Section::Websites;
+    app_->section = app::Section::Websites;
     ui_.frame(*app_, fakes_.ui);
     ui_.frames(1);
   }
@@ -61,7 +61,7 @@ class WebsitesScreen : public ::testing::Test {
 
   test::TempDir dir_;
   test::AppFakes fakes_{dir_.path()};
-  std::unique_ptr<OstrelApp> app_;
+  std::unique_ptr<app::OstrelApp> app_;
   test::UiDriver ui_;
 };
 
@@ -72,7 +72,7 @@ TEST_F(WebsitesScreen, OnlyAvitoCanBePicked) {
     ASSERT_TRUE(item) << site;
     EXPECT_TRUE(item->disabled);
     ui_.click(site);
-    EXPECT_EQ(app_->platform, Platform::Avito);
+    EXPECT_EQ(app_->platform, app::Platform::Avito);
     const auto drawn = ui_.text(site);
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->colour, rgb_colour(0xB4BCC9));
@@ -175,7 +175,7 @@ TEST_F(WebsitesScreen, LimitAndSkipSwitchAreNotSaved) {
 }
 
 TEST_F(WebsitesScreen, LedgerRowCountsAndClearsTheRealLedger) {
-  core::ContactedLedger ledger{avito_ledger_path(dir_.path()), {}};
+  core::ContactedLedger ledger{app_files::avito_ledger_path(dir_.path()), {}};
   ledger.insert_and_save("https://www.avito.ru/moskva/telefony/a_1");
   ledger.insert_and_save("https://www.avito.ru/moskva/telefony/b_2");
   start(test::quiet_config());
@@ -183,7 +183,7 @@ TEST_F(WebsitesScreen, LedgerRowCountsAndClearsTheRealLedger) {
   EXPECT_TRUE(ui_.text("В журнале: 2 продавцов/объявлений"));
   ASSERT_TRUE(ui_.click("Очистить журнал"));
   EXPECT_EQ(app_->avito_contacted_count, 0u);
-  EXPECT_TRUE(core::ContactedLedger::load(avito_ledger_path(dir_.path())).keys.empty());
+  EXPECT_TRUE(core::ContactedLedger::load(app_files::avito_ledger_path(dir_.path())).keys.empty());
   ui_.frames(1);
   EXPECT_TRUE(ui_.text("В журнале: 0 продавцов/объявлений"));
   ASSERT_TRUE(ui_.click("Очистить журнал"));  // empty ledger: still fine

@@ -17,7 +17,7 @@ namespace {
 
 namespace windows = gui::ui::windows;
 
-void page_background(gui::OstrelApp& app, bool settings_page) {
+void page_background(gui::app::OstrelApp& app, bool settings_page) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
   ImGui::SetNextWindowSize(viewport->Size);
@@ -33,21 +33,21 @@ void page_background(gui::OstrelApp& app, bool settings_page) {
   ImGui::PopStyleColor();
 }
 
-void dialogs(gui::OstrelApp& app, const gui::UiContext& ui) {
+void dialogs(gui::app::OstrelApp& app, const gui::app::UiContext& ui) {
   page_background(app, false);
   windows::show(app, ui);
 }
 
-void settings_page(gui::OstrelApp& app, const gui::UiContext&) { page_background(app, true); }
+void settings_page(gui::app::OstrelApp& app, const gui::app::UiContext&) { page_background(app, true); }
 
 // The SMTP form scrolled to its end, where the test row and its result are.
-void smtp_form_at_end(gui::OstrelApp& app, const gui::UiContext& ui) {
+void smtp_form_at_end(gui::app::OstrelApp& app, const gui::app::UiContext& ui) {
   for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
     if (std::string_view(window->Name).starts_with("smtp_settings_win/smtp_form")) ImGui::SetScrollY(window, 100000.0f);
   dialogs(app, ui);
 }
 
-void fill_journal(gui::OstrelApp& app) {
+void fill_journal(gui::app::OstrelApp& app) {
   app.show_journal = true;
   app.journal.push_back("▶ Запуск рассылки…");
   for (int i = 1; i <= 24; ++i) {
@@ -60,17 +60,18 @@ void fill_journal(gui::OstrelApp& app) {
   app.journal.push_back("✗ Отказ boris@example.com — 550 mailbox unavailable");
 }
 
-void fill_history(gui::OstrelApp& app) {
-  const auto file = gui::history_path(app.data_dir);
-  (void)gui::push_history_entry(file, {"12.06.2025 18:05", "Max", 40, 37, 3, "/tmp/Рассылка_12_06_2025_18_05.xlsx"});
-  (void)gui::push_history_entry(file,
+void fill_history(gui::app::OstrelApp& app) {
+  const auto file = gui::app_files::history_path(app.data_dir);
+  (void)gui::app_files::push_history_entry(
+      file, {"12.06.2025 18:05", "Max", 40, 37, 3, "/tmp/Рассылка_12_06_2025_18_05.xlsx"});
+  (void)gui::app_files::push_history_entry(file,
                                 {"13.06.2025 09:40", "Telegram", 12, 12, 0, "/tmp/Рассылка_13_06_2025_09_40.xlsx"});
-  (void)gui::push_history_entry(file,
+  (void)gui::app_files::push_history_entry(file,
                                 {"14.06.2025 10:30", "WhatsApp", 250, 231, 19, "/tmp/Рассылка_14_06_2025_10_30.xlsx"});
   app.show_history = true;
 }
 
-void fill_smtp(gui::OstrelApp& app) {
+void fill_smtp(gui::app::OstrelApp& app) {
   auto& c = app.config;
   c.smtp_host = "smtp.yandex.ru";
   c.smtp_port = 465;
@@ -87,9 +88,9 @@ void fill_smtp(gui::OstrelApp& app) {
 }  // namespace
 }  // namespace ostrel::test::screenshots
 
-using ostrel::gui::OstrelApp;
-using ostrel::gui::Outcome;
-using ostrel::gui::SettingsTab;
+using ostrel::gui::app::OstrelApp;
+using ostrel::gui::app::Outcome;
+using ostrel::gui::app::SettingsTab;
 using ostrel::test::screenshots::dialogs;
 
 OSTREL_SCREENSHOT_PAGE("journal_window", ostrel::test::screenshots::fill_journal, dialogs)

@@ -9,16 +9,16 @@
 namespace ostrel::test::screenshots {
 namespace {
 
-using gui::RecipientStatus;
+using gui::app::RecipientStatus;
 
-void smtp_account(gui::OstrelApp& app) {
+void smtp_account(gui::app::OstrelApp& app) {
   app.config.smtp_host = "smtp.example.com";
   app.config.smtp_username = "shop@example.com";
   app.config.smtp_from_email = "shop@example.com";
 }
 
-void email_filled(gui::OstrelApp& app) {
-  app.section = gui::Section::Email;
+void email_filled(gui::app::OstrelApp& app) {
+  app.section = gui::app::Section::Email;
   smtp_account(app);
   std::vector<core::EmailRecipient> list;
   const char* names[] = {"Анна", "Борис", "Вера", "Глеб", "Дарья", "Егор"};
@@ -40,16 +40,16 @@ void email_filled(gui::OstrelApp& app) {
                            std::filesystem::path("/home/user/условия.docx")};
 }
 
-void email_error(gui::OstrelApp& app) {
-  app.section = gui::Section::Email;
+void email_error(gui::app::OstrelApp& app) {
+  app.section = gui::app::Section::Email;
   app.set_emails({core::EmailRecipient::plain("anna@example.com")});
   app.email_input = "не-адрес";
   app.email_input_error = true;
   app.last_error = "Файл не найден: /home/user/адреса.csv";
 }
 
-void websites_filled(gui::OstrelApp& app) {
-  app.section = gui::Section::Websites;
+void websites_filled(gui::app::OstrelApp& app) {
+  app.section = gui::app::Section::Websites;
   app.avito_url = "https://www.avito.ru/moskva/telefony?q=iphone";
   app.avito_message = "{Здравствуйте|Добрый день}! Ваше объявление ещё актуально? 👋";
   app.avito_limit_enabled = true;
@@ -61,8 +61,10 @@ void websites_filled(gui::OstrelApp& app) {
 }  // namespace
 }  // namespace ostrel::test::screenshots
 
-OSTREL_SCREENSHOT_STATE("email_empty", [](ostrel::gui::OstrelApp& app) { app.section = ostrel::gui::Section::Email; })
+OSTREL_SCREENSHOT_STATE("email_empty",
+                        [](ostrel::gui::app::OstrelApp& app) { app.section = ostrel::gui::app::Section::Email; })
 OSTREL_SCREENSHOT_STATE("email_filled", ostrel::test::screenshots::email_filled)
 OSTREL_SCREENSHOT_STATE("email_error", ostrel::test::screenshots::email_error)
-OSTREL_SCREENSHOT_STATE("websites", [](ostrel::gui::OstrelApp& app) { app.section = ostrel::gui::Section::Websites; })
+OSTREL_SCREENSHOT_STATE("websites",
+                        [](ostrel::gui::app::OstrelApp& app) { app.section = ostrel::gui::app::Section::Websites; })
 OSTREL_SCREENSHOT_STATE("websites_filled", ostrel::test::screenshots::websites_filled)

@@ -8,7 +8,7 @@
 namespace ostrel::test::screenshots {
 namespace {
 
-void draw_swatches(gui::OstrelApp&, const gui::UiContext&) {
+void draw_swatches(gui::app::OstrelApp&, const gui::app::UiContext&) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
   ImGui::SetNextWindowSize(viewport->Size);
@@ -32,6 +32,6 @@ void draw_swatches(gui::OstrelApp&, const gui::UiContext&) {
 }  // namespace
 }  // namespace ostrel::test::screenshots
 
-OSTREL_SCREENSHOT_STATE("start", [](ostrel::gui::OstrelApp&) {})
+OSTREL_SCREENSHOT_STATE("start", [](ostrel::gui::app::OstrelApp&) {})
 OSTREL_SCREENSHOT_PAGE(
-    "swatches", [](ostrel::gui::OstrelApp&) {}, ostrel::test::screenshots::draw_swatches)
+    "swatches", [](ostrel::gui::app::OstrelApp&) {}, ostrel::test::screenshots::draw_swatches)

@@ -9,7 +9,7 @@
 namespace ostrel::test::screenshots {
 namespace {
 
-void help_dialogs(gui::OstrelApp& app, const gui::UiContext& ui) {
+void help_dialogs(gui::app::OstrelApp& app, const gui::app::UiContext& ui) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
   ImGui::SetNextWindowSize(viewport->Size);
@@ -23,7 +23,7 @@ void help_dialogs(gui::OstrelApp& app, const gui::UiContext& ui) {
 }  // namespace
 }  // namespace ostrel::test::screenshots
 
-using ostrel::gui::OstrelApp;
+using ostrel::gui::app::OstrelApp;
 using ostrel::test::screenshots::help_dialogs;
 
 OSTREL_SCREENSHOT_PAGE(

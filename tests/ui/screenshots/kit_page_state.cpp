@@ -20,7 +20,7 @@ gui::testing::KitPage& page() {
 }  // namespace ostrel::test::screenshots
 
 OSTREL_SCREENSHOT_PAGE(
-    "kit_page", [](ostrel::gui::OstrelApp&) {},
-    [](ostrel::gui::OstrelApp&, const ostrel::gui::UiContext&) {
+    "kit_page", [](ostrel::gui::app::OstrelApp&) {},
+    [](ostrel::gui::app::OstrelApp&, const ostrel::gui::app::UiContext&) {
       ostrel::gui::testing::draw_kit_page(ostrel::test::screenshots::page());
     })

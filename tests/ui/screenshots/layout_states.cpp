@@ -9,7 +9,7 @@
 namespace ostrel::test::screenshots {
 namespace {
 
-void long_journal_lines(gui::OstrelApp& app) {
+void long_journal_lines(gui::app::OstrelApp& app) {
   with_switches(app, {"QX_FILL"});
   app.journal = {
       "▶ Запуск рассылки…",
@@ -22,7 +22,7 @@ void long_journal_lines(gui::OstrelApp& app) {
   app.show_journal = true;
 }
 
-void long_picture_name(gui::OstrelApp& app) {
+void long_picture_name(gui::app::OstrelApp& app) {
   with_switches(app, {"QX_FILL"});
   app.image_path = app.data_dir / "WhatsApp Image 2024-01-15 at 14.30.22.jpeg";
 }

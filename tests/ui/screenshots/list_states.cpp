@@ -11,7 +11,7 @@
 namespace ostrel::test::screenshots {
 namespace {
 
-using gui::RecipientStatus;
+using gui::app::RecipientStatus;
 
 // Every fourth sent, every seventh failed, the first two in progress, the rest pending.
 RecipientStatus mixed_status(size_t i) {
@@ -21,7 +21,7 @@ RecipientStatus mixed_status(size_t i) {
   return RecipientStatus::Pending;
 }
 
-void fill_recipients(gui::OstrelApp& app) {
+void fill_recipients(gui::app::OstrelApp& app) {
   std::vector<std::string> phones;
   for (int i = 0; i < 38; ++i) phones.push_back(fmt::format("+7(9{:02})123-{:02}-{:02}", i, 40 + i, 10 + 2 * i));
   phones.insert(phones.begin() + 5, "@ivan_petrov");
@@ -32,8 +32,8 @@ void fill_recipients(gui::OstrelApp& app) {
   app.show_all_recipients = true;
 }
 
-void fill_emails(gui::OstrelApp& app) {
-  app.section = gui::Section::Email;
+void fill_emails(gui::app::OstrelApp& app) {
+  app.section = gui::app::Section::Email;
   const char* names[] = {"anna",  "boris.ivanov", "vera", "grigory", "dmitry.sokolov.sales",
                          "elena", "zhanna",       "ivan", "kirill",  "larisa",
                          "maxim", "nina.petrova", "oleg", "polina",  "roman"};
@@ -50,5 +50,6 @@ void fill_emails(gui::OstrelApp& app) {
 }  // namespace ostrel::test::screenshots
 
 OSTREL_SCREENSHOT_STATE("all_recipients", ostrel::test::screenshots::fill_recipients)
-OSTREL_SCREENSHOT_STATE("all_recipients_empty", [](ostrel::gui::OstrelApp& app) { app.show_all_recipients = true; })
+OSTREL_SCREENSHOT_STATE("all_recipients_empty",
+                        [](ostrel::gui::app::OstrelApp& app) { app.show_all_recipients = true; })
 OSTREL_SCREENSHOT_STATE("all_emails", ostrel::test::screenshots::fill_emails)

@@ -11,21 +11,21 @@
 namespace ostrel::test::screenshots {
 namespace {
 
-void filled(gui::OstrelApp& app) { with_switches(app, {"QX_FILL"}); }
+void filled(gui::app::OstrelApp& app) { with_switches(app, {"QX_FILL"}); }
 
 const char* const kLongMessage =
     "Здравствуйте! Мы открыли новую точку на Тверской, 18, и в честь открытия до воскресенья дарим скидку 25% "
     "на всё меню по промокоду ОТКРЫТИЕ. 🎉\n"
     "Второй абзац: приходите с друзьями, покажите это сообщение на кассе и получите второй напиток бесплатно.";
 
-void long_message(gui::OstrelApp& app) {
+void long_message(gui::app::OstrelApp& app) {
   filled(app);
   app.message = kLongMessage;
 }
 
-void email_long_body(gui::OstrelApp& app) {
+void email_long_body(gui::app::OstrelApp& app) {
   filled(app);
-  app.section = gui::Section::Email;
+  app.section = gui::app::Section::Email;
   app.email_subject = "Открытие новой точки";
   app.email_html =
       "<p>Здравствуйте, {{имя}}! Мы открыли новую точку на Тверской, 18, и в честь открытия до воскресенья дарим "
@@ -33,12 +33,12 @@ void email_long_body(gui::OstrelApp& app) {
 }
 
 // A run of 47 recipients that ended with 45 sent and 2 failed.
-void after_run_with_failures(gui::OstrelApp& app) {
+void after_run_with_failures(gui::app::OstrelApp& app) {
   filled(app);
-  app.phone_status.assign(app.phones.size(), gui::RecipientStatus::Sent);
+  app.phone_status.assign(app.phones.size(), gui::app::RecipientStatus::Sent);
   app.failed_phones.clear();
   for (size_t i = 0; i < 2 && i < app.phones.size(); ++i) {
-    app.phone_status[i] = gui::RecipientStatus::Failed;
+    app.phone_status[i] = gui::app::RecipientStatus::Failed;
     app.failed_phones.push_back(app.phones[i]);
   }
   app.progress_total = app.phones.size();
@@ -48,9 +48,9 @@ void after_run_with_failures(gui::OstrelApp& app) {
 }
 
 // Six addresses in two rows of chips, a letter, and a finished campaign with one failure.
-void email_after_run(gui::OstrelApp& app) {
+void email_after_run(gui::app::OstrelApp& app) {
   filled(app);
-  app.section = gui::Section::Email;
+  app.section = gui::app::Section::Email;
   app.email_subject = "Открытие новой точки";
   app.email_html = "<p>Здравствуйте, {{имя}}! Мы открыли новую точку.</p>";
   std::vector<core::EmailRecipient> list;
@@ -61,9 +61,9 @@ void email_after_run(gui::OstrelApp& app) {
   app.email_progress_total = app.email_progress_done = 3;
 }
 
-void websites_filled(gui::OstrelApp& app) {
+void websites_filled(gui::app::OstrelApp& app) {
   filled(app);
-  app.section = gui::Section::Websites;
+  app.section = gui::app::Section::Websites;
   app.avito_url = "https://www.avito.ru/moskva/telefony?q=iphone";
 }
 
@@ -79,7 +79,7 @@ const bool kStates[] = {
     add_both("polish_email_long_body", email_long_body),
     add_both("polish_after_run", after_run_with_failures),
     add_both(
-        "polish_running", [](gui::OstrelApp& app) { with_switches(app, {"QX_DEMO"}); }, false),
+        "polish_running", [](gui::app::OstrelApp& app) { with_switches(app, {"QX_DEMO"}); }, false),
     add_both("polish_email_after_run", email_after_run, false),
     add_both("polish_websites", websites_filled, false),
 };

@@ -4,12 +4,12 @@
 
 #include <initializer_list>
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 class OstrelApp;
 }
 
 namespace ostrel::test::screenshots {
 
-void with_switches(gui::OstrelApp& app, std::initializer_list<const char*> switches);
+void with_switches(gui::app::OstrelApp& app, std::initializer_list<const char*> switches);
 
 }  // namespace ostrel::test::screenshots

@@ -32,11 +32,11 @@ namespace fs = std::filesystem;
 constexpr const char* kTitle = "Velisto";
 constexpr int kMaxAttempts = 100;
 
-class StateView final : public gui::FrameView {
+class StateView final : public gui::app::FrameView {
  public:
   explicit StateView(const State& state) : state_(state) {}
   void apply_theme() override { gui::theme::apply(ImGui::GetCurrentContext()); }
-  void draw(gui::OstrelApp& app, const gui::UiContext& ui) override {
+  void draw(gui::app::OstrelApp& app, const gui::app::UiContext& ui) override {
     if (state_.draw)
       state_.draw(app, ui);
     else
@@ -51,10 +51,10 @@ class StateView final : public gui::FrameView {
 // the window to close.
 class ShotApp final : public gui::ui::App {
  public:
-  ShotApp(gui::OstrelApp& app, const State& state, fs::path out)
+  ShotApp(gui::app::OstrelApp& app, const State& state, fs::path out)
       : app_(app), state_(state), view_(state), out_(std::move(out)) {}
 
-  void update(const gui::UiContext& ui) override {
+  void update(const gui::app::UiContext& ui) override {
     ui.request_repaint();
     app_.update(ui, view_);
     // The previous frame is on screen now: try to take it.
@@ -81,7 +81,7 @@ class ShotApp final : public gui::ui::App {
     return env;
   }
 
-  gui::OstrelApp& app_;
+  gui::app::OstrelApp& app_;
   const State& state_;
   StateView view_;
   fs::path out_;
@@ -93,7 +93,7 @@ int run(const State& state, std::optional<fs::path> out_arg) {
   TempDir dir;
   write_config(dir / "data", quiet_config());
   AppFakes fakes(dir / "data");
-  std::unique_ptr<gui::OstrelApp> app = fakes.create();
+  std::unique_ptr<gui::app::OstrelApp> app = fakes.create();
   if (state.prepare) state.prepare(*app);
 
   bool shot = false;

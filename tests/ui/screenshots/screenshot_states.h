@@ -32,15 +32,15 @@
 #include <string_view>
 #include <vector>
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 class OstrelApp;
 class UiContext;
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app
 
 namespace ostrel::test::screenshots {
 
-using Prepare = std::function<void(gui::OstrelApp& app)>;
-using Draw = std::function<void(gui::OstrelApp& app, const gui::UiContext& ui)>;
+using Prepare = std::function<void(gui::app::OstrelApp& app)>;
+using Draw = std::function<void(gui::app::OstrelApp& app, const gui::app::UiContext& ui)>;
 
 struct State {
   std::string name;

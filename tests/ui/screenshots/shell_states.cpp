@@ -6,17 +6,17 @@
 namespace ostrel::test::screenshots {
 namespace {
 
-using gui::RecipientStatus;
-using gui::Section;
+using gui::app::RecipientStatus;
+using gui::app::Section;
 
 // Nothing from the start-up jobs: the driver's state is set by each picture.
-void quiet(gui::OstrelApp& app) {
+void quiet(gui::app::OstrelApp& app) {
   app.driver_rx.reset();
   app.driver_status.clear();
   app.update_available.reset();
 }
 
-void ten_phones(gui::OstrelApp& app) {
+void ten_phones(gui::app::OstrelApp& app) {
   std::vector<std::string> phones;
   for (int i = 0; i < 10; ++i) phones.push_back("+7900123450" + std::to_string(i));
   app.set_phones(std::move(phones));
@@ -24,17 +24,17 @@ void ten_phones(gui::OstrelApp& app) {
   app.driver_status = "Локальный chromedriver запущен (порт 9515)";
 }
 
-void section(gui::OstrelApp& app, Section s) {
+void section(gui::app::OstrelApp& app, Section s) {
   quiet(app);
   app.section = s;
 }
 
-OSTREL_SCREENSHOT_STATE("shell_messengers_idle", [](gui::OstrelApp& app) {
+OSTREL_SCREENSHOT_STATE("shell_messengers_idle", [](gui::app::OstrelApp& app) {
   quiet(app);
   ten_phones(app);
 });
 
-OSTREL_SCREENSHOT_STATE("shell_messengers_running", [](gui::OstrelApp& app) {
+OSTREL_SCREENSHOT_STATE("shell_messengers_running", [](gui::app::OstrelApp& app) {
   quiet(app);
   ten_phones(app);
   for (size_t i = 0; i < app.phone_status.size(); ++i)
@@ -48,7 +48,7 @@ OSTREL_SCREENSHOT_STATE("shell_messengers_running", [](gui::OstrelApp& app) {
   app.running = true;
 });
 
-OSTREL_SCREENSHOT_STATE("shell_messengers_done", [](gui::OstrelApp& app) {
+OSTREL_SCREENSHOT_STATE("shell_messengers_done", [](gui::app::OstrelApp& app) {
   quiet(app);
   ten_phones(app);
   for (size_t i = 0; i < app.phone_status.size(); ++i)
@@ -60,14 +60,14 @@ OSTREL_SCREENSHOT_STATE("shell_messengers_done", [](gui::OstrelApp& app) {
   app.progress_failed = 2;
 });
 
-OSTREL_SCREENSHOT_STATE("shell_collapsed", [](gui::OstrelApp& app) {
+OSTREL_SCREENSHOT_STATE("shell_collapsed", [](gui::app::OstrelApp& app) {
   quiet(app);
   ten_phones(app);
   app.sidebar_collapsed = true;
   app.section = Section::Websites;
 });
 
-OSTREL_SCREENSHOT_STATE("shell_banner", [](gui::OstrelApp& app) {
+OSTREL_SCREENSHOT_STATE("shell_banner", [](gui::app::OstrelApp& app) {
   quiet(app);
   app.update_available.emplace();
   app.update_available->version = "0.2.0";
@@ -75,10 +75,10 @@ OSTREL_SCREENSHOT_STATE("shell_banner", [](gui::OstrelApp& app) {
   app.scheduled_start = app.now() + std::chrono::hours(2);
 });
 
-OSTREL_SCREENSHOT_STATE("shell_email", [](gui::OstrelApp& app) { section(app, Section::Email); });
-OSTREL_SCREENSHOT_STATE("shell_websites", [](gui::OstrelApp& app) { section(app, Section::Websites); });
-OSTREL_SCREENSHOT_STATE("shell_autoresponder", [](gui::OstrelApp& app) { section(app, Section::Autoresponder); });
-OSTREL_SCREENSHOT_STATE("shell_settings", [](gui::OstrelApp& app) { section(app, Section::Settings); });
+OSTREL_SCREENSHOT_STATE("shell_email", [](gui::app::OstrelApp& app) { section(app, Section::Email); });
+OSTREL_SCREENSHOT_STATE("shell_websites", [](gui::app::OstrelApp& app) { section(app, Section::Websites); });
+OSTREL_SCREENSHOT_STATE("shell_autoresponder", [](gui::app::OstrelApp& app) { section(app, Section::Autoresponder); });
+OSTREL_SCREENSHOT_STATE("shell_settings", [](gui::app::OstrelApp& app) { section(app, Section::Settings); });
 
 }  // namespace
 }  // namespace ostrel::test::screenshots

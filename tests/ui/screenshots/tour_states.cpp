@@ -18,8 +18,8 @@
 namespace ostrel::test::screenshots {
 namespace {
 
-using gui::RecipientStatus;
-using gui::Section;
+using gui::app::RecipientStatus;
+using gui::app::Section;
 
 // Draws the main window and clicks the labelled item once it has been drawn: the press and
 // the release go into the toolkit's queue at the start of a frame, after whatever the window
@@ -28,7 +28,7 @@ class ClickingFrame {
  public:
   explicit ClickingFrame(std::string label) : label_(std::move(label)) {}
 
-  void draw(gui::OstrelApp& app, const gui::UiContext& ui) {
+  void draw(gui::app::OstrelApp& app, const gui::app::UiContext& ui) {
     ImGuiContext* context = ImGui::GetCurrentContext();
     if (!probe_) {
       probe_ = std::make_unique<gui::ui::ItemProbe>(context);
@@ -73,20 +73,20 @@ class ClickingFrame {
 State clicking(std::string name, Prepare prepare, std::string label) {
   auto frame = std::make_shared<ClickingFrame>(std::move(label));
   State state{std::move(name), std::move(prepare),
-              [frame](gui::OstrelApp& app, const gui::UiContext& ui) { frame->draw(app, ui); }};
+              [frame](gui::app::OstrelApp& app, const gui::app::UiContext& ui) { frame->draw(app, ui); }};
   state.settle_frames = 20;
   return state;
 }
 
 // Nothing from the start-up jobs, as in every other picture of the main window.
-void quiet(gui::OstrelApp& app, Section section) {
+void quiet(gui::app::OstrelApp& app, Section section) {
   app.driver_rx.reset();
   app.driver_status.clear();
   app.update_available.reset();
   app.section = section;
 }
 
-void broadcast_ready(gui::OstrelApp& app) {
+void broadcast_ready(gui::app::OstrelApp& app) {
   quiet(app, Section::Messengers);
   app.set_phones({"+7(912)000-11-22", "+7(912)000-11-23", "+7(912)000-11-24", "+7(912)000-11-25", "+7(912)000-11-26",
                   "+7(912)000-11-27"});
@@ -94,7 +94,7 @@ void broadcast_ready(gui::OstrelApp& app) {
   app.driver_status = "Локальный chromedriver запущен (порт 9515)";
 }
 
-void broadcast_under_way(gui::OstrelApp& app) {
+void broadcast_under_way(gui::app::OstrelApp& app) {
   broadcast_ready(app);
   for (size_t i = 0; i < app.phone_status.size(); ++i)
     app.phone_status[i] = i < 2    ? RecipientStatus::Sent
@@ -119,7 +119,7 @@ void broadcast_under_way(gui::OstrelApp& app) {
   app.show_journal = true;
 }
 
-void campaign_ready(gui::OstrelApp& app) {
+void campaign_ready(gui::app::OstrelApp& app) {
   quiet(app, Section::Email);
   app.config.smtp_host = "smtp.example.org";
   app.config.smtp_username = "news@example.org";
@@ -132,7 +132,7 @@ void campaign_ready(gui::OstrelApp& app) {
   app.email_html = "<p>Здравствуйте!</p>\n<p>Новая коллекция уже в магазинах.</p>";
 }
 
-void campaign_under_way(gui::OstrelApp& app) {
+void campaign_under_way(gui::app::OstrelApp& app) {
   campaign_ready(app);
   app.email_status = {RecipientStatus::Sent, RecipientStatus::Failed, RecipientStatus::InProgress,
                       RecipientStatus::Pending};
@@ -141,7 +141,7 @@ void campaign_under_way(gui::OstrelApp& app) {
   app.email_running = true;
 }
 
-void avito_under_way(gui::OstrelApp& app) {
+void avito_under_way(gui::app::OstrelApp& app) {
   quiet(app, Section::Websites);
   app.avito_url = "https://www.avito.ru/kazan/velosipedy";
   app.avito_message = "Добрый день! Велосипед ещё продаётся?";
@@ -152,12 +152,12 @@ void avito_under_way(gui::OstrelApp& app) {
 }  // namespace
 
 OSTREL_SCREENSHOT_STATE("tour_journal_over_broadcast", broadcast_under_way)
-OSTREL_SCREENSHOT_STATE("tour_broadcast_scheduled", [](gui::OstrelApp& app) {
+OSTREL_SCREENSHOT_STATE("tour_broadcast_scheduled", [](gui::app::OstrelApp& app) {
   broadcast_ready(app);
   app.scheduled_start = app.now() + std::chrono::minutes(90);
 })
 OSTREL_SCREENSHOT_STATE("tour_email_running", campaign_under_way)
-OSTREL_SCREENSHOT_STATE("tour_email_scheduled", [](gui::OstrelApp& app) {
+OSTREL_SCREENSHOT_STATE("tour_email_scheduled", [](gui::app::OstrelApp& app) {
   campaign_ready(app);
   app.scheduled_email_start = app.now() + std::chrono::minutes(45);
 })
@@ -172,7 +172,7 @@ namespace {
   // The popup over an open dialog, in the smallest window.
   State over_journal = clicking(
       "tour_delayed_start_popup_over_journal",
-      [](gui::OstrelApp& app) {
+      [](gui::app::OstrelApp& app) {
         broadcast_ready(app);
         app.journal = {"▶ Запуск рассылки…", "[перед рассылкой] Локальный chromedriver запущен (порт 9515)"};
         app.show_journal = true;

@@ -29,7 +29,7 @@ using Texts = std::vector<std::string_view>;
 struct ModeCase {
   const char* what;
   size_t help_button;  // which "?" of the messengers screen
-  bool OstrelApp::*flag;
+  bool app::OstrelApp::*flag;
   const char* window;
   const char* title;
   std::span<const HelpBlock> (*items)();
@@ -40,7 +40,7 @@ struct ModeCase {
 const ModeCase kModes[] = {
     {"wait for reply",
      0,
-     &OstrelApp::show_wait_mode_help,
+     &app::OstrelApp::show_wait_mode_help,
      "mode_help_wait",
      "Режим «Ждать ответа»",
      wait_mode_help_items,
@@ -48,7 +48,7 @@ const ModeCase kModes[] = {
      {"Телефон", "Приветствие", "Ожидание, мин", "Сообщение"}},
     {"template",
      1,
-     &OstrelApp::show_template_help,
+     &app::OstrelApp::show_template_help,
      "mode_help_tpl",
      "Шаблон (.xlsx)",
      template_mode_help_items,
@@ -60,9 +60,9 @@ const ModeCase kModes[] = {
 class HelpWindows : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui.set_page([this](OstrelApp& app) { central::show_messengers(app, ui.fakes().ui); });
+    ui.set_page([this](app::OstrelApp& app) { central::show_messengers(app, ui.fakes().ui); });
   }
-  OstrelApp& app() { return ui.app(); }
+  app::OstrelApp& app() { return ui.app(); }
   void open_from_screen(const ModeCase& c) {
     const auto helps = ui.driver().probe().find_all("?");
     ASSERT_EQ(helps.size(), 2u);

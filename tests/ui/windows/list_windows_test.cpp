@@ -23,7 +23,7 @@ namespace ostrel::test {
 namespace {
 
 namespace palette = gui::ui::palette;
-using R = gui::RecipientStatus;
+using R = gui::app::RecipientStatus;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kWindow = "all_recips_win";
@@ -75,7 +75,7 @@ class AllRecipientsWindow : public ::testing::Test {
     ui.frames(3);
     ASSERT_TRUE(ui.window_drawn(kWindow));
   }
-  gui::OstrelApp& app() { return ui.app(); }
+  gui::app::OstrelApp& app() { return ui.app(); }
   UiDriver& driver() { return ui.driver(); }
   std::optional<DrawnText> drawn(std::string_view text) {
     for (const DrawnText& t : ui.driver().texts())
@@ -93,7 +93,7 @@ class AllRecipientsWindow : public ::testing::Test {
 };
 
 TEST_F(AllRecipientsWindow, OpensFromTheCardAndClosesByCrossAndDone) {
-  ui.set_page([](gui::OstrelApp& app) { gui::ui::recipients::show(app); });
+  ui.set_page([](gui::app::OstrelApp& app) { gui::ui::recipients::show(app); });
   app().set_phones(numbers(4));
   ui.frames(2);
   ui.click_in("main", "…  4");
@@ -138,7 +138,7 @@ TEST_F(AllRecipientsWindow, RemovingAChipFromTheMiddleKeepsTheOthersStatuses) {
 }
 
 TEST_F(AllRecipientsWindow, ClearAllOnlyForAListAndItResetsTheProgress) {
-  ui.set_page([this](gui::OstrelApp& app) { gui::ui::statusbar::show(app, ui.fakes().ui); });
+  ui.set_page([this](gui::app::OstrelApp& app) { gui::ui::statusbar::show(app, ui.fakes().ui); });
   open();
   EXPECT_FALSE(ui.item_exists("Очистить всё"));
   EXPECT_TRUE(ui.item_exists("Готово"));
@@ -327,8 +327,9 @@ TEST_F(AllRecipientsWindow, AnEntryChangedInPlaceIsLaidOutAnew) {
 TEST(ListWindows, TheFooterStaysInsideTheWindowOnEveryScreenHeight) {
   const struct {
     const char* window;
-    bool gui::OstrelApp::*flag;
-  } windows[] = {{kWindow, &gui::OstrelApp::show_all_recipients}, {kEmailWindow, &gui::OstrelApp::show_all_emails}};
+    bool gui::app::OstrelApp::*flag;
+  } windows[] = {{kWindow, &gui::app::OstrelApp::show_all_recipients},
+                 {kEmailWindow, &gui::app::OstrelApp::show_all_emails}};
   for (const float screen_h : {820.0f, 640.0f, 480.0f}) {
     for (const auto& w : windows) {
       SCOPED_TRACE(fmt::format("{} on a screen {} tall", w.window, screen_h));
@@ -388,7 +389,7 @@ class AllEmailsWindow : public ::testing::Test {
     ASSERT_TRUE(ui.driver().click(kEmailInput));
     ui.driver().type(text);
   }
-  gui::OstrelApp& app() { return ui.app(); }
+  gui::app::OstrelApp& app() { return ui.app(); }
 
   WindowsUi ui;
 };

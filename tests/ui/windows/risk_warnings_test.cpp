@@ -31,36 +31,37 @@ struct WarningCase {
   const char* what;
   const char* window;
   const char* key;  // the setting in config.toml
-  bool OstrelApp::*flag;
-  bool OstrelApp::*dont_show;
+  bool app::OstrelApp::*flag;
+  bool app::OstrelApp::*dont_show;
   bool core::AppConfig::*dismissed;
   const char* confirm;
-  void (*ready)(OstrelApp&);
-  void (OstrelApp::*request)(const UiContext&);
+  void (*ready)(app::OstrelApp&);
+  void (app::OstrelApp::*request)(const app::UiContext&);
   size_t (*runs)(const test::FakeEngines&);  // the runs the engines were handed
 };
 
 const WarningCase kWarnings[] = {
-    {"messenger", "ban_warn", "ban_warning_dismissed", &OstrelApp::show_ban_warning, &OstrelApp::ban_warning_dont_show,
-     &core::AppConfig::ban_warning_dismissed, "Я ознакомился и готов нести ответственность",
-     [](OstrelApp& app) {
+    {"messenger", "ban_warn", "ban_warning_dismissed", &app::OstrelApp::show_ban_warning,
+     &app::OstrelApp::ban_warning_dont_show, &core::AppConfig::ban_warning_dismissed,
+     "Я ознакомился и готов нести ответственность",
+     [](app::OstrelApp& app) {
        app.set_phones({"79001234567", "79007654321"});
        app.message = "Здравствуйте!";
      },
-     &OstrelApp::request_start_broadcast, [](const test::FakeEngines& e) { return e.broadcasts.size(); }},
-    {"Avito", "avito_warn", "avito_warning_dismissed", &OstrelApp::show_avito_warning,
-     &OstrelApp::avito_warning_dont_show, &core::AppConfig::avito_warning_dismissed, "Понимаю, продолжить",
-     [](OstrelApp& app) {
+     &app::OstrelApp::request_start_broadcast, [](const test::FakeEngines& e) { return e.broadcasts.size(); }},
+    {"Avito", "avito_warn", "avito_warning_dismissed", &app::OstrelApp::show_avito_warning,
+     &app::OstrelApp::avito_warning_dont_show, &core::AppConfig::avito_warning_dismissed, "Понимаю, продолжить",
+     [](app::OstrelApp& app) {
        app.avito_url = "https://www.avito.ru/moskva/telefony";
        app.avito_message = "Здравствуйте! Ещё продаёте?";
      },
-     &OstrelApp::request_start_avito, [](const test::FakeEngines& e) { return e.avito_runs.size(); }},
+     &app::OstrelApp::request_start_avito, [](const test::FakeEngines& e) { return e.avito_runs.size(); }},
 };
 
 // A fresh state (one driver at a time) with the case's warning opened by its run request;
 // `before` runs first.
 struct WarningUi {
-  explicit WarningUi(const WarningCase& c, const std::function<void(OstrelApp&)>& before = {}) : c(c) {
+  explicit WarningUi(const WarningCase& c, const std::function<void(app::OstrelApp&)>& before = {}) : c(c) {
     if (before) before(app);
     request();
     EXPECT_TRUE(app.*c.flag);
@@ -82,7 +83,7 @@ struct WarningUi {
 
   const WarningCase& c;
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   const std::string settings = test::read_all(app.config_path);
 };
 
@@ -207,7 +208,7 @@ TEST(RiskWarnings, ASettingThatCannotBeSavedStaysInTheLastErrorWhileTheRunStarts
   for (const WarningCase& c : kWarnings) {
     SCOPED_TRACE(c.what);
     // The settings file's folder is a plain file.
-    WarningUi w(c, [](OstrelApp& app) {
+    WarningUi w(c, [](app::OstrelApp& app) {
       test::write_file(app.data_dir / "blocker", "");
       app.config_path = app.data_dir / "blocker" / "config.toml";
     });
@@ -223,7 +224,7 @@ TEST(RiskWarnings, ASettingThatCannotBeSavedStaysInTheLastErrorWhileTheRunStarts
 
 TEST(RiskWarnings, OneRecipientStartsTheBroadcastAtOnce) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.set_phones({"79001234567"});
   app.message = "Здравствуйте!";
   app.request_start_broadcast(ui.fakes().ui);

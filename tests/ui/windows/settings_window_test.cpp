@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 TEST(SettingsWindow, EveryControlReachesConfigTomlOnSave) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   const core::AppConfig before = app.config;
   app.show_settings = true;
   ui.frames(3);
@@ -103,10 +103,10 @@ TEST(SettingsWindow, EveryControlReachesConfigTomlOnSave) {
 
 TEST(SettingsWindow, CloseKeepsTheEditsInMemoryOnly) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   const std::string before = test::read_all(app.config_path);
   app.show_settings = true;
-  app.settings_tab = SettingsTab::Connection;
+  app.settings_tab = app::SettingsTab::Connection;
   ui.frames(3);
   ui.type_text("##webdriver_url", "http://localhost:9999");
   ui.click_in("advanced_win", "Закрыть");
@@ -117,7 +117,7 @@ TEST(SettingsWindow, CloseKeepsTheEditsInMemoryOnly) {
 
 TEST(SettingsWindow, RowsFollowTheirSwitches) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.config.batch_size = 0;
   app.config.pause_min = 0;  // as written by hand
   app.show_settings = true;
@@ -143,8 +143,8 @@ TEST(SettingsWindow, RowsFollowTheirSwitches) {
 
 TEST(SettingsWindow, TheExclusionsFileComesFromTheOpenDialog) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
-  app.settings_tab = SettingsTab::Connection;
+  app::OstrelApp& app = ui.app();
+  app.settings_tab = app::SettingsTab::Connection;
   app.show_settings = true;
   ui.frames(3);
   EXPECT_FALSE(ui.item_exists("Выбрать…"));
@@ -167,12 +167,12 @@ TEST(SettingsWindow, TheExclusionsFileComesFromTheOpenDialog) {
 
 TEST(SettingsWindow, CampaignSavedAndLoadedThroughTheDialogs) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   const fs::path file = app.data_dir / test::utf8_path("кампания.json");
   app.set_phones({"79001234567", "79007654321"});
   app.message = "Здравствуйте!";
-  app.messenger = Messenger::Telegram;
-  app.settings_tab = SettingsTab::General;
+  app.messenger = app::Messenger::Telegram;
+  app.settings_tab = app::SettingsTab::General;
   app.show_settings = true;
   ui.frames(3);
 
@@ -188,7 +188,7 @@ TEST(SettingsWindow, CampaignSavedAndLoadedThroughTheDialogs) {
 
   app.clear_phones();
   app.message.clear();
-  app.messenger = Messenger::WhatsApp;
+  app.messenger = app::Messenger::WhatsApp;
   app.show_settings = true;
   ui.frames(2);
   ui.fakes().dialogs->answers.push_back({file});
@@ -196,7 +196,7 @@ TEST(SettingsWindow, CampaignSavedAndLoadedThroughTheDialogs) {
   EXPECT_FALSE(app.show_settings);
   EXPECT_EQ(app.phones, (std::vector<std::string>{"79001234567", "79007654321"}));
   EXPECT_EQ(app.message, "Здравствуйте!");
-  EXPECT_EQ(app.messenger, Messenger::Telegram);
+  EXPECT_EQ(app.messenger, app::Messenger::Telegram);
 
   // A cancelled dialog changes nothing and leaves the window open.
   app.show_settings = true;
@@ -207,11 +207,11 @@ TEST(SettingsWindow, CampaignSavedAndLoadedThroughTheDialogs) {
 
 TEST(SettingsWindow, SavesThatCannotBeWrittenBecomeTheLastError) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   // A regular file where the folder should be: no write can succeed, also as root.
   const fs::path blocker = app.data_dir / "blocker";
   test::write_file(blocker, "x");
-  app.settings_tab = SettingsTab::General;
+  app.settings_tab = app::SettingsTab::General;
   app.show_settings = true;
   ui.frames(3);
   ui.fakes().dialogs->answers.push_back({blocker / test::utf8_path("кампания.json")});
@@ -231,15 +231,15 @@ TEST(SettingsWindow, SavesThatCannotBeWrittenBecomeTheLastError) {
 
 TEST(SettingsPage, SharesTheTabAndStaysOpenAfterALoad) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   const fs::path file = app.data_dir / test::utf8_path("кампания.json");
   app.set_phones({"79001234567"});
   app.save_campaign(file);
   app.clear_phones();
-  ui.set_page([](OstrelApp& a) { settings_page(a); });
+  ui.set_page([](app::OstrelApp& a) { settings_page(a); });
   ui.frames(3);
   ui.click("Общие");
-  EXPECT_EQ(app.settings_tab, SettingsTab::General);
+  EXPECT_EQ(app.settings_tab, app::SettingsTab::General);
   ui.fakes().dialogs->answers.push_back({file});
   ui.click("Загрузить…");
   EXPECT_EQ(app.phones, std::vector<std::string>{"79001234567"});

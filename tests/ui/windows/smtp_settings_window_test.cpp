@@ -29,7 +29,7 @@ TEST(SmtpSettingsWindow, PresetsFillServerPortAndEncryptionInOneFrame) {
       {"REG.RU", "mail.hosting.reg.ru", 587, "starttls", "STARTTLS"},
   };
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.config.smtp_username = "anna@example.ru";
   app.show_smtp_settings = true;
   ui.frames(3);
@@ -48,7 +48,7 @@ TEST(SmtpSettingsWindow, PresetsFillServerPortAndEncryptionInOneFrame) {
 
 TEST(SmtpSettingsWindow, EncryptionSegmentShowsStartTlsForUnknownValues) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.config.smtp_encryption = "SSL";
   app.show_smtp_settings = true;
   ui.frames(3);
@@ -62,7 +62,7 @@ TEST(SmtpSettingsWindow, EncryptionSegmentShowsStartTlsForUnknownValues) {
 
 TEST(SmtpSettingsWindow, DragValuesKeepTheirBounds) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.config.smtp_port = 0;
   app.config.email_pause_max = 5000;
   app.config.email_daily_limit = 2000000;
@@ -80,7 +80,7 @@ TEST(SmtpSettingsWindow, DragValuesKeepTheirBounds) {
 
 TEST(SmtpSettingsWindow, ThePasswordIsNeverDrawnInClear) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.show_smtp_settings = true;
   ui.frames(3);
   EXPECT_TRUE(ui.text_drawn("••••••••")) << "the hint of the empty field";
@@ -94,7 +94,7 @@ TEST(SmtpSettingsWindow, ThePasswordIsNeverDrawnInClear) {
 
 TEST(SmtpSettingsWindow, UnsubscribeFieldFollowsItsBox) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.show_smtp_settings = true;
   ui.frames(3);
   ui.reveal("smtp_settings_win", "##email_daily_limit");
@@ -113,17 +113,17 @@ TEST(SmtpSettingsWindow, UnsubscribeFieldFollowsItsBox) {
 TEST(SmtpSettingsWindow, ATestResultComesIntoViewAndTheFieldTakesItsRow) {
   const struct {
     const char* what;
-    Outcome outcome;
+    app::Outcome outcome;
     const char* shown;
   } cases[] = {
-      {"success", Outcome::success(), "✓ Письмо отправлено — проверьте почту."},
-      {"failure", Outcome::failure("535 5.7.8 неверный логин или пароль"),
+      {"success", app::Outcome::success(), "✓ Письмо отправлено — проверьте почту."},
+      {"failure", app::Outcome::failure("535 5.7.8 неверный логин или пароль"),
        "Ошибка: 535 5.7.8 неверный логин или пароль"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test::WindowsUi ui;
-    OstrelApp& app = ui.app();
+    app::OstrelApp& app = ui.app();
     app.show_smtp_settings = true;
     ui.frames(3);
     EXPECT_FALSE(ui.item_exists("Отправить тест")) << "the test row starts out of view";
@@ -149,9 +149,9 @@ TEST(SmtpSettingsWindow, ATestResultComesIntoViewAndTheFieldTakesItsRow) {
 // The test button against a local aiosmtpd, with the product's engines.
 TEST(SmtpSettingsWindow, TheTestButtonSendsThroughTheAccount) {
   test::SmtpServer server("plain");
-  ProductEngineDependencies settings;
-  test::WindowsUi ui(make_product_run_engines(std::move(settings)));
-  OstrelApp& app = ui.app();
+  app::ProductEngineDependencies settings;
+  test::WindowsUi ui(app::make_product_run_engines(std::move(settings)));
+  app::OstrelApp& app = ui.app();
   app.config.smtp_host = "127.0.0.1";
   app.config.smtp_port = server.port();
   app.config.smtp_encryption = "none";

@@ -23,20 +23,20 @@ namespace palette = ui::palette;
 
 struct FlagCase {
   const char* window;
-  bool OstrelApp::*flag;
+  bool app::OstrelApp::*flag;
 };
 
 const FlagCase kFlagCases[] = {
-    {"journal_win", &OstrelApp::show_journal},     {"reports_win", &OstrelApp::show_reports},
-    {"error_win", &OstrelApp::show_error_details}, {"advanced_win", &OstrelApp::show_settings},
-    {"history_win", &OstrelApp::show_history},     {"smtp_settings_win", &OstrelApp::show_smtp_settings},
+    {"journal_win", &app::OstrelApp::show_journal},     {"reports_win", &app::OstrelApp::show_reports},
+    {"error_win", &app::OstrelApp::show_error_details}, {"advanced_win", &app::OstrelApp::show_settings},
+    {"history_win", &app::OstrelApp::show_history},     {"smtp_settings_win", &app::OstrelApp::show_smtp_settings},
 };
 
 TEST(WindowHost, EachWindowOpensByItsFlagAndClosesByItsCross) {
   for (const FlagCase& c : kFlagCases) {
     SCOPED_TRACE(c.window);
     test::WindowsUi ui;
-    OstrelApp& app = ui.app();
+    app::OstrelApp& app = ui.app();
     app.last_error = "Сбой";
     app.*c.flag = true;
     ui.frames(3);
@@ -51,7 +51,7 @@ TEST(WindowHost, EachWindowOpensByItsFlagAndClosesByItsCross) {
 
 TEST(WindowHost, TwoWindowsStackInTheHostsOrderAboveTheMainWindow) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.show_settings = true;
   app.show_journal = true;
   ui.frames(3);
@@ -70,7 +70,7 @@ TEST(WindowHost, TwoWindowsStackInTheHostsOrderAboveTheMainWindow) {
 
 TEST(WindowHost, AnEmptyLastErrorClosesTheErrorWindowWithoutDrawingIt) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.show_error_details = true;
   ui.frames(1);
   EXPECT_FALSE(app.show_error_details);
@@ -92,7 +92,7 @@ TEST(WindowHost, AnEmptyLastErrorClosesTheErrorWindowWithoutDrawingIt) {
 
 TEST(ErrorWindow, ACopyOfAWrappedErrorIsTheErrorAsItWas) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.last_error =
       "Не удалось открыть файл /home/user/Документы/Рассылки/Декабрь/очень-длинное-имя-папки-с-отчётами/"
       "Рассылка_14_06_2025_10_30.xlsx: нет доступа    (код 13)\nсм. https://example.com/help/errors/"
@@ -120,7 +120,7 @@ TEST(JournalWindow, LinesAreColouredByTheirKind) {
       {"▶ Запуск рассылки…", palette::kDark},
   };
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   for (const auto& c : cases) app.journal.emplace_back(c.line);
   app.show_journal = true;
   ui.frames(3);
@@ -130,7 +130,7 @@ TEST(JournalWindow, LinesAreColouredByTheirKind) {
 
 TEST(JournalWindow, EightHundredLinesStayAtTheEndAsLinesArrive) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   for (int i = 1; i <= 800; ++i) app.journal.push_back("Строка " + std::to_string(i));
   app.show_journal = true;
   ui.frames(4);
@@ -157,7 +157,7 @@ TEST(JournalWindow, LongLinesWrapAndLineFeedsStartNewLines) {
       "[3/10] 79001234567 ошибка: unknown error: net::ERR_CONNECTION_RESET (Session info: chrome=120.0.6099.109) "
       "при открытии https://web.whatsapp.com/send?phone=79001234567 — повтор через 30 секунд, затем следующий номер";
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.journal = {"▶ Запуск рассылки…", failure, "▶ Ответ сервера:\nпервая строка\nвторая строка",
                  "Отказ 79001234569: нет WhatsApp"};
   app.show_journal = true;
@@ -201,7 +201,7 @@ TEST(JournalWindow, LongLinesWrapAndLineFeedsStartNewLines) {
 
 TEST(JournalWindow, ClearEmptiesTheJournalAndShowsTheEmptyState) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.journal = {"▶ Запуск рассылки…"};
   app.show_journal = true;
   ui.frames(3);
@@ -217,10 +217,10 @@ TEST(JournalWindow, ClearEmptiesTheJournalAndShowsTheEmptyState) {
 
 TEST(HistoryWindow, FollowsHistoryJson) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
-  const auto file = history_path(app.data_dir);
-  ASSERT_TRUE(push_history_entry(file, {"14.06.2025 10:30", "WhatsApp", 10, 8, 2, "/tmp/r1.xlsx"}).ok());
-  ASSERT_TRUE(push_history_entry(file, {"15.06.2025 11:00", "Telegram", 3, 3, 0, "/tmp/r2.xlsx"}).ok());
+  app::OstrelApp& app = ui.app();
+  const auto file = app_files::history_path(app.data_dir);
+  ASSERT_TRUE(app_files::push_history_entry(file, {"14.06.2025 10:30", "WhatsApp", 10, 8, 2, "/tmp/r1.xlsx"}).ok());
+  ASSERT_TRUE(app_files::push_history_entry(file, {"15.06.2025 11:00", "Telegram", 3, 3, 0, "/tmp/r2.xlsx"}).ok());
   app.show_history = true;
   ui.frames(3);
   EXPECT_TRUE(ui.text_drawn("15.06.2025 11:00"));
@@ -233,7 +233,7 @@ TEST(HistoryWindow, FollowsHistoryJson) {
   test::write_file(file, "[{\"date\": ");
   ui.frames(2);
   EXPECT_TRUE(ui.text_drawn("Пока нет завершённых рассылок."));
-  test::write_file(file, history_to_json({{"16.06.2025 09:15", "Max", 5, 4, 1, "/tmp/r3.xlsx"}}));
+  test::write_file(file, app_files::history_to_json({{"16.06.2025 09:15", "Max", 5, 4, 1, "/tmp/r3.xlsx"}}));
   ui.frames(2);
   EXPECT_TRUE(ui.text_drawn("16.06.2025 09:15"));
   EXPECT_TRUE(ui.text_drawn("4 из 5 · ошибок 1"));
@@ -244,7 +244,7 @@ TEST(HistoryWindow, FollowsHistoryJson) {
 // and says when it is gone.
 TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   const auto reports = app.data_dir / "Reports";
   std::filesystem::create_directories(reports);
   const auto report = reports / test::utf8_path("Рассылка_16_06_2025_09_15.xlsx");
@@ -267,7 +267,8 @@ TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    test::write_file(history_path(app.data_dir), history_to_json({{"16.06.2025 09:15", "Max", 5, 4, 1, c.path}}));
+    test::write_file(app_files::history_path(app.data_dir),
+                     app_files::history_to_json({{"16.06.2025 09:15", "Max", 5, 4, 1, c.path}}));
     app.last_error.reset();
     ui.fakes().shell->opened.clear();
     app.show_history = true;
@@ -282,14 +283,15 @@ TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
       EXPECT_EQ(app.last_error.value_or(""),
                 "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.");
       ui.frames(2);
-      EXPECT_TRUE(ui.text_drawn(kHistoryReportGone)) << "told in the window, above the main one's error card";
+      EXPECT_TRUE(ui.text_drawn(app_files::kHistoryReportGone))
+          << "told in the window, above the main one's error card";
     }
   }
 }
 
 TEST(ReportsWindow, ShowsTheLastReportAndOpensTheFolders) {
   test::WindowsUi ui;
-  OstrelApp& app = ui.app();
+  app::OstrelApp& app = ui.app();
   app.show_reports = true;
   ui.frames(3);
   EXPECT_TRUE(ui.text_drawn("После рассылки здесь появится путь к отчёту."));

@@ -50,14 +50,14 @@ int apply_mask(ImGuiInputTextCallbackData* data) {
 }  // namespace
 
 StatusColours status_colours(uint8_t status) {
-  switch (static_cast<RecipientStatus>(status)) {
-    case RecipientStatus::InProgress:
+  switch (static_cast<app::RecipientStatus>(status)) {
+    case app::RecipientStatus::InProgress:
       return {palette::kInProgress, palette::kBorder};
-    case RecipientStatus::Sent:
+    case app::RecipientStatus::Sent:
       return {palette::kAccent, palette::kAccentBorder};
-    case RecipientStatus::Failed:
+    case app::RecipientStatus::Failed:
       return {palette::kError, palette::kFailedBorder};
-    case RecipientStatus::Pending:
+    case app::RecipientStatus::Pending:
     default:
       return {palette::kBorder, palette::kBorder};
   }

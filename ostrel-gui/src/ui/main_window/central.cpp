@@ -51,7 +51,7 @@ void coming_soon() {
   card.end();
 }
 
-void settings_section(OstrelApp& app) {
+void settings_section(app::OstrelApp& app) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
   kit::label("Параметры", {.size = 22, .colour = palette::kDark});
   ImGui::Dummy(ImVec2(0, 14));
@@ -66,27 +66,27 @@ void settings_section(OstrelApp& app) {
 
 }  // namespace
 
-void show(OstrelApp& app, const UiContext& ui) {
+void show(app::OstrelApp& app, const app::UiContext& ui) {
   switch (app.section) {
-    case Section::Email:
+    case app::Section::Email:
       email::central(app, ui);
       return;
-    case Section::Websites:
+    case app::Section::Websites:
       websites::central(app, ui);
       return;
     default:
       break;
   }
-  const float top = app.section == Section::Settings ? 14.0f : 12.0f;
+  const float top = app.section == app::Section::Settings ? 14.0f : 12.0f;
   panels::begin_central("##central", palette::kPage, {12, 20, top, 4});
   switch (app.section) {
-    case Section::Messengers:
+    case app::Section::Messengers:
       show_messengers(app, ui);
       break;
-    case Section::Autoresponder:
+    case app::Section::Autoresponder:
       coming_soon();
       break;
-    case Section::Settings:
+    case app::Section::Settings:
       settings_section(app);
       break;
     default:

@@ -17,9 +17,9 @@ namespace ostrel::gui::ui::settings {
 namespace {
 
 // Segment order differs from the value order (WhatsApp, Telegram, Max).
-constexpr std::array kSegmentMessengers = {Messenger::WhatsApp, Messenger::Max, Messenger::Telegram};
+constexpr std::array kSegmentMessengers = {app::Messenger::WhatsApp, app::Messenger::Max, app::Messenger::Telegram};
 
-size_t segment_of(Messenger messenger) {
+size_t segment_of(app::Messenger messenger) {
   for (size_t i = 0; i < kSegmentMessengers.size(); ++i)
     if (kSegmentMessengers[i] == messenger) return i;
   return kSegmentMessengers.size();
@@ -36,7 +36,7 @@ void caption(panels::LeftToRight& row, std::string_view text) {
 
 }  // namespace
 
-void show(OstrelApp& app) {
+void show(app::OstrelApp& app) {
   panels::begin_top("##choice_strip", 66, palette::kPage, {12, 20, 10, 2});
   const kit::FrameSize size = panels::fill_region();
   kit::Frame card({palette::kCard, 1, palette::kCardBorder, 14, {20, 20, 0, 0}}, size);

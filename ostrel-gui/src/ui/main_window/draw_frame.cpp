@@ -6,17 +6,17 @@
 
 namespace ostrel::gui::ui {
 
-void draw_frame(OstrelApp& app, const UiContext& ui) {
+void draw_frame(app::OstrelApp& app, const app::UiContext& ui) {
   sidebar::show(app);
   topbar::show(app);
   switch (app.section) {
-    case Section::Messengers:
+    case app::Section::Messengers:
       settings::show(app);
       break;
-    case Section::Email:
+    case app::Section::Email:
       email::strip(app);
       break;
-    case Section::Websites:
+    case app::Section::Websites:
       websites::strip(app);
       break;
     default:
@@ -24,14 +24,14 @@ void draw_frame(OstrelApp& app, const UiContext& ui) {
   }
   show_update_banner(app);
   switch (app.section) {
-    case Section::Messengers:
+    case app::Section::Messengers:
       statusbar::show(app, ui);
       break;
-    case Section::Email:
+    case app::Section::Email:
       email::statusbar(app, ui);
       break;
-    case Section::Websites:
-      if (app.platform == Platform::Avito) websites::statusbar(app, ui);
+    case app::Section::Websites:
+      if (app.platform == app::Platform::Avito) websites::statusbar(app, ui);
       break;
     default:
       break;

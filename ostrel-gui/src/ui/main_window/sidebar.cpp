@@ -17,17 +17,17 @@
 
 namespace ostrel::gui::ui {
 
-std::string_view section_title(Section section) {
+std::string_view section_title(app::Section section) {
   switch (section) {
-    case Section::Messengers:
+    case app::Section::Messengers:
       return "Мессенджеры";
-    case Section::Email:
+    case app::Section::Email:
       return "Email рассылки";
-    case Section::Websites:
+    case app::Section::Websites:
       return "Веб сайты";
-    case Section::Autoresponder:
+    case app::Section::Autoresponder:
       return "Автоответчик";
-    case Section::Settings:
+    case app::Section::Settings:
       return "Параметры";
   }
   return {};
@@ -37,8 +37,8 @@ namespace sidebar {
 namespace {
 
 constexpr float kStroke = 1.6f;
-constexpr std::array kSections = {Section::Messengers, Section::Email, Section::Websites, Section::Autoresponder,
-                                  Section::Settings};
+constexpr std::array kSections = {app::Section::Messengers, app::Section::Email, app::Section::Websites,
+                                  app::Section::Autoresponder, app::Section::Settings};
 constexpr const char* kLogo = "bytes://../../assets/qx-icon.png";
 
 // The logo as a frameless image button; true when clicked.
@@ -56,31 +56,31 @@ bool logo_button(const char* tooltip) {
 
 }  // namespace
 
-void draw_icon(ImDrawList* p, ImVec2 min, float s, Section section, ImU32 c) {
+void draw_icon(ImDrawList* p, ImVec2 min, float s, app::Section section, ImU32 c) {
   const float x0 = min.x, y0 = min.y, cx = x0 + s * 0.5f, cy = y0 + s * 0.5f;
   switch (section) {
-    case Section::Messengers:
+    case app::Section::Messengers:
       p->AddRect(ImVec2(x0, y0 + 0.06f * s), ImVec2(x0 + s, y0 + 0.70f * s), c, 0.26f * s, 0, kStroke);
       p->AddLine(ImVec2(x0 + 0.20f * s, y0 + 0.70f * s), ImVec2(x0 + 0.24f * s, y0 + s), c, kStroke);
       p->AddLine(ImVec2(x0 + 0.24f * s, y0 + s), ImVec2(x0 + 0.42f * s, y0 + 0.70f * s), c, kStroke);
       break;
-    case Section::Email:
+    case app::Section::Email:
       p->AddRect(ImVec2(x0, y0 + 0.18f * s), ImVec2(x0 + s, y0 + 0.82f * s), c, 0.14f * s, 0, kStroke);
       p->AddLine(ImVec2(x0 + 0.08f * s, y0 + 0.24f * s), ImVec2(cx, y0 + 0.48f * s), c, kStroke);
       p->AddLine(ImVec2(cx, y0 + 0.48f * s), ImVec2(x0 + 0.92f * s, y0 + 0.24f * s), c, kStroke);
       break;
-    case Section::Websites: {
+    case app::Section::Websites: {
       const float r = 0.44f * s, half_width = r * 0.86f / 2;
       p->AddCircle(ImVec2(cx, cy), r, c, 32, kStroke);
       p->AddLine(ImVec2(cx - r, cy), ImVec2(cx + r, cy), c, kStroke);
       p->AddRect(ImVec2(cx - half_width, cy - r), ImVec2(cx + half_width, cy + r), c, r, 0, kStroke);
       break;
     }
-    case Section::Autoresponder:
+    case app::Section::Autoresponder:
       p->AddRect(ImVec2(x0, y0 + 0.10f * s), ImVec2(x0 + s, y0 + 0.74f * s), c, 0.28f * s, 0, kStroke);
       for (const float dx : {-0.22f, 0.0f, 0.22f}) p->AddCircleFilled(ImVec2(cx + dx * s, y0 + 0.42f * s), 1.4f, c, 12);
       break;
-    case Section::Settings: {
+    case app::Section::Settings: {
       p->AddCircle(ImVec2(cx, cy), 0.26f * s, c, 24, kStroke);
       for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
@@ -93,7 +93,7 @@ void draw_icon(ImDrawList* p, ImVec2 min, float s, Section section, ImU32 c) {
   }
 }
 
-void header(OstrelApp& app) {
+void header(app::OstrelApp& app) {
   if (app.sidebar_collapsed) {
     kit::centre_next(34);
     if (logo_button("Развернуть меню")) app.sidebar_collapsed = false;
@@ -133,7 +133,7 @@ void header(OstrelApp& app) {
   ImGui::Dummy(ImVec2(0, 34));
 }
 
-void show(OstrelApp& app) {
+void show(app::OstrelApp& app) {
   panels::begin_left("##sidebar", app.sidebar_collapsed ? 74.0f : 232.0f, palette::kPage, {12, 6, 12, 12});
   kit::Frame card({palette::kCard, 1, palette::kCardBorder, 16, {10, 10, 12, 12}}, panels::fill_region());
   // The head, 14 points, the separator, 10 points, then the rows 4 points apart.
@@ -146,8 +146,8 @@ void show(OstrelApp& app) {
 
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 4));
   ImDrawList* painter = ImGui::GetWindowDrawList();
-  std::optional<Section> chosen;
-  for (const Section section : kSections) {
+  std::optional<app::Section> chosen;
+  for (const app::Section section : kSections) {
     const std::string_view title = section_title(section);
     const std::string label(title);
     const float width = ImGui::GetContentRegionAvail().x;

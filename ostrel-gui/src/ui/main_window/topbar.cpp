@@ -13,7 +13,7 @@
 
 namespace ostrel::gui::ui::topbar {
 
-void show(OstrelApp& app) {
+void show(app::OstrelApp& app) {
   panels::begin_top("##topbar", 68, palette::kPage, {12, 20, 12, 2});
   const kit::FrameSize size = panels::fill_region();
   kit::Frame card({palette::kCard, 1, palette::kCardBorder, 14, {20, 20, 0, 0}}, size);

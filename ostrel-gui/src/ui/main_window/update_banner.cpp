@@ -17,7 +17,7 @@
 
 namespace ostrel::gui::ui {
 
-void show_update_banner(OstrelApp& app) {
+void show_update_banner(app::OstrelApp& app) {
   if (!app.update_available || app.update_banner_dismissed) return;
   const std::string version = app.update_available->version;
   const std::string link = app.update_available->url;

@@ -12,20 +12,22 @@
 namespace ostrel::gui::ui::statusbar {
 
 Indicator driver_indicator(bool bootstrap_running, std::string_view status) {
-  if (bootstrap_running) return {"скачивание драйвера…", 0xC87C00};
-  if (status.starts_with("Авто-драйвер:") || status.starts_with("Не удалось")) return {"драйвер: ошибка", 0xC4574E};
-  if (status.starts_with("Локальный") || status.starts_with("Драйвер уже")) return {"драйвер · порт 9515", 0x2A6FDB};
-  return {"драйвер · ожидание", 0x8A94A6};
+  if (bootstrap_running) return {"скачивание драйвера…", DotColour::Amber};
+  if (status.starts_with("Авто-драйвер:") || status.starts_with("Не удалось"))
+    return {"драйвер: ошибка", DotColour::Error};
+  if (status.starts_with("Локальный") || status.starts_with("Драйвер уже"))
+    return {"драйвер · порт 9515", DotColour::Accent};
+  return {"драйвер · ожидание", DotColour::Captions};
 }
 
 Indicator smtp_indicator(bool account_ready) {
-  if (account_ready) return {"SMTP готов", 0x2A6FDB};
-  return {"SMTP не настроен", 0xC87C00};
+  if (account_ready) return {"SMTP готов", DotColour::Accent};
+  return {"SMTP не настроен", DotColour::Amber};
 }
 
 Indicator avito_indicator(bool running) {
-  if (running) return {"рассылка Авито идёт", 0x2A6FDB};
-  return {"Авито · готово к старту", 0x8A94A6};
+  if (running) return {"рассылка Авито идёт", DotColour::Accent};
+  return {"Авито · готово к старту", DotColour::Captions};
 }
 
 bool messenger_start_allowed(const MessengerStart& in) {

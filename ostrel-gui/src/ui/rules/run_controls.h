@@ -9,10 +9,13 @@
 
 namespace ostrel::gui::ui::statusbar {
 
-// The indicator at the left of a bar: its text and the colour of its dot (#RRGGBB).
+// The colour of an indicator's dot, by its palette name (ui/kit/palette.h).
+enum class DotColour : uint8_t { Captions, Accent, Amber, Error };
+
+// The indicator at the left of a bar: its text and the colour of its dot.
 struct Indicator {
   std::string_view text;
-  uint32_t dot = 0;
+  DotColour dot = DotColour::Captions;
   bool operator==(const Indicator&) const = default;
 };
 

@@ -10,27 +10,27 @@
 namespace ostrel::gui::ui {
 namespace {
 
-class ToolkitFrameView final : public FrameView {
+class ToolkitFrameView final : public app::FrameView {
  public:
   void apply_theme() override { theme::apply(ImGui::GetCurrentContext()); }
-  void draw(OstrelApp& app, const UiContext& ui) override { draw_frame(app, ui); }
+  void draw(app::OstrelApp& app, const app::UiContext& ui) override { draw_frame(app, ui); }
   void recover() override { ImGui::ErrorCheckEndFrameRecover(nullptr); }
 };
 
 class OstrelWindowApp final : public App {
  public:
-  explicit OstrelWindowApp(std::unique_ptr<OstrelApp> state) : state_(std::move(state)) {}
-  void update(const UiContext& ui) override { state_->update(ui, view_); }
+  explicit OstrelWindowApp(std::unique_ptr<app::OstrelApp> state) : state_(std::move(state)) {}
+  void update(const app::UiContext& ui) override { state_->update(ui, view_); }
 
  private:
-  std::unique_ptr<OstrelApp> state_;
+  std::unique_ptr<app::OstrelApp> state_;
   ToolkitFrameView view_;
 };
 
 }  // namespace
 
 std::unique_ptr<App> make_ostrel_app(const CreationContext& creation) {
-  return std::make_unique<OstrelWindowApp>(OstrelApp::create(AppServices::system(creation.ui)));
+  return std::make_unique<OstrelWindowApp>(app::OstrelApp::create(app::AppServices::system(creation.ui)));
 }
 
 }  // namespace ostrel::gui::ui

@@ -13,7 +13,7 @@
 
 namespace ostrel::gui::ui {
 
-class RepaintRequests final : public RepaintTarget {
+class RepaintRequests final : public app::RepaintTarget {
  public:
   // `wake` interrupts the loop's wait (glfwPostEmptyEvent unless a test gives another).
   explicit RepaintRequests(std::function<void()> wake = {});

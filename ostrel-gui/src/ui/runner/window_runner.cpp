@@ -102,7 +102,7 @@ core::Status run_native(const std::string& app_name, const WindowOptions& option
   if (core::Status st = at.backend->init(at.window); !st.ok()) return st;
 
   at.repaint = std::make_shared<RepaintRequests>();
-  CreationContext creation{UiContext(at.repaint), at.imgui, at.backend.get(), options.renderer};
+  CreationContext creation{app::UiContext(at.repaint), at.imgui, at.backend.get(), options.renderer};
   at.app = factory(creation);
   if (!at.app) return core::make_error("приложение не создано");
 

@@ -31,12 +31,12 @@ class TextureUploader;
 class App {
  public:
   virtual ~App() = default;
-  virtual void update(const UiContext& ui) = 0;
+  virtual void update(const app::UiContext& ui) = 0;
 };
 
 // What the factory is given once the window exists.
 struct CreationContext {
-  UiContext ui;                         // repaint requests, may be copied into worker threads
+  app::UiContext ui;                         // repaint requests, may be copied into worker threads
   ImGuiContext* imgui = nullptr;        // the toolkit context of this window
   TextureUploader* textures = nullptr;  // hand to install_image_loaders
   startup::Renderer renderer = startup::Renderer::OpenGl;

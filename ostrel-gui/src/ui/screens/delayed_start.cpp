@@ -86,7 +86,7 @@ void schedule_twin(kit::RightToLeft& row, std::optional<core::SystemTime>& store
 }  // namespace
 
 namespace statusbar {
-void schedule_control(OstrelApp& app, kit::RightToLeft& row) {
+void schedule_control(app::OstrelApp& app, kit::RightToLeft& row) {
   if (app.running) return;
   schedule_twin(row, app.scheduled_start, app.schedule_input, "schedule_popup", "Отменить отложенный старт", app.now(),
                 &parse_schedule);
@@ -94,7 +94,7 @@ void schedule_control(OstrelApp& app, kit::RightToLeft& row) {
 }  // namespace statusbar
 
 namespace email {
-void schedule_control(OstrelApp& app, kit::RightToLeft& row) {
+void schedule_control(app::OstrelApp& app, kit::RightToLeft& row) {
   schedule_twin(row, app.scheduled_email_start, app.email_schedule_input, "email_schedule_popup", nullptr, app.now(),
                 &parse_hhmm);
 }

@@ -33,7 +33,7 @@ namespace {
 constexpr const char* kFieldId = "##message_text";
 
 // The button, or the chip of the chosen picture within `room` points.
-void picture_control(OstrelApp& app, float room) {
+void picture_control(app::OstrelApp& app, float room) {
   if (!app.image_path) {
     widgets::ButtonStyle style;
     style.text_size = 12;
@@ -67,7 +67,7 @@ void picture_control(OstrelApp& app, float room) {
   if (widgets::button("×##image", cross)) app.image_path.reset();
 }
 
-void toolbar(OstrelApp& app, float content_w, std::optional<std::string>& picked) {
+void toolbar(app::OstrelApp& app, float content_w, std::optional<std::string>& picked) {
   constexpr float kRow = 28;
   const ImVec2 start = ImGui::GetCursorScreenPos();
   const auto centre = [&](float h) {
@@ -93,7 +93,7 @@ void toolbar(OstrelApp& app, float content_w, std::optional<std::string>& picked
   ImGui::Dummy(ImVec2(content_w, kRow));
 }
 
-void template_chooser(OstrelApp& app) {
+void template_chooser(app::OstrelApp& app) {
   const std::string label =
       (app.template_path.empty() ? std::string("Выбрать шаблон…") : widgets::short_path_label(app.template_path)) +
       "##template";
@@ -114,7 +114,7 @@ void template_chooser(OstrelApp& app) {
 
 // One mode row: check box, help button, and the template chooser while the mode is on.
 // True when the check box switched the mode on in this frame.
-bool mode_row(OstrelApp& app, float content_w, const char* label, bool& mode, bool& show_help) {
+bool mode_row(app::OstrelApp& app, float content_w, const char* label, bool& mode, bool& show_help) {
   constexpr float kRow = 30;
   const ImVec2 start = ImGui::GetCursorScreenPos();
   ImGui::PushID(label);
@@ -140,7 +140,7 @@ bool mode_row(OstrelApp& app, float content_w, const char* label, bool& mode, bo
 
 }  // namespace
 
-void show(OstrelApp& app, float width, float height) {
+void show(app::OstrelApp& app, float width, float height) {
   kit::Frame card(kit::kWhiteCard, {.width = width, .min_height = height});
   const float content_w = card.content_width();
   const float content_bottom = ImGui::GetCursorScreenPos().y + std::max(height - 40, 0.0f);

@@ -28,7 +28,7 @@ widgets::ButtonStyle error_link(float text_size) {
   return style;
 }
 
-void error_card(OstrelApp& app, const std::string& error) {
+void error_card(app::OstrelApp& app, const std::string& error) {
   const FriendlyError shown = friendly_error(error);
   kit::Frame card({palette::kErrorBackground, 1, palette::kErrorBorder, 12.0f, {14, 14, 10, 10}},
                   {.width = kit::kFullWidth});
@@ -76,7 +76,7 @@ void error_card(OstrelApp& app, const std::string& error) {
 
 namespace central {
 
-void show_messengers(OstrelApp& app, const UiContext&) {
+void show_messengers(app::OstrelApp& app, const app::UiContext&) {
   kit::clamp_central_width();
   if (app.last_error) {
     const std::string error = *app.last_error;  // the card's "×" may clear it

@@ -47,7 +47,7 @@ void bubble(const std::string& text, float row_w, float max_w) {
 
 }  // namespace
 
-void show(OstrelApp& app, float width, float height) {
+void show(app::OstrelApp& app, float width, float height) {
   kit::Frame card(kit::kWhiteCard, {.width = width, .min_height = height});
   const float content_w = card.content_width();
   const float content_bottom = ImGui::GetCursorScreenPos().y + std::max(height - 40, 0.0f);

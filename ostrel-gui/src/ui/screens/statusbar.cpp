@@ -22,7 +22,7 @@
 namespace ostrel::gui::ui {
 namespace {
 
-using palette::hex;
+using statusbar::DotColour;
 using statusbar::Indicator;
 
 constexpr ImVec2 kStartSize(170, 40);
@@ -43,6 +43,16 @@ const widgets::ButtonStyle kRetryStyle{.text_size = 12.5f,
                                        .min_height = 34,
                                        .pointing_hand = true};
 
+ImU32 dot_colour(DotColour dot) {
+  switch (dot) {
+    case DotColour::Accent: return palette::kAccent;
+    case DotColour::Amber: return palette::kAmber;
+    case DotColour::Error: return palette::kError;
+    case DotColour::Captions: break;
+  }
+  return palette::kCaptions;
+}
+
 // The bottom panel and card of a bar, with the indicator at the left of its row.
 class Bar {
  public:
@@ -57,7 +67,7 @@ class Bar {
     left_->place(ImVec2(8, 8));
     const ImVec2 dot = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(8, 8));
-    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(dot.x + 4, dot.y + 4), 3, hex(indicator.dot), 16);
+    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(dot.x + 4, dot.y + 4), 3, dot_colour(indicator.dot), 16);
     left_->skip(ImGui::GetStyle().ItemSpacing.x);
     const kit::TextStyle style{.size = 11.5f, .colour = palette::kCaptions};
     const ImVec2 text_size = kit::text_size(indicator.text, style);
@@ -118,7 +128,7 @@ class Bar {
 };
 
 // The big start/stop button of the three bars.
-void start_stop_button(kit::RightToLeft& row, bool run_flag, const SharedFlag& stop_flag, const char* idle_text,
+void start_stop_button(kit::RightToLeft& row, bool run_flag, const app::SharedFlag& stop_flag, const char* idle_text,
                        bool start_allowed, const std::function<void()>& start) {
   row.place(kStartSize);
   const bool enabled = start_allowed || run_flag;
@@ -151,7 +161,7 @@ void start_stop_button(kit::RightToLeft& row, bool run_flag, const SharedFlag& s
 }
 
 // "Пауза" / "Продолжить": swaps in the negation of what it showed.
-void pause_button(kit::RightToLeft& row, const SharedFlag& pause_flag) {
+void pause_button(kit::RightToLeft& row, const app::SharedFlag& pause_flag) {
   const bool paused = pause_flag->load();
   const char* label = paused ? "Продолжить##pause" : "Пауза##pause";
   row.place(widgets::button_size(label, kPauseStyle));
@@ -223,12 +233,12 @@ void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, 
 
 namespace statusbar {
 
-void cta_button(OstrelApp& app, const UiContext& ui, kit::RightToLeft& row, bool start_allowed) {
+void cta_button(app::OstrelApp& app, const app::UiContext& ui, kit::RightToLeft& row, bool start_allowed) {
   start_stop_button(row, app.running, app.stop_flag, "Старт рассылки", start_allowed,
                     [&] { app.request_start_broadcast(ui); });
 }
 
-void show(OstrelApp& app, const UiContext& ui) {
+void show(app::OstrelApp& app, const app::UiContext& ui) {
   Bar bar("##messengers_statusbar", driver_indicator(app.driver_rx.has_value(), app.driver_status), app.driver_status);
   // The run's own figures, whatever became of the phone list meanwhile.
   const uint64_t sent = app.progress_sent, failed = app.progress_failed;
@@ -269,12 +279,12 @@ void show(OstrelApp& app, const UiContext& ui) {
 
 namespace email {
 
-void cta_button(OstrelApp& app, const UiContext& ui, kit::RightToLeft& row, bool start_allowed) {
+void cta_button(app::OstrelApp& app, const app::UiContext& ui, kit::RightToLeft& row, bool start_allowed) {
   start_stop_button(row, app.email_running, app.email_stop_flag, "Отправить", start_allowed,
                     [&] { app.start_email_campaign(ui); });
 }
 
-void statusbar(OstrelApp& app, const UiContext& ui) {
+void statusbar(app::OstrelApp& app, const app::UiContext& ui) {
   const bool ready = app.smtp_config().is_ready();
   Bar bar("##email_statusbar", statusbar::smtp_indicator(ready));
   const uint64_t done = app.email_progress_done, total = app.email_progress_total;
@@ -301,12 +311,12 @@ void statusbar(OstrelApp& app, const UiContext& ui) {
 
 namespace websites {
 
-void avito_cta(OstrelApp& app, const UiContext& ui, kit::RightToLeft& row, bool start_allowed) {
+void avito_cta(app::OstrelApp& app, const app::UiContext& ui, kit::RightToLeft& row, bool start_allowed) {
   start_stop_button(row, app.running, app.stop_flag, "Старт рассылки", start_allowed,
                     [&] { app.request_start_avito(ui); });
 }
 
-void statusbar(OstrelApp& app, const UiContext& ui) {
+void statusbar(app::OstrelApp& app, const app::UiContext& ui) {
   Bar bar("##websites_statusbar", statusbar::avito_indicator(app.running));
   kit::RightToLeft row = bar.controls();
   avito_cta(app, ui, row, statusbar::avito_start_allowed(app.avito_url, app.avito_message));

@@ -71,7 +71,7 @@ void start_note(float width) {
       {12.5f, palette::kAccent});
 }
 
-void link_card(OstrelApp& app, float width) {
+void link_card(app::OstrelApp& app, float width) {
   kit::Frame card(kFormCard, {.width = width});
   caption("Ссылка на категорию Авито");
   ImGui::Dummy(ImVec2(0, 8));
@@ -83,7 +83,7 @@ void link_card(OstrelApp& app, float width) {
   hint_line("Вставьте адрес страницы категории/поиска — приложение пройдёт по объявлениям постранично.");
 }
 
-void message_card(OstrelApp& app, float width) {
+void message_card(app::OstrelApp& app, float width) {
   kit::Frame card(kFormCard, {.width = width});
   kit::caption_with_count("Сообщение", {13.5f, palette::kDark, FontFace::Strong},
                           rules::char_count_text(app.avito_message), {11, palette::kCaptions, FontFace::Monospace});
@@ -96,7 +96,7 @@ void message_card(OstrelApp& app, float width) {
   hint_line("Спинтакс {привет|здравствуйте} — каждому продавцу уходит свой вариант (меньше «шаблонности»).");
 }
 
-void options_card(OstrelApp& app, float width) {
+void options_card(app::OstrelApp& app, float width) {
   kit::Frame card(kFormCard, {.width = width});
   caption("Опции");
   ImGui::Dummy(ImVec2(0, 10));
@@ -149,7 +149,7 @@ void options_card(OstrelApp& app, float width) {
 
 namespace websites {
 
-void avito_central(OstrelApp& app, float width) {
+void avito_central(app::OstrelApp& app, float width) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
   if (app.last_error) {
     if (kit::error_banner(*app.last_error, "×##avito_error", {.text_size = 12.5f, .cross_size = 12}, width))
@@ -167,7 +167,7 @@ void avito_central(OstrelApp& app, float width) {
   ImGui::PopStyleVar();
 }
 
-void strip(OstrelApp& app) {
+void strip(app::OstrelApp& app) {
   panels::begin_top("##websites_strip", email::kStripHeight, palette::kPage, {12, 20, 10, 2});
   const kit::FrameSize size = panels::fill_region();
   kit::Frame card({palette::kCard, 1, palette::kCardBorder, 14, {20, 20, 0, 0}}, size);
@@ -178,7 +178,7 @@ void strip(OstrelApp& app) {
     kit::label(text, caption_style);
   };
   static constexpr widgets::SegmentItem kSites[] = {{"Авито", true}, {"Юла", false}, {"Дром", false}};
-  static constexpr Platform kPlatforms[] = {Platform::Avito, Platform::Yula, Platform::Drom};
+  static constexpr app::Platform kPlatforms[] = {app::Platform::Avito, app::Platform::Yula, app::Platform::Drom};
   caption_at("Площадка");
   row.place(kit::segment_size(kSites));
   ImGui::PushID("site");
@@ -196,7 +196,7 @@ void strip(OstrelApp& app) {
   panels::end();
 }
 
-void central(OstrelApp& app, const UiContext&) {
+void central(app::OstrelApp& app, const app::UiContext&) {
   panels::begin_central("##websites_body", palette::kPage, {12, 20, 12, 4});
   kit::clamp_central_width();
   const ImGuiViewport* view = ImGui::GetMainViewport();

@@ -7,47 +7,47 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::gui {
+namespace ostrel::gui::app {
 class OstrelApp;
 class UiContext;
-}  // namespace ostrel::gui
+}  // namespace ostrel::gui::app
 
 namespace ostrel::gui::ui::windows {
 
 // Draws every open window in the fixed order, then applies what they asked for.
-void show(OstrelApp& app, const UiContext& ui);
+void show(app::OstrelApp& app, const app::UiContext& ui);
 
 // --- The info windows (content drawn inside the host's window) ---
-void journal_window(OstrelApp& app, bool& close_requested, float height);
-void reports_window(OstrelApp& app, bool& close_requested);
-void error_details_window(OstrelApp& app, const std::string& error, bool& close_requested, float height);
-void history_window(OstrelApp& app, bool& close_requested, float height);
+void journal_window(app::OstrelApp& app, bool& close_requested, float height);
+void reports_window(app::OstrelApp& app, bool& close_requested);
+void error_details_window(app::OstrelApp& app, const std::string& error, bool& close_requested, float height);
+void history_window(app::OstrelApp& app, bool& close_requested, float height);
 
 // --- Settings ---
 
 // The settings page of the settings section.
-void settings_page(OstrelApp& app, float bottom_margin = 0);
+void settings_page(app::OstrelApp& app, float bottom_margin = 0);
 // The settings window's content; its buttons and cross set `close_requested`.
-void settings_window(OstrelApp& app, bool& close_requested);
-void settings_tab_broadcast(OstrelApp& app);
-void settings_tab_connection(OstrelApp& app);
+void settings_window(app::OstrelApp& app, bool& close_requested);
+void settings_tab_broadcast(app::OstrelApp& app);
+void settings_tab_connection(app::OstrelApp& app);
 // `done` is set when a campaign file was saved or loaded (whether it worked or not).
-void settings_tab_general(OstrelApp& app, bool& done);
+void settings_tab_general(app::OstrelApp& app, bool& done);
 void section(std::string_view caption);
 // The footer row of the settings windows: "Сохранить" (save_config, then close) and "Закрыть".
-void save_close_footer(OstrelApp& app, bool& close_requested);
+void save_close_footer(app::OstrelApp& app, bool& close_requested);
 
 // --- SMTP settings ---
 
 // The SMTP settings window's content for a window `height` points tall.
-void smtp_settings_window(OstrelApp& app, const UiContext& ui, bool& close_requested, float height);
+void smtp_settings_window(app::OstrelApp& app, const app::UiContext& ui, bool& close_requested, float height);
 // One form row of the SMTP settings window.
 void labeled_input(std::string_view label, std::string& text, std::string_view hint, bool password);
 
 // --- Windows of the recipient lists and the help windows (drawn in their own files) ---
 
-void all_recipients_window(OstrelApp& app, bool& close_requested, float height);
-void all_emails_window(OstrelApp& app, bool& close_requested, float height);
+void all_recipients_window(app::OstrelApp& app, bool& close_requested, float height);
+void all_emails_window(app::OstrelApp& app, bool& close_requested, float height);
 
 enum class HelpBlockKind : uint8_t { Heading = 0, Paragraph = 1, Bullet = 2 };
 struct HelpBlock {

@@ -40,7 +40,7 @@ void copy_as_written(const std::string& error, const widgets::HardWrapped& wrapp
 
 }  // namespace
 
-void error_details_window(OstrelApp& app, const std::string& error, bool& close_requested, float height) {
+void error_details_window(app::OstrelApp& app, const std::string& error, bool& close_requested, float height) {
   title_row("Детали ошибки", close_requested, "⚠");
   widgets::gap(14);
   begin_inner_panel("error_panel", {14, 12}, rules::inner_panel_height(height, 150));

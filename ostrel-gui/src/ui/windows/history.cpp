@@ -22,7 +22,7 @@ namespace ostrel::gui::ui::windows {
 
 namespace {
 
-void history_card(OstrelApp& app, const HistoryEntry& entry, size_t index) {
+void history_card(app::OstrelApp& app, const app_files::HistoryEntry& entry, size_t index) {
   static constexpr kit::FrameStyle kCard{palette::kCard, 1.0f, palette::kDivider, 10.0f, {12, 12, 9, 9}};
   const kit::TextStyle date_style{11.5f, palette::kStrongText, FontFace::Monospace};
   const kit::TextStyle messenger_style{12, palette::kAccent, FontFace::Strong};
@@ -49,20 +49,20 @@ void history_card(OstrelApp& app, const HistoryEntry& entry, size_t index) {
 
 }  // namespace
 
-void history_window(OstrelApp& app, bool& close_requested, float height) {
+void history_window(app::OstrelApp& app, bool& close_requested, float height) {
   // Read anew whenever history.json changed, so a run that ends meanwhile shows at once.
-  static rules::FileSnapshot<std::vector<HistoryEntry>> snapshot;
-  const std::vector<HistoryEntry>& entries =
-      snapshot.get(history_path(app.data_dir), [&] { return app.load_history(); });
+  static rules::FileSnapshot<std::vector<app_files::HistoryEntry>> snapshot;
+  const std::vector<app_files::HistoryEntry>& entries =
+      snapshot.get(app_files::history_path(app.data_dir), [&] { return app.load_history(); });
 
   title_row("История рассылок", close_requested);
   widgets::gap(14);
   // A report that is gone is told here too: the main window's error card is under this window.
   float told = 0;
-  if (app.last_error && *app.last_error == kHistoryReportGone) {
+  if (app.last_error && *app.last_error == app_files::kHistoryReportGone) {
     const kit::TextStyle style{12, palette::kError};
     const float top = ImGui::GetCursorPosY();
-    kit::wrapped_label(kHistoryReportGone, style);
+    kit::wrapped_label(app_files::kHistoryReportGone, style);
     widgets::gap(8);
     told = ImGui::GetCursorPosY() - top;
   }

@@ -210,7 +210,7 @@ void raise_open_popovers() {
 
 }  // namespace
 
-void show(OstrelApp& app, const UiContext& ui) {
+void show(app::OstrelApp& app, const app::UiContext& ui) {
   const ImVec2 screen = screen_size();
   const float sw = screen.x;
   const float sh = screen.y;
@@ -258,7 +258,7 @@ void show(OstrelApp& app, const UiContext& ui) {
   // A confirmed risk warning: the setting saved first when the box was ticked, then the run.
   // The start clears the last error, so a failed save is put back unless the start failed too.
   const auto start_after_warning = [&](bool dont_show, bool& dismissed, bool& flag,
-                                       void (OstrelApp::*start)(const UiContext&)) {
+                                       void (app::OstrelApp::*start)(const app::UiContext&)) {
     std::optional<std::string> save_failure;
     if (dont_show) {
       dismissed = true;
@@ -273,7 +273,7 @@ void show(OstrelApp& app, const UiContext& ui) {
 
   // The mode help builds its own window; the host acts on what it reports.
   const auto mode_help = [&](bool& flag, const char* id, std::string_view title, std::span<const HelpBlock> items,
-                             void (OstrelApp::*open_example)()) {
+                             void (app::OstrelApp::*open_example)()) {
     ModeHelpFlags flags;
     mode_help_modal(id, title, items, flags);
     if (flags.example_pressed) (app.*open_example)();
@@ -282,10 +282,10 @@ void show(OstrelApp& app, const UiContext& ui) {
   };
   if (app.show_wait_mode_help)
     mode_help(app.show_wait_mode_help, "mode_help_wait", "Режим «Ждать ответа»", wait_mode_help_items(),
-              &OstrelApp::open_example_wait_template);
+              &app::OstrelApp::open_example_wait_template);
   if (app.show_template_help)
     mode_help(app.show_template_help, "mode_help_tpl", "Шаблон (.xlsx)", template_mode_help_items(),
-              &OstrelApp::open_example_template);
+              &app::OstrelApp::open_example_template);
   if (app.show_variables_help)
     hosted(app.show_variables_help, "vars_help", {420, 0}, {0, 10}, [&](bool& close) { variables_help(close); });
 
@@ -298,7 +298,7 @@ void show(OstrelApp& app, const UiContext& ui) {
     if (recommendations) app.open_recommendations();
     if (confirmed)
       start_after_warning(app.ban_warning_dont_show, app.config.ban_warning_dismissed, app.show_ban_warning,
-                          &OstrelApp::start_broadcast);
+                          &app::OstrelApp::start_broadcast);
   }
   if (app.show_avito_warning) {
     bool confirmed = false;
@@ -306,7 +306,7 @@ void show(OstrelApp& app, const UiContext& ui) {
            [&](bool& close) { avito_warning(close, app.avito_warning_dont_show, confirmed, app.running); });
     if (confirmed)
       start_after_warning(app.avito_warning_dont_show, app.config.avito_warning_dismissed, app.show_avito_warning,
-                          &OstrelApp::start_avito);
+                          &app::OstrelApp::start_avito);
   }
   raise_open_popovers();
 }

@@ -43,7 +43,7 @@ void journal_lines(const std::vector<std::string>& journal) {
 
 }  // namespace
 
-void journal_window(OstrelApp& app, bool& close_requested, float height) {
+void journal_window(app::OstrelApp& app, bool& close_requested, float height) {
   header("Журнал", rules::journal_subtitle(app.journal.size()), close_requested);
 
   begin_inner_panel("journal_panel", {14, 12}, rules::inner_panel_height(height, 150));

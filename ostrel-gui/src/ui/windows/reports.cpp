@@ -25,13 +25,13 @@ std::string report_file_name(const std::filesystem::path& path) {
   return core::is_valid_utf8(name) ? name : std::string();
 }
 
-void open_target(OstrelApp& app, const std::filesystem::path& target) {
+void open_target(app::OstrelApp& app, const std::filesystem::path& target) {
   (void)app.services().shell->open(core::path_to_utf8(target));
 }
 
 }  // namespace
 
-void reports_window(OstrelApp& app, bool& close_requested) {
+void reports_window(app::OstrelApp& app, bool& close_requested) {
   header("Отчёты", std::nullopt, close_requested);
 
   kit::Frame panel(kInnerPanel, {.width = kit::kFullWidth});

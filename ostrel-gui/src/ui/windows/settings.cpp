@@ -29,19 +29,19 @@ constexpr float kIndent = 24;
 void tab_divider() { divider(14, 6, 10); }
 
 // The tab segment on settings_tab, shared by the page and the window.
-void tab_segment(OstrelApp& app) {
+void tab_segment(app::OstrelApp& app) {
   static constexpr std::array<widgets::SegmentItem, 3> kTabs{
       {{"Рассылка", true}, {"Подключение", true}, {"Общие", true}}};
   if (const auto picked = widgets::segment(kTabs, static_cast<size_t>(app.settings_tab)))
-    app.settings_tab = static_cast<SettingsTab>(*picked);
+    app.settings_tab = static_cast<app::SettingsTab>(*picked);
 }
 
-void selected_tab(OstrelApp& app, bool& general_done) {
+void selected_tab(app::OstrelApp& app, bool& general_done) {
   switch (app.settings_tab) {
-    case SettingsTab::Broadcast:
+    case app::SettingsTab::Broadcast:
       settings_tab_broadcast(app);
       break;
-    case SettingsTab::Connection:
+    case app::SettingsTab::Connection:
       settings_tab_connection(app);
       break;
     default:
@@ -57,7 +57,7 @@ const std::vector<os::FileFilter>& campaign_filters() {
 
 }  // namespace
 
-void settings_tab_broadcast(OstrelApp& app) {
+void settings_tab_broadcast(app::OstrelApp& app) {
   core::AppConfig& c = app.config;
   section("ПАУЗЫ И ТЕМП");
   check_box("Пауза между сообщениями", app.random_pause, kRowLabel);
@@ -93,7 +93,7 @@ void settings_tab_broadcast(OstrelApp& app) {
   check_box("Только проверка номера (без отправки)", app.check_only, kRowLabel);
 }
 
-void settings_tab_connection(OstrelApp& app) {
+void settings_tab_connection(app::OstrelApp& app) {
   core::AppConfig& c = app.config;
   section("WEBDRIVER");
   ImGui::SetNextItemWidth(-FLT_MIN);
@@ -127,7 +127,7 @@ void settings_tab_connection(OstrelApp& app) {
   }
 }
 
-void settings_tab_general(OstrelApp& app, bool& done) {
+void settings_tab_general(app::OstrelApp& app, bool& done) {
   core::AppConfig& c = app.config;
   section("ПРИЛОЖЕНИЕ");
   ImGui::Checkbox("Уведомлять по завершении", &c.notify_on_finish);
@@ -154,7 +154,7 @@ void settings_tab_general(OstrelApp& app, bool& done) {
   }
 }
 
-void settings_page(OstrelApp& app, float bottom_margin) {
+void settings_page(app::OstrelApp& app, float bottom_margin) {
   tab_segment(app);
   widgets::gap(14);
   // Down to `bottom_margin` above the window's bottom; it scrolls only what does not fit.
@@ -169,7 +169,7 @@ void settings_page(OstrelApp& app, float bottom_margin) {
   ImGui::EndChild();
 }
 
-void save_close_footer(OstrelApp& app, bool& close_requested) {
+void save_close_footer(app::OstrelApp& app, bool& close_requested) {
   const ImVec2 row = ImGui::GetCursorPos();
   kit::RightToLeft right(ImGui::GetStyle().ItemSpacing.x, kButtonHeight);
   right.place(widgets::button_size("Сохранить", widgets::preset(widgets::Preset::Accent)));
@@ -182,7 +182,7 @@ void save_close_footer(OstrelApp& app, bool& close_requested) {
   end_row(row, kButtonHeight);
 }
 
-void settings_window(OstrelApp& app, bool& close_requested) {
+void settings_window(app::OstrelApp& app, bool& close_requested) {
   title_row("Настройки", close_requested);
   widgets::gap(14);
   tab_segment(app);

@@ -106,7 +106,7 @@ void scroll_to_new_result(bool result_shown) {
   memory->SetBool(seen, result_shown);
 }
 
-void test_row(OstrelApp& app, const UiContext& ui) {
+void test_row(app::OstrelApp& app, const app::UiContext& ui) {
   constexpr float kFieldMinWidth = 200;
   const char* text = app.smtp_test_running ? "Отправка…###smtp_test" : "Отправить тест###smtp_test";
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
@@ -139,7 +139,7 @@ void test_row(OstrelApp& app, const UiContext& ui) {
   scroll_to_new_result(true);
 }
 
-void form(OstrelApp& app, const UiContext& ui) {
+void form(app::OstrelApp& app, const app::UiContext& ui) {
   core::AppConfig& c = app.config;
   caption("БЫСТРАЯ НАСТРОЙКА");
   presets_row(c);
@@ -202,7 +202,7 @@ void labeled_input(std::string_view label, std::string& text, std::string_view h
   widgets::gap(4 - ImGui::GetStyle().ItemSpacing.y);
 }
 
-void smtp_settings_window(OstrelApp& app, const UiContext& ui, bool& close_requested, float height) {
+void smtp_settings_window(app::OstrelApp& app, const app::UiContext& ui, bool& close_requested, float height) {
   title_row("Настройки SMTP", close_requested);
   widgets::gap(12);
   // At most H - 150, and never pushing the footer out of the window.
