@@ -28,11 +28,14 @@ TEST(RecipientFields, HoldWhatAMapWould) {
   };
   const Case cases[] = {
       {"none", {}, {}},
-      {"sorted by name", {{"имя", "Анна"}, {"col2", "2"}, {"город", "Омск"}},
+      {"sorted by name",
+       {{"имя", "Анна"}, {"col2", "2"}, {"город", "Омск"}},
        {{"col2", "2"}, {"город", "Омск"}, {"имя", "Анна"}}},
-      {"the last of equal names", {{"имя", "Анна"}, {"город", "Омск"}, {"имя", "Другая"}},
+      {"the last of equal names",
+       {{"имя", "Анна"}, {"город", "Омск"}, {"имя", "Другая"}},
        {{"город", "Омск"}, {"имя", "Другая"}}},
-      {"long and empty texts", {{"a", long_value}, {"", ""}, {std::string_view(long_value).substr(0, 200), "b"}},
+      {"long and empty texts",
+       {{"a", long_value}, {"", ""}, {std::string_view(long_value).substr(0, 200), "b"}},
        {{"", ""}, {"a", long_value}, {long_value.substr(0, 200), "b"}}},
   };
   for (const auto& c : cases) {

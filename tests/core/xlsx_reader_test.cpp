@@ -280,7 +280,8 @@ TEST(XlsxReader, StreamedRowsAreTheKeptSheetsRows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto book = XlsxWorkbook::open_bytes(test::make_zip(test::minimal_workbook(c.sheet_data, "<si><t>x</t></si><si/>")));
+    auto book =
+        XlsxWorkbook::open_bytes(test::make_zip(test::minimal_workbook(c.sheet_data, "<si><t>x</t></si><si/>")));
     ASSERT_TRUE(book.ok()) << book.error().full();
     auto kept = book->read_sheet(*book->first_worksheet());
     ASSERT_TRUE(kept.ok()) << kept.error().full();

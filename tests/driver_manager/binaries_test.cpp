@@ -381,8 +381,8 @@ TEST(DriverBinaries, GeckodriverZipBodyAndErrors) {
   const std::string asset_url = "/dl/g.tar.gz";
   auto release = [](nlohmann::json assets) { return nlohmann::json{{"tag_name", "v2"}, {"assets", assets}}.dump(); };
   const std::string refused = "ответ GitHub не похож на описание выпуска geckodriver";
-  const std::string deep_release = R"({"tag_name":"v2","assets":[],"x":)" + std::string(32, '[') +
-                                   std::string(32, ']') + "}";
+  const std::string deep_release =
+      R"({"tag_name":"v2","assets":[],"x":)" + std::string(32, '[') + std::string(32, ']') + "}";
   const std::string deep_display = refused + " (вложенность больше 32 уровней)";
   const std::string big_release = std::string(size_t{8} << 20, ' ') + R"({"tag_name":"v2","assets":[]})";
   const std::string big_display = refused + " (больше 8 МиБ)";

@@ -202,7 +202,6 @@ TEST(HttpClient, ContentTypeAndBodyLimit) {
   auto fits = client.get(server.origin() + "/typed", exact);
   ASSERT_TRUE(fits.ok()) << fits.error().full();
   EXPECT_EQ(fits->body, "12345678");
-
 }
 
 TEST(HttpClient, BodyPastTheBoundIsStoppedWithOrWithoutALength) {

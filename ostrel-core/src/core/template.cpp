@@ -177,8 +177,7 @@ void append_escaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string apply_named_placeholders(std::string_view text, std::string_view email,
-                                     const RecipientFields& values) {
+std::string apply_named_placeholders(std::string_view text, std::string_view email, const RecipientFields& values) {
   return fill_named(text, email, values, [](std::string& out, std::string_view value) { out += value; });
 }
 

@@ -70,11 +70,9 @@ std::optional<std::string> fill_placeholders(std::string_view text, const RowCel
 
 // Fills {{email}} with the address and {{name}} with the recipient's value of that column
 // (names trimmed and compared in lower case; no value gives an empty text).
-std::string apply_named_placeholders(std::string_view text, std::string_view email,
-                                     const RecipientFields& values);
+std::string apply_named_placeholders(std::string_view text, std::string_view email, const RecipientFields& values);
 // The same for HTML: the address and the values go in as text, with & < > " escaped.
-std::string apply_named_placeholders_html(std::string_view text, std::string_view email,
-                                          const RecipientFields& values);
+std::string apply_named_placeholders_html(std::string_view text, std::string_view email, const RecipientFields& values);
 
 // The text with & < > " written as the HTML entities, so markup in it shows as written.
 std::string escape_html(std::string_view text);

@@ -532,8 +532,8 @@ class SheetReader : public XmlStreamHandler {
       cell.col = static_cast<uint16_t>(col_index_);
       if (sink_) {
         sink_->cell(cell, !holds_text(cell.kind) ? std::string_view()
-                          : cell.shared            ? ctx_.shared.at(cell.text)
-                                                   : own_.at(cell.text));
+                          : cell.shared          ? ctx_.shared.at(cell.text)
+                                                 : own_.at(cell.text));
         own_.clear();
       } else {
         cells_.push_back(cell);

@@ -41,18 +41,17 @@ template <class Msg, class Job, class Body, class Failed>
 WorkerHandoff one_final_handoff(Job job, std::shared_ptr<RunEngines> engines, Body body, Failed failed) {
   using Final = std::invoke_result_t<Failed, std::string>;
   core::Sender<Msg> tx = job.tx;
-  return WorkerHandoff{
-      [job = std::move(job), engines = std::move(engines), body = std::move(body), failed]() mutable {
-        std::optional<Final> final;
-        try {
-          final.emplace(body(job, *engines));
-        } catch (...) {
-          final.emplace(failed(thrown_text()));
-        }
-        (void)job.tx.send(Msg{std::move(*final)});
-        job.ui.request_repaint();
-      },
-      [tx = std::move(tx), failed](std::string why) { (void)tx.send(Msg{failed(std::move(why))}); }};
+  return WorkerHandoff{[job = std::move(job), engines = std::move(engines), body = std::move(body), failed]() mutable {
+                         std::optional<Final> final;
+                         try {
+                           final.emplace(body(job, *engines));
+                         } catch (...) {
+                           final.emplace(failed(thrown_text()));
+                         }
+                         (void)job.tx.send(Msg{std::move(*final)});
+                         job.ui.request_repaint();
+                       },
+                       [tx = std::move(tx), failed](std::string why) { (void)tx.send(Msg{failed(std::move(why))}); }};
 }
 
 void log_line(const BrowserRunJob& job, std::string line) {
@@ -107,7 +106,7 @@ WorkerHandoff browser_worker(BrowserRunJob job, Params params, std::shared_ptr<R
                                                 driver.report_status, engines))
           return Final::failed(fmt::format(fmt::runtime(driver.failed), *failure));
         return finished_message((engines.*run)(make_journal_sink(job.tx, job.ui), params, *job.stop, *job.pause,
-                                                job.data_dir, job.run_stamp));
+                                               job.data_dir, job.run_stamp));
       },
       Final::failed);
 }

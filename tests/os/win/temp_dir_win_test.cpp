@@ -37,8 +37,8 @@ TEST(WindowsTempDir, RemovalEndsWhenAListedNameIsNotFoundByItsPath) {
       at /= folder;
       ASSERT_TRUE(CreateDirectoryW(extended(at).c_str(), nullptr)) << GetLastError();
     }
-    const HANDLE h =
-        CreateFileW(extended(at / c.file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(extended(at / c.file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
     CloseHandle(h);
 

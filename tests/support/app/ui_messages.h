@@ -11,10 +11,10 @@
 namespace ostrel::test {
 
 struct SentToUi {
-  std::vector<std::string> logs;                 // UiMsg::Log texts, in order
+  std::vector<std::string> logs;                      // UiMsg::Log texts, in order
   std::vector<gui::app::UiMsg::Finished> finished;    // UiMsg::Finished, in order
   std::vector<gui::app::UiMsg::AvitoFinished> avito;  // UiMsg::AvitoFinished, in order
-  bool final_is_last = false;                    // the last message taken is a final one
+  bool final_is_last = false;                         // the last message taken is a final one
 
   size_t finals() const { return finished.size() + avito.size(); }
 };

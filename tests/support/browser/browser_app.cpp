@@ -21,7 +21,7 @@ void write_browser_broadcast_config(const BrowserHarness& harness, const std::fi
 }
 
 std::unique_ptr<gui::app::OstrelApp> create_browser_broadcast_app(AppFakes& fakes, const PageServer& site,
-                                                             FastPacing& pacing) {
+                                                                  FastPacing& pacing) {
   gui::app::ProductEngineDependencies engine_settings;
   engine_settings.browser.pacing = &pacing;
   engine_settings.browser.sites = gui::automation::MessengerSites{site.url(""), site.url(""), site.url("")};

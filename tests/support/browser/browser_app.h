@@ -25,6 +25,6 @@ void write_browser_broadcast_config(const BrowserHarness& harness, const std::fi
 // The state built from `fakes` with system threads and the product's engines on `site` for
 // every messenger; the engines wait through `pacing`, which must outlive the state.
 std::unique_ptr<gui::app::OstrelApp> create_browser_broadcast_app(AppFakes& fakes, const PageServer& site,
-                                                             FastPacing& pacing);
+                                                                  FastPacing& pacing);
 
 }  // namespace ostrel::test

@@ -21,8 +21,8 @@ struct FixtureRoute {
   std::filesystem::path body_file;  // served instead of `body` when set
   std::map<std::string, std::string> headers;
   double delay_seconds = 0;
-  std::optional<size_t> truncate;  // send only this many body bytes, then close
-  bool chunked = false;            // sent in chunks, without a Content-Length
+  std::optional<size_t> truncate;           // send only this many body bytes, then close
+  bool chunked = false;                     // sent in chunks, without a Content-Length
   std::optional<uint64_t> declared_length;  // Content-Length sent in place of the body's own
 };
 

@@ -64,10 +64,10 @@ void fill_history(gui::app::OstrelApp& app) {
   const auto file = gui::app_files::history_path(app.data_dir);
   (void)gui::app_files::push_history_entry(
       file, {"12.06.2025 18:05", "Max", 40, 37, 3, "/tmp/Рассылка_12_06_2025_18_05.xlsx"});
-  (void)gui::app_files::push_history_entry(file,
-                                {"13.06.2025 09:40", "Telegram", 12, 12, 0, "/tmp/Рассылка_13_06_2025_09_40.xlsx"});
-  (void)gui::app_files::push_history_entry(file,
-                                {"14.06.2025 10:30", "WhatsApp", 250, 231, 19, "/tmp/Рассылка_14_06_2025_10_30.xlsx"});
+  (void)gui::app_files::push_history_entry(
+      file, {"13.06.2025 09:40", "Telegram", 12, 12, 0, "/tmp/Рассылка_13_06_2025_09_40.xlsx"});
+  (void)gui::app_files::push_history_entry(
+      file, {"14.06.2025 10:30", "WhatsApp", 250, 231, 19, "/tmp/Рассылка_14_06_2025_10_30.xlsx"});
   app.show_history = true;
 }
 

@@ -36,7 +36,7 @@ class App {
 
 // What the factory is given once the window exists.
 struct CreationContext {
-  app::UiContext ui;                         // repaint requests, may be copied into worker threads
+  app::UiContext ui;                    // repaint requests, may be copied into worker threads
   ImGuiContext* imgui = nullptr;        // the toolkit context of this window
   TextureUploader* textures = nullptr;  // hand to install_image_loaders
   startup::Renderer renderer = startup::Renderer::OpenGl;

@@ -45,10 +45,14 @@ const widgets::ButtonStyle kRetryStyle{.text_size = 12.5f,
 
 ImU32 dot_colour(DotColour dot) {
   switch (dot) {
-    case DotColour::Accent: return palette::kAccent;
-    case DotColour::Amber: return palette::kAmber;
-    case DotColour::Error: return palette::kError;
-    case DotColour::Captions: break;
+    case DotColour::Accent:
+      return palette::kAccent;
+    case DotColour::Amber:
+      return palette::kAmber;
+    case DotColour::Error:
+      return palette::kError;
+    case DotColour::Captions:
+      break;
   }
   return palette::kCaptions;
 }
