@@ -97,7 +97,8 @@ TEST(RunGates, ALineThatCannotBeWrittenIsReportedInEveryKindOfRun) {
       const auto at = std::find(ran.journal.begin(), ran.journal.end(), item_line);
       ASSERT_NE(at, ran.journal.end()) << item_line;
       ASSERT_NE(at + 1, ran.journal.end()) << "nothing after " << item_line;
-      EXPECT_TRUE(at[1].starts_with(not_written + core::path_display(ran.data / core::path_from_utf8(file)) + ": "))
+      EXPECT_TRUE(at[1].starts_with(
+          not_written + core::path_display((ran.data / core::path_from_utf8(file)).make_preferred()) + ": "))
           << at[1];
     }
     EXPECT_EQ(std::count_if(ran.journal.begin(), ran.journal.end(),
