@@ -61,9 +61,9 @@ struct Window {
     app->show_all_recipients = true;
   }
   void emails(size_t count) {
-    std::vector<core::EmailRecipient> list;
-    list.reserve(count);
-    for (size_t i = 0; i < count; ++i) list.push_back({fmt::format("client{}@example.com", i), {}});
+    core::EmailRecipients list;
+    list.reserve(count, count * 32);
+    for (size_t i = 0; i < count; ++i) list.push_back(fmt::format("client{}@example.com", i));
     app->set_emails(std::move(list));
     for (size_t i = 0; i < count; ++i) app->email_status[i] = mixed(i);
     app->show_all_emails = true;

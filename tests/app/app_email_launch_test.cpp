@@ -181,7 +181,7 @@ TEST_F(EmailLaunch, TheAccountIsCompleteWithHostLoginAndSender) {
 
 // What a refused start must leave as it was.
 struct EmailRunState {
-  std::vector<EmailRecipient> emails;
+  core::EmailRecipients emails;
   std::vector<R> statuses;
   bool running, stop, pause, show_journal;
   uint64_t done, total;
@@ -530,9 +530,9 @@ TEST_F(EmailLaunch, RetryKeepsTheColumnsOfTheFailedAddresses) {
   app_->retry_email_failed(fakes_.ui);
 
   ASSERT_FALSE(app_->last_error) << *app_->last_error;
-  EXPECT_EQ(app_->emails, (std::vector<EmailRecipient>{
-                              EmailRecipient{"Boris@Example.com", {{"имя", "Борис"}, {"компания", "Ромашка"}}},
-                              EmailRecipient::plain("gone@example.com")}));
+  EXPECT_EQ(app_->emails,
+            (core::EmailRecipients{EmailRecipient{"Boris@Example.com", {{"имя", "Борис"}, {"компания", "Ромашка"}}},
+                                   EmailRecipient::plain("gone@example.com")}));
   EXPECT_EQ(app_->email_status, (std::vector<R>{R::InProgress, R::InProgress}));
   EXPECT_EQ(app_->email_progress_done, 0u);
   EXPECT_EQ(app_->email_progress_total, 2u);
@@ -555,7 +555,7 @@ TEST_F(EmailLaunch, ARetryThatCannotStartLeavesTheFailedListInPlace) {
   app_->retry_email_failed(fakes_.ui);
   EXPECT_EQ(app_->last_error, kAccountMissing);
   EXPECT_TRUE(app_->show_smtp_settings);
-  EXPECT_EQ(app_->emails, std::vector<EmailRecipient>{EmailRecipient::plain("boris@example.com")});
+  EXPECT_EQ(app_->emails, core::EmailRecipients{EmailRecipient::plain("boris@example.com")});
   EXPECT_EQ(app_->failed_emails, std::vector<std::string>{"boris@example.com"});
   EXPECT_FALSE(app_->email_running);
   EXPECT_TRUE(fakes_.threads->jobs.empty());

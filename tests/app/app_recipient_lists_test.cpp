@@ -17,7 +17,7 @@ using Texts = std::vector<std::string>;
 
 std::vector<std::string> addresses(const OstrelApp& app) {
   std::vector<std::string> out;
-  for (const EmailRecipient& r : app.emails) out.push_back(r.email);
+  for (core::EmailRecipientView r : app.emails) out.emplace_back(r.email);
   return out;
 }
 
@@ -86,7 +86,7 @@ TEST_F(RecipientLists, AddEmail) {
     EXPECT_EQ(app_->email_status, want);
     app_->email_status.assign(app_->emails.size(), R::Sent);
   }
-  for (const EmailRecipient& r : app_->emails) EXPECT_TRUE(r.fields.empty());
+  for (core::EmailRecipientView r : app_->emails) EXPECT_TRUE(r.fields.empty());
   EXPECT_EQ(app_->email_progress_done, 1u);
   EXPECT_EQ(app_->email_progress_total, 4u);
 }
@@ -122,9 +122,9 @@ TEST_F(RecipientLists, SetEmailsKeepsTheFirstOfCaseVariantsWithItsColumns) {
   app_->set_emails({EmailRecipient{"Anna@Example.com", {{"имя", "Анна"}}}, EmailRecipient{"boris@example.com", {}},
                     EmailRecipient{"anna@example.com", {{"имя", "Другая"}, {"город", "Омск"}}},
                     EmailRecipient{"ЁЖ@example.com", {{"имя", "Ёж"}}}, EmailRecipient{"ёж@example.com", {}}});
-  EXPECT_EQ(app_->emails, (std::vector<EmailRecipient>{EmailRecipient{"Anna@Example.com", {{"имя", "Анна"}}},
-                                                       EmailRecipient{"boris@example.com", {}},
-                                                       EmailRecipient{"ЁЖ@example.com", {{"имя", "Ёж"}}}}));
+  EXPECT_EQ(app_->emails, (core::EmailRecipients{EmailRecipient{"Anna@Example.com", {{"имя", "Анна"}}},
+                                                 EmailRecipient{"boris@example.com", {}},
+                                                 EmailRecipient{"ЁЖ@example.com", {{"имя", "Ёж"}}}}));
   EXPECT_EQ(app_->email_status, std::vector<R>(3, R::Pending));
   EXPECT_EQ(app_->email_progress_done, 0u);
   EXPECT_EQ(app_->email_progress_total, 0u);
@@ -196,7 +196,7 @@ TEST_F(RecipientLists, RemoveEmail) {
   EXPECT_EQ(addresses(*app_), (Texts{"a@example.com", "c@example.com"}));
   EXPECT_EQ(app_->email_status, (std::vector<R>{R::Sent, R::Pending}));
   app_->remove_email(0);
-  EXPECT_EQ(app_->emails, std::vector<EmailRecipient>{EmailRecipient::plain("c@example.com")});
+  EXPECT_EQ(app_->emails, core::EmailRecipients{EmailRecipient::plain("c@example.com")});
   EXPECT_EQ(app_->email_status, std::vector<R>{R::Pending});
   app_->remove_email(0);
   EXPECT_TRUE(app_->emails.empty());
@@ -208,7 +208,7 @@ TEST_F(RecipientLists, RemoveEmail) {
 TEST_F(RecipientLists, EmailFieldKeys) {
   struct Case {
     const char* name;
-    std::vector<EmailRecipient> list;
+    core::EmailRecipients list;
     Texts keys;
   };
   const Case cases[] = {

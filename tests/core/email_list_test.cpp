@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "core/fs_path.h"
 #include "core/utf8.h"
 #include "support/files/temp_dir.h"
@@ -9,10 +11,12 @@
 
 namespace ostrel::core {
 
-void PrintTo(const EmailRecipient& r, std::ostream* os) {
-  *os << r.email << " {";
-  for (const auto& [k, v] : r.fields) *os << k << "=" << v << ";";
-  *os << "}";
+void PrintTo(const EmailRecipients& list, std::ostream* os) {
+  for (EmailRecipientView r : list) {
+    *os << "\n  " << r.email << " {";
+    for (const auto& [k, v] : r.fields) *os << k << "=" << v << ";";
+    *os << "}";
+  }
 }
 
 namespace {
@@ -57,8 +61,7 @@ TEST(DedupAndCount, FirstOfEachAddressIgnoringCase) {
   auto out = dedup_and_count({rec("Пётр@Example.ru", {{"имя", "Пётр"}}), rec("anna@example.ru"),
                               rec("пЁТР@EXAMPLE.RU", {{"имя", "другой"}}), rec("ANNA@example.RU")},
                              6);
-  EXPECT_EQ(out.recipients,
-            (std::vector<EmailRecipient>{rec("Пётр@Example.ru", {{"имя", "Пётр"}}), rec("anna@example.ru")}));
+  EXPECT_EQ(out.recipients, (EmailRecipients{rec("Пётр@Example.ru", {{"имя", "Пётр"}}), rec("anna@example.ru")}));
   EXPECT_EQ(out.skipped, 4u);
 
   EXPECT_EQ(dedup_and_count({rec("a@b.cd"), rec("x@y.zz")}, 1).skipped, 0u);  // never negative
@@ -71,7 +74,7 @@ TEST(EmailsTxt, LinesRepeatsAndSkips) {
   const auto p = dir.write("list.txt", "ivan@example.ru\nIVAN@EXAMPLE.RU\nbad\n\nolga@example.com\n");
   auto got = load_emails_txt(p);
   ASSERT_TRUE(got.ok()) << got.error().full();
-  EXPECT_EQ(got->recipients, (std::vector<EmailRecipient>{rec("ivan@example.ru"), rec("olga@example.com")}));
+  EXPECT_EQ(got->recipients, (EmailRecipients{rec("ivan@example.ru"), rec("olga@example.com")}));
   EXPECT_EQ(got->skipped, 2u);
 }
 
@@ -86,7 +89,7 @@ TEST(EmailsTxt, ByteOrderMarkCrlfBlanksAndCyrillicCase) {
                            "пётр@example.ru\r\n");
   auto got = load_emails_txt(p);
   ASSERT_TRUE(got.ok());
-  EXPECT_EQ(got->recipients, (std::vector<EmailRecipient>{rec("anna@example.ru"), rec("Пётр@example.ru")}));
+  EXPECT_EQ(got->recipients, (EmailRecipients{rec("anna@example.ru"), rec("Пётр@example.ru")}));
   EXPECT_EQ(got->skipped, 2u);
 }
 
@@ -107,7 +110,7 @@ TEST(EmailsTxt, Errors) {
 struct TableCase {
   const char* name;
   std::string csv;
-  std::vector<EmailRecipient> recipients;
+  EmailRecipients recipients;
   size_t skipped;
 };
 
@@ -181,7 +184,7 @@ TEST(EmailsCsv, ExcelStyleWithByteOrderMarkAndCrlf) {
   ASSERT_TRUE(got.ok()) << got.error().full();
   EXPECT_EQ(
       got->recipients,
-      (std::vector<EmailRecipient>{
+      (EmailRecipients{
           rec("maria@example.ru",
               {{"имя", "Мария"}, {"фамилия", "Иванова"}, {"город", "Москва"}, {"компания", "ООО \"Ромашка\""}}),
           rec("sergey@example.com", {{"имя", "Сергей"}, {"город", "Нижний Новгород, центр"}}),
@@ -195,7 +198,7 @@ TEST(EmailsCsv, ExcelStyleWithByteOrderMarkAndCrlf) {
 TEST(EmailsCsv, SpreadsheetAndHandMadeFiles) {
   const struct {
     const char* file;
-    std::vector<EmailRecipient> recipients;
+    EmailRecipients recipients;
   } cases[] = {
       // Hand-made: quotes inside a quoted field end the quoting there, as in Python's csv module.
       {"emails_stray_quote.csv",
@@ -226,7 +229,7 @@ TEST(EmailsCsv, SpreadsheetAndHandMadeFiles) {
 
 TEST(EmailsTable, LibreOfficeCsvXlsxAndXlsm) {
   // One sheet saved by LibreOffice three ways; numbers stay numbers in the workbooks.
-  const std::vector<EmailRecipient> expected = {
+  const EmailRecipients expected = {
       rec("ivan@example.ru", {{"имя", "Иван"},
                               {"город", "Москва"},
                               {"заметка", "Звонить, после 18:00"},
@@ -264,11 +267,53 @@ TEST(EmailsXlsx, CellsOfEveryKindAsText) {
   auto got = load_emails_auto(p);
   ASSERT_TRUE(got.ok()) << got.error().full();
   EXPECT_EQ(got->recipients,
-            (std::vector<EmailRecipient>{
+            (EmailRecipients{
                 rec("Oleg@Example.ru", {{"col2", "79001234567"}, {"col3", "1.5"}, {"col4", "true"}, {"col5", "#N/A"}}),
                 rec("anna@example.ru", {{"col3", "45366"}}),
             }));
   EXPECT_EQ(got->skipped, 1u);  // 42 is no address
+}
+
+// What spreadsheet programs write: texts among the shared strings, the cells naming them by
+// number. An address kept as it is there, one with blanks around it, one of the cell's own,
+// repeats by number and by letter case; in order and out of order; and a workbook whose shared
+// strings are mostly another column's notes.
+TEST(EmailsXlsx, SharedStringsBecomeTheAddresses) {
+  test::TempDir dir;
+  const auto si = [](std::string_view text) { return fmt::format("<si><t xml:space=\"preserve\">{}</t></si>", text); };
+  const std::string sst =
+      si("E-mail") + si("Имя") + si("anna@example.ru") + si(" Boris@Example.ru ") + si("Анна") + si("ANNA@example.ru");
+  const auto row = [](int r, std::string cells) { return fmt::format("<row r=\"{}\">{}</row>", r, cells); };
+  const auto shared = [](const char* ref, int n) { return fmt::format("<c r=\"{}\" t=\"s\"><v>{}</v></c>", ref, n); };
+  const std::string row3 = row(3, shared("A3", 3));
+  const std::string row4 = row(4, "<c r=\"A4\" t=\"inlineStr\"><is><t>oleg@example.ru</t></is></c>");
+  const std::string head = row(1, shared("A1", 0) + shared("B1", 1)) + row(2, shared("A2", 2) + shared("B2", 4));
+  const std::string tail = row(5, shared("A5", 5)) + row(6, shared("A6", 2));
+  const EmailRecipients expected = {rec("anna@example.ru", {{"имя", "Анна"}}), rec("Boris@Example.ru"),
+                                    rec("oleg@example.ru")};
+  for (const auto& [name, rows] :
+       {std::pair{"in order", head + row3 + row4 + tail}, std::pair{"out of order", head + row4 + row3 + tail}}) {
+    SCOPED_TRACE(name);
+    auto got = load_emails_auto(dir.write("shared.xlsx", test::make_zip(test::minimal_workbook(rows, sst))));
+    ASSERT_TRUE(got.ok()) << got.error().full();
+    EXPECT_EQ(got->recipients, expected);
+    EXPECT_EQ(got->skipped, 2u);
+  }
+
+  std::string notes_sst = si("почта") + si("заметка");
+  std::string notes_rows = row(1, shared("A1", 0) + shared("B1", 1));
+  EmailRecipients with_notes;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string address = fmt::format("client{}@example.ru", i);
+    const std::string note = fmt::format("{:0>60}", i);
+    notes_sst += si(address) + si(note);
+    notes_rows += row(i + 2, shared(fmt::format("A{}", i + 2).c_str(), 2 + 2 * i) +
+                                 shared(fmt::format("B{}", i + 2).c_str(), 3 + 2 * i));
+    with_notes.push_back(address, {{"заметка", note}});
+  }
+  auto got = load_emails_auto(dir.write("notes.xlsx", test::make_zip(test::minimal_workbook(notes_rows, notes_sst))));
+  ASSERT_TRUE(got.ok()) << got.error().full();
+  EXPECT_EQ(got->recipients, with_notes);
 }
 
 TEST(EmailsXlsx, Errors) {

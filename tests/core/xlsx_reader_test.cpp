@@ -278,6 +278,7 @@ TEST(XlsxReader, StreamedRowsAreTheKeptSheetsRows) {
        "<c r=\"F1\" t=\"s\"><v>1</v></c></row>"},
       {"no values", "<row r=\"1\"><c r=\"A1\" s=\"2\"/></row>"},
   };
+  size_t shared_cells = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto book =
@@ -299,7 +300,27 @@ TEST(XlsxReader, StreamedRowsAreTheKeptSheetsRows) {
     ASSERT_TRUE(read.ok()) << read.error().full();
     EXPECT_EQ(streamed, expected);
     EXPECT_EQ(count, kept->value_row_count());
+
+    // Where each text is kept comes along too, and a shared string's number names that text.
+    const auto shared_numbers = [](const std::vector<std::pair<uint32_t, RowCells>>& rows) {
+      std::vector<uint32_t> out;
+      for (const auto& [offset, cells] : rows)
+        for (const auto& p : cells.present()) out.push_back(p.shared);
+      return out;
+    };
+    EXPECT_EQ(shared_numbers(streamed), shared_numbers(expected));
+    kept = XlsxSheet();  // the shared strings are then the workbook's alone, and move out whole
+    const TextStore strings = std::move(*book).take_shared_strings();
+    ASSERT_EQ(strings.size(), 2u);
+    for (const auto& [offset, cells] : streamed) {
+      for (const auto& p : cells.present()) {
+        if (p.shared == RowCells::Present::kNotShared) continue;
+        ++shared_cells;
+        EXPECT_EQ(strings.at(p.shared), p.value.text);
+      }
+    }
   }
+  EXPECT_EQ(shared_cells, 2u);  // the plain case's and the comment case's
 }
 
 TEST(XlsxReader, PartNamesIgnoreCaseBackslashesAndPercentEscapes) {

@@ -57,8 +57,15 @@ bool has_white_space(std::string_view text) {
   return false;
 }
 
-// The non-empty cells of one table row, trimmed, with their columns from 0, left to right.
-using TableRow = std::vector<std::pair<size_t, std::string>>;
+// One non-empty cell of a table row, trimmed: its column from 0, its text, and the number of
+// that text among the workbook's shared strings when the cell is one of them unchanged.
+struct TableCell {
+  size_t col = 0;
+  std::string text;
+  uint32_t shared = RowCells::Present::kNotShared;
+};
+// The non-empty cells of one table row, left to right.
+using TableRow = std::vector<TableCell>;
 
 // Turns the rows of a table into recipients: header detection on the first row, then one
 // recipient per row with a valid address. Rows come sparse, so a far column costs one cell.
@@ -74,21 +81,26 @@ class EmailTable {
     add_data_row(cells);
   }
 
-  LoadedEmails finish() && { return dedup_and_count(std::move(recipients_), looked_at_); }
-  // Room for at most `rows` recipients, made once.
-  void reserve(size_t rows) { recipients_.reserve(rows); }
+  // The list, its addresses among `shared` (the workbook's shared strings) where the cells
+  // named them there.
+  LoadedEmails finish(TextStore shared = {}) && {
+    if (adopted_) recipients_.adopt_texts(std::move(shared));
+    return dedup_and_count(std::move(recipients_), looked_at_);
+  }
+  // Room for at most `rows` recipients whose own addresses take at most `bytes`, made once.
+  void reserve(size_t rows, size_t bytes) { recipients_.reserve(rows, bytes); }
 
  private:
   // Picks the address column. False when the row is a header, true when it is data.
   bool detect_header(const TableRow& cells) {
-    for (const auto& [col, text] : cells) {
-      if (is_valid_email(text)) {
-        address_col_ = col;
+    for (const TableCell& cell : cells) {
+      if (is_valid_email(cell.text)) {
+        address_col_ = cell.col;
         return true;
       }
     }
-    headers_.resize(cells.back().first + 1);
-    for (const auto& [col, text] : cells) headers_[col] = to_lower_unicode(text);
+    headers_.resize(cells.back().col + 1);
+    for (const TableCell& cell : cells) headers_[cell.col] = to_lower_unicode(cell.text);
     for (size_t i = 0; i < headers_.size(); ++i) {
       for (auto mark : kAddressHeaderMarks) {
         if (headers_[i].find(mark) != std::string::npos) {
@@ -103,31 +115,36 @@ class EmailTable {
 
   void add_data_row(TableRow& cells) {
     const auto address =
-        std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.first == address_col_; });
+        std::find_if(cells.begin(), cells.end(), [&](const TableCell& c) { return c.col == address_col_; });
     if (address == cells.end()) return;
     ++looked_at_;
-    if (!is_valid_email(address->second)) return;
-    EmailRecipient r;
+    if (!is_valid_email(address->text)) return;
     entries_.clear();
     unnamed_.clear();
     unnamed_.reserve(cells.size());  // the entries point into it
-    for (const auto& [col, text] : cells) {
-      if (col == address_col_) continue;
-      if (col < headers_.size() && !headers_[col].empty()) {
-        entries_.emplace_back(headers_[col], text);
+    for (const TableCell& cell : cells) {
+      if (cell.col == address_col_) continue;
+      if (cell.col < headers_.size() && !headers_[cell.col].empty()) {
+        entries_.emplace_back(headers_[cell.col], cell.text);
       } else {
-        entries_.emplace_back(unnamed_.emplace_back(fmt::format("col{}", col + 1)), text);
+        entries_.emplace_back(unnamed_.emplace_back(fmt::format("col{}", cell.col + 1)), cell.text);
       }
     }
-    r.fields = RecipientFields::from_entries(entries_);
-    r.email = std::move(address->second);
-    recipients_.push_back(std::move(r));
+    RecipientFields fields = RecipientFields::from_entries(entries_);
+    if (address->shared != RowCells::Present::kNotShared) {
+      // Named by its number: the workbook's copy becomes the list's, none is made here.
+      recipients_.push_back_adopted(address->shared, std::move(fields));
+      adopted_ = true;
+    } else {
+      recipients_.push_back(address->text, std::move(fields));
+    }
   }
 
   bool started_ = false;
   std::vector<std::string> headers_;
   size_t address_col_ = 0;
-  std::vector<EmailRecipient> recipients_;
+  EmailRecipients recipients_;
+  bool adopted_ = false;
   size_t looked_at_ = 0;
   // The current row's fields, and the names of its columns without a header.
   std::vector<RecipientFields::Entry> entries_;
@@ -143,12 +160,12 @@ Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
   }
   const std::string_view text = strip_utf8_bom(*bytes);
   EmailTable table;
-  table.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  table.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1, text.size());
   TableRow row;
   auto read = read_csv_records(text, csv_separator(text), [&](std::vector<std::string>& fields) {
     row.clear();
     for (size_t i = 0; i < fields.size(); ++i) {
-      if (std::string cell = trim_unicode(fields[i]); !cell.empty()) row.emplace_back(i, std::move(cell));
+      if (std::string cell = trim_unicode(fields[i]); !cell.empty()) row.push_back({i, std::move(cell)});
     }
     table.add_row(row);
   });
@@ -162,17 +179,24 @@ Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
 Result<LoadedEmails> load_emails_xlsx(const std::filesystem::path& path) {
   EmailTable table;
   TableRow row;
-  // Rows go into the list as they are read; the workbook is let go before the repeats are dropped.
+  TextStore shared;
+  // Rows go into the list as they are read, the addresses the workbook shares by their number;
+  // the workbook is let go, its shared strings kept as the list's, before the repeats are dropped.
   OSTREL_TRY_STATUS(stream_list_sheet(
-      path, [&](size_t rows) { table.reserve(rows); },
+      path, [&](size_t rows) { table.reserve(rows, 0); },
       [&](uint32_t, const RowCells& cells) {
         row.clear();
-        for (const auto& [col, cell] : cells.present()) {
-          if (std::string text = cell_to_string(cell); !text.empty()) row.emplace_back(col, std::move(text));
+        for (const RowCells::Present& cell : cells.present()) {
+          std::string text = cell_to_string(cell.value);
+          if (text.empty()) continue;
+          // Trimming only takes from the ends: the same length is the same text.
+          const bool unchanged = cell.value.kind == CellValue::Kind::Text && text.size() == cell.value.text.size();
+          row.push_back({cell.col, std::move(text), unchanged ? cell.shared : RowCells::Present::kNotShared});
         }
         table.add_row(row);
-      }));
-  return std::move(table).finish();
+      },
+      &shared));
+  return std::move(table).finish(std::move(shared));
 }
 
 std::string lower_extension(const std::filesystem::path& path) {
@@ -182,8 +206,6 @@ std::string lower_extension(const std::filesystem::path& path) {
 }
 
 }  // namespace
-
-EmailRecipient EmailRecipient::plain(std::string email) { return EmailRecipient{std::move(email), {}}; }
 
 bool is_valid_email(std::string_view text) {
   const std::string t = trim_unicode(text);
@@ -205,51 +227,8 @@ bool is_valid_email(std::string_view text) {
   return true;
 }
 
-namespace {
-
-// The addresses kept so far, by the lower case of their address: an open table of positions in
-// the list (4 bytes a slot), the lower cases computed again when hashes meet, so the table holds
-// no copies of the addresses.
-class SeenAddresses {
- public:
-  SeenAddresses(const std::vector<EmailRecipient>& kept, size_t expected) : kept_(kept) {
-    size_t slots = 16;
-    while (slots < expected + expected / 2) slots *= 2;
-    slots_.assign(slots, kFree);
-  }
-
-  // True when the lower case of `lower` is new; `index` is then remembered for it.
-  bool insert(const std::string& lower, uint32_t index) {
-    const size_t mask = slots_.size() - 1;
-    for (size_t at = std::hash<std::string>{}(lower)&mask;; at = (at + 1) & mask) {
-      if (slots_[at] == kFree) {
-        slots_[at] = index;
-        return true;
-      }
-      if (to_lower_unicode(kept_[slots_[at]].email) == lower) return false;
-    }
-  }
-
- private:
-  static constexpr uint32_t kFree = UINT32_MAX;
-  const std::vector<EmailRecipient>& kept_;
-  std::vector<uint32_t> slots_;
-};
-
-}  // namespace
-
-LoadedEmails dedup_and_count(std::vector<EmailRecipient> recipients, size_t looked_at) {
-  // Kept entries move forward in the list itself: no second list, no copies of the addresses.
-  size_t kept = 0;
-  {
-    SeenAddresses seen(recipients, recipients.size());
-    for (size_t i = 0; i < recipients.size(); ++i) {
-      if (!seen.insert(to_lower_unicode(recipients[i].email), static_cast<uint32_t>(kept))) continue;
-      if (kept != i) recipients[kept] = std::move(recipients[i]);
-      ++kept;
-    }
-  }
-  recipients.erase(recipients.begin() + static_cast<std::ptrdiff_t>(kept), recipients.end());
+LoadedEmails dedup_and_count(EmailRecipients recipients, size_t looked_at) {
+  recipients.drop_repeats();
   LoadedEmails out;
   out.recipients = std::move(recipients);
   out.skipped = looked_at > out.recipients.size() ? looked_at - out.recipients.size() : 0;
@@ -284,8 +263,10 @@ Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path) {
       in.seekg(0);
     }
 
-    std::vector<EmailRecipient> list;
-    list.reserve(lines);
+    EmailRecipients list;
+    std::error_code size_ec;
+    const auto file_bytes = std::filesystem::file_size(path, size_ec);
+    list.reserve(lines, size_ec ? 0 : static_cast<size_t>(file_bytes));
     size_t looked_at = 0;
     std::string line;
     for (bool first = true; std::getline(in, line); first = false) {
@@ -295,7 +276,7 @@ Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path) {
       std::string address = trim_unicode(text);
       if (address.empty()) continue;
       ++looked_at;
-      if (is_valid_email(address)) list.push_back(EmailRecipient::plain(std::move(address)));
+      if (is_valid_email(address)) list.push_back(address);
     }
     if (in.bad()) return make_error("read error").context(where);
     return dedup_and_count(std::move(list), looked_at);

@@ -7,28 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/recipient_fields.h"
+#include "core/email_recipients.h"
 #include "core/result.h"
 
 namespace ostrel::core {
 
-struct EmailRecipient {
-  // The address as read, trimmed, in the letter case of its source.
-  std::string email;
-  // The other columns of the recipient's row: lower-case header (or "colN", N from 1, for a column
-  // without a header) to trimmed cell text; never an empty value.
-  RecipientFields fields;
-
-  // A recipient without columns (typed addresses, text lists, retries).
-  static EmailRecipient plain(std::string email);
-
-  bool operator==(const EmailRecipient&) const = default;
-};
-
 // Recipients in file order, and how many of the entries looked at were dropped
 // (invalid addresses and repeats).
 struct LoadedEmails {
-  std::vector<EmailRecipient> recipients;
+  EmailRecipients recipients;
   size_t skipped = 0;
 };
 
@@ -38,7 +25,7 @@ bool is_valid_email(std::string_view text);
 
 // Keeps the first recipient of each address, compared without letter case; the skipped count is
 // `looked_at` minus the number kept (0 when that would be negative).
-LoadedEmails dedup_and_count(std::vector<EmailRecipient> recipients, size_t looked_at);
+LoadedEmails dedup_and_count(EmailRecipients recipients, size_t looked_at);
 
 // A text list (".txt", any letter case) or else a table.
 Result<LoadedEmails> load_emails_auto(const std::filesystem::path& path);

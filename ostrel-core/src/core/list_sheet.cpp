@@ -26,11 +26,13 @@ Result<XlsxSheet> open_first_sheet(const std::filesystem::path& path, const char
 }
 
 Status stream_list_sheet(const std::filesystem::path& path, const std::function<void(size_t rows)>& start,
-                         const std::function<void(uint32_t offset, const RowCells& cells)>& fn) {
+                         const std::function<void(uint32_t offset, const RowCells& cells)>& fn,
+                         TextStore* shared_strings) {
   OSTREL_TRY(XlsxWorkbook book, open_book(path, ctx::kXlsx, "лист не найден"));
   if (Status read = book.stream_rows(*book.first_worksheet(), start, fn); !read.ok()) {
     return unreadable_sheet(std::move(read).error());
   }
+  if (shared_strings) *shared_strings = std::move(book).take_shared_strings();
   return {};
 }
 

@@ -24,6 +24,8 @@ class TextStore {
     return std::string_view(bytes_).substr(start, ends_[index] - start);
   }
   size_t size() const { return ends_.size(); }
+  // Bytes of all the texts.
+  size_t byte_size() const { return bytes_.size(); }
   void reserve(size_t texts, size_t bytes) {
     ends_.reserve(texts);
     bytes_.reserve(bytes);

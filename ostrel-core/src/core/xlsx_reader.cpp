@@ -654,8 +654,8 @@ const CellValue kEmptyCell;
 
 void RowCells::push_back(CellValue cell) { set(static_cast<uint32_t>(width_), std::move(cell)); }
 
-void RowCells::set(uint32_t col, CellValue cell) {
-  if (cell.kind != CellValue::Kind::Empty) present_.push_back({col, std::move(cell)});
+void RowCells::set(uint32_t col, CellValue cell, uint32_t shared) {
+  if (cell.kind != CellValue::Kind::Empty) present_.push_back({col, std::move(cell), shared});
   width_ = std::max<size_t>(width_, size_t{col} + 1);
 }
 
@@ -724,7 +724,8 @@ void XlsxSheet::for_each_row(const std::function<void(uint32_t, const RowCells&)
       const Cell& cell = cells_[i];
       const bool has_text = holds_text(cell.kind);
       row.set(cell.col - first_col,
-              {cell.kind, has_text ? 0 : cell.number, has_text ? std::string(text_of(cell)) : std::string()});
+              {cell.kind, has_text ? 0 : cell.number, has_text ? std::string(text_of(cell)) : std::string()},
+              has_text && cell.shared ? cell.text : RowCells::Present::kNotShared);
     }
     fn(cells_[begin].row - range_->first_row, row);
   }
@@ -846,7 +847,9 @@ class RowStream : public CellSink {
     if (started_ && cell.row != row_) flush();
     started_ = true;
     row_ = cell.row;
-    cells_.set(cell.col - survey_.first_col(), {cell.kind, holds_text(cell.kind) ? 0 : cell.number, std::string(text)});
+    const bool has_text = holds_text(cell.kind);
+    cells_.set(cell.col - survey_.first_col(), {cell.kind, has_text ? 0 : cell.number, std::string(text)},
+               has_text && cell.shared ? cell.text : RowCells::Present::kNotShared);
   }
   void restart() override {}
   void flush() {
@@ -895,6 +898,14 @@ Status XlsxWorkbook::stream_rows(const XlsxSheetRef& sheet, const std::function<
   OSTREL_TRY_STATUS(stream_part(zip_, sheet.part, reader, used));
   rows.flush();
   return {};
+}
+
+TextStore XlsxWorkbook::take_shared_strings() && {
+  if (!shared_strings_) return {};
+  std::shared_ptr<const TextStore> strings = std::move(shared_strings_);
+  // Made as a TextStore of its own, not a const one: with no other holder it can be moved out.
+  if (strings.use_count() == 1) return std::move(const_cast<TextStore&>(*strings));
+  return *strings;
 }
 
 }  // namespace ostrel::core

@@ -52,9 +52,16 @@ struct CellValue {
 class RowCells {
  public:
   struct Present {
+    static constexpr uint32_t kNotShared = UINT32_MAX;
+
     uint32_t col = 0;
     CellValue value;
-    bool operator==(const Present&) const = default;
+    // The number of the value's text among the workbook's shared strings; kNotShared for a
+    // value the cell holds itself.
+    uint32_t shared = kNotShared;
+
+    // Where a text is kept is not part of the cell's value.
+    bool operator==(const Present& other) const { return col == other.col && value == other.value; }
   };
 
   class const_iterator {
@@ -93,7 +100,8 @@ class RowCells {
   // Adds a cell after the last column; an Empty one only widens the row.
   void push_back(CellValue cell);
   // Sets column `col`, which lies past every column given before; the row reaches up to it.
-  void set(uint32_t col, CellValue cell);
+  // `shared`: as Present::shared.
+  void set(uint32_t col, CellValue cell, uint32_t shared = Present::kNotShared);
   void clear() {
     present_.clear();
     width_ = 0;
@@ -207,6 +215,10 @@ class XlsxWorkbook {
   // value. The sheet is read twice (the used range's first column is known only at its end).
   Status stream_rows(const XlsxSheetRef& sheet, const std::function<void(size_t rows)>& start,
                      const std::function<void(uint32_t offset, const RowCells& cells)>& fn) const;
+
+  // The shared strings, numbered as RowCells::Present::shared numbers them, taken out of the
+  // workbook (copied only when a sheet read from it still holds them).
+  TextStore take_shared_strings() &&;
 
  private:
   XlsxWorkbook(ZipInMemory zip) : zip_(std::move(zip)) {}

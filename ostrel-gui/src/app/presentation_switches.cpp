@@ -51,14 +51,12 @@ constexpr std::array<SamplePerson, 4> kSamplePeople = {{
 }};
 constexpr size_t kDemoEmails = 64;
 
-std::vector<core::EmailRecipient> demo_recipients() {
-  std::vector<core::EmailRecipient> out;
+core::EmailRecipients demo_recipients() {
+  core::EmailRecipients out;
   for (size_t i = 0; i < kDemoEmails; ++i) {
     const SamplePerson& person = kSamplePeople[i % kSamplePeople.size()];
-    core::EmailRecipient r;
-    r.email = i < kSamplePeople.size() ? std::string(person.email) : fmt::format("client{}@example.com", i);
-    r.fields = {{"имя", person.name}, {"город", person.city}};
-    out.push_back(std::move(r));
+    out.push_back(i < kSamplePeople.size() ? std::string(person.email) : fmt::format("client{}@example.com", i),
+                  {{"имя", person.name}, {"город", person.city}});
   }
   return out;
 }

@@ -74,7 +74,7 @@ TEST_F(NarrowWindow, TheLetterPreviewsNoteWrapsInItsColumn) {
 TEST_F(NarrowWindow, TheAttachmentButtonIsReachedByScrollingTheLetterColumn) {
   app().section = gui::app::Section::Email;
   app().email_attachments = {dir_ / "прайс.pdf"};
-  std::vector<core::EmailRecipient> list;
+  core::EmailRecipients list;
   for (int i = 0; i < 6; ++i)
     list.push_back(core::EmailRecipient::plain("client" + std::to_string(i) + "@example.com"));
   app().set_emails(std::move(list));  // two rows of chips

@@ -53,7 +53,7 @@ TEST(EmailPreview, SampleIsTheFirstRecipientOrTheExampleAddress) {
 
 TEST(EmailPreview, FillsPlaceholdersAndReducesTheHtml) {
   struct Case {
-    std::vector<core::EmailRecipient> list;
+    core::EmailRecipients list;
     std::string subject, html;
     bool empty;
     std::string shown_subject, shown_body;

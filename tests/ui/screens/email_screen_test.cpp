@@ -58,7 +58,7 @@ class EmailScreen : public ::testing::Test {
   }
 
   void set_list(std::vector<std::string> addresses) {
-    std::vector<core::EmailRecipient> list;
+    core::EmailRecipients list;
     for (auto& a : addresses) list.push_back(core::EmailRecipient::plain(std::move(a)));
     app_->set_emails(std::move(list));
   }

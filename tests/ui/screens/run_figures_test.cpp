@@ -141,7 +141,7 @@ TEST_F(RunFigures, ClearingTheListDuringARunKeepsTheBarTrue) {
   app().config.smtp_host = "smtp.example.org";
   app().config.smtp_username = "sender@example.org";
   app().config.smtp_from_email = "sender@example.org";
-  std::vector<core::EmailRecipient> list;
+  core::EmailRecipients list;
   for (int i = 0; i < 5; ++i) list.push_back(core::EmailRecipient::plain("a" + std::to_string(i) + "@example.org"));
   app().set_emails(list);
   app().email_subject = "Тема";

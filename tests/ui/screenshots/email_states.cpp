@@ -20,7 +20,7 @@ void smtp_account(gui::app::OstrelApp& app) {
 void email_filled(gui::app::OstrelApp& app) {
   app.section = gui::app::Section::Email;
   smtp_account(app);
-  std::vector<core::EmailRecipient> list;
+  core::EmailRecipients list;
   const char* names[] = {"Анна", "Борис", "Вера", "Глеб", "Дарья", "Егор"};
   const char* cities[] = {"Казань", "Омск", "Тверь", "Сочи", "Пермь", "Тула"};
   for (int i = 0; i < 6; ++i) {

@@ -37,9 +37,9 @@ void fill_emails(gui::app::OstrelApp& app) {
   const char* names[] = {"anna",  "boris.ivanov", "vera", "grigory", "dmitry.sokolov.sales",
                          "elena", "zhanna",       "ivan", "kirill",  "larisa",
                          "maxim", "nina.petrova", "oleg", "polina",  "roman"};
-  std::vector<core::EmailRecipient> emails;
-  for (const char* name : names) emails.push_back({fmt::format("{}@example.com", name), {}});
-  emails.push_back({"very.long.address.of.the.purchasing.department.head@subsidiary.example.com", {}});
+  core::EmailRecipients emails;
+  for (const char* name : names) emails.push_back(fmt::format("{}@example.com", name));
+  emails.push_back("very.long.address.of.the.purchasing.department.head@subsidiary.example.com");
   app.set_emails(emails);
   for (size_t i = 0; i < app.email_status.size(); ++i) app.email_status[i] = mixed_status(i);
   app.all_emails_input = "olga@exa";

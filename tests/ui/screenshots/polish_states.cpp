@@ -53,9 +53,8 @@ void email_after_run(gui::app::OstrelApp& app) {
   app.section = gui::app::Section::Email;
   app.email_subject = "Открытие новой точки";
   app.email_html = "<p>Здравствуйте, {{имя}}! Мы открыли новую точку.</p>";
-  std::vector<core::EmailRecipient> list;
-  for (int i = 0; i < 6; ++i)
-    list.push_back(core::EmailRecipient::plain("client" + std::to_string(i + 1) + "@example.com"));
+  core::EmailRecipients list;
+  for (int i = 0; i < 6; ++i) list.push_back("client" + std::to_string(i + 1) + "@example.com");
   app.set_emails(std::move(list));
   app.failed_emails = {"client1@example.com"};
   app.email_progress_total = app.email_progress_done = 3;

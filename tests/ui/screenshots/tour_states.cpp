@@ -124,9 +124,9 @@ void campaign_ready(gui::app::OstrelApp& app) {
   app.config.smtp_host = "smtp.example.org";
   app.config.smtp_username = "news@example.org";
   app.config.smtp_from_email = "news@example.org";
-  std::vector<core::EmailRecipient> list;
+  core::EmailRecipients list;
   for (const char* address : {"olga@example.org", "petr@example.org", "roman@example.org", "sofia@example.org"})
-    list.push_back(core::EmailRecipient::plain(address));
+    list.push_back(address);
   app.set_emails(std::move(list));
   app.email_subject = "Новая коллекция уже в продаже";
   app.email_html = "<p>Здравствуйте!</p>\n<p>Новая коллекция уже в магазинах.</p>";

@@ -371,8 +371,8 @@ TEST(RecipientChip, ItsWidthIsKnownBeforeItIsDrawn) {
 class AllEmailsWindow : public ::testing::Test {
  protected:
   void open(const Lines& addresses) {
-    std::vector<core::EmailRecipient> list;
-    for (const auto& a : addresses) list.push_back({a, {}});
+    core::EmailRecipients list;
+    for (const auto& a : addresses) list.push_back(a);
     app().set_emails(list);
     app().show_all_emails = true;
     ui.frames(3);
@@ -380,7 +380,7 @@ class AllEmailsWindow : public ::testing::Test {
   }
   Lines addresses() {
     Lines out;
-    for (const auto& r : app().emails) out.push_back(r.email);
+    for (const auto& r : app().emails) out.emplace_back(r.email);
     return out;
   }
   void type_address(std::string_view text) {

@@ -9,8 +9,8 @@
 
 namespace ostrel::gui::ui::rules {
 
-core::EmailRecipient sample_recipient(const std::vector<core::EmailRecipient>& emails) {
-  if (!emails.empty()) return emails.front();
+core::EmailRecipient sample_recipient(const core::EmailRecipients& emails) {
+  if (!emails.empty()) return emails.front().copy();
   return core::EmailRecipient::plain(std::string(kSampleEmail));
 }
 

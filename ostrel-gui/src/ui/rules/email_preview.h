@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/email_list.h"
 
@@ -13,7 +12,7 @@ namespace ostrel::gui::ui::rules {
 inline constexpr std::string_view kSampleEmail = "ivan@example.com";
 
 // A copy of the first recipient, or the example address without columns.
-core::EmailRecipient sample_recipient(const std::vector<core::EmailRecipient>& emails);
+core::EmailRecipient sample_recipient(const core::EmailRecipients& emails);
 
 // The text with the recipient's named placeholders filled (alternatives stay as written).
 std::string personalise(std::string_view text, const core::EmailRecipient& recipient);
