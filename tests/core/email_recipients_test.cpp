@@ -95,7 +95,7 @@ TEST(EmailRecipients, AdoptedTextsAreTheAddressesTheyNumber) {
   for (const size_t other_texts : {size_t{0}, size_t{5000}}) {
     SCOPED_TRACE(fmt::format("{} other texts", other_texts));
     TextStore texts;
-    texts.add("E-mail");  // the header
+    texts.add("E-mail");                                                       // the header
     for (size_t i = 0; i < other_texts; ++i) texts.add(std::string(40, 'x'));  // another column's long notes
     const uint32_t anna = texts.add("anna@example.ru");
     const uint32_t boris = texts.add("boris@example.ru");
@@ -104,13 +104,17 @@ TEST(EmailRecipients, AdoptedTextsAreTheAddressesTheyNumber) {
     list.push_back_adopted(boris, {{"имя", "Борис"}});
     list.push_back("oleg@example.ru");
     list.push_back_adopted(anna);
-    list.push_back_adopted(boris);  // a repeat, by the same number
+    list.push_back_adopted(boris);              // a repeat, by the same number
     list.push_back_adopted(uint32_t{1} << 30);  // a number past the texts
-    EXPECT_EQ(list.email(0), "");             // no texts yet
+    EXPECT_EQ(list.email(0), "");               // no texts yet
     list.adopt_texts(std::move(texts));
 
-    expect_holds(list, {{"boris@example.ru", {{"имя", "Борис"}}}, {"oleg@example.ru", {}}, {"anna@example.ru", {}},
-                        {"boris@example.ru", {}}, {"", {}}},
+    expect_holds(list,
+                 {{"boris@example.ru", {{"имя", "Борис"}}},
+                  {"oleg@example.ru", {}},
+                  {"anna@example.ru", {}},
+                  {"boris@example.ru", {}},
+                  {"", {}}},
                  "adopting");
     EXPECT_EQ(list.drop_repeats(), 1u);
     list.push_back("new@example.ru");

@@ -67,15 +67,17 @@ void EmailRecipients::reserve(size_t count, size_t bytes) {
 void EmailRecipients::push_back(std::string_view email, RecipientFields fields) {
   refs_.push_back(own_.add(email) | kOwn);
   used_bytes_ += email.size();
-  if (fields.empty() && fields_.empty()) return;
-  fields_.resize(refs_.size() - 1);
-  fields_.push_back(std::move(fields));
+  push_fields(std::move(fields));
 }
 
 void EmailRecipients::push_back_adopted(uint32_t index, RecipientFields fields) {
   refs_.push_back(index & ~kOwn);
+  push_fields(std::move(fields));
+}
+
+void EmailRecipients::push_fields(RecipientFields fields) {
   if (fields.empty() && fields_.empty()) return;
-  fields_.resize(refs_.size() - 1);
+  fields_.resize(refs_.size() - 1);  // those before had none
   fields_.push_back(std::move(fields));
 }
 

@@ -110,6 +110,8 @@ class EmailRecipients {
   // Makes one block of the addresses in use when most of the texts held are no longer any
   // recipient's (the other columns' texts of an adopted block, removed recipients).
   void compact_if_mostly_unused();
+  // The fields of the recipient just added to refs_.
+  void push_fields(RecipientFields fields);
 
   TextStore own_;
   TextStore adopted_;
