@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,18 @@ namespace ostrel::core {
 
 class TextStore {
  public:
-  // Keeps a copy of `text`; its number.
+  // The most bytes a store holds: its ends are 4-byte numbers.
+  static constexpr size_t kMaxBytes = UINT32_MAX;
+
+  TextStore() = default;
+  // A store that holds fewer bytes than kMaxBytes (for tests of the bound).
+  explicit TextStore(size_t max_bytes) : max_bytes_(max_bytes < kMaxBytes ? max_bytes : kMaxBytes) {}
+
+  // Keeps a copy of `text`; its number. Past the store's bound nothing is kept and
+  // std::bad_alloc is thrown, as when memory runs out (an import's allocation guard turns
+  // either into its error).
   uint32_t add(std::string_view text) {
+    if (text.size() > max_bytes_ - bytes_.size()) throw std::bad_alloc();
     bytes_.append(text);
     ends_.push_back(static_cast<uint32_t>(bytes_.size()));
     return static_cast<uint32_t>(ends_.size() - 1);
@@ -28,7 +39,7 @@ class TextStore {
   size_t byte_size() const { return bytes_.size(); }
   void reserve(size_t texts, size_t bytes) {
     ends_.reserve(texts);
-    bytes_.reserve(bytes);
+    bytes_.reserve(bytes < max_bytes_ ? bytes : max_bytes_);
   }
   void clear() {
     bytes_.clear();
@@ -36,6 +47,7 @@ class TextStore {
   }
 
  private:
+  size_t max_bytes_ = kMaxBytes;
   std::string bytes_;
   std::vector<uint32_t> ends_;
 };
