@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/files/build_paths.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/text_lines.h"
@@ -17,7 +18,7 @@ namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
-const std::filesystem::path kData = OSTREL_TEST_DATA_DIR;
+const std::filesystem::path kData = ::ostrel::test::build_paths::test_data_dir();
 
 Result<Records> read_all_records(std::string_view text, char separator = ',') {
   Records out;

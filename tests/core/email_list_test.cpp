@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "support/files/build_paths.h"
 #include "core/fs_path.h"
 #include "core/utf8.h"
 #include "support/files/temp_dir.h"
@@ -23,7 +24,7 @@ namespace {
 
 using Fields = RecipientFields;
 
-const std::filesystem::path kData = OSTREL_TEST_DATA_DIR;
+const std::filesystem::path kData = ::ostrel::test::build_paths::test_data_dir();
 
 EmailRecipient rec(std::string email, Fields fields = {}) {
   return EmailRecipient{std::move(email), std::move(fields)};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files/build_paths.h"
 #include "core/fs_path.h"
 #include "support/files/temp_dir.h"
 #include "support/files/zip_builder.h"
@@ -88,7 +89,7 @@ TEST(ExclusionsFile, SameRulesAsPhoneList) {
 }
 
 std::filesystem::path xlsx_fixture(const std::string& name) {
-  return std::filesystem::path(OSTREL_TEST_DATA_DIR) / "xlsx" / name;
+  return std::filesystem::path(::ostrel::test::build_paths::test_data_dir()) / "xlsx" / name;
 }
 
 TEST(PhonesFromXlsx, WorkbooksFromOtherWriters) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <variant>
 
+#include "support/files/build_paths.h"
 #include "core/xlsx_writer.h"
 #include "support/files/temp_dir.h"
 #include "support/files/workbook_writer.h"
@@ -18,7 +19,7 @@ namespace {
 using nlohmann::json;
 
 std::filesystem::path fixture(const std::string& name) {
-  return std::filesystem::path(OSTREL_TEST_DATA_DIR) / "xlsx" / name;
+  return std::filesystem::path(::ostrel::test::build_paths::test_data_dir()) / "xlsx" / name;
 }
 
 using Cell = test::BookCell;

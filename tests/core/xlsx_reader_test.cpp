@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 #include "support/files/zip_builder.h"
 
@@ -15,7 +16,7 @@ namespace {
 using Kind = CellValue::Kind;
 
 std::filesystem::path fixture(const std::string& name) {
-  return std::filesystem::path(OSTREL_TEST_DATA_DIR) / "xlsx" / name;
+  return std::filesystem::path(::ostrel::test::build_paths::test_data_dir()) / "xlsx" / name;
 }
 
 // Every row of the first worksheet as trimmed cell texts, keyed by row offset.

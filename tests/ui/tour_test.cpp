@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/processes/gui_process.h"
+#include "support/files/build_paths.h"
 #include "support/ui/png_pixels.h"
 #include "support/ui/screenshots.h"
 
@@ -40,7 +41,7 @@ struct Registered {
 
 // The states as the program lists them, each with its window's size.
 std::vector<Registered> registered_states() {
-  const Finished listed = run_process({OSTREL_UI_SCREENSHOTS_EXE, "--sizes"}, base_environment());
+  const Finished listed = run_process({::ostrel::test::build_paths::ui_screenshots_exe(), "--sizes"}, base_environment());
   EXPECT_EQ(listed.status, 0) << listed.out;
   std::vector<Registered> out;
   std::istringstream lines(listed.out);
@@ -52,7 +53,7 @@ std::vector<Registered> registered_states() {
   return out;
 }
 
-fs::path tour_dir() { return fs::path(OSTREL_SCREENSHOT_DIR).parent_path() / "tour"; }
+fs::path tour_dir() { return fs::path(::ostrel::test::build_paths::screenshot_dir()).parent_path() / "tour"; }
 
 // --- What every picture must show ---
 

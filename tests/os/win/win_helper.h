@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "core/fs_path.h"
+#include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 
 namespace ostrel::test {
 
-inline std::filesystem::path win_helper_exe() { return core::path_from_utf8(OSTREL_WIN_HELPER_EXE); }
+inline std::filesystem::path win_helper_exe() { return core::path_from_utf8(::ostrel::test::build_paths::win_helper_exe()); }
 
 // The lines of a text file the helper wrote (a final line feed ends the last line).
 inline std::vector<std::string> lines_of(const std::filesystem::path& file) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "support/files/build_paths.h"
 #include "support/browser/browser_harness.h"
 #include "support/files/temp_dir.h"
 #include "support/servers/free_port.h"
@@ -18,7 +19,7 @@ FakeWebDriver start_fake_webdriver(const std::filesystem::path& output, const st
   fake.url = "http://127.0.0.1:" + std::to_string(fake.port);
   fake.output = output;
   ChildOptions options;
-  options.argv = {OSTREL_FAKE_WEBDRIVER, "--port=" + std::to_string(fake.port)};
+  options.argv = {::ostrel::test::build_paths::fake_webdriver_exe(), "--port=" + std::to_string(fake.port)};
   options.env = {{"OSTREL_FAKE_DRIVER_MODE", mode}, {"OSTREL_FAKE_DRIVER_BROWSER", browser_version}};
   options.output = output;
   fake.process = std::make_unique<ChildGroup>(options);

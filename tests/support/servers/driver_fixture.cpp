@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/files/build_paths.h"
 #include "driver_manager/binaries.h"
 #include "support/files/archive_builder.h"
 
 namespace ostrel::test {
 
 std::string fake_driver_bytes() {
-  std::string bytes = read_all(OSTREL_FAKE_WEBDRIVER);
+  std::string bytes = read_all(::ostrel::test::build_paths::fake_webdriver_exe());
   // Bytes after the executable's image change nothing when it runs.
   if (bytes.size() < gui::driver_manager::kMinDriverSize) bytes.resize(gui::driver_manager::kMinDriverSize + 1, '\0');
   return bytes;

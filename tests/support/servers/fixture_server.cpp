@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/files/build_paths.h"
 #include "core/fs_path.h"
 
 namespace ostrel::test {
@@ -33,14 +34,14 @@ std::filesystem::path relative_to(const std::filesystem::path& p, const std::fil
 FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
   write_routes();
   std::vector<std::string> argv = {
-      kPython,    std::string(OSTREL_SOURCE_DIR) + "/tests/support/servers/fixture_server.py",
+      kPython,    std::string(::ostrel::test::build_paths::source_dir()) + "/tests/support/servers/fixture_server.py",
       "--routes", core::path_to_utf8(dir_ / "routes.json"),
       "--log",    core::path_to_utf8(dir_ / "requests.log"),
       "--errors", core::path_to_utf8(dir_ / "server.log"),
   };
   if (scheme == Scheme::kHttps) {
     try {
-      run_and_capture({kPython, std::string(OSTREL_SOURCE_DIR) + "/tests/support/servers/test_cert.py",
+      run_and_capture({kPython, std::string(::ostrel::test::build_paths::source_dir()) + "/tests/support/servers/test_cert.py",
                        core::path_to_utf8(dir_.path())});
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("the test certificate was not made: ") + e.what());

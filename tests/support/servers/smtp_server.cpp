@@ -3,13 +3,14 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "support/files/build_paths.h"
 #include "core/fs_path.h"
 
 namespace ostrel::test {
 namespace {
 
 std::string support_script(const char* name) {
-  return std::string(OSTREL_SOURCE_DIR) + "/tests/support/servers/" + name;
+  return std::string(::ostrel::test::build_paths::source_dir()) + "/tests/support/servers/" + name;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/utf8.h"
+#include "support/files/build_paths.h"
 #include "ui/assets/fonts.h"
 
 namespace ostrel::gui::ui {
@@ -176,7 +177,7 @@ TEST_F(FontCoverage, EveryNamedSizeDrawsAtItsNearestWholePixel) {
 }
 
 TEST_F(FontCoverage, EveryCharacterOfTheDrawingCodeHasAGlyph) {
-  const fs::path root = fs::path(OSTREL_SOURCE_DIR) / "ostrel-gui" / "src" / "ui";
+  const fs::path root = fs::path(::ostrel::test::build_paths::source_dir()) / "ostrel-gui" / "src" / "ui";
   ASSERT_TRUE(fs::is_directory(root)) << root;
   std::map<char32_t, std::string> where;  // code point -> first file using it
   size_t files = 0;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/config.h"
+#include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 #include "support/processes/gui_process.h"
 #include "support/ui/png_pixels.h"
@@ -40,7 +41,7 @@ class Window : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(display_.ok()) << "Xvfb did not start";
     exe_ = dir_ / "velisto";
-    fs::copy_file(OSTREL_VELISTO_EXE, exe_);
+    fs::copy_file(::ostrel::test::build_paths::velisto_exe(), exe_);
     fs::create_directories(dir_ / "home");
   }
 
@@ -55,7 +56,7 @@ class Window : public ::testing::Test {
   }
 
   Finished probe(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {OSTREL_WINDOW_PROBE_EXE};
+    std::vector<std::string> argv = {::ostrel::test::build_paths::window_probe_exe()};
     argv.insert(argv.end(), args.begin(), args.end());
     return run_process(argv, env({}));
   }

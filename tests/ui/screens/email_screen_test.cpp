@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ostrel_app.h"
+#include "support/files/build_paths.h"
 #include "core/file_io.h"
 #include "support/app/app_fakes.h"
 #include "support/files/temp_dir.h"
@@ -168,7 +169,7 @@ TEST_F(EmailScreen, ImportingATextFileReportsTheSkippedEntries) {
 TEST_F(EmailScreen, WorkbookAndCsvColumnsShowInTheVariablesLine) {
   for (const char* name : {"emails_libreoffice.xlsx", "emails_excel.csv"}) {
     SCOPED_TRACE(name);
-    fakes_.dialogs->answers.push_back({std::filesystem::path(OSTREL_TEST_DATA_DIR) / name});
+    fakes_.dialogs->answers.push_back({std::filesystem::path(::ostrel::test::build_paths::test_data_dir()) / name});
     show();
     ASSERT_TRUE(ui_.click("Импорт CSV/XLSX"));
     ui_.frames(1);

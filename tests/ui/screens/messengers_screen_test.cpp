@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/ostrel_app.h"
+#include "support/files/build_paths.h"
 #include "core/fs_path.h"
 #include "support/app/app_fakes.h"
 #include "support/files/temp_dir.h"
@@ -218,7 +219,7 @@ TEST_F(MessengersScreen, ClearEmptiesTheList) {
 
 TEST_F(MessengersScreen, ImportsThroughTheFileDialog) {
   const fs::path txt = dir.write("номера.txt", "+7 900 111-22-33\nне номер\n89007654321\n");
-  const fs::path xlsx = fs::path(OSTREL_TEST_DATA_DIR) / "xlsx" / "exceljs_book.xlsx";
+  const fs::path xlsx = fs::path(::ostrel::test::build_paths::test_data_dir()) / "xlsx" / "exceljs_book.xlsx";
   fakes.dialogs->answers.push_back({txt});
   ASSERT_TRUE(ui.click("Импорт TXT"));
   EXPECT_EQ(app->phones, (Lines{"+7(900)111-22-33", "+7(900)765-43-21"}));

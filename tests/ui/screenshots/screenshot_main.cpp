@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/ostrel_app.h"
+#include "support/files/build_paths.h"
 #include "startup/renderer_choice.h"
 #include "support/app/app_fakes.h"
 #include "support/files/temp_dir.h"
@@ -60,16 +61,16 @@ class ShotApp final : public gui::ui::App {
     // The previous frame is on screen now: try to take it.
     if (++frames_ > state_.settle_frames && !shot_ && !given_up_) {
       ++attempts_;
-      const Finished probe = run_process({OSTREL_WINDOW_PROBE_EXE, "shot", kTitle, out_.string()}, base_env());
+      const Finished probe = run_process({::ostrel::test::build_paths::window_probe_exe(), "shot", kTitle, out_.string()}, base_env());
       if (probe.status == 0 && fs::exists(out_)) {
         shot_ = true;
-        run_process({OSTREL_WINDOW_PROBE_EXE, "close", kTitle}, base_env());
+        run_process({::ostrel::test::build_paths::window_probe_exe(), "close", kTitle}, base_env());
       }
     }
     if (attempts_ >= kMaxAttempts && !shot_ && !given_up_) {
       given_up_ = true;
       std::printf("no picture after %d attempts\n", kMaxAttempts);
-      run_process({OSTREL_WINDOW_PROBE_EXE, "close", kTitle}, base_env());
+      run_process({::ostrel::test::build_paths::window_probe_exe(), "close", kTitle}, base_env());
     }
   }
 
@@ -99,7 +100,7 @@ int run(const State& state, std::optional<fs::path> out_arg) {
   bool shot = false;
   const auto run_window = [&](gui::startup::Renderer renderer) -> core::Status {
     const fs::path out =
-        out_arg.value_or(fs::path(OSTREL_SCREENSHOT_DIR) /
+        out_arg.value_or(fs::path(::ostrel::test::build_paths::screenshot_dir()) /
                          (state.name + "-" + std::string(gui::startup::renderer_name(renderer)) + ".png"));
     fs::create_directories(out.parent_path());
     fs::remove(out);
