@@ -6,6 +6,7 @@
 #include "app_files/history.h"
 #include "core/avito.h"
 #include "core/fs_path.h"
+#include "email_send/campaign.h"
 #include "support/app/app_fakes.h"
 #include "support/app/app_test.h"
 #include "support/files/temp_dir.h"
@@ -282,6 +283,19 @@ TEST_F(RunEnd, EmailEndings) {
   EXPECT_FALSE(app_->last_error);
   EXPECT_TRUE(std::any_of(app_->journal.begin(), app_->journal.end(),
                           [](const std::string& l) { return l.starts_with("Файл отказов: "); }));
+}
+
+// A letter the server never confirmed may have arrived: it is listed with the refused ones,
+// but the retry leaves it out.
+TEST_F(RunEnd, AnUnconfirmedLetterIsNotRetried) {
+  const std::string unconfirmed = std::string(email_send::kUnconfirmedNote) + " (server response timeout)";
+  app_->email_running = true;
+  deliver(
+      EmailMsg{EmailMsg::Finished{{kCampaign[1], {"olga@example.com", unconfirmed, "10:03:00", false}}, std::nullopt}});
+  EXPECT_EQ(test::read_all(at(std::string("Reject/Отказы_Email_") + kStamp + ".txt")),
+            "ivan@example.com\nolga@example.com\n");
+  EXPECT_EQ(app_->failed_emails, std::vector<std::string>{"ivan@example.com"});
+  EXPECT_EQ(app_files::load_history_file(data() / "email_history.json").at(0).failed, 2u);
 }
 
 TEST_F(RunEnd, ResultsFromTheEnginesResultType) {

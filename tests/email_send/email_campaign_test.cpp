@@ -174,14 +174,19 @@ TEST(EmailCampaign, AttemptsByKindOfFailure) {
     bool sent;
     std::string comment;
   };
+  const std::string unconfirmed = std::string(kUnconfirmedNote) + " (server response timeout)";
   const Case cases[] = {
       {"permanent flag", {fail("RCPT failed: 554", true)}, 1, false, "RCPT failed: 554"},
-      {"550 in the text",
-       {fail("RCPT failed: 550 (550 5.1.1 Mailbox unavailable)")},
+      {"a 550 reply",
+       {fail("RCPT failed: 550 (550 5.1.1 Mailbox unavailable)", true)},
        1,
        false,
        "RCPT failed: 550 (550 5.1.1 Mailbox unavailable)"},
-      {"553 in the text", {fail("553 sender not allowed")}, 1, false, "553 sender not allowed"},
+      {"550 and 553 in a queue id of a temporary refusal",
+       {fail("Failure when receiving data (451 4.3.0 queue 550553 busy)"), fail("Recv failure")},
+       2,
+       false,
+       "Recv failure"},
       {"invalid in the text", {fail("Invalid recipient")}, 1, false, "Invalid recipient"},
       {"temporary twice",
        {fail("Connection reset by peer"), fail("Recv failure: Connection reset")},
@@ -189,6 +194,12 @@ TEST(EmailCampaign, AttemptsByKindOfFailure) {
        false,
        "Recv failure: Connection reset"},
       {"temporary then sent", {fail("RCPT failed: 451")}, 2, true, ""},
+      {"unconfirmed", {SmtpSendResult::unconfirmed("server response timeout")}, 1, false, unconfirmed},
+      {"temporary then unconfirmed",
+       {fail("Connection reset by peer"), SmtpSendResult::unconfirmed("server response timeout")},
+       2,
+       false,
+       unconfirmed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,14 +210,46 @@ TEST(EmailCampaign, AttemptsByKindOfFailure) {
     ASSERT_TRUE(r.ok()) << r.error().display();
     EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "send a@example.org"), static_cast<long>(c.sends));
     // The second attempt comes 3 s after the first.
-    EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 3000"), static_cast<long>(c.sends - 1));
+    EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 1000"), static_cast<long>(3 * (c.sends - 1)));
     expect_records(*r, {{"a@example.org", c.sent, c.comment}});
     if (c.sent) {
       EXPECT_EQ(h.trace.back(), "0:2 ✓ Отправлено a@example.org");
     } else {
-      EXPECT_EQ(h.trace.back(), "0:3 ✗ Отказ a@example.org — " + c.comment);
+      const bool unconfirmed_letter = c.comment.starts_with(kUnconfirmedNote);
+      EXPECT_EQ(h.trace.back(),
+                (unconfirmed_letter ? "0:3 ⚠ a@example.org — " : "0:3 ✗ Отказ a@example.org — ") + c.comment);
       EXPECT_EQ(h.reject_file(), "a@example.org , " + c.comment + "\n");
     }
+  }
+}
+
+// Stop during a send or the wait before the second attempt: no second attempt.
+TEST(EmailCampaign, StopEndsTheAttempts) {
+  struct Case {
+    const char* name;
+    SmtpSendResult reply;
+    bool stop_in_send;
+    std::string comment;
+  };
+  const Case cases[] = {
+      {"a letter cut by stop", SmtpSendResult::stopped("остановлено пользователем — письмо не отправлено"), true,
+       "остановлено пользователем — письмо не отправлено"},
+      {"stop in the wait before the second attempt", fail("Connection reset by peer"), false,
+       "Connection reset by peer"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.letters({"a@example.org", "b@example.org"});
+    h.smtp.replies["a@example.org"] = {c.reply};
+    if (c.stop_in_send) h.smtp.on_send = [&](const std::string&) { h.stop = true; };
+    h.pacer.on_sleep = [&](std::chrono::milliseconds) { h.stop = true; };
+    const auto r = h.run();
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "send a@example.org"), 1);
+    expect_records(*r, {{"a@example.org", false, c.comment}});
+    EXPECT_EQ(h.trace.back(), "⏹ Остановлено пользователем.");
+    EXPECT_LE(h.pacer.waited, 1000ms);
   }
 }
 
@@ -387,7 +430,7 @@ TEST(EmailCampaign, UnreadableAttachmentFailsEveryLetter) {
   }
   for (const auto& line : h.trace) EXPECT_FALSE(line.starts_with("send")) << line;
   // One attempt each: a build error is permanent.
-  EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 3000"), 0);
+  EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 1000"), 0);
   const std::string rejects = h.reject_file();
   EXPECT_EQ(std::count(rejects.begin(), rejects.end(), '\n'), 3);
   EXPECT_TRUE(rejects.starts_with("a@example.org , вложение "));
@@ -428,7 +471,7 @@ TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
   EXPECT_FALSE((*r)[2].sent);
   EXPECT_NE((*r)[2].comment.find("451"), std::string::npos);
   EXPECT_TRUE((*r)[3].sent);
-  EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 3000"), 1);  // only the 451 was tried twice
+  EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 1000"), 3);  // only the 451 was tried twice, 3 s later
   EXPECT_EQ(lines.front(), "Соединение с SMTP установлено.");
   EXPECT_EQ(h.success_file(), "Анна <anna@example.org>\nboris@example.org\n");
   EXPECT_EQ(h.reject_file(),
@@ -447,6 +490,48 @@ TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
       std::regex_replace(anna["body"]["parts"][0]["parts"][0]["text"].get<std::string>(), std::regex("\r\n"), "\n"),
       "Здравствуйте, Анна!\n\nunsub@example.com");
   EXPECT_EQ(got[1]["rcpt_tos"], nlohmann::json({"boris@example.org"}));
+}
+
+// A server that answers the end of the letter late, or cuts the connection before it answers:
+// the letter goes once. A late answer is a success; no answer is "unconfirmed", never retried.
+TEST(EmailCampaign, ALetterConfirmedLateOrNeverGoesOnce) {
+  struct Case {
+    const char* mode;
+    bool sent;
+  };
+  for (const Case& k : {Case{"slowdata", true}, Case{"dropdata", false}}) {
+    SCOPED_TRACE(k.mode);
+    test::SmtpServer server(k.mode);
+    Harness h;
+    h.params.smtp.host = "127.0.0.1";
+    h.params.smtp.port = server.port();
+    h.params.smtp.encryption = "none";
+    h.params.smtp.password = "secret";
+    h.letters({"anna@example.org"});
+    EmailRunDependencies services;
+    SmtpTransportOptions options;
+    options.response_timeout = 2s;  // shorter than the server's 4 s before its answer
+    services.make_transport = [&](const SmtpConfig& c) { return build_transport(c, options); };
+    services.pacer = &h.pacer;
+    services.random = &h.random;
+    std::vector<std::string> lines;
+    const EmailEventSink sink = [&](const std::string& line, std::optional<EmailStatusEvent>) {
+      lines.push_back(line);
+    };
+    const auto r = run_email_campaign(sink, h.params, h.stop, h.pause, h.dir.path(), "09_12_2025_14_05_", services);
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    ASSERT_EQ(r->size(), 1u);
+    EXPECT_EQ(server.messages().size(), 1u);
+    EXPECT_EQ((*r)[0].sent, k.sent) << (*r)[0].comment;
+    EXPECT_EQ(h.pacer.waited.count(), 0);  // no second attempt
+    if (k.sent) {
+      EXPECT_EQ(lines.back(), "✓ Отправлено anna@example.org");
+    } else {
+      EXPECT_TRUE((*r)[0].comment.starts_with(kUnconfirmedNote)) << (*r)[0].comment;
+      EXPECT_EQ(lines.back(), "⚠ anna@example.org — " + (*r)[0].comment);
+      EXPECT_EQ(h.reject_file(), "anna@example.org , " + (*r)[0].comment + "\n");
+    }
+  }
 }
 
 TEST(SmtpTest, SendsOneLetterAndNothingElse) {

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "core/fs_path.h"
+#include "email_send/smtp_transport.h"
 #include "support/files/temp_dir.h"
 #include "support/runs/scripted_random.h"
 #include "support/servers/smtp_server.h"
@@ -252,6 +253,67 @@ TEST(EmailLetter, UnsubscribeFooterAndHeader) {
   }
 }
 
+std::string without_blanks(const std::string& s) { return std::regex_replace(s, std::regex("\\s+"), ""); }
+
+// Values too long for one header line, as a real server receives them: every line keeps within
+// 998 characters, and Python's email package reads each value back (with the folding blanks
+// that it keeps inside a link and between the encoded words of a name).
+TEST(EmailLetter, LongHeaderValuesAreFolded) {
+  struct Case {
+    const char* name;
+    std::string unsubscribe, from_name, to, subject;
+  };
+  const std::string link = "https://example.com/unsubscribe?token=" + std::string(2500, 'a') + "&list=7";
+  const std::string word(1500, 'W');
+  const Case cases[] = {
+      {"a long unsubscribe link", link, "Shop", "a@example.org", "Тема"},
+      {"a long unsubscribe address", "mailto:stop@example.com?body=" + std::string(1200, 'b'), "Shop", "a@example.org",
+       "Тема"},
+      {"a sender name of one long word", "", word, "a@example.org", "Тема"},
+      {"a recipient name of one long word", "", "Shop", word + " <a@example.org>", "Тема"},
+      {"a subject of one long word and a long run of blanks", "", "Shop", "a@example.org",
+       word + std::string(1200, ' ') + "end"},
+  };
+  test::SmtpServer server("plain");
+  SmtpConfig account;
+  account.host = "127.0.0.1";
+  account.port = server.port();
+  account.encryption = "none";
+  account.username = "user";
+  account.password = "secret";
+  auto transport = build_transport(account);
+  ASSERT_TRUE(transport.ok()) << transport.error().display();
+  for (const auto& c : cases) {
+    auto p = base_params();
+    p.smtp.from_name = c.from_name;
+    if (!c.unsubscribe.empty()) p.unsubscribe = c.unsubscribe;
+    const auto sent = (*transport)->send(build_ok(item(c.to, c.subject), p));
+    ASSERT_TRUE(sent.ok()) << c.name << ": " << sent.text();
+  }
+  const auto got = server.messages();
+  ASSERT_EQ(got.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const json& s = got[i]["summary"];
+    expect_clean(s, 998);
+    // Folding also keeps to the recommended width.
+    const std::string raw = server.raw_message(i);
+    const std::string head = raw.substr(0, raw.find("\r\n\r\n") + 2);
+    for (size_t start = 0, at; (at = head.find("\r\n", start)) != std::string::npos; start = at + 2)
+      EXPECT_LE(at - start, 78u) << head.substr(start, 100);
+    if (!c.unsubscribe.empty()) {
+      EXPECT_EQ(without_blanks(s["list_unsubscribe"]), "<" + c.unsubscribe + ">");
+    }
+    EXPECT_EQ(without_blanks(s["from"][0]["name"]), without_blanks(c.from_name));
+    EXPECT_EQ(s["to"][0]["address"], "a@example.org");
+    if (c.to.size() > 1000) {
+      EXPECT_EQ(without_blanks(s["to"][0]["name"]), word);
+    }
+    EXPECT_EQ(s["subject"], c.subject);
+  }
+}
+
 TEST(EmailLetter, ReplyToAndSenderName) {
   struct Case {
     std::string reply_to, from_name;
@@ -298,6 +360,8 @@ TEST(EmailLetter, ErrorsInTheirOrder) {
       {"empty recipient", "  ", "sender@example.com", false, "некорректный адрес получателя: "},
       {"recipient with two @", "a@b@example.org", "sender@example.com", false, "некорректный адрес получателя: "},
       {"recipient with CR LF", "a@exa\r\nmple.org", "sender@example.com", false, "некорректный адрес получателя: "},
+      {"recipient longer than an address may be", std::string(65, 'a') + "@example.org", "sender@example.com", false,
+       "некорректный адрес получателя: имя до «@» длиннее 64 байт"},
       {"attachment before sender", "a@example.org", "bad", true, "вложение " + core::path_display(missing) + ": "},
       {"sender with a display name", "a@example.org", "Shop <sender@example.com>", false,
        "некорректный адрес отправителя: "},
@@ -315,7 +379,8 @@ TEST(EmailLetter, ErrorsInTheirOrder) {
   }
   // A display name with the address in angle brackets is a valid recipient.
   auto p = base_params();
-  for (const char* to : {"Имя Фамилия <a@example.org>", "<a@example.org>"})
+  for (const std::string& to : std::vector<std::string>{"Имя Фамилия <a@example.org>", "<a@example.org>",
+                                                        std::string(64, 'a') + "@example.org"})
     EXPECT_TRUE(build_message(item(to), p, std::chrono::system_clock::now(), core::thread_random()).ok()) << to;
 }
 

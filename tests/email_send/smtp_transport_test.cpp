@@ -1,5 +1,6 @@
 #include "email_send/smtp_transport.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <io.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 
 #include "email_send/letter.h"
 #include "support/files/temp_dir.h"
@@ -199,7 +201,13 @@ struct FailureCase {
   std::string password;
   std::string expected;  // part of the error text
   bool permanent_send;
+  std::string or_expected = {};  // another text it may hold instead
 };
+
+bool holds(const std::string& text, const FailureCase& c) {
+  return text.find(c.expected) != std::string::npos ||
+         (!c.or_expected.empty() && text.find(c.or_expected) != std::string::npos);
+}
 
 // The connection test and a send both fail with the expected text, no text shows the
 // password, and a server that would take a letter without a login gets none.
@@ -222,11 +230,11 @@ void expect_failure(const FailureCase& c, std::chrono::seconds timeout = 30s) {
   const auto tested = t->test_connection();
   EXPECT_LT(std::chrono::steady_clock::now() - started, timeout + 10s);
   ASSERT_FALSE(tested.ok());
-  EXPECT_NE(tested.error().display().find(c.expected), std::string::npos) << tested.error().display();
+  EXPECT_TRUE(holds(tested.error().display(), c)) << tested.error().display();
   EXPECT_EQ(tested.error().display().find(kSecretPassword), std::string::npos);
   const auto sent = t->send(letter(cfg, "ok@example.org"));
   ASSERT_FALSE(sent.ok());
-  EXPECT_NE(sent.text().find(c.expected), std::string::npos) << sent.text();
+  EXPECT_TRUE(holds(sent.text(), c)) << sent.text();
   EXPECT_EQ(sent.text().find(kSecretPassword), std::string::npos);
   EXPECT_EQ(sent.permanent(), c.permanent_send) << sent.text();
   EXPECT_TRUE(server.messages().empty());
@@ -246,10 +254,161 @@ TEST(SmtpTransport, LoginAndSecurityFailures) {
 
 TEST(SmtpTransport, StalledServersEndByTimeOut) {
   const FailureCase cases[] = {
-      {"server stalls after EHLO", "stall", "none", "127.0.0.1", true, "secret", "time", false},
+      // Still connecting: libcurl's limit or the reply limit, whichever looks first.
+      {"server stalls after EHLO", "stall", "none", "127.0.0.1", true, "secret", "time", false,
+       "сервер не ответил за 1 с"},
       {"server never greets", "silent", "none", "127.0.0.1", true, "secret", "time", false},
   };
   for (const auto& c : cases) expect_failure(c, 1s);
+}
+
+// A letter of `bytes` body bytes, far more than the sockets between client and server hold.
+MailMessage big_letter(size_t bytes) {
+  MailMessage m{"sender@example.com", "a@example.org", "From: sender@example.com\r\nSubject: big\r\n\r\n"};
+  const std::string line(76, 'x');
+  while (m.data.size() < bytes) m.data += line + "\r\n";
+  return m;
+}
+
+// The reply to the end of the letter has time of its own, longer than every other reply's.
+TEST(SmtpTransport, TheEndOfTheLetterGetsItsOwnTime) {
+  SmtpServer server("slowdata");  // answers 4 s after the letter came
+  const auto c = account(server, "none");
+  SmtpTransportOptions o;
+  o.response_timeout = 2s;
+  auto t = transport(c, o);
+  ASSERT_TRUE(t);
+  const auto sent = t->send(letter(c, "a@example.org"));
+  EXPECT_TRUE(sent.ok()) << sent.text();
+  EXPECT_EQ(server.messages().size(), 1u);
+}
+
+// Once the whole letter went, a failure is "unconfirmed": the letter may have arrived. A failure
+// before its end is an ordinary one.
+TEST(SmtpTransport, AFailureAfterTheWholeLetterIsUnconfirmed) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    bool big;
+    bool unconfirmed;
+    std::string text;
+    size_t stored;
+  };
+  const Case cases[] = {
+      {"connection cut before the reply", "dropdata", false, true, "", 1},
+      {"no reply in the letter's time", "stalldata", false, true, "сервер не ответил за 1 с после конца письма", 1},
+      {"server stops reading mid-letter", "stallbody", true, false, "сервер не ответил за 1 с", 0},
+      {"recipient refused for now", "plain", false, false, "451 4.3.0 Try again later", 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    SmtpServer server(k.mode);
+    const auto c = account(server, "none");
+    SmtpTransportOptions o;
+    o.response_timeout = 1s;
+    o.final_reply_timeout = 1s;
+    auto t = transport(c, o);
+    ASSERT_TRUE(t);
+    const auto sent =
+        t->send(k.big ? big_letter(64 << 20) : letter(c, k.unconfirmed ? "a@example.org" : "temp451@example.org"));
+    ASSERT_FALSE(sent.ok());
+    EXPECT_EQ(sent.unconfirmed(), k.unconfirmed) << sent.text();
+    EXPECT_FALSE(sent.permanent());
+    EXPECT_FALSE(sent.stopped());
+    EXPECT_NE(sent.text().find(k.text), std::string::npos) << sent.text();
+    EXPECT_EQ(server.messages().size(), k.stored);
+  }
+}
+
+// Stop cuts every wait on the server: before the greeting, mid-letter and before the reply to
+// the letter's end. A letter cut short is not sent; one that went whole is unconfirmed.
+TEST(SmtpTransport, StopCutsEveryWait) {
+  enum class Want { test_error, stopped, unconfirmed };
+  struct Case {
+    const char* name;
+    const char* mode;
+    const char* mark;  // the server's mark of the moment to stop at
+    Want want;
+  };
+  const Case cases[] = {
+      {"server never greets, connection test", "silent", "accepted", Want::test_error},
+      {"server never greets, letter", "silent", "accepted", Want::stopped},
+      {"server stops reading mid-letter", "stallbody", "data", Want::stopped},
+      {"no reply to the letter's end", "stalldata", "data", Want::unconfirmed},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    SmtpServer server(k.mode);
+    const auto c = account(server, "none");
+    SmtpTransportOptions o;  // the product's waits: only stop can end these in time
+    auto t = transport(c, o);
+    ASSERT_TRUE(t);
+    std::atomic<bool> stop{false};
+    const bool big = std::string_view(k.mode) == "stallbody";
+    const MailMessage m = big ? big_letter(64 << 20) : letter(c, "a@example.org");
+    auto sending = std::async(std::launch::async, [&]() -> std::pair<SmtpSendResult, std::string> {
+      if (k.want == Want::test_error) {
+        const auto tested = t->test_connection(stop);
+        return {SmtpSendResult::success(), tested.ok() ? "" : tested.error().display()};
+      }
+      return {t->send(m, stop), ""};
+    });
+    ASSERT_TRUE(server.wait_for_mark(k.mark)) << "the server never saw the moment to stop at";
+    stop = true;
+    ASSERT_EQ(sending.wait_for(20s), std::future_status::ready) << "stop did not end the exchange";
+    const auto [sent, test_error] = sending.get();
+    switch (k.want) {
+      case Want::test_error:
+        EXPECT_EQ(test_error, "остановлено пользователем");
+        break;
+      case Want::stopped:
+        EXPECT_TRUE(sent.stopped()) << sent.text();
+        EXPECT_FALSE(sent.unconfirmed());
+        EXPECT_EQ(sent.text(), "остановлено пользователем — письмо не отправлено");
+        break;
+      case Want::unconfirmed:
+        EXPECT_TRUE(sent.unconfirmed()) << sent.text();
+        EXPECT_EQ(sent.text(), "остановлено пользователем до ответа сервера");
+        break;
+    }
+  }
+}
+
+// A port and an encryption setting that do not match: the error says so in words.
+TEST(SmtpTransport, APortThatWantsOtherEncryptionIsNamed) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    const char* encryption;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"STARTTLS on an SSL port", "implicit", "starttls",
+       "сервер не прислал приветствие SMTP: возможно, порт {} ждёт SSL"},
+      {"no encryption on an SSL port", "implicit", "none",
+       "сервер не прислал приветствие SMTP: возможно, порт {} ждёт SSL"},
+      {"SSL on a plain port", "plain", "ssl", "не удалось установить SSL: похоже, порт {} без SSL с первого байта"},
+      {"SSL on a port that never answers", "silent", "ssl",
+       "сервер не завершил установку SSL: возможно, порт {} без SSL"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    SmtpServer server(k.mode);
+    const auto c = account(server, k.encryption);
+    SmtpTransportOptions o;
+    if (std::filesystem::exists(server.ca_file())) o.ca_file = server.ca_file();
+    o.connect_timeout = 1s;
+    auto t = transport(c, o);
+    ASSERT_TRUE(t);
+    const std::string expected = fmt::format(fmt::runtime(k.expected), server.port());
+    const auto tested = t->test_connection();
+    ASSERT_FALSE(tested.ok());
+    EXPECT_TRUE(tested.error().display().starts_with(expected)) << tested.error().display();
+    const auto sent = t->send(letter(c, "a@example.org"));
+    EXPECT_TRUE(sent.text().starts_with(expected)) << sent.text();
+    EXPECT_FALSE(sent.unconfirmed());
+    EXPECT_TRUE(server.messages().empty());
+  }
 }
 
 TEST(SmtpTransport, NoopRefusedIsFalseNotAnError) {

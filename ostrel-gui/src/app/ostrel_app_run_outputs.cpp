@@ -16,6 +16,7 @@
 #include "core/fs_path.h"
 #include "core/report.h"
 #include "core/version.h"
+#include "email_send/campaign.h"
 #include "os/shell.h"
 
 namespace ostrel::gui::app {
@@ -131,9 +132,11 @@ void OstrelApp::finish_email(EmailFinished finished) {
   const auto end = end_delivery_run(email_running, email_status, finished.error, records, RunKind::Email);
   if (!end) return;
 
+  // A letter the server never confirmed may have arrived: the retry leaves it out, and the
+  // user who wants it sent again adds the address himself.
   failed_emails.clear();
   for (const core::DeliveryRecord& r : records)
-    if (!r.sent) failed_emails.push_back(r.phone);
+    if (!r.sent && !r.comment.starts_with(email_send::kUnconfirmedNote)) failed_emails.push_back(r.phone);
 
   (void)app_files::push_history_entry(
       app_files::email_history_path(data_dir),

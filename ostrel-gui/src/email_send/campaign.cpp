@@ -32,16 +32,24 @@ constexpr core::GateTexts kGateTexts{
 constexpr const char* kProgress = "[{}/{}] {}";
 constexpr const char* kSent = "✓ Отправлено {}";
 constexpr const char* kFailed = "✗ Отказ {} — {}";
+constexpr const char* kUnconfirmedLine = "⚠ {} — {}";
 constexpr const char* kRejectLine = "{} , {}";
 
 constexpr auto kRetryWait = std::chrono::seconds(3);
 constexpr int kAttempts = 2;
 
+// By the reply code the transport read, never by digits in the text: a queue id may hold them.
 bool is_permanent(const SmtpSendResult& r) {
-  if (r.permanent()) return true;
-  const std::string& text = r.text();
-  return core::to_lower_unicode(text).find("invalid") != std::string::npos || text.find("550") != std::string::npos ||
-         text.find("553") != std::string::npos;
+  return r.permanent() || core::to_lower_unicode(r.text()).find("invalid") != std::string::npos;
+}
+
+// The wait before the second attempt, in 1 s steps; false when stop came meanwhile.
+bool wait_for_retry(core::Pacer& pacer, const std::atomic<bool>& stop) {
+  for (auto waited = std::chrono::seconds(0); waited < kRetryWait; waited += std::chrono::seconds(1)) {
+    if (stop.load()) return false;
+    pacer.sleep_for(std::chrono::seconds(1));
+  }
+  return !stop.load();
 }
 
 // The day's count reaches the disk with each letter sent, so a campaign killed later does not
@@ -75,9 +83,10 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
 
   auto transport = services.make_transport ? services.make_transport(params.smtp) : build_transport(params.smtp);
   if (!transport.ok()) return std::move(transport).error();
-  auto tested = (*transport)->test_connection();
-  if (!tested.ok()) return core::make_error(fmt::format(kNoConnection, tested.error().display()));
-  log(*tested ? kConnected : kNotConfirmed);
+  auto tested = (*transport)->test_connection(stop);
+  // A stop during the test ends the run at its first letter, as any stop does.
+  if (!tested.ok() && !stop.load()) return core::make_error(fmt::format(kNoConnection, tested.error().display()));
+  if (tested.ok()) log(*tested ? kConnected : kNotConfirmed);
 
   const size_t total = params.items.size();
   std::vector<core::DeliveryRecord> records;
@@ -93,6 +102,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
     sink(fmt::format(kProgress, i + 1, total, item.to), EmailStatusEvent{i, kEmailInProgress});
 
     bool ok = false;
+    bool unconfirmed = false;
     std::string failure;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
       auto message = build_message(item, params, pacer.now(), core::thread_random());
@@ -100,14 +110,19 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
         failure = message.error().display();
         break;
       }
-      const SmtpSendResult r = (*transport)->send(*message);
+      const SmtpSendResult r = (*transport)->send(*message, stop);
       if (r.ok()) {
         ok = true;
         break;
       }
+      // A letter that may have arrived is never sent again.
+      if (r.unconfirmed()) {
+        unconfirmed = true;
+        failure = fmt::format("{} ({})", kUnconfirmedNote, r.text());
+        break;
+      }
       failure = r.text();
-      if (is_permanent(r) || attempt == kAttempts) break;
-      pacer.sleep_for(kRetryWait);
+      if (r.stopped() || is_permanent(r) || attempt == kAttempts || !wait_for_retry(pacer, stop)) break;
     }
 
     if (ok) {
@@ -118,7 +133,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       gates.add_line(success_file, item.to);
     } else {
       records.push_back(core::DeliveryRecord{item.to, failure, core::now_hms(pacer), false});
-      sink(fmt::format(kFailed, item.to, failure), EmailStatusEvent{i, kEmailFailed});
+      sink(fmt::format(fmt::runtime(unconfirmed ? kUnconfirmedLine : kFailed), item.to, failure), EmailStatusEvent{i, kEmailFailed});
       gates.add_line(reject_file, fmt::format(kRejectLine, item.to, failure));
     }
 

@@ -10,6 +10,8 @@
 namespace ostrel::gui::email_send {
 namespace {
 
+constexpr size_t kLongestLocalPart = 64;
+
 bool is_atext(unsigned char c) {
   if (c >= 0x80) return true;  // UTF-8 (RFC 6532)
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -79,6 +81,9 @@ core::Result<std::string> parse_address(std::string_view text) {
   const std::string_view domain = std::string_view(addr).substr(at + 1);
   if (local.empty()) return core::make_error(fmt::format("пустое имя до «@» в адресе «{}»", addr));
   if (domain.empty()) return core::make_error(fmt::format("пустой домен в адресе «{}»", addr));
+  // RFC 5321's bound, which also keeps every address header within one line.
+  if (local.size() > kLongestLocalPart)
+    return core::make_error(fmt::format("имя до «@» длиннее {} байт в адресе «{}»", kLongestLocalPart, addr));
   if (!valid_local_part(local)) return core::make_error(fmt::format("недопустимое имя до «@» в адресе «{}»", addr));
   if (!valid_domain(domain)) return core::make_error(fmt::format("недопустимый домен в адресе «{}»", addr));
   return addr;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/base64.h"
@@ -11,6 +12,8 @@ namespace ostrel::gui::email_send::mime {
 namespace {
 
 constexpr size_t kFoldAt = 78;
+constexpr size_t kLineLimit = 998;  // characters of a header line without its CRLF
+constexpr size_t kLongestPlainWord = 60;
 constexpr size_t kEncodedChunkBytes = 39;  // 52 base64 characters: words of 64 characters
 constexpr size_t kParamSegment = 60;
 
@@ -78,13 +81,16 @@ void encoded_words(FoldedLine& line, std::string_view text, bool after_blank) {
     line.token("=?UTF-8?B?" + core::base64_encode(chunk) + "?=");
 }
 
-// Plain ASCII that can go as it is: no encoded-word look-alikes and no word too long to fold.
+// Plain ASCII that can go as it is: no encoded-word look-alikes, and no word or run of blanks
+// too long to fold.
 bool can_go_plain(std::string_view s) {
   if (!is_printable_ascii(s) || s.find("=?") != std::string_view::npos) return false;
   size_t word = 0;
+  size_t blanks = 0;
   for (const char c : s) {
     word = c == ' ' ? 0 : word + 1;
-    if (word > 60) return false;
+    blanks = c == ' ' ? blanks + 1 : 0;
+    if (word > kLongestPlainWord || blanks > kLongestPlainWord) return false;
   }
   return true;
 }
@@ -141,7 +147,8 @@ void append_mailbox(std::string& out, std::string_view name, const Mailbox& mail
     line.end();
     return;
   }
-  bool atoms = is_printable_ascii(display) && display.find("=?") == std::string::npos;
+  // Atoms go as they are when every one fits a folded line; a longer one is encoded.
+  bool atoms = can_go_plain(display);
   for (const char c : display) atoms = atoms && (c == ' ' || is_atext(c));
   if (atoms && display.find("  ") == std::string::npos) {
     size_t i = 0;
@@ -151,7 +158,8 @@ void append_mailbox(std::string& out, std::string_view name, const Mailbox& mail
       if (sp == std::string::npos) break;
       i = sp + 1;
     }
-  } else if (is_printable_ascii(display) && display.find("=?") == std::string::npos && display.size() <= 60) {
+  } else if (is_printable_ascii(display) && display.find("=?") == std::string::npos &&
+             display.size() <= kLongestPlainWord) {
     std::string quoted = "\"";
     for (const char c : display) {
       if (c == '"' || c == '\\') quoted += '\\';
@@ -203,6 +211,25 @@ void append_with_parameters(std::string& out, std::string_view name, std::string
   for (const auto& p : params) {
     out += ";\r\n ";
     out += p;
+  }
+  out += "\r\n";
+}
+
+void append_url_list(std::string& out, std::string_view name, std::string_view value) {
+  if (name.size() + 2 + value.size() <= kLineLimit) {
+    append_raw(out, name, value);
+    return;
+  }
+  out += name;
+  out += ':';
+  size_t col = name.size() + 1;
+  for (size_t i = 0; i < value.size();) {
+    const size_t n = std::min(value.size() - i, kFoldAt - 1 - std::min(col, kFoldAt - 2));
+    out += ' ';
+    out.append(value.substr(i, n));
+    i += n;
+    if (i < value.size()) out += "\r\n";
+    col = 0;
   }
   out += "\r\n";
 }

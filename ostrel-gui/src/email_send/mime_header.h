@@ -30,6 +30,11 @@ std::vector<std::string> parameter(std::string_view name, std::string_view value
 void append_with_parameters(std::string& out, std::string_view name, std::string_view value,
                             const std::vector<std::string>& params);
 
+// Appends "Name: value" for a value of URLs in angle brackets (List-Unsubscribe), header-safe
+// ASCII without blanks. A line too long for a header is folded into pieces: readers drop white
+// space inside the brackets (RFC 2369).
+void append_url_list(std::string& out, std::string_view name, std::string_view value);
+
 // Appends "Name: value" unchanged; the value must already be header-safe ASCII.
 void append_raw(std::string& out, std::string_view name, std::string_view value);
 

@@ -78,7 +78,7 @@ MailMessage write_mime_message(const MimeLetter& letter, core::SystemTime date, 
   mime::append_raw(out, "Message-ID", "<" + random_hex(rng, 32) + "@" + message_id_domain(letter.from.address) + ">");
   mime::append_raw(out, "MIME-Version", "1.0");
   // A link cannot be folded inside its angle brackets: it goes on one line (up to 998 is allowed).
-  if (letter.list_unsubscribe) mime::append_raw(out, "List-Unsubscribe", *letter.list_unsubscribe);
+  if (letter.list_unsubscribe) mime::append_url_list(out, "List-Unsubscribe", *letter.list_unsubscribe);
 
   const std::string alt_boundary = make_boundary(rng);
   if (letter.attachments.empty()) {

@@ -75,11 +75,11 @@ struct FakeSmtp {
 class FakeTransport final : public SmtpTransport {
  public:
   FakeTransport(FakeSmtp& smtp, Trace& trace) : smtp_(smtp), trace_(trace) {}
-  core::Result<bool> test_connection() override {
+  core::Result<bool> test_connection(const std::atomic<bool>&) override {
     trace_.push_back("test");
     return smtp_.test_result;
   }
-  SmtpSendResult send(const MailMessage& m) override {
+  SmtpSendResult send(const MailMessage& m, const std::atomic<bool>&) override {
     trace_.push_back("send " + m.envelope_to);
     smtp_.letters.push_back(m.data);
     if (smtp_.on_send) smtp_.on_send(m.envelope_to);

@@ -5,6 +5,7 @@
 
 #include "core/fs_path.h"
 #include "support/files/build_paths.h"
+#include "support/processes/wait_until.h"
 
 namespace ostrel::test {
 namespace {
@@ -33,6 +34,10 @@ std::vector<nlohmann::json> SmtpServer::messages() const {
 
 std::string SmtpServer::raw_message(size_t index) const {
   return read_all(dir_.path() / "mail" / (std::to_string(index + 1) + ".eml"));
+}
+
+bool SmtpServer::wait_for_mark(const std::string& name) const {
+  return wait_until([&] { return std::filesystem::exists(dir_.path() / name); });
 }
 
 std::vector<nlohmann::json> summarize_letters(const std::vector<std::filesystem::path>& files) {

@@ -17,7 +17,8 @@ namespace ostrel::test {
 
 class SmtpServer {
  public:
-  // mode: plain, starttls, implicit, noauth, nostarttls, stall, silent, noop502, noquit.
+  // mode: plain, starttls, implicit, noauth, nostarttls, slowdata, dropdata, stalldata, stall,
+  // silent, noop502, noquit, stallbody (smtp_server.py tells each).
   explicit SmtpServer(const std::string& mode, const std::string& user = "user",
                       const std::string& password = "secret");
 
@@ -27,6 +28,8 @@ class SmtpServer {
   // The letters received so far, in order: {mail_from, rcpt_tos, authenticated, tls, summary}.
   std::vector<nlohmann::json> messages() const;
   std::string raw_message(size_t index) const;
+  // Waits up to 60 s for the server's mark `name` (accepted, data); false when it never came.
+  bool wait_for_mark(const std::string& name) const;
 
  private:
   TempDir dir_;

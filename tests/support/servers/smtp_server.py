@@ -10,14 +10,20 @@ Modes (aiosmtpd):
   noauth     plain, no AUTH offered, MAIL accepted without a login
   nostarttls AUTH offered, no STARTTLS
   bench      as plain, but letters are only counted (DIR/count), not stored
+  slowdata   as plain, but the reply to the end of DATA comes 4 s after the letter is stored
+  dropdata   as plain, but the connection is cut after the letter is stored, with no reply
+  stalldata  as plain, but the end of DATA is never answered (the letter is stored)
 Raw stubs:
   stall      greets, then never answers EHLO
   silent     accepts the connection and never greets
   noop502    logs in, answers NOOP with 502
   noquit     logs in, accepts NOOP, closes on QUIT without a reply
+  stallbody  logs in, accepts MAIL, RCPT and DATA, then reads nothing more
 For the TLS modes DIR/cert.pem (SAN IP:127.0.0.1) and DIR/key.pem are made with openssl.
 Every received letter goes to DIR/mail/N.eml and DIR/mail/N.json (envelope and summary).
 RCPT to an address starting with "reject550" gets 550, with "temp451" 451.
+Marks for tests that wait for a moment: DIR/accepted when a stub accepts a connection,
+DIR/data when the DATA command came (stubs) or a letter was stored (aiosmtpd).
 """
 import asyncio
 import json
@@ -80,6 +86,13 @@ class Handler:
             json.dump(info, f, ensure_ascii=False)
         os.replace(base + ".eml.tmp", base + ".eml")
         os.replace(base + ".json.tmp", base + ".json")
+        mark("data")
+        if MODE == "slowdata":
+            await asyncio.sleep(4)
+        elif MODE == "dropdata":
+            server.transport.close()  # the reply below is never written
+        elif MODE == "stalldata":
+            await asyncio.Event().wait()
         return "250 Message accepted"
 
 
@@ -87,6 +100,11 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     if isinstance(auth_data, LoginPassword) and auth_data.login == USER and auth_data.password == PASSWORD:
         return AuthResult(success=True)
     return AuthResult(success=False, handled=False)
+
+
+def mark(name):
+    with open(os.path.join(DIR, name), "w"):
+        pass
 
 
 async def stub(reader, writer):
@@ -97,6 +115,7 @@ async def stub(reader, writer):
         return data.decode("latin-1").rstrip("\r\n")
 
     try:
+        mark("accepted")
         if MODE == "silent":
             await reader.read()
             return
@@ -116,6 +135,13 @@ async def stub(reader, writer):
                     await writer.drain()
                     await line()
                 writer.write(b"235 2.7.0 Authentication successful\r\n")
+            elif verb in ("MAIL", "RCPT"):
+                writer.write(b"250 OK\r\n")
+            elif verb == "DATA":
+                writer.write(b"354 Go ahead\r\n")
+                await writer.drain()
+                mark("data")
+                await asyncio.Event().wait()
             elif verb == "NOOP":
                 writer.write(b"250 OK\r\n" if MODE == "noquit" else b"502 5.5.1 Command not implemented\r\n")
             elif verb == "QUIT" and MODE == "noquit":
@@ -139,11 +165,11 @@ async def main():
     loop = asyncio.get_running_loop()
     handler = Handler()
     ssl_ctx = None
-    if MODE in ("stall", "silent", "noop502", "noquit"):
+    if MODE in ("stall", "silent", "noop502", "noquit", "stallbody"):
         server = await asyncio.start_server(stub, "127.0.0.1", 0)
     else:
         kw = dict(hostname="stub.test", decode_data=False)
-        if MODE in ("plain", "bench"):
+        if MODE in ("plain", "bench", "slowdata", "dropdata", "stalldata"):
             kw.update(authenticator=authenticator, auth_require_tls=False)
         elif MODE == "nostarttls":
             kw.update(authenticator=authenticator, auth_require_tls=False)
