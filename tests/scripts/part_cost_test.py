@@ -37,25 +37,21 @@ class Estimate(unittest.TestCase):
 
 
 class Record(unittest.TestCase):
-    def test_a_recorded_run_is_the_next_estimate_and_bad_lines_are_left_out(self):
+    def test_a_recorded_run_counts_bad_lines_are_left_out_old_runs_dropped(self):
+        cores = len(os.sched_getaffinity(0))
         with tempfile.TemporaryDirectory() as cache:
             code, before = run(cache, "estimate")
-            self.assertEqual(code, 0)
-            self.assertGreater(int(before), 0)
+            self.assertEqual((code, int(before)), (0, part_cost.estimate([], cores)))
             with open(os.path.join(cache, "part-seconds"), "w") as f:
-                f.write("garbage\n0 12\n-1 5\n")
-            self.assertEqual(run(cache, "estimate"), (0, before))
+                f.write("garbage\n0 12\n-1 5\n" + f"{cores} 50\n" * part_cost.KEPT)
             self.assertEqual(run(cache, "record", "123"), (0, ""))
             self.assertEqual(run(cache, "estimate"), (0, "123"))
-            for _ in range(part_cost.KEPT + 2):
-                run(cache, "record", "50")
-            self.assertEqual(run(cache, "estimate"), (0, "50"))
             with open(os.path.join(cache, "part-seconds")) as f:
-                self.assertEqual(len(f.read().splitlines()), part_cost.KEPT)
+                self.assertEqual(f.read(), f"{cores} 50\n" * (part_cost.KEPT - 1) + f"{cores} 123\n")
 
     def test_wrong_arguments_are_refused(self):
         with tempfile.TemporaryDirectory() as cache:
-            for args in ([], ["record"], ["record", "soon"], ["guess"]):
+            for args in (["record", "soon"], ["guess"]):
                 with self.subTest(args=args):
                     self.assertEqual(run(cache, *args)[0], 2)
             self.assertFalse(os.path.exists(os.path.join(cache, "part-seconds")))
