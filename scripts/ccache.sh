@@ -3,12 +3,10 @@
 # the settings that let a fresh clone in another folder hit what an earlier clone compiled.
 # Paths under the checkout are hashed relative to it (base_dir) and the build folder is left
 # out of the hash; the cache sits in the user's cache folder (ccache's default), sized for the
-# Linux and the Windows builds together. The test programs' precompiled headers hit only with
-# the sloppiness below (they define no time macros; the defines are those of their program).
-# Called by its absolute path (the checkout's root is taken from it).
+# Linux and the Windows builds together. Called by its absolute path (the checkout's root is
+# taken from it).
 CCACHE_BASEDIR="${0%/scripts/ccache.sh}"
 CCACHE_NOHASHDIR=true
 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
-CCACHE_SLOPPINESS=pch_defines,time_macros
-export CCACHE_BASEDIR CCACHE_NOHASHDIR CCACHE_MAXSIZE CCACHE_SLOPPINESS
+export CCACHE_BASEDIR CCACHE_NOHASHDIR CCACHE_MAXSIZE
 exec ccache "$@"
