@@ -7,21 +7,23 @@ started=$(date +%s)
 ./scripts/deps.sh
 jobs=$(nproc)
 
-# The Windows part. OSTREL_TEST_BUDGET: seconds the whole of ./test.sh may take (default 1800:
-# half an hour); a Windows dependency is only started while at least OSTREL_WINDOWS_RESERVE
-# seconds (default 600: the cross build and the tests under wine, measured at about 550 s on 8
-# cores) would remain, else the part is skipped with a message and the next run resumes the
-# cache. OSTREL_SKIP_WINDOWS=1 skips it. The dependency cache builds beside the Linux part (its
-# configure steps run one check at a time), its log in build/windows-deps.log; when the Linux
-# part ends, it is waited for until that deadline at most, then stopped (what it finished stays).
-budget="${OSTREL_TEST_BUDGET:-1800}"
-reserve="${OSTREL_WINDOWS_RESERVE:-600}"
+# The Windows part. OSTREL_TEST_BUDGET: seconds the whole of ./test.sh may take (default 4800:
+# 80 minutes, inside a 90-minute limit of CI on a 2-core machine). The part starts only while
+# the time left can hold what it takes here (OSTREL_WINDOWS_RESERVE, default measured:
+# scripts/windows/part_cost.py), else it is skipped with a message; a Windows dependency is
+# only started while it would end before that deadline too, and the next run resumes the cache.
+# OSTREL_SKIP_WINDOWS=1 skips it. The dependency cache builds beside the Linux part at the lowest
+# priority (on the cores the Linux part leaves idle), its log in build/windows-deps.log; when the
+# Linux part ends, it is waited for until the deadline at most, then stopped (what it finished
+# stays).
+budget="${OSTREL_TEST_BUDGET:-4800}"
+reserve="${OSTREL_WINDOWS_RESERVE:-$(python3 scripts/windows/part_cost.py estimate)}"
 export OSTREL_WIN_DEADLINE=$((started + budget - reserve))
 deps_pid=""
 if [ "${OSTREL_SKIP_WINDOWS:-0}" != 1 ]; then
   mkdir -p build
   # Its own process group, so that it can be stopped with its compilers.
-  setsid ./scripts/windows/build_deps.sh > build/windows-deps.log 2>&1 &
+  nice -n 19 setsid ./scripts/windows/build_deps.sh > build/windows-deps.log 2>&1 &
   deps_pid=$!
   stop_deps() {
     [ -n "$deps_pid" ] || return 0
@@ -49,7 +51,12 @@ else
   else
     wait "$deps_pid" || true  # its answer is build_deps.sh's again, at once: the cache is there or not
     deps_pid=""
-    ./scripts/windows/test_windows.sh
+    left=$((started + budget - $(date +%s)))
+    if [ "$left" -lt "$reserve" ]; then
+      echo "[windows] SKIPPED: ${left}s of the budget left (OSTREL_TEST_BUDGET=${budget}s), the part takes about ${reserve}s here"
+    else
+      ./scripts/windows/test_windows.sh
+    fi
   fi
 fi
 echo "[test.sh] the whole run in $(( $(date +%s) - started ))s"

@@ -48,6 +48,13 @@ declare -A NEEDS=([archive]=zlib [curl]=zlib [freetype]=zlib [xlsxwriter]=zlib [
 parallel="${OSTREL_WIN_PARALLEL:-4}"
 
 log() { echo "[windows deps] $*" >&2; }
+# The compiler cache of every build, when installed: a dependency stopped half-way (out of
+# time) or built again for a new recipe compiles from it.
+launch=() cmake_launch=()
+if command -v ccache >/dev/null; then
+  launch=("$root/scripts/ccache.sh")
+  cmake_launch=(-DCMAKE_C_COMPILER_LAUNCHER="${launch[0]}" -DCMAKE_CXX_COMPILER_LAUNCHER="${launch[0]}")
+fi
 # CMake 3.25 crashes on a configure check that runs a program (try_run) while cross-compiling
 # without an emulator: such checks get one that always fails, the cautious answer.
 generator="Unix Makefiles"
@@ -154,7 +161,8 @@ cmake_configure() {
   rm -rf "$build"
   cmake -S "$src" -B "$build" -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DOSTREL_WIN_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=/bin/false "$@"
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=/bin/false \
+    "${cmake_launch[@]}" "$@"
 }
 
 cmake_dep() {
@@ -171,7 +179,7 @@ build_zlib() {
   mkdir -p "$b"
   for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
       uncompr zutil; do
-    $cc -O2 -c "$src/$f.c" -o "$b/$f.o" &
+    "${launch[@]}" $cc -O2 -c "$src/$f.c" -o "$b/$f.o" &
   done
   wait
   $triple-ar rcs "$prefix/lib/libz.a" "$b"/*.o

@@ -10,7 +10,8 @@
 #
 # OSTREL_WIN_DEADLINE (seconds since the epoch): when the dependency cache is incomplete and
 # would not be finished by then, the part is skipped with a message (exit 0); the next run
-# resumes the cache. OSTREL_HOST_BUILD: the native build folder whose generators (fonts,
+# resumes the cache. A passing part keeps its seconds for ./test.sh's budget
+# (scripts/windows/part_cost.py). OSTREL_HOST_BUILD: the native build folder whose generators (fonts,
 # emoji, logo) and window probe are used (default build/test, which ./test.sh builds first).
 set -euo pipefail
 
@@ -35,18 +36,15 @@ if [ $rc -eq 3 ]; then
 fi
 [ $rc -eq 0 ] || { say "the dependency build failed"; exit $rc; }
 say "dependencies ready in $(( $(date +%s) - start ))s: $prefix"
+part_start=$(date +%s)
 
 # The build-time generators run on this machine: the native build's.
 cmake --build "$host_build" -j "$jobs" --target ostrel_render_emoji ostrel_draw_logo ostrel_embed_files \
   ostrel_window_probe >/dev/null
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DOSTREL_WIN_PREFIX="$prefix" -DOSTREL_HOST_TOOLS_DIR="$host_build/ostrel-gui" \
-  -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+# The windows preset (its compiler cache as every build's: cmake/ccache.cmake).
+(cd "$root" && OSTREL_WIN_PREFIX="$prefix" cmake --preset windows \
+  -DOSTREL_HOST_TOOLS_DIR="$host_build/ostrel-gui" >/dev/null)
 build_start=$(date +%s)
 cmake --build "$build" -j "$jobs" "${targets[@]}"
 say "cross-built in $(( $(date +%s) - build_start ))s"
@@ -98,3 +96,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   exit $status
 ' _ "$here" "$build" "$jobs" "$host_build/tests/window_probe/ostrel_window_probe"
 say "tests under wine in $(( $(date +%s) - test_start ))s; the whole Windows part in $(( $(date +%s) - start ))s"
+# What the part took from ready dependencies, for the time budget of later runs (part_cost.py).
+python3 "$here/part_cost.py" record $(( $(date +%s) - part_start ))
