@@ -133,7 +133,8 @@ TEST(ExclusionsFile, TheProgramsOwnRejectListsOfEveryKind) {
   const auto avito_per_send = dir.write(
       "Отказы_avito_1.txt", "17:05:20 , https://www.avito.ru/moskva/telefony/iphone_3745671234 , Не удалось\n");
   EXPECT_TRUE(load_exclusions_file(avito_per_send, false)->empty());
-  const auto mail = dir.write("Email_Отказы_1.txt", "ivan@example.ru , 550 5.1.1 <ivan@example.ru>: Recipient address rejected\n");
+  const auto mail =
+      dir.write("Email_Отказы_1.txt", "ivan@example.ru , 550 5.1.1 <ivan@example.ru>: Recipient address rejected\n");
   EXPECT_TRUE(load_exclusions_file(mail, false)->empty());
 }
 
