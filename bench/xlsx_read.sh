@@ -44,4 +44,4 @@ read_s=$(median_seconds "$read_cmd")
 floor_s=$(median_seconds "$floor_cmd")
 echo "xlsx_read: ${read_s} s, peak $(peak_mb "$read_cmd") MB"
 echo "floor (unzip -p): ${floor_s} s, peak $(peak_mb "$floor_cmd") MB"
-awk -v r="$read_s" -v f="$floor_s" 'BEGIN { printf "ratio to the floor: %.2f (goal: 2.00 or less)\n", r / f }'
+awk -v r="$read_s" -v f="$floor_s" 'BEGIN { printf "ratio to the floor: %.2f (goal: 1.30 or less)\n", r / f }'

@@ -14,7 +14,10 @@ class CountingHandler : public core::XmlStreamHandler {
  public:
   core::Status start(const char*, const char**) override { return {}; }
   core::Status end(const char*) override { return {}; }
-  void text(const char*, size_t size) override { bytes += size; }
+  core::Status text(const char*, size_t size) override {
+    bytes += size;
+    return {};
+  }
   void restart() override { bytes = 0; }
   size_t bytes = 0;
 };

@@ -195,6 +195,22 @@ TEST_F(Broadcast, EveryRefusalInItsOrderChangesNothingButTheLastError) {
          a.exclusions_path = core::path_to_utf8(no_exclusions_file);
        },
        "открыть " + core::path_to_utf8(no_exclusions_file)},
+      // A file the run would take as excluding nobody: words, or an Avito run's reject list.
+      {"an exclusions file of which no line gives a number",
+       [&](OstrelApp& a) {
+         a.exclusions_enabled = true;
+         a.exclusions_path = core::path_to_utf8(dir_.write("отказы.txt", "Телефон\r17:05:20\r"));
+       },
+       "В файле исключений отказы.txt не найдено ни одного номера — рассылка не запущена. Проверьте, что выбран "
+       "нужный файл."},
+      {"an Avito reject list as the exclusions file",
+       [&](OstrelApp& a) {
+         a.exclusions_enabled = true;
+         a.exclusions_path = core::path_to_utf8(dir_.write(
+             "Отказы_avito.txt", "https://www.avito.ru/moskva/telefony/iphone_3745671234\tНе удалось открыть чат\n"));
+       },
+       "В файле исключений Отказы_avito.txt не найдено ни одного номера — рассылка не запущена. Проверьте, что "
+       "выбран нужный файл."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -644,6 +660,35 @@ TEST_F(Broadcast, AStartResetsTheRunStateAndWritesItsStartLines) {
     EXPECT_EQ(test::read_all(journal_file()), file);
     EXPECT_TRUE(fakes_.engines->calls.empty());  // the worker has not run yet
   }
+}
+
+TEST_F(Broadcast, TheJournalSaysHowManyNumbersTheExclusionsFileHolds) {
+  // The program's own per-send reject file, with Macintosh line ends.
+  const struct {
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"17:05:20 , 9001112233\r", "Исключено 1 номер по файлу Отказы.txt"},
+      {"17:05:20 , 9001112233\r17:05:31 , +7 900 444-55-66\r", "Исключено 2 номера по файлу Отказы.txt"},
+      {"17:05:20 , 9001112233\r17:05:31 , +7 900 444-55-66\r17:05:40 , 9001112201\r9001112202\r9001112203\r",
+       "Исключено 5 номеров по файлу Отказы.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fakes_.threads->jobs.clear();
+    fakes_.engines->broadcasts.clear();
+    app_ = fakes_.create();
+    plain({kA, kB, kC});
+    app_->exclusions_enabled = true;
+    app_->exclusions_path = core::path_to_utf8(dir_.write("Отказы.txt", c.text));
+    start();
+    ASSERT_FALSE(app_->last_error) << *app_->last_error;
+    EXPECT_EQ(app_->journal, (std::vector<std::string>{kStartLine, c.line}));
+  }
+  const automation::BroadcastParams got = engine_params();
+  EXPECT_EQ(got.excluded.size(), 5u);
+  EXPECT_TRUE(got.excluded.contains(kA));
+  EXPECT_TRUE(got.excluded.contains(kB));
 }
 
 TEST_F(Broadcast, TheRunStampIsTheLocalMinuteOfTheLaunch) {

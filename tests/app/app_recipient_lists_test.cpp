@@ -69,6 +69,9 @@ TEST_F(RecipientLists, AddEmail) {
       {"boris@", false, {"anna@example.com"}},
       {"", false, {"anna@example.com"}},
       {" \u00a0 ", false, {"anna@example.com"}},
+      // Invisible characters pasted with an address do not make another recipient.
+      {"\u200Banna@exam\u00ADple.com\u200E", true, {"anna@example.com"}},
+      {"\uFEFF\u2060", false, {"anna@example.com"}},
       {"Boris@Example.com", true, {"anna@example.com", "Boris@Example.com"}},  // stored as typed
       {"ёж@example.com", true, {"anna@example.com", "Boris@Example.com", "ёж@example.com"}},
       // Only A to Z are folded: a capital Cyrillic letter makes another address here.

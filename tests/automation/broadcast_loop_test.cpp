@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "core/daily.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/import.h"
 #include "support/files/temp_dir.h"
 #include "support/runs/broadcast_run.h"
 #include "support/runs/fast_pacing.h"
@@ -173,6 +175,28 @@ TEST(BroadcastLoopTest, ExclusionByTextAndByNumber) {
   EXPECT_EQ(run.after_login(),
             (Lines{"[1/4] @shop", "Отправлено: @shop", "Пропуск shop (в списке исключений)",
                    "Пропуск 8 (900) 000-00-07 (в списке исключений)", "[4/4] 79000000008", "Отправлено: 79000000008"}));
+}
+
+TEST(BroadcastLoopTest, ItsRejectFileServesAsTheNextRunsExclusionList) {
+  LoopRun first;
+  first.params.items = {item("79000000001"), item("+7 900 000-00-02"), item("8 (900) 000-00-03")};
+  first.dialogues.script["+7 900 000-00-02"] = {SendOutcome::invalid("Нет в WhatsApp / неверный номер")};
+  first.dialogues.script["8 (900) 000-00-03"] = {SendOutcome::invalid("Нет в WhatsApp / неверный номер")};
+  ASSERT_TRUE(first.go().ok());
+  ASSERT_EQ(read_all(first.reject()), "12:00:00 , +7 900 000-00-02\n12:00:00 , 8 (900) 000-00-03\n");
+
+  for (const bool full : {false, true}) {
+    auto excluded = core::load_exclusions_file(first.reject(), full);
+    ASSERT_TRUE(excluded.ok()) << excluded.error().full();
+    EXPECT_EQ(*excluded, (std::unordered_set<std::string>{full ? "79000000002" : "9000000002",
+                                                          full ? "89000000003" : "9000000003"}));
+    LoopRun next;
+    next.params.vip_full_number_mode = full;
+    next.params.items = {item("79000000001"), item("79000000002"), item("89000000003")};
+    next.params.excluded = {excluded->begin(), excluded->end()};
+    ASSERT_TRUE(next.go().ok());
+    EXPECT_EQ(next.dialogues.calls, (Lines{"79000000001"})) << full;
+  }
 }
 
 TEST(BroadcastLoopTest, StopAndPausePoints) {

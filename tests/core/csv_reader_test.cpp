@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
@@ -203,8 +205,18 @@ TEST(TextLines, SplitsAtLineFeedsAndDropsTheMark) {
   std::vector<std::string> got;
   std::string_view line;
   while (lines.next(line)) got.emplace_back(line);
-  EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "", "c\rd", "e"}));
-  EXPECT_EQ(lines.line_number(), 5u);
+  // A carriage return alone ends a line too (what "Text (Macintosh)" writes).
+  EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "", "c", "d", "e"}));
+  EXPECT_EQ(lines.line_number(), 6u);
+
+  std::istringstream in("a\r\nb\n\nc\rd\ne\r");
+  StreamLineReader stream(in);
+  std::vector<std::string> streamed;
+  for (std::string text; stream.next(text);) streamed.push_back(text);
+  EXPECT_EQ(streamed, got);
+  bool after_cr = false;
+  EXPECT_EQ(count_line_ends("a\r\nb\n\nc\rd\ne\r", after_cr), 6u);
+  EXPECT_EQ(count_line_ends("x\r", after_cr) + count_line_ends("\ny", after_cr), 1u);
 }
 
 }  // namespace

@@ -94,6 +94,50 @@ TEST(EmailsTxt, ByteOrderMarkCrlfBlanksAndCyrillicCase) {
   EXPECT_EQ(got->skipped, 2u);
 }
 
+TEST(EmailsTxt, CarriageReturnsAloneEndLines) {
+  test::TempDir dir;
+  const EmailRecipients expected{rec("anna@example.ru"), rec("boris@example.ru"), rec("olga@example.ru")};
+  auto got = load_emails_txt(dir.write("mac.txt", "anna@example.ru\rboris@example.ru\r\rolga@example.ru\r"));
+  ASSERT_TRUE(got.ok()) << got.error().full();
+  EXPECT_EQ(got->recipients, expected);
+  EXPECT_EQ(got->skipped, 0u);
+  // The file is read in pieces of 64 KiB: a CR LF split between two pieces ends one line.
+  std::string text(65535 - std::string_view("anna@example.ru").size(), ' ');
+  text += "anna@example.ru\r\nboris@example.ru\n\rolga@example.ru";
+  got = load_emails_txt(dir.write("split.txt", text));
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(got->recipients, expected);
+}
+
+TEST(EmailsList, InvisibleCharactersDoNotMakeNewRecipients) {
+  // One address as pages and joined files give it: a zero-width space, a byte-order mark, a
+  // soft hyphen, a left-to-right mark, around and inside it.
+  const std::vector<std::string> forms = {"anna@example.ru",       "\u200Banna@example.ru",
+                                          "\uFEFFanna@example.ru", "an\u00ADna@example.ru",
+                                          "anna@example.ru\u200E", " \u200B anna@exam\u200Bple.ru \u2060"};
+  test::TempDir dir;
+  std::string lines, csv = "E-mail,Имя\n", cells, sst;
+  for (size_t i = 0; i < forms.size(); ++i) {
+    lines += forms[i] + "\n";
+    csv += forms[i] + ",Анна\n";
+    sst += "<si><t xml:space=\"preserve\">" + forms[i] + "</t></si>";
+    cells += fmt::format("<row r=\"{}\"><c r=\"A{}\" t=\"s\"><v>{}</v></c></row>", i + 1, i + 1, i);
+  }
+  lines += "\u200B\n";  // a line of nothing visible is an empty line
+  for (const auto& [name, bytes] :
+       {std::pair{std::string("list.txt"), lines}, std::pair{std::string("list.csv"), csv},
+        std::pair{std::string("list.xlsx"), test::make_zip(test::minimal_workbook(cells, sst))}}) {
+    SCOPED_TRACE(name);
+    auto got = load_emails_auto(dir.write(name, bytes));
+    ASSERT_TRUE(got.ok()) << got.error().full();
+    ASSERT_EQ(got->recipients.size(), 1u);
+    EXPECT_EQ(got->recipients.email(0), "anna@example.ru");
+    EXPECT_EQ(got->skipped, forms.size() - 1);
+  }
+  EXPECT_EQ(clean_email_address("\u202Aolga@example.ru\u202C "), "olga@example.ru");
+  EXPECT_EQ(clean_email_address("Пётр\u00AD@example.ru"), "Пётр@example.ru");
+}
+
 TEST(EmailsTxt, Errors) {
   test::TempDir dir;
   const auto missing = dir / "нет.txt";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/avito_report.h"
 #include "core/fs_path.h"
+#include "core/report.h"
 #include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 #include "support/files/zip_builder.h"
@@ -86,6 +88,54 @@ TEST(ExclusionsFile, SameRulesAsPhoneList) {
   auto r = load_exclusions_file(missing, false);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), "открыть " + path_to_utf8(missing));
+}
+
+TEST(PhoneListTxt, EveryLineEndEndsALine) {
+  // "Text (Macintosh)" ends lines with CR alone; CR, LF and CR LF may even meet in one file.
+  test::TempDir dir;
+  for (const auto& [name, text] : {std::pair{"cr.txt", "9001112233\r+7 916 000-11-22\r8 (926) 111-22-33\r"},
+                                   std::pair{"mixed.txt", "9001112233\r\n+7 916 000-11-22\n8 (926) 111-22-33\r"}}) {
+    SCOPED_TRACE(name);
+    const auto p = dir.write(name, text);
+    const Numbers expected{"9001112233", "9160001122", "9261112233"};
+    EXPECT_EQ(*load_phone_list_txt(p, false), expected);
+    EXPECT_EQ(load_exclusions_file(p, false)->size(), expected.size());
+  }
+  // A blank line between two CRs is a line of its own, and line numbers count it.
+  const auto bad = dir.write("bad.txt", "9001112233\r\r\xD2\xE5\xEB\r");
+  auto r = load_phone_list_txt(bad, false);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "строка 3: текст не в кодировке UTF-8");
+}
+
+TEST(ExclusionsFile, TheProgramsOwnRejectListsOfEveryKind) {
+  test::TempDir dir;
+  // The end-of-run reject list of a broadcast: one recipient a line, as it was written.
+  const std::vector<DeliveryRecord> records = {{"+7 900 000-00-02", "Нет в WhatsApp", "17:05:20", false},
+                                               {"79000000001", "", "17:05:21", true},
+                                               {"8 (900) 000-00-03", "Исключён (файл отказных)", "", false}};
+  const auto list = dir / "Отказы_Рассылка.txt";
+  ASSERT_TRUE(write_reject_list(list, records).ok());
+  EXPECT_EQ(*load_exclusions_file(list, false), (std::unordered_set<std::string>{"9000000002", "9000000003"}));
+  // The per-send file of a broadcast (time, then the recipient).
+  const auto per_send =
+      dir.write("Отказы_16_12_2026_17_05_.txt", "17:05:20 , 9001112233\n17:05:31 , +7 900 111-22-44\n");
+  EXPECT_EQ(*load_exclusions_file(per_send, false), (std::unordered_set<std::string>{"9001112233", "9001112244"}));
+  EXPECT_EQ(*load_exclusions_file(per_send, true), (std::unordered_set<std::string>{"9001112233", "79001112244"}));
+  // An Avito run's lists hold listing links, an e-mail campaign's addresses: no number comes
+  // out of the digits of a link or a reply code.
+  const std::vector<AvitoRecord> avito = {{"https://www.avito.ru/moskva/telefony/iphone_3745671234",
+                                           "https://www.avito.ru/user/ab12/profile", "Не удалось открыть чат",
+                                           "17:05:20", false}};
+  const auto avito_list = dir / "Отказы_avito.txt";
+  ASSERT_TRUE(write_avito_reject_list(avito_list, avito).ok());
+  EXPECT_TRUE(load_exclusions_file(avito_list, false)->empty());
+  const auto avito_per_send = dir.write(
+      "Отказы_avito_1.txt", "17:05:20 , https://www.avito.ru/moskva/telefony/iphone_3745671234 , Не удалось\n");
+  EXPECT_TRUE(load_exclusions_file(avito_per_send, false)->empty());
+  const auto mail =
+      dir.write("Email_Отказы_1.txt", "ivan@example.ru , 550 5.1.1 <ivan@example.ru>: Recipient address rejected\n");
+  EXPECT_TRUE(load_exclusions_file(mail, false)->empty());
 }
 
 std::filesystem::path xlsx_fixture(const std::string& name) {

@@ -127,3 +127,67 @@ TEST(MessengerPhoneForms, WhatsAppAndMax) {
 
 }  // namespace
 }  // namespace ostrel::core
+
+namespace ostrel::core {
+namespace {
+
+// Lines as lists hold them: the number alone in its written forms, and beside a time, a date,
+// an order number, a name, or in the program's own per-send files.
+TEST(PhoneInLine, TheNumberBesideOtherFields) {
+  const struct {
+    const char* line;
+    const char* normal;  // "" for none
+    const char* full;
+  } cases[] = {
+      {"+7 (900) 111-22-33", "9001112233", "79001112233"},
+      {"8 900 111 22 33", "9001112233", "89001112233"},
+      {"8(900)1112233", "9001112233", "89001112233"},
+      {"+7.900.111.22.33", "9001112233", "79001112233"},
+      {"+7\u00a0900\u00a0111\u00a022\u00a033", "9001112233", "79001112233"},
+      {"8\u2013900\u2013111\u201322\u201333", "9001112233", "89001112233"},
+      {"  9001112233  ", "9001112233", "9001112233"},
+      {"17:05:20 , 9001112233", "9001112233", "9001112233"},
+      {"17:05:20 , +7 900 111-22-33", "9001112233", "79001112233"},
+      {"9001112233 , 17:05:20", "9001112233", "9001112233"},
+      {"12.05.2024 79001112233", "9001112233", "79001112233"},
+      {"12.05.2024 8 900 111 22 33", "9001112233", "89001112233"},
+      {"12.05.2024 900 111 22 33", "9001112233", "9001112233"},
+      {"2024-05-12 +7 (900) 111-22-33", "9001112233", "79001112233"},
+      {"2024-05-12;+7 (900) 111-22-33;Иван", "9001112233", "79001112233"},
+      {"2024 79001112233", "9001112233", "202479001112233"},  // a plain line of 15 digits is one number
+      {"Заказ 123456: 8 900 111 22 33", "9001112233", "89001112233"},
+      {"Заказ №4512 от 12.05.2024, тел. 89001112233", "9001112233", "89001112233"},
+      {"9001112233\t2", "9001112233", "9001112233"},
+      {"Иван Петров 79001112233", "9001112233", "79001112233"},
+      {"79001112233 Иван", "9001112233", "79001112233"},
+      {"тел.: 916-000-11-22", "9160001122", "9160001122"},
+      {"8 900 111 22 33 2", "", "890011122332"},  // one run of 12 digits: no number is guessed out of it
+      {"+7 900 111-22-33 доб. 15", "9001112233", "79001112233"},
+      {"17:05:20 , +44 20 7946 0958", "", "442079460958"},
+      {"+44 7911 123456", "", "447911123456"},
+      {"12345", "", "12345"},
+      // Per-send lines of an e-mail campaign and of an Avito run: no phone number in them.
+      {"ivan@mail.ru , 550 5.1.1 User unknown", "", ""},
+      {"17:05:20 , https://www.avito.ru/moskva/telefony/iphone_3745671234 , Не удалось открыть чат", "", ""},
+      {"https://www.avito.ru/item_3745671234\tПропущен — уже писали", "", ""},
+      {"Телефон", "", ""},
+      {"17:05:20", "", ""},
+      {"77777777777", "", ""},
+      {"1234567890123456", "", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(find_phone_in_line(c.line, false).value_or(""), c.normal) << c.line;
+    EXPECT_EQ(find_phone_in_line(c.line, true).value_or(""), c.full) << c.line << " (full)";
+  }
+}
+
+TEST(PhoneInLine, ALongLineTakesLinearTime) {
+  std::string line;
+  for (int i = 0; i < 200000; ++i) line += "1 2, ";
+  line += "9001112233";
+  EXPECT_EQ(find_phone_in_line(line, false).value_or(""), "9001112233");
+}
+
+}  // namespace
+}  // namespace ostrel::core

@@ -9,6 +9,10 @@
 #include "core/utf8.h"
 #include "support/runs/scripted_random.h"
 
+#if !defined(_WIN32)
+#include <unicode/uchar.h>
+#endif
+
 namespace ostrel::core {
 namespace {
 
@@ -100,6 +104,26 @@ TEST(UnicodeText, WhiteSpaceIsTheUnicodeProperty) {
   for (const char32_t cp : spaces) EXPECT_TRUE(is_unicode_white_space(cp)) << std::hex << static_cast<unsigned>(cp);
   const std::u32string others = U"a\u001F\u0084\u180E\u200B\u200C\u2060\uFEFF\u1FFF\u200Bz";
   for (const char32_t cp : others) EXPECT_FALSE(is_unicode_white_space(cp)) << std::hex << static_cast<unsigned>(cp);
+}
+
+TEST(UnicodeText, FormatCharactersAreCategoryCf) {
+  const std::u32string format =
+      U"\u00AD\u0600\u061C\u200B\u200D\u200E\u200F\u202A\u202E\u2060\u2064\u2066\u206F\uFEFF"
+      U"\uFFFB\U000110BD\U0001D173\U000E0001\U000E007F";
+  for (const char32_t cp : format) EXPECT_TRUE(is_format_char(cp)) << std::hex << static_cast<unsigned>(cp);
+  const std::u32string others = U"a @.\u00A0\u00AC\u00AE\u2028\u2065\uFEFE\uFFFC\U000E0000\U000E0080";
+  for (const char32_t cp : others) EXPECT_FALSE(is_format_char(cp)) << std::hex << static_cast<unsigned>(cp);
+#if !defined(_WIN32)
+  // The table is Unicode's own, as the system's ICU knows it (where a build has ICU at hand).
+  for (UChar32 cp = 0; cp <= 0x10FFFF; ++cp) {
+    ASSERT_EQ(is_format_char(static_cast<char32_t>(cp)), u_charType(cp) == U_FORMAT_CHAR) << std::hex << cp;
+  }
+#endif
+  EXPECT_EQ(remove_format_chars("\u200Ba\u00ADb\uFEFF\u200E"), "ab");
+  EXPECT_EQ(remove_format_chars("\xFF"
+                                "a\u200B"),
+            "\xFF"
+            "a");  // bytes that are not UTF-8 stay as they are
 }
 
 TEST(TimeFormat, MillisecondsPattern) {

@@ -437,6 +437,76 @@ TEST(XlsxReader, BadSheetsGiveClearErrors) {
   }
 }
 
+TEST(XlsxReader, EmptySharedStringCellsAndStrictDurations) {
+  // <v/> for a shared string (some writers leave it so) is an empty cell, not a broken file;
+  // a strict workbook's t="d" duration is its serial number, as the transitional form keeps it.
+  const XlsxSheet sheet = read_sheet_data(
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v/></c><c r=\"B1\" t=\"s\"><v>0</v></c>"
+      "<c r=\"C1\" t=\"s\"><v> </v></c><c r=\"D1\" t=\"s\"></c></row>"
+      "<row r=\"2\"><c r=\"A2\" t=\"d\"><v>PT0H11M0.000S</v></c><c r=\"B2\" t=\"d\"><v>P1DT12H</v></c>"
+      "<c r=\"C2\" t=\"d\"><v>-PT6H</v></c><c r=\"D2\" t=\"d\"><v>P1W</v></c>"
+      "<c r=\"E2\" t=\"d\"><v>P1M</v></c><c r=\"F2\" t=\"d\"><v>PT</v></c>"
+      "<c r=\"G2\" t=\"d\"><v>PT1,5S</v></c></row>",
+      "<si><t>есть</t></si>");
+  const auto rows = sheet.range_rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (RowCells{CellValue{}, CellValue::make_text("есть")}));
+  ASSERT_EQ(rows[1].size(), 7u);
+  EXPECT_NEAR(rows[1][0].number, 11.0 / 1440, 1e-12);
+  EXPECT_EQ(rows[1][0].kind, Kind::Number);
+  EXPECT_EQ(rows[1][1], CellValue::make_number(1.5));
+  EXPECT_EQ(rows[1][2], CellValue::make_number(-0.25));
+  EXPECT_EQ(rows[1][3], CellValue::make_number(7));
+  // A month has no length in days, and "PT" says nothing: both stay as written.
+  EXPECT_EQ(rows[1][4], CellValue::make_text("P1M"));
+  EXPECT_EQ(rows[1][5], CellValue::make_text("PT"));
+  EXPECT_NEAR(rows[1][6].number, 1.5 / 86400, 1e-15);
+}
+
+TEST(XlsxReader, AHugeCellOrAttributeInASmallFileIsRefusedAtOnce) {
+  // One cell of 200 MB text in a file of a few hundred kilobytes: refused at its bound, before
+  // the rest is unpacked. The same for an inline string, a shared string and an attribute.
+  const size_t huge = size_t{200} << 20;
+  auto parts = test::minimal_workbook("");
+  const std::string sheet_part = parts.back().name;
+  const std::string sheet_xml = parts.back().data;
+  parts.pop_back();
+  const std::string head = sheet_xml.substr(0, sheet_xml.find("</sheetData>"));
+  const std::string end = "</sheetData></worksheet>";
+  struct Case {
+    const char* what;
+    std::string part, head, tail;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a value", sheet_part, head + "<row><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"str\"><v>", "</v></c></row>" + end,
+       "ячейка B1: текст длиннее 1 МиБ, а Excel хранит в ячейке не больше 32 767 знаков"},
+      {"an inline string", sheet_part, head + "<row r=\"3\"><c t=\"inlineStr\"><is><t>", "</t></is></c></row>" + end,
+       "ячейка A3: текст длиннее 1 МиБ"},
+      {"an attribute", sheet_part, head + "<row><c r=\"A1\" x=\"", "\"><v>1</v></c></row>" + end,
+       "тег XML длиннее 1 МиБ"},
+      {"a comment, read by expat", sheet_part, head + "<!-- ", " --></row>" + end, "тег XML длиннее 1 МиБ"},
+      {"a shared string", "xl/sharedStrings.xml",
+       R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>x</t></si><si><t>)",
+       "</t></si></sst>", "общая строка 1: текст длиннее 1 МиБ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<test::ZipEntry> entries = parts;
+    if (c.part != sheet_part) entries.push_back({sheet_part, sheet_xml});
+    const std::string zip = test::make_zip_with_filler(entries, c.part, c.head, 'x', huge, c.tail);
+    EXPECT_LT(zip.size(), size_t{1} << 20);
+    auto sheet = read_first(zip);
+    ASSERT_FALSE(sheet.ok());
+    EXPECT_EQ(sheet.error().display().substr(0, c.error.size()), c.error);
+  }
+  // A cell just under the bound is read whole.
+  const std::string long_text(size_t{1} << 20, 'y');
+  const auto rows = read_sheet_data("<row><c t=\"inlineStr\"><is><t>" + long_text + "</t></is></c></row>").range_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].text.size(), long_text.size());
+}
+
 TEST(XlsxReader, ZipBombsAndHugeArchivesAreRefused) {
   // A sheet that unpacks past the cap of one part: the default cap of 256 MiB.
   {

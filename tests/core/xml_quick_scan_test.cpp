@@ -23,9 +23,10 @@ class Recorder : public XmlStreamHandler {
     calls.push_back("/" + std::string(local));
     return {};
   }
-  void text(const char* data, size_t size) override {
+  Status text(const char* data, size_t size) override {
     if (calls.empty() || calls.back().rfind("T:", 0) != 0) calls.emplace_back("T:");
     calls.back().append(data, size);
+    return {};
   }
   void restart() override { calls.clear(); }
 

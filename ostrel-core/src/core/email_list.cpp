@@ -94,7 +94,7 @@ class EmailTable {
   // Picks the address column. False when the row is a header, true when it is data.
   bool detect_header(const TableRow& cells) {
     for (const TableCell& cell : cells) {
-      if (is_valid_email(cell.text)) {
+      if (is_valid_email(clean_email_address(cell.text))) {
         address_col_ = cell.col;
         return true;
       }
@@ -117,8 +117,10 @@ class EmailTable {
     const auto address =
         std::find_if(cells.begin(), cells.end(), [&](const TableCell& c) { return c.col == address_col_; });
     if (address == cells.end()) return;
+    std::string email = clean_email_address(address->text);
+    if (email.empty()) return;
     ++looked_at_;
-    if (!is_valid_email(address->text)) return;
+    if (!is_valid_email(email)) return;
     entries_.clear();
     unnamed_.clear();
     unnamed_.reserve(cells.size());  // the entries point into it
@@ -131,12 +133,12 @@ class EmailTable {
       }
     }
     RecipientFields fields = RecipientFields::from_entries(entries_);
-    if (address->shared != RowCells::Present::kNotShared) {
+    if (address->shared != RowCells::Present::kNotShared && email.size() == address->text.size()) {
       // Named by its number: the workbook's copy becomes the list's, none is made here.
       recipients_.push_back_adopted(address->shared, std::move(fields));
       adopted_ = true;
     } else {
-      recipients_.push_back(address->text, std::move(fields));
+      recipients_.push_back(email, std::move(fields));
     }
   }
 
@@ -160,7 +162,8 @@ Result<LoadedEmails> load_emails_csv(const std::filesystem::path& path) {
   }
   const std::string_view text = strip_utf8_bom(*bytes);
   EmailTable table;
-  table.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1, text.size());
+  bool after_cr = false;
+  table.reserve(count_line_ends(text, after_cr) + 1, text.size());
   TableRow row;
   auto read = read_csv_records(text, csv_separator(text), [&](std::vector<std::string>& fields) {
     row.clear();
@@ -206,6 +209,8 @@ std::string lower_extension(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::string clean_email_address(std::string_view text) { return trim_unicode(remove_format_chars(text)); }
 
 bool is_valid_email(std::string_view text) {
   const std::string t = trim_unicode(text);
@@ -255,8 +260,9 @@ Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path) {
     size_t lines = 1;
     {
       std::vector<char> chunk(size_t{1} << 16);
+      bool after_cr = false;
       while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-        lines += static_cast<size_t>(std::count(chunk.begin(), chunk.begin() + in.gcount(), '\n'));
+        lines += count_line_ends(std::string_view(chunk.data(), static_cast<size_t>(in.gcount())), after_cr);
       }
       if (in.bad()) return make_error("read error").context(where);
       in.clear();
@@ -269,11 +275,11 @@ Result<LoadedEmails> load_emails_txt(const std::filesystem::path& path) {
     list.reserve(lines, size_ec ? 0 : static_cast<size_t>(file_bytes));
     size_t looked_at = 0;
     std::string line;
-    for (bool first = true; std::getline(in, line); first = false) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    StreamLineReader reader(in);
+    for (bool first = true; reader.next(line); first = false) {
       const std::string_view text = first ? strip_utf8_bom(line) : std::string_view(line);
       if (!is_valid_utf8(text)) return make_error(kNotUtf8).context(where);
-      std::string address = trim_unicode(text);
+      std::string address = clean_email_address(text);
       if (address.empty()) continue;
       ++looked_at;
       if (is_valid_email(address)) list.push_back(address);

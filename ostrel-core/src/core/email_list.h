@@ -23,6 +23,11 @@ struct LoadedEmails {
 // label of two or more ASCII letters.
 bool is_valid_email(std::string_view text);
 
+// An address as read from a list or typed: without the invisible format characters that text
+// copied from web pages or joined files carries (zero-width space, byte-order mark, soft hyphen,
+// direction marks), and trimmed of white space.
+std::string clean_email_address(std::string_view text);
+
 // Keeps the first recipient of each address, compared without letter case; the skipped count is
 // `looked_at` minus the number kept (0 when that would be negative).
 LoadedEmails dedup_and_count(EmailRecipients recipients, size_t looked_at);

@@ -31,12 +31,13 @@ Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path
 
     const std::string_view text = strip_utf8_bom(*bytes);
     std::vector<std::string> numbers;
-    numbers.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    bool after_cr = false;
+    numbers.reserve(count_line_ends(text, after_cr) + 1);
     LineReader lines(text);
     std::string_view line;
     while (lines.next(line)) {
       if (!is_valid_utf8(line)) return make_error(fmt::format("строка {}: {}", lines.line_number(), kNotUtf8));
-      if (auto number = normalize_phone(line, full_number_mode)) numbers.push_back(std::move(*number));
+      if (auto number = find_phone_in_line(line, full_number_mode)) numbers.push_back(std::move(*number));
     }
     sort_unique(numbers);
     return numbers;

@@ -1,6 +1,8 @@
 #include "core/phone.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -62,6 +64,135 @@ std::optional<std::string> normalize_phone(std::string_view raw, bool full_numbe
   }
   if (all_same_digit(candidate)) return std::nullopt;
   return candidate;
+}
+
+namespace {
+
+// The longest number E.164 allows; more digits are never one phone number.
+constexpr size_t kMaxPhoneDigits = 15;
+// The fewest digits a number found inside a longer line has in full-number mode.
+constexpr size_t kMinFoundDigits = 10;
+
+bool is_dash(char32_t cp) { return cp == '-' || (cp >= 0x2010 && cp <= 0x2015) || cp == 0x2212; }
+
+// What may stand between the digit groups of one written number: blanks, brackets, dashes,
+// dots and a plus. A tab separates fields.
+bool is_group_joiner(char32_t cp) {
+  if (cp == '\t' || cp == '\r' || cp == '\n') return false;
+  return is_unicode_white_space(cp) || is_dash(cp) || cp == '(' || cp == ')' || cp == '.' || cp == '+';
+}
+
+// A line made of nothing but one written number's characters.
+bool is_number_only(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = decode_next(text, i);
+    if (!(cp >= '0' && cp <= '9') && !is_group_joiner(cp)) return false;
+  }
+  return true;
+}
+
+bool is_token_break(char32_t cp) { return cp == ',' || cp == ';' || is_unicode_white_space(cp); }
+
+// The line with the words that hold a link or an e-mail address (whose digits are no phone
+// number) replaced by a mark that joins nothing.
+std::string without_links(std::string_view line) {
+  std::string out(line);
+  size_t start = 0;
+  while (start < line.size()) {
+    size_t i = start;
+    size_t end = start;
+    while (i < line.size()) {
+      size_t next = i;
+      if (is_token_break(decode_next(line, next))) break;
+      i = end = next;
+    }
+    const std::string_view word = line.substr(start, end - start);
+    if (word.find("://") != std::string_view::npos || word.find('@') != std::string_view::npos ||
+        word.starts_with("www.")) {
+      std::fill(out.begin() + static_cast<std::ptrdiff_t>(start), out.begin() + static_cast<std::ptrdiff_t>(end), '|');
+    }
+    start = end;
+    if (start < line.size()) decode_next(line, start);
+  }
+  return out;
+}
+
+struct DigitGroup {
+  size_t begin = 0;
+  size_t end = 0;
+  size_t size() const { return end - begin; }
+};
+
+// How two neighbouring groups meet: not at all, or through a joiner of at most three
+// characters, with or without a dot.
+enum class Join : uint8_t { None, Plain, Dotted };
+
+// A plus begins a number, so it joins nothing; a long run of digits (a whole number, a year,
+// an order number) does not continue into a long one.
+Join groups_join(std::string_view text, const DigitGroup& left, const DigitGroup& right) {
+  if (left.size() >= 7 || (left.size() >= 4 && right.size() >= 7)) return Join::None;
+  const std::string_view between = text.substr(left.end, right.begin - left.end);
+  size_t chars = 0;
+  bool dotted = false;
+  for (size_t i = 0; i < between.size(); ++chars) {
+    const char32_t cp = decode_next(between, i);
+    if (!is_group_joiner(cp) || cp == '+') return Join::None;
+    dotted = dotted || cp == '.';
+  }
+  if (chars > 3) return Join::None;
+  return dotted ? Join::Dotted : Join::Plain;
+}
+
+std::optional<std::string> accepted_digits(const std::string& digits, bool full_number_mode) {
+  if (full_number_mode && (digits.size() < kMinFoundDigits || digits.size() > kMaxPhoneDigits)) return std::nullopt;
+  return normalize_phone(digits, full_number_mode);
+}
+
+}  // namespace
+
+std::optional<std::string> find_phone_in_line(std::string_view line, bool full_number_mode) {
+  const std::string trimmed = trim_unicode(line);
+  if (trimmed.empty()) return std::nullopt;
+  if (is_number_only(trimmed)) {
+    const size_t digits = static_cast<size_t>(std::count_if(trimmed.begin(), trimmed.end(), is_ascii_digit));
+    if (auto number = normalize_phone(trimmed, full_number_mode);
+        number && (!full_number_mode || digits <= kMaxPhoneDigits))
+      return number;
+  }
+
+  const std::string text = without_links(trimmed);
+  std::vector<DigitGroup> groups;
+  for (size_t i = 0; i < text.size();) {
+    if (!is_ascii_digit(text[i])) {
+      ++i;
+      continue;
+    }
+    DigitGroup group{i, i};
+    while (group.end < text.size() && is_ascii_digit(text[group.end])) ++group.end;
+    groups.push_back(group);
+    i = group.end;
+  }
+  // Whether group i joins group i + 1. A group between a dotted and a plain joiner ends a
+  // number: "12.05.2024 900 111 22 33" is a date and a number.
+  std::vector<Join> raw(groups.empty() ? 0 : groups.size() - 1);
+  for (size_t i = 0; i < raw.size(); ++i) raw[i] = groups_join(text, groups[i], groups[i + 1]);
+  std::vector<bool> joins(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    joins[i] = raw[i] != Join::None && !(i > 0 && raw[i - 1] != Join::None && raw[i - 1] != raw[i]);
+  }
+  // Runs of joined groups from the last back: the first whose digits are a number.
+  for (size_t last = groups.size(); last-- > 0;) {
+    size_t first = last;
+    size_t count = groups[last].size();
+    while (first > 0 && joins[first - 1]) count += groups[--first].size();
+    if (count <= kMaxPhoneDigits) {
+      std::string digits;
+      for (size_t g = first; g <= last; ++g) digits.append(text, groups[g].begin, groups[g].size());
+      if (auto number = accepted_digits(digits, full_number_mode)) return number;
+    }
+    last = first;
+  }
+  return std::nullopt;
 }
 
 std::string format_phone_display(std::string_view text) {

@@ -18,6 +18,14 @@ bool all_same_digit(std::string_view text);
 // or nothing when the text is not accepted as a phone number.
 std::optional<std::string> normalize_phone(std::string_view raw, bool full_number_mode);
 
+// The number of one line of a list, where the line may hold more than the number: a time, a
+// date, an order number or a name beside it ("17:05:20 , 9001112233", "12.05.2024 8 900 111-22-33").
+// A line written only as a number is read as normalize_phone reads it; otherwise the number is
+// the last run of digit groups, joined as a number is written ("+7 (900) 111-22-33"), that
+// normalize_phone accepts (in full-number mode, a run of 10 to 15 digits). Digits of links and
+// e-mail addresses are not numbers. Nothing when no run is a number.
+std::optional<std::string> find_phone_in_line(std::string_view line, bool full_number_mode);
+
 // A ten-digit number as +7(XXX)XXX-XX-XX; any other text unchanged.
 std::string format_phone_display(std::string_view text);
 

@@ -56,6 +56,34 @@ bool is_unicode_white_space(char32_t cp) {
   }
 }
 
+bool is_format_char(char32_t cp) {
+  // General category Cf (UnicodeData.txt, Unicode 15), as first and last code point of each run.
+  static constexpr char32_t kRanges[][2] = {
+      {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+      {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+      {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+      {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F},
+  };
+  if (cp < 0xAD) return false;
+  for (const auto& range : kRanges) {
+    if (cp < range[0]) return false;
+    if (cp <= range[1]) return true;
+  }
+  return false;
+}
+
+std::string remove_format_chars(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const char32_t cp = decode_next(text, i);
+    if (!is_format_char(cp)) out.append(text.substr(start, i - start));
+  }
+  return out;
+}
+
 std::string trim_unicode_start(std::string_view text) { return std::string(text.substr(leading_ws_end(text))); }
 
 std::string trim_unicode_end(std::string_view text) { return std::string(text.substr(0, trailing_ws_start(text))); }

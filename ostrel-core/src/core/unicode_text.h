@@ -10,6 +10,13 @@ namespace ostrel::core {
 // True for characters with the Unicode White_Space property.
 bool is_unicode_white_space(char32_t cp);
 
+// True for format characters (general category Cf): invisible marks such as the zero-width
+// space, the byte-order mark, the soft hyphen and the direction marks.
+bool is_format_char(char32_t cp);
+
+// The text without its format characters.
+std::string remove_format_chars(std::string_view text);
+
 // Removes White_Space characters from both ends of UTF-8 text.
 std::string trim_unicode(std::string_view text);
 std::string trim_unicode_start(std::string_view text);

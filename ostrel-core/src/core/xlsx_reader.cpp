@@ -348,6 +348,72 @@ std::optional<double> iso_to_serial(std::string_view s, bool date1904) {
   return days;
 }
 
+// The most text one cell or shared string may hold, in bytes. Excel keeps at most 32,767
+// characters in a cell: some 100 KB of UTF-8, or 230 KB written as "_xHHHH_" escapes.
+constexpr size_t kMaxCellTextBytes = size_t{1} << 20;
+std::string cell_text_too_long() {
+  return fmt::format("текст длиннее {}, а Excel хранит в ячейке не больше 32 767 знаков — файл повреждён",
+                     byte_size_text(kMaxCellTextBytes));
+}
+
+// "B7" for row 6, column 1 (both from 0).
+std::string cell_name(uint32_t row, int64_t col) {
+  std::string letters;
+  for (int64_t c = col + 1; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return fmt::format("{}{}", letters, row + 1);
+}
+
+// An ISO 8601 duration of a t="d" cell ("PT0H11M0.000S", "P1DT2H") in days, the serial number a
+// time of day or a span has. Years and months have no length in days: those give nothing.
+std::optional<double> iso_duration_days(std::string_view s) {
+  s = trimmed_ascii(s);
+  bool negative = false;
+  if (!s.empty() && s.front() == '-') {
+    negative = true;
+    s.remove_prefix(1);
+  }
+  if (s.size() < 2 || s.front() != 'P') return std::nullopt;
+  s.remove_prefix(1);
+  double seconds = 0;
+  bool in_time = false;
+  bool any = false;
+  while (!s.empty()) {
+    if (s.front() == 'T') {
+      if (in_time) return std::nullopt;
+      in_time = true;
+      s.remove_prefix(1);
+      continue;
+    }
+    size_t end = 0;
+    while (end < s.size() && ((s[end] >= '0' && s[end] <= '9') || s[end] == '.' || s[end] == ',')) ++end;
+    if (end == 0 || end == s.size()) return std::nullopt;
+    std::string digits(s.substr(0, end));
+    std::replace(digits.begin(), digits.end(), ',', '.');
+    const auto value = parse_double(digits);
+    if (!value) return std::nullopt;
+    const char unit = s[end];
+    double scale = 0;
+    if (!in_time && unit == 'W')
+      scale = 7 * 86400.0;
+    else if (!in_time && unit == 'D')
+      scale = 86400.0;
+    else if (in_time && unit == 'H')
+      scale = 3600.0;
+    else if (in_time && unit == 'M')
+      scale = 60.0;
+    else if (in_time && unit == 'S')
+      scale = 1.0;
+    else
+      return std::nullopt;
+    seconds += *value * scale;
+    any = true;
+    s.remove_prefix(end + 1);
+  }
+  if (!any) return std::nullopt;
+  return (negative ? -seconds : seconds) / 86400.0;
+}
+
 struct SheetContext {
   const TextStore& shared;
   bool date1904;
@@ -379,6 +445,7 @@ Result<bool> cell_value(std::string_view type, bool has_v, std::string& raw, boo
   if (!has_v) return false;
   if (type == "s") {
     const std::string_view digits = trimmed_ascii(raw);
+    if (digits.empty()) return false;  // <v/>: an empty cell, as other readers take it
     size_t index = 0;
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || index >= ctx.shared.size()) {
@@ -402,6 +469,7 @@ Result<bool> cell_value(std::string_view type, bool has_v, std::string& raw, boo
   }
   if (type == "d") {
     if (const auto serial = iso_to_serial(raw, ctx.date1904)) return number(CellValue::Kind::Number, *serial);
+    if (const auto days = iso_duration_days(raw)) return number(CellValue::Kind::Number, *days);
     return own_text(CellValue::Kind::Text, raw);
   }
   if (type.empty() || type == "n") {
@@ -455,8 +523,13 @@ class SharedStringsReader : public XmlStreamHandler {
     stack_.pop_back();
     return {};
   }
-  void text(const char* data, size_t size) override {
-    if (!stack_.empty() && stack_.back() == Tag::Text) item_.append(data, size);
+  Status text(const char* data, size_t size) override {
+    if (stack_.empty() || stack_.back() != Tag::Text) return {};
+    if (size > kMaxCellTextBytes - std::min(item_.size(), kMaxCellTextBytes)) {
+      return make_error(fmt::format("общая строка {}: {}", out_.size(), cell_text_too_long()));
+    }
+    item_.append(data, size);
+    return {};
   }
   void restart() override {
     out_.clear();
@@ -542,12 +615,17 @@ class SheetReader : public XmlStreamHandler {
     return {};
   }
 
-  void text(const char* data, size_t size) override {
-    if (stack_.empty()) return;
-    if (stack_.back() == Tag::Value)
-      value_text_.append(data, size);
-    else if (stack_.back() == Tag::Text)
-      inline_text_.append(data, size);
+  Status text(const char* data, size_t size) override {
+    if (stack_.empty()) return {};
+    std::string* into = stack_.back() == Tag::Value  ? &value_text_
+                        : stack_.back() == Tag::Text ? &inline_text_
+                                                     : nullptr;
+    if (!into) return {};
+    if (size > kMaxCellTextBytes - std::min(into->size(), kMaxCellTextBytes)) {
+      return make_error(fmt::format("ячейка {}: {}", cell_name(cell_row_, col_index_), cell_text_too_long()));
+    }
+    into->append(data, size);
+    return {};
   }
 
   void restart() override {
@@ -654,24 +732,47 @@ const CellValue kEmptyCell;
 
 void RowCells::push_back(CellValue cell) { set(static_cast<uint32_t>(width_), std::move(cell)); }
 
+RowCells::Present& RowCells::next_slot() {
+  if (used_ == present_.size()) present_.emplace_back();
+  return present_[used_++];
+}
+
 void RowCells::set(uint32_t col, CellValue cell, uint32_t shared) {
-  if (cell.kind != CellValue::Kind::Empty) present_.push_back({col, std::move(cell), shared});
+  if (cell.kind != CellValue::Kind::Empty) {
+    Present& slot = next_slot();
+    slot.col = col;
+    slot.value = std::move(cell);
+    slot.shared = shared;
+  }
+  width_ = std::max<size_t>(width_, size_t{col} + 1);
+}
+
+void RowCells::set(uint32_t col, CellValue::Kind kind, double number, std::string_view text, uint32_t shared) {
+  if (kind != CellValue::Kind::Empty) {
+    Present& slot = next_slot();
+    slot.col = col;
+    slot.value.kind = kind;
+    slot.value.number = number;
+    slot.value.text.assign(text);
+    slot.shared = shared;
+  }
   width_ = std::max<size_t>(width_, size_t{col} + 1);
 }
 
 const CellValue& RowCells::operator[](size_t col) const {
+  const auto cells = present();
   const auto it =
-      std::lower_bound(present_.begin(), present_.end(), col, [](const Present& p, size_t c) { return p.col < c; });
-  return it != present_.end() && it->col == col ? it->value : kEmptyCell;
+      std::lower_bound(cells.begin(), cells.end(), col, [](const Present& p, size_t c) { return p.col < c; });
+  return it != cells.end() && it->col == col ? it->value : kEmptyCell;
 }
 
 RowCells::const_iterator::reference RowCells::const_iterator::operator*() const {
-  const auto& present = row_->present_;
+  const auto present = row_->present();
   return next_ < present.size() && present[next_].col == col_ ? present[next_].value : kEmptyCell;
 }
 
 RowCells::const_iterator& RowCells::const_iterator::operator++() {
-  const auto& present = row_->present_;
+  const auto present = row_->present();
   if (next_ < present.size() && present[next_].col == col_) ++next_;
   ++col_;
   return *this;
@@ -700,6 +801,9 @@ XlsxSheet::XlsxSheet(std::string name, std::vector<Cell> cells, TextStore own, s
   }
   if (cells_.empty()) return;
   CellRange r{cells_.front().row, cells_.front().col, cells_.back().row, cells_.front().col};
+  size_t rows = 1;
+  for (size_t i = 1; i < cells_.size(); ++i) rows += cells_[i].row != cells_[i - 1].row;
+  row_starts_.reserve(rows);
   for (size_t i = 0; i < cells_.size(); ++i) {
     if (i == 0 || cells_[i].row != cells_[i - 1].row) row_starts_.push_back(i);
     r.first_col = std::min<uint32_t>(r.first_col, cells_[i].col);
@@ -723,8 +827,8 @@ void XlsxSheet::for_each_row(const std::function<void(uint32_t, const RowCells&)
     for (size_t i = begin; i < end; ++i) {
       const Cell& cell = cells_[i];
       const bool has_text = holds_text(cell.kind);
-      row.set(cell.col - first_col,
-              {cell.kind, has_text ? 0 : cell.number, has_text ? std::string(text_of(cell)) : std::string()},
+      row.set(cell.col - first_col, cell.kind, has_text ? 0 : cell.number,
+              has_text ? text_of(cell) : std::string_view(),
               has_text && cell.shared ? cell.text : RowCells::Present::kNotShared);
     }
     fn(cells_[begin].row - range_->first_row, row);
@@ -848,7 +952,7 @@ class RowStream : public CellSink {
     started_ = true;
     row_ = cell.row;
     const bool has_text = holds_text(cell.kind);
-    cells_.set(cell.col - survey_.first_col(), {cell.kind, has_text ? 0 : cell.number, std::string(text)},
+    cells_.set(cell.col - survey_.first_col(), cell.kind, has_text ? 0 : cell.number, text,
                has_text && cell.shared ? cell.text : RowCells::Present::kNotShared);
   }
   void restart() override {}

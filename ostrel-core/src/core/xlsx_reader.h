@@ -3,6 +3,7 @@
 // part by part with capped sizes; nothing is written to disk.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
@@ -93,6 +96,15 @@ class RowCells {
   using value_type = CellValue;
 
   RowCells() = default;
+  // A copy holds the row's cells only, not the room kept for reuse.
+  RowCells(const RowCells& other)
+      : present_(other.present().begin(), other.present().end()), used_(other.used_), width_(other.width_) {}
+  RowCells& operator=(const RowCells& other) {
+    if (this != &other) *this = RowCells(other);
+    return *this;
+  }
+  RowCells(RowCells&&) = default;
+  RowCells& operator=(RowCells&&) = default;
   RowCells(std::initializer_list<CellValue> cells) {
     for (const auto& cell : cells) push_back(cell);
   }
@@ -102,8 +114,12 @@ class RowCells {
   // Sets column `col`, which lies past every column given before; the row reaches up to it.
   // `shared`: as Present::shared.
   void set(uint32_t col, CellValue cell, uint32_t shared = Present::kNotShared);
+  // The same from the parts of a value; a row used again keeps its texts' room, so a sheet read
+  // row by row makes no text anew.
+  void set(uint32_t col, CellValue::Kind kind, double number, std::string_view text,
+           uint32_t shared = Present::kNotShared);
   void clear() {
-    present_.clear();
+    used_ = 0;
     width_ = 0;
   }
 
@@ -114,15 +130,21 @@ class RowCells {
   const CellValue& operator[](size_t col) const;
   const CellValue& front() const { return (*this)[0]; }
   // The cells that hold a value, left to right.
-  const std::vector<Present>& present() const { return present_; }
+  std::span<const Present> present() const { return {present_.data(), used_}; }
 
   const_iterator begin() const { return {this, 0, 0}; }
-  const_iterator end() const { return {this, width_, present_.size()}; }
+  const_iterator end() const { return {this, width_, used_}; }
 
-  bool operator==(const RowCells&) const = default;
+  bool operator==(const RowCells& other) const {
+    return width_ == other.width_ &&
+           std::equal(present().begin(), present().end(), other.present().begin(), other.present().end());
+  }
 
  private:
-  std::vector<Present> present_;
+  Present& next_slot();
+
+  std::vector<Present> present_;  // the first used_ are the row's; the rest keep their room
+  size_t used_ = 0;
   size_t width_ = 0;
 };
 

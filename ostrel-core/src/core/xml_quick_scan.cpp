@@ -192,6 +192,10 @@ XmlQuickScan::Outcome XmlQuickScan::scan(bool final) {
       step = start_tag(final);
     }
     if (step == Step::NeedMore) {
+      if (buf_.size() - pos_ > kMaxXmlTagBytes) {
+        error_ = xml_tag_too_long();
+        return outcome_ = Outcome::Failed;
+      }
       if (!final) {
         retry_at_ = 2 * (buf_.size() - pos_);
         break;
@@ -239,11 +243,11 @@ XmlQuickScan::Step XmlQuickScan::text(size_t end) {
       continue;
     }
     if (c == '&') {
-      if (p > run) handler_.text(run, static_cast<size_t>(p - run));
+      if (p > run && !emit(handler_.text(run, static_cast<size_t>(p - run)))) return Step::Fail;
       scratch_.clear();
       const size_t n = reference(std::string_view(p, static_cast<size_t>(e - p)), scratch_);
       if (n == 0) return Step::GiveUp;
-      handler_.text(scratch_.data(), scratch_.size());
+      if (!emit(handler_.text(scratch_.data(), scratch_.size()))) return Step::Fail;
       p += n;
       run = p;
       continue;
@@ -257,7 +261,7 @@ XmlQuickScan::Step XmlQuickScan::text(size_t end) {
     if (n == 0) return Step::GiveUp;
     p += n;
   }
-  if (p > run) handler_.text(run, static_cast<size_t>(p - run));
+  if (p > run && !emit(handler_.text(run, static_cast<size_t>(p - run)))) return Step::Fail;
   pos_ = end;
   return Step::Done;
 }

@@ -3,11 +3,18 @@
 #include <expat.h>
 #include <fmt/format.h>
 
+#include "core/byte_size_text.h"
+
 #include <cstring>
 #include <limits>
 #include <optional>
 
 namespace ostrel::core {
+
+Error xml_tag_too_long() {
+  return make_error(fmt::format("тег XML длиннее {} — в книге Excel таких не бывает; файл повреждён",
+                                byte_size_text(kMaxXmlTagBytes)));
+}
 
 const char* xml_local_name(const char* qualified) {
   const char* colon = std::strrchr(qualified, ':');
@@ -26,6 +33,12 @@ struct XmlStream::Impl {
   XmlStreamHandler& handler;
   XML_Parser parser = nullptr;
   std::optional<Error> failure;
+  // Bytes fed so far, and where the last element or text began: the distance between them is
+  // markup that expat holds until it ends.
+  uint64_t fed = 0;
+  uint64_t last_event = 0;
+
+  void mark_event() { last_event = static_cast<uint64_t>(XML_GetCurrentByteIndex(parser)); }
 
   Impl(std::string p, XmlStreamHandler& h) : part(std::move(p)), handler(h) {}
 
@@ -41,16 +54,21 @@ struct XmlStream::Impl {
 
   static void on_start(void* self, const XML_Char* name, const XML_Char** attrs) {
     auto* impl = static_cast<Impl*>(self);
+    impl->mark_event();
     Status s = impl->handler.start(xml_local_name(name), attrs);
     if (!s.ok()) impl->fail(std::move(s).error());
   }
   static void on_end(void* self, const XML_Char* name) {
     auto* impl = static_cast<Impl*>(self);
+    impl->mark_event();
     Status s = impl->handler.end(xml_local_name(name));
     if (!s.ok()) impl->fail(std::move(s).error());
   }
   static void on_text(void* self, const XML_Char* data, int len) {
-    static_cast<Impl*>(self)->handler.text(data, static_cast<size_t>(len));
+    auto* impl = static_cast<Impl*>(self);
+    impl->mark_event();
+    Status s = impl->handler.text(data, static_cast<size_t>(len));
+    if (!s.ok()) impl->fail(std::move(s).error());
   }
   static void on_doctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
     auto* impl = static_cast<Impl*>(self);
@@ -90,6 +108,11 @@ Status XmlStream::feed(const char* data, size_t size) {
   while (size > 0) {
     const int piece = static_cast<int>(std::min<size_t>(size, std::numeric_limits<int>::max() / 2));
     OSTREL_TRY_STATUS(impl_->check(XML_Parse(impl_->parser, data, piece, XML_FALSE)));
+    impl_->fed += static_cast<uint64_t>(piece);
+    if (impl_->fed - impl_->last_event > kMaxXmlTagBytes) {
+      impl_->failure = xml_tag_too_long();
+      return *impl_->failure;
+    }
     data += piece;
     size -= static_cast<size_t>(piece);
   }

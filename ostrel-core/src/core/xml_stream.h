@@ -4,6 +4,7 @@
 // declarations are ever expanded.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,13 +12,20 @@
 
 namespace ostrel::core {
 
+// The longest stretch of markup read whole (a tag with its attributes, a comment): spreadsheet
+// writers' tags are a few hundred bytes, so anything near this bound is not a real workbook.
+inline constexpr size_t kMaxXmlTagBytes = size_t{1} << 20;
+// The error past that bound.
+Error xml_tag_too_long();
+
 class XmlStreamHandler {
  public:
   virtual ~XmlStreamHandler() = default;
   // `attrs` holds name/value pairs ending with a null name, as expat gives them (names as written).
   virtual Status start(const char* local, const char** attrs) = 0;
   virtual Status end(const char* local) = 0;
-  virtual void text(const char* data, size_t size) = 0;
+  // An error ends the document (a text past the handler's bound).
+  virtual Status text(const char* data, size_t size) = 0;
   // Forgets what it was handed, before the document is read again from its start.
   virtual void restart() = 0;
 };

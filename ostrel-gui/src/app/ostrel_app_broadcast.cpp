@@ -14,6 +14,7 @@
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "core/import.h"
+#include "core/plural_word.h"
 #include "core/spintax.h"
 #include "core/template.h"
 #include "core/unicode_text.h"
@@ -29,6 +30,8 @@ constexpr const char* kNoPhones = "Добавьте номера или импо
 constexpr const char* kEmptyList =
     "Список получателей пуст. Проверьте файл шаблона — убедитесь что столбец A содержит номера телефонов.";
 constexpr const char* kNoExclusions = "Укажите файл исключений.";
+constexpr const char* kExclusionsWithoutNumbers =
+    "В файле исключений {} не найдено ни одного номера — рассылка не запущена. Проверьте, что выбран нужный файл.";
 
 // The rows whose number is in `only` (every row when there is no such list).
 template <class Row>
@@ -124,14 +127,22 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   const std::string url = driver_manager::normalize_webdriver_url(config.webdriver_url, !use_chrome);
 
   std::set<std::string> excluded;
+  std::string exclusions_file_name;
   if (exclusions_enabled) {
     if (exclusions_path.empty()) {
       last_error = kNoExclusions;
       return;
     }
-    auto loaded = core::load_exclusions_file(core::path_from_utf8(exclusions_path), full);
+    const std::filesystem::path path = core::path_from_utf8(exclusions_path);
+    auto loaded = core::load_exclusions_file(path, full);
     if (!loaded.ok()) {
       last_error = loaded.error().display();
+      return;
+    }
+    exclusions_file_name = core::path_display(path.filename());
+    // A file that gives no number would let the run write to everyone it was meant to spare.
+    if (loaded->empty()) {
+      last_error = fmt::format(kExclusionsWithoutNumbers, exclusions_file_name);
       return;
     }
     excluded.insert(loaded->begin(), loaded->end());
@@ -145,6 +156,10 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   show_journal = true;
   append_log("▶ Запуск рассылки…");
   for (const core::SkippedTemplateRow& row : skipped_rows) append_log(row.text);
+  if (exclusions_enabled) {
+    append_log(fmt::format("Исключено {} {} по файлу {}", excluded.size(),
+                           core::plural_word(excluded.size(), "номер", "номера", "номеров"), exclusions_file_name));
+  }
   if (profile) append_log("Постоянный профиль браузера включён — вход по QR запоминается между сессиями.");
 
   automation::BroadcastParams params;

@@ -50,18 +50,25 @@ std::string make_zip(const std::vector<ZipEntry>& entries) {
 }
 
 std::string make_zip_with_zeros(const std::vector<ZipEntry>& entries, const std::string& name, size_t size) {
+  return make_zip_with_filler(entries, name, {}, '\0', size, {});
+}
+
+std::string make_zip_with_filler(const std::vector<ZipEntry>& entries, const std::string& name, const std::string& head,
+                                 char filler, size_t size, const std::string& tail) {
   return build([&](archive* a) {
     for (const auto& entry : entries) {
       add_header(a, entry.name, entry.data.size());
       archive_write_data(a, entry.data.data(), entry.data.size());
     }
-    add_header(a, name, size);
-    const std::string chunk(1 << 20, '\0');
+    add_header(a, name, head.size() + size + tail.size());
+    archive_write_data(a, head.data(), head.size());
+    const std::string chunk(1 << 20, filler);
     for (size_t done = 0; done < size;) {
       const size_t n = std::min(chunk.size(), size - done);
       archive_write_data(a, chunk.data(), n);
       done += n;
     }
+    archive_write_data(a, tail.data(), tail.size());
   });
 }
 

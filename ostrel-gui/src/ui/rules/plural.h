@@ -1,12 +1,11 @@
-// The Russian plural rule: which of three word forms goes with a count.
+// The Russian plural rule: which of three word forms goes with a count (kept in core, where
+// the journal lines of the application core use it too).
 #pragma once
 
-#include <cstdint>
-#include <string_view>
+#include "core/plural_word.h"
 
 namespace ostrel::gui::ui::rules {
 
-// `one` for 1, 21, 101…; `few` for 2–4, 22–24…; `many` for 0, 5–20, 25–30, 111–114…
-std::string_view plural_word(uint64_t count, std::string_view one, std::string_view few, std::string_view many);
+using core::plural_word;
 
 }  // namespace ostrel::gui::ui::rules

@@ -1,6 +1,6 @@
-#include "ui/rules/plural.h"
+#include "core/plural_word.h"
 
-namespace ostrel::gui::ui::rules {
+namespace ostrel::core {
 
 std::string_view plural_word(uint64_t count, std::string_view one, std::string_view few, std::string_view many) {
   const uint64_t tens = count % 100;
@@ -17,4 +17,4 @@ std::string_view plural_word(uint64_t count, std::string_view one, std::string_v
   }
 }
 
-}  // namespace ostrel::gui::ui::rules
+}  // namespace ostrel::core
