@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/files/build_paths.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/text_lines.h"
+#include "support/files/build_paths.h"
 #include "support/processes/child_process.h"
 #include "support/processes/linux_only.h"
 

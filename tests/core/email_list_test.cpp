@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "support/files/build_paths.h"
 #include "core/fs_path.h"
 #include "core/utf8.h"
+#include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 #include "support/files/zip_builder.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/files/build_paths.h"
 #include "core/fs_path.h"
+#include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 #include "support/files/zip_builder.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <variant>
 
-#include "support/files/build_paths.h"
 #include "core/xlsx_writer.h"
+#include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 #include "support/files/workbook_writer.h"
 #include "support/files/xlsx_readback.h"

@@ -58,7 +58,8 @@ bool press_until_gone(const std::string& title, const char* key, int attempts) {
   const Environment env = display_environment();
   for (int attempt = 0; attempt < attempts; ++attempt) {
     xdotool({"key", key});
-    if (run_process({::ostrel::test::build_paths::window_probe_exe(), "gone", title, "2000"}, env).status == 0) return true;
+    if (run_process({::ostrel::test::build_paths::window_probe_exe(), "gone", title, "2000"}, env).status == 0)
+      return true;
   }
   return false;
 }
@@ -75,7 +76,8 @@ void cancel_if_open(bool gone) {
 // Its letters go on keys of their own first: a key rebound while typing can reach GTK as
 // the next letter.
 void type_path_and_accept(const std::string& title, const std::string& path, const char* select_keys) {
-  EXPECT_EQ(run_process({::ostrel::test::build_paths::window_probe_exe(), "keymap", path}, display_environment()).status, 0)
+  EXPECT_EQ(
+      run_process({::ostrel::test::build_paths::window_probe_exe(), "keymap", path}, display_environment()).status, 0)
       << "no keys left for the letters of " << path;
   bool gone = false;
   for (int attempt = 0; attempt < 3 && !gone; ++attempt) {
@@ -156,7 +158,8 @@ class DialogDriver {
         std::lock_guard lock(mutex_);
         if (returned_) return;
       }
-      if (run_process({::ostrel::test::build_paths::window_probe_exe(), "wait", title, "1000"}, env).status != 0) continue;
+      if (run_process({::ostrel::test::build_paths::window_probe_exe(), "wait", title, "1000"}, env).status != 0)
+        continue;
       run_process({::ostrel::test::build_paths::window_probe_exe(), "close", title}, env);
       run_process({::ostrel::test::build_paths::window_probe_exe(), "gone", title, "1000"}, env);
     }

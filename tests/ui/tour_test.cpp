@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/processes/gui_process.h"
 #include "support/files/build_paths.h"
+#include "support/processes/gui_process.h"
 #include "support/ui/png_pixels.h"
 #include "support/ui/screenshots.h"
 
@@ -41,7 +41,8 @@ struct Registered {
 
 // The states as the program lists them, each with its window's size.
 std::vector<Registered> registered_states() {
-  const Finished listed = run_process({::ostrel::test::build_paths::ui_screenshots_exe(), "--sizes"}, base_environment());
+  const Finished listed =
+      run_process({::ostrel::test::build_paths::ui_screenshots_exe(), "--sizes"}, base_environment());
   EXPECT_EQ(listed.status, 0) << listed.out;
   std::vector<Registered> out;
   std::istringstream lines(listed.out);

@@ -11,7 +11,9 @@
 
 namespace ostrel::test {
 
-inline std::filesystem::path win_helper_exe() { return core::path_from_utf8(::ostrel::test::build_paths::win_helper_exe()); }
+inline std::filesystem::path win_helper_exe() {
+  return core::path_from_utf8(::ostrel::test::build_paths::win_helper_exe());
+}
 
 // The lines of a text file the helper wrote (a final line feed ends the last line).
 inline std::vector<std::string> lines_of(const std::filesystem::path& file) {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "support/files/build_paths.h"
 #include "support/browser/browser_harness.h"
+#include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 #include "support/servers/free_port.h"
 

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/files/build_paths.h"
 #include "driver_manager/binaries.h"
 #include "support/files/archive_builder.h"
+#include "support/files/build_paths.h"
 
 namespace ostrel::test {
 

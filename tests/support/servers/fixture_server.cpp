@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "support/files/build_paths.h"
 #include "core/fs_path.h"
+#include "support/files/build_paths.h"
 
 namespace ostrel::test {
 namespace {
@@ -41,7 +41,8 @@ FixtureServer::FixtureServer(Scheme scheme) : scheme_(scheme) {
   };
   if (scheme == Scheme::kHttps) {
     try {
-      run_and_capture({kPython, std::string(::ostrel::test::build_paths::source_dir()) + "/tests/support/servers/test_cert.py",
+      run_and_capture({kPython,
+                       std::string(::ostrel::test::build_paths::source_dir()) + "/tests/support/servers/test_cert.py",
                        core::path_to_utf8(dir_.path())});
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("the test certificate was not made: ") + e.what());

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "support/files/build_paths.h"
 #include "core/fs_path.h"
+#include "support/files/build_paths.h"
 #include "support/processes/child_process.h"
 #include "support/servers/http_fetch.h"
 
@@ -20,13 +20,16 @@ std::vector<gui::automation::Json> fetch_list(const std::string& url) {
 
 }  // namespace
 
-std::filesystem::path test_sites_dir() { return std::filesystem::path(::ostrel::test::build_paths::source_dir()) / "tests" / "sites"; }
+std::filesystem::path test_sites_dir() {
+  return std::filesystem::path(::ostrel::test::build_paths::source_dir()) / "tests" / "sites";
+}
 
 std::filesystem::path test_site_dir(std::string_view site) { return test_sites_dir() / std::string(site); }
 
 PageServer::PageServer(const std::filesystem::path& root) {
   process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-      "/usr/bin/python3", "-u", std::string(::ostrel::test::build_paths::source_dir()) + "/tests/support/servers/page_server.py",
+      "/usr/bin/python3", "-u",
+      std::string(::ostrel::test::build_paths::source_dir()) + "/tests/support/servers/page_server.py",
       core::path_to_utf8(root)});
   try {
     port_ = static_cast<std::uint16_t>(std::stoi(process_->read_line(std::chrono::milliseconds(10'000))));

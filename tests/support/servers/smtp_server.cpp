@@ -3,8 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "support/files/build_paths.h"
 #include "core/fs_path.h"
+#include "support/files/build_paths.h"
 
 namespace ostrel::test {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/ostrel_app.h"
-#include "support/files/build_paths.h"
 #include "core/fs_path.h"
 #include "support/app/app_fakes.h"
+#include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 #include "support/files/zip_builder.h"
 #include "support/ui/ui_driver.h"

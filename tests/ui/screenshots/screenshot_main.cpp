@@ -15,9 +15,9 @@
 #include <string>
 
 #include "app/ostrel_app.h"
-#include "support/files/build_paths.h"
 #include "startup/renderer_choice.h"
 #include "support/app/app_fakes.h"
+#include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 #include "support/processes/gui_process.h"
 #include "ui/assets/images.h"
@@ -61,7 +61,8 @@ class ShotApp final : public gui::ui::App {
     // The previous frame is on screen now: try to take it.
     if (++frames_ > state_.settle_frames && !shot_ && !given_up_) {
       ++attempts_;
-      const Finished probe = run_process({::ostrel::test::build_paths::window_probe_exe(), "shot", kTitle, out_.string()}, base_env());
+      const Finished probe =
+          run_process({::ostrel::test::build_paths::window_probe_exe(), "shot", kTitle, out_.string()}, base_env());
       if (probe.status == 0 && fs::exists(out_)) {
         shot_ = true;
         run_process({::ostrel::test::build_paths::window_probe_exe(), "close", kTitle}, base_env());
