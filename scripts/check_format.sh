@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/clang_format.sh
 count="$(scripts/cpp_files.sh | tr -cd '\0' | wc -c)"
-# --dry-run names each place that differs: file:line:column: error: …
-differ="$(scripts/cpp_files.sh | xargs -0 -P "$(nproc)" -n 40 sh -c 'for f; do "$0" --style=file --dry-run "$f" 2>&1 | head -n 1; done' "$formatter" \
+# --dry-run names each place that differs (file:line:column: error: …), many files a call.
+differ="$(scripts/cpp_files.sh | xargs -0 -P "$(nproc)" -n 40 "$formatter" --style=file --dry-run 2>&1 \
   | sed -n 's/^\(.*\):[0-9]*:[0-9]*: \(error\|warning\): code should be clang-formatted.*/\1/p' | sort -u || true)"
 if [ -n "$differ" ]; then
   printf '%s\n' "$differ"
