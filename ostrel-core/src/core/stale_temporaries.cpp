@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/ascii.h"
 #include "core/fs_path.h"
 
 namespace ostrel::core {
@@ -9,12 +10,7 @@ namespace {
 
 constexpr std::string_view kMarker = ".tmp";
 
-bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (const char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
+bool is_number(std::string_view s) { return !s.empty() && all_ascii_digits(s); }
 
 }  // namespace
 
@@ -24,7 +20,7 @@ bool is_own_temporary_name(std::string_view file_name) {
   const std::string_view tail = file_name.substr(marker + kMarker.size());
   const size_t sep = tail.find('_');
   if (sep == std::string_view::npos) return false;
-  return all_digits(tail.substr(0, sep)) && all_digits(tail.substr(sep + 1));
+  return is_number(tail.substr(0, sep)) && is_number(tail.substr(sep + 1));
 }
 
 size_t remove_stale_temporaries(const std::filesystem::path& folder, std::filesystem::file_time_type written_before) {

@@ -1,27 +1,15 @@
 #include "driver_manager/address_rules.h"
 
-#include "core/ascii.h"
-
 #include <fmt/format.h>
 
 #include <charconv>
 
+#include "core/ascii.h"
 #include "core/decimal_text.h"
 #include "core/unicode_text.h"
 
 namespace ostrel::gui::driver_manager {
 namespace {
-
-bool starts_with_ci(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && core::ascii_lower(text.substr(0, prefix.size())) == prefix;
-}
-
-bool all_ascii_digits(std::string_view s) {
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 // Reads a decimal unsigned 16-bit number; an optional leading "+" is accepted.
 bool read_u16(std::string_view s, uint16_t& out) {
@@ -40,7 +28,7 @@ bool authority_has_port(std::string_view host) {
   if (!host.empty() && host.front() == '[') return host.find("]:") != std::string_view::npos;
   const size_t colon = host.rfind(':');
   // An empty text after the colon counts as a port here.
-  return colon != std::string_view::npos && all_ascii_digits(host.substr(colon + 1));
+  return colon != std::string_view::npos && core::all_ascii_digits(host.substr(colon + 1));
 }
 
 void strip_trailing_slashes(std::string& s) {
@@ -65,10 +53,10 @@ std::string normalize_webdriver_url(std::string_view typed, bool firefox) {
   std::string scheme;
   std::string_view rest;
   const std::string_view t = trimmed;
-  if (starts_with_ci(t, "https://")) {
+  if (core::ascii_istarts_with(t, "https://")) {
     scheme = "https";
     rest = t.substr(8);
-  } else if (starts_with_ci(t, "http://")) {
+  } else if (core::ascii_istarts_with(t, "http://")) {
     scheme = "http";
     rest = t.substr(7);
   } else {
@@ -116,7 +104,7 @@ uint16_t listen_port_from_normalized(std::string_view url, bool firefox) {
   const size_t colon = host.rfind(':');
   if (colon == std::string_view::npos) return fallback;
   const std::string_view digits = host.substr(colon + 1);
-  if (digits.empty() || !all_ascii_digits(digits)) return fallback;
+  if (digits.empty() || !core::all_ascii_digits(digits)) return fallback;
   return read_u16(digits, port) ? port : fallback;
 }
 
@@ -128,7 +116,7 @@ std::string host_without_numeric_port(std::string_view text) {
   const size_t colon = text.rfind(':');
   if (colon != std::string_view::npos) {
     const std::string_view digits = text.substr(colon + 1);
-    if (!digits.empty() && all_ascii_digits(digits)) return std::string(text.substr(0, colon));
+    if (!digits.empty() && core::all_ascii_digits(digits)) return std::string(text.substr(0, colon));
   }
   return std::string(text);
 }

@@ -162,6 +162,23 @@ Status copy_entry(archive* a, StagedFile& out, UnpackBudget& budget, const char*
   }
 }
 
+// What names a failure to stage the driver's file, to read its entry, and to write the file.
+struct EntryContexts {
+  const char* create;
+  const char* read;
+  const char* write;
+};
+
+// Unpacks the current entry to `target` through a staged file, replaced only when whole.
+Status unpack_entry(archive* a, const std::filesystem::path& target, UnpackBudget& budget, const EntryContexts& c) {
+  auto staged = StagedFile::create(target);
+  if (!staged.ok()) return std::move(staged).error().context(c.create);
+  OSTREL_TRY_STATUS(copy_entry(a, **staged, budget, c.read, c.write));
+  auto committed = (*staged)->commit();
+  if (!committed.ok()) return std::move(committed).context(c.write);
+  return {};
+}
+
 }  // namespace
 
 Status extract_driver_zip(std::string_view bytes, const std::filesystem::path& target, std::uint64_t max_bytes) {
@@ -183,13 +200,7 @@ Status extract_driver_zip(std::string_view bytes, const std::filesystem::path& t
     const char* name = entry_name(entry);
     if (!name || last_component(name) != *exe_name || !is_plain_file(entry)) continue;
     OSTREL_TRY_STATUS(budget.declare(entry));
-
-    auto staged = StagedFile::create(target);
-    if (!staged.ok()) return std::move(staged).error().context("создать exe");
-    OSTREL_TRY_STATUS(copy_entry(a.get(), **staged, budget, "чтение zip", "запись exe"));
-    auto committed = (*staged)->commit();
-    if (!committed.ok()) return std::move(committed).context("запись exe");
-    return {};
+    return unpack_entry(a.get(), target, budget, {"создать exe", "чтение zip", "запись exe"});
   }
   return make_error(fmt::format("в архиве не найден {}", *exe_name));
 }
@@ -216,13 +227,7 @@ Status extract_driver_tar_gz(std::string_view bytes, const std::filesystem::path
     const char* name = entry_name(entry);
     if (!name) return make_error("no path").context("tar path");
     if (last_component(name) != *exe_name || !is_plain_file(entry)) continue;
-
-    auto staged = StagedFile::create(target);
-    if (!staged.ok()) return std::move(staged).error().context("создать geckodriver");
-    OSTREL_TRY_STATUS(copy_entry(a.get(), **staged, budget, "распаковка tar", "распаковка tar"));
-    auto committed = (*staged)->commit();
-    if (!committed.ok()) return std::move(committed).context("распаковка tar");
-    return {};
+    return unpack_entry(a.get(), target, budget, {"создать geckodriver", "распаковка tar", "распаковка tar"});
   }
   return make_error(fmt::format("в .tar.gz не найден {}", *exe_name));
 }

@@ -93,11 +93,11 @@ TEST(ThemeValues, ShadowAndStatesForTheWidgetKit) {
   const theme::Values& v = theme::values();
   EXPECT_EQ(v.window_shadow.offset_y, 8.0f);
   EXPECT_EQ(v.window_shadow.blur, 28.0f);
-  EXPECT_EQ(v.window_shadow.color, theme::rgb(0x000000, 28));
-  EXPECT_EQ(v.hovered.bg_stroke.color, theme::rgb(0x2A6FDB));
+  EXPECT_EQ(v.window_shadow.color, theme::rgba(ui::palette::hex(0x000000), 28));
+  EXPECT_EQ(v.hovered.bg_stroke.color, theme::rgba(ui::palette::hex(0x2A6FDB)));
   EXPECT_EQ(v.active.fg_stroke.width, 1.5f);
-  EXPECT_EQ(v.active.fg_stroke.color, theme::rgb(0xFFFFFF));
-  EXPECT_EQ(v.open.bg_fill, theme::rgb(0xFFFFFF));
+  EXPECT_EQ(v.active.fg_stroke.color, theme::rgba(ui::palette::hex(0xFFFFFF)));
+  EXPECT_EQ(v.open.bg_fill, theme::rgba(ui::palette::hex(0xFFFFFF)));
   EXPECT_EQ(v.selection_stroke.width, 1.5f);
 }
 

@@ -4,8 +4,7 @@
 
 #include <gtk/gtk.h>
 
-#include <cctype>
-
+#include "core/ascii.h"
 #include "core/fs_path.h"
 #include "core/utf8.h"
 
@@ -16,11 +15,10 @@ namespace {
 std::string pattern_of(std::string_view extension) {
   std::string out = "*.";
   for (const char c : extension) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (std::isalpha(u) != 0 && u < 0x80) {
+    if (core::is_ascii_letter(c)) {
       out += '[';
-      out += static_cast<char>(std::tolower(u));
-      out += static_cast<char>(std::toupper(u));
+      out += core::ascii_lower(c);
+      out += core::ascii_upper(c);
       out += ']';
     } else if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') {
       out += '\\';

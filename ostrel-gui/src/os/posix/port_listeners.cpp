@@ -1,7 +1,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,8 @@
 #include <sstream>
 
 #include "os/port_listeners.h"
+
+#include "core/ascii.h"
 
 namespace ostrel::gui::os {
 namespace {
@@ -23,7 +24,7 @@ bool reaches_loopback_v4(const std::string& hex) {
 
 bool reaches_loopback_v6(const std::string& hex) {
   std::string h = hex;
-  for (char& c : h) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : h) c = core::ascii_upper(c);
   if (h == "00000000000000000000000000000000") return true;  // ::
   if (h == "00000000000000000000000001000000") return true;  // ::1
   // ::ffff:a.b.c.d with a loopback or unspecified IPv4 address.
@@ -54,7 +55,7 @@ void collect_inodes(const char* table, bool v6, uint16_t port, std::set<std::str
   }
 }
 
-bool all_digits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+bool all_digits(const std::string& s) { return !s.empty() && core::all_ascii_digits(s); }
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 #include <imgui_internal.h>
-#include <stb_image.h>
 #include <stb_image_resize.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "ui/assets/embedded_assets.h"
+#include "ui/assets/images.h"
 
 namespace ostrel::gui::ui {
 namespace {
@@ -100,22 +100,10 @@ std::span<const float> sizes_of(FontFace face) {
   return {};
 }
 
-struct EmojiPicture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-std::optional<EmojiPicture> decode_emoji(char32_t cp) {
+std::optional<DecodedImage> decode_emoji(char32_t cp) {
   char name[32];
   std::snprintf(name, sizeof name, "emoji/%x.png", static_cast<unsigned>(cp));
-  const auto bytes = find_embedded_asset(name);
-  if (!bytes) return std::nullopt;
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &n, 4);
-  if (px == nullptr) return std::nullopt;
-  EmojiPicture pic{w, h, std::vector<unsigned char>(px, px + static_cast<size_t>(w) * h * 4)};
-  stbi_image_free(px);
-  return pic;
+  return decode_embedded_image(std::string(kAssetUriPrefix) + name);
 }
 
 struct EmojiRect {
@@ -194,7 +182,7 @@ core::Status build_fonts(ImFontAtlas* atlas) {
   if (pixels == nullptr) return core::make_error("не удалось построить атлас шрифтов");
 
   // Each emoji picture scaled once per glyph size, then copied into every font's rectangle.
-  std::map<char32_t, std::optional<EmojiPicture>> pictures;
+  std::map<char32_t, std::optional<DecodedImage>> pictures;
   std::map<std::pair<char32_t, int>, std::vector<unsigned char>> scaled;
   for (const EmojiRect& er : emoji_rects) {
     const ImFontAtlasCustomRect* r = atlas->GetCustomRectByIndex(er.rect_id);

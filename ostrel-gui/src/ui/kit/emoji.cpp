@@ -130,24 +130,19 @@ void rich_text(std::string_view text, float font_size, ImU32 colour) {
 }
 
 std::optional<std::string> picker() {
-  widgets::ButtonStyle style;
-  style.text_size = 12.5f;
-  style.text = palette::kBody;
-  style.fill = palette::kControlPill;
-  style.rounding = 8;
-  style.min_height = 28;
+  const widgets::ButtonStyle style{
+      .text_size = 12.5f, .text = palette::kBody, .fill = palette::kControlPill, .rounding = 8, .min_height = 28};
   const widgets::Picture smile{"bytes://../../assets/emoji/1f60a.png", ImVec2(16, 16), 0x1F60A};
   const widgets::Response button = widgets::button("Эмодзи", style, &smile);
 
   std::optional<std::string> picked;
   if (!kit::begin_popover(ImGui::GetID("emoji_popup"), button.min, button.max, button.clicked, kPopupWidth))
     return picked;
-  widgets::ButtonStyle cell;
-  cell.fill = palette::kCard;
-  cell.rounding = 7;
-  cell.padding = ImVec2(kPictureMargin, kPictureMargin);
-  cell.pointing_hand = true;
-  cell.text_shown = false;
+  const widgets::ButtonStyle cell{.fill = palette::kCard,
+                                  .rounding = 7,
+                                  .padding = ImVec2(kPictureMargin, kPictureMargin),
+                                  .pointing_hand = true,
+                                  .text_shown = false};
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(kGridSpacing, kGridSpacing));
   const auto& all = table();
   for (size_t i = 0; i < all.size(); ++i) {

@@ -37,10 +37,7 @@ void caption_with_count(std::string_view caption, const TextStyle& caption_style
 }
 
 widgets::ButtonStyle flat_text_button(float text_size, ImU32 colour) {
-  widgets::ButtonStyle style;
-  style.text_size = text_size;
-  style.text = colour;
-  return style;
+  return {.text_size = text_size, .text = colour};
 }
 
 void centre_on_row(float top, float row_height, float height) {

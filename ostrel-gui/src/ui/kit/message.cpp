@@ -23,13 +23,12 @@ size_t byte_of_char(std::string_view text, size_t index) {
 
 widgets::Response help_button() {
   kit::Frame ring({palette::kControlPill, 0, 0, 7.0f, {2, 2, 2, 2}});
-  widgets::ButtonStyle style;
-  style.text_size = 12.5f;
-  style.text = palette::hex(0x141414);
-  style.fill = palette::kCard;
-  style.rounding = 5;
-  style.exact_size = ImVec2(17, 17);
-  style.pointing_hand = true;
+  const widgets::ButtonStyle style{.text_size = 12.5f,
+                                   .text = palette::kHelpMark,
+                                   .fill = palette::kCard,
+                                   .rounding = 5,
+                                   .exact_size = ImVec2(17, 17),
+                                   .pointing_hand = true};
   const widgets::Response r = widgets::button("?", style);
   ring.end();
   return r;

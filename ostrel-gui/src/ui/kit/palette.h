@@ -37,6 +37,7 @@ inline constexpr ImU32 kInputError = hex(0xF28A1C);       // an input submitted 
 inline constexpr ImU32 kAmber = hex(0xC87C00);            // warnings
 inline constexpr ImU32 kSelectionFill = hex(0xCEE0FA);    // selected text, selected list item
 inline constexpr ImU32 kHoveredFill = hex(0xEFF3F8);      // a hovered control
+inline constexpr ImU32 kPressedFill = hex(0xE6EBF2);      // a pressed control without a fill
 inline constexpr ImU32 kRowHover = hex(0xEEF2F8);         // a hovered sidebar row
 inline constexpr ImU32 kCrossFill = hex(0xEEF1F6);        // a chip's remove cross
 inline constexpr ImU32 kInProgress = hex(0xC9D2E0);       // in-progress dot
@@ -45,6 +46,16 @@ inline constexpr ImU32 kStartBlue = hex(0x2555D6);        // start button, its g
 inline constexpr ImU32 kStartBlueLight = hex(0x366EEC);   // start button, hovered end
 inline constexpr ImU32 kStartDisabled = hex(0x9EB2E0);    // start button that cannot start
 inline constexpr ImU32 kShadow = hex(0x000000);           // shadows (with an alpha of their own)
+inline constexpr ImU32 kPressShade = hex(0x000000);       // darkens a hovered or held fill
+inline constexpr ImU32 kHelpMark = hex(0x141414);         // the "?" of the help buttons
+
+// With an alpha of their own: the wash over a hovered segment, the warm halo of the start
+// buttons (outermost ring first).
+inline constexpr ImU32 kSegmentHover = hex(0xFFFFFF, 120);
+inline constexpr ImU32 kHaloOuter = hex(0xF26614, 55);
+inline constexpr ImU32 kHaloMiddle = hex(0xFB8E24, 78);
+inline constexpr ImU32 kHaloInner = hex(0xFFB846, 95);
+inline constexpr ImU32 kHaloCore = hex(0xFFDE94, 125);
 
 // The colour with its alpha replaced.
 constexpr ImU32 with_alpha(ImU32 colour, uint8_t alpha) {

@@ -82,13 +82,12 @@ bool chip(std::string_view text, uint8_t status) {
   kit::label(text, kChipText);
 
   ImGui::SetCursorScreenPos(ImVec2(text_x + label + kChipGap, row.y));
-  widgets::ButtonStyle cross;
-  cross.text_size = 12;
-  cross.text = palette::kCaptions;
-  cross.fill = palette::kCrossFill;
-  cross.rounding = 999;
-  cross.exact_size = ImVec2(kCrossSide, kCrossSide);
-  cross.pointing_hand = true;
+  const widgets::ButtonStyle cross{.text_size = 12,
+                                   .text = palette::kCaptions,
+                                   .fill = palette::kCrossFill,
+                                   .rounding = 999,
+                                   .exact_size = ImVec2(kCrossSide, kCrossSide),
+                                   .pointing_hand = true};
   const bool clicked = widgets::button("×", cross).clicked;
 
   // The chip as one item, so rows continue after it with SameLine.

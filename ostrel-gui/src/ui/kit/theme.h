@@ -15,10 +15,6 @@ struct Rgba {
   friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
-constexpr Rgba rgb(uint32_t hex, uint8_t alpha = 255) {
-  return {static_cast<uint8_t>(hex >> 16), static_cast<uint8_t>(hex >> 8), static_cast<uint8_t>(hex), alpha};
-}
-
 // A palette colour, its own alpha kept unless one is given.
 constexpr Rgba rgba(ImU32 packed) {
   return {static_cast<uint8_t>(packed >> IM_COL32_R_SHIFT), static_cast<uint8_t>(packed >> IM_COL32_G_SHIFT),

@@ -3,7 +3,6 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -18,25 +17,32 @@
 namespace ostrel::gui::ui::widgets {
 namespace {
 
-using palette::hex;
-
 constexpr float kPictureGap = 4.0f;
-constexpr ImU32 kTransparentHover = palette::kHoveredFill;
-constexpr ImU32 kTransparentPress = hex(0xE6EBF2);
 
-const std::array<ButtonStyle, 5>& preset_table() {
-  static const std::array<ButtonStyle, 5> table = [] {
-    std::array<ButtonStyle, 5> t;
-    //                                      size text             fill             border    border colour         radius height
-    t[size_t(Preset::Accent)] = {13, palette::kCard, palette::kAccent, 0, 0, 10, 34};
-    t[size_t(Preset::Ghost)] = {13, palette::kBody, 0, 0, 0, 9, 32};
-    t[size_t(Preset::Secondary)] = {13, palette::kBody, palette::kCard, 1, palette::kBorder, 10, 34};
-    t[size_t(Preset::OutlineAccent)] = {13, palette::kAccent, palette::kCard, 1, palette::kAccent, 9, 32};
-    t[size_t(Preset::SmallBordered)] = {12, palette::kBody, palette::kCard, 1, palette::kBorder, 8, 28};
-    return t;
-  }();
-  return table;
-}
+constexpr ButtonStyle kAccentPreset{
+    .text_size = 13, .text = palette::kCard, .fill = palette::kAccent, .rounding = 10, .min_height = 34};
+constexpr ButtonStyle kGhostPreset{.text_size = 13, .text = palette::kBody, .rounding = 9, .min_height = 32};
+constexpr ButtonStyle kSecondaryPreset{.text_size = 13,
+                                       .text = palette::kBody,
+                                       .fill = palette::kCard,
+                                       .border_width = 1,
+                                       .border = palette::kBorder,
+                                       .rounding = 10,
+                                       .min_height = 34};
+constexpr ButtonStyle kOutlineAccentPreset{.text_size = 13,
+                                           .text = palette::kAccent,
+                                           .fill = palette::kCard,
+                                           .border_width = 1,
+                                           .border = palette::kAccent,
+                                           .rounding = 9,
+                                           .min_height = 32};
+constexpr ButtonStyle kSmallBorderedPreset{.text_size = 12,
+                                           .text = palette::kBody,
+                                           .fill = palette::kCard,
+                                           .border_width = 1,
+                                           .border = palette::kBorder,
+                                           .rounding = 8,
+                                           .min_height = 28};
 
 ImVec2 padding_of(const ButtonStyle& style) {
   if (style.padding.x >= 0 && style.padding.y >= 0) return style.padding;
@@ -66,8 +72,9 @@ ImVec2 content_size(std::string_view text, const ButtonStyle& style, const Pictu
 
 ImU32 feedback_fill(ImU32 fill, bool hovered, bool held) {
   if (!hovered) return fill;
-  if ((fill & IM_COL32_A_MASK) == 0) return held ? kTransparentPress : kTransparentHover;
-  return kit::mix_colours(fill, hex(0x000000, (fill >> IM_COL32_A_SHIFT) & 0xFF), held ? 0.12f : 0.06f);
+  if ((fill & IM_COL32_A_MASK) == 0) return held ? palette::kPressedFill : palette::kHoveredFill;
+  const auto alpha = static_cast<uint8_t>((fill >> IM_COL32_A_SHIFT) & 0xFF);
+  return kit::mix_colours(fill, palette::with_alpha(palette::kPressShade, alpha), held ? 0.12f : 0.06f);
 }
 
 }  // namespace
@@ -86,7 +93,21 @@ void draw_picture(ImDrawList* painter, const Picture& picture, const ImRect& rec
   painter->AddImage(f->ContainerAtlas->TexID, rect.Min, rect.Max, ImVec2(g->U0, g->V0), ImVec2(g->U1, g->V1));
 }
 
-const ButtonStyle& preset(Preset which) { return preset_table()[static_cast<size_t>(which)]; }
+const ButtonStyle& preset(Preset which) {
+  switch (which) {
+    case Preset::Accent:
+      return kAccentPreset;
+    case Preset::Ghost:
+      return kGhostPreset;
+    case Preset::Secondary:
+      return kSecondaryPreset;
+    case Preset::OutlineAccent:
+      return kOutlineAccentPreset;
+    case Preset::SmallBordered:
+      break;
+  }
+  return kSmallBorderedPreset;
+}
 
 ImVec2 button_size(std::string_view label, const ButtonStyle& style, const Picture* picture) {
   const ImVec2 pad = padding_of(style);
@@ -98,15 +119,13 @@ ImVec2 button_size(std::string_view label, const ButtonStyle& style, const Pictu
 }
 
 ButtonStyle overflow_pill_style() {
-  ButtonStyle s;
-  s.text_size = 12.5f;
-  s.text = palette::kAccent;
-  s.fill = palette::kSelected;
-  s.border = palette::kAccentBorder;
-  s.border_width = 1;
-  s.rounding = 999;
-  s.min_height = 32;
-  return s;
+  return {.text_size = 12.5f,
+          .text = palette::kAccent,
+          .fill = palette::kSelected,
+          .border_width = 1,
+          .border = palette::kAccentBorder,
+          .rounding = 999,
+          .min_height = 32};
 }
 
 Response button(std::string_view label, const ButtonStyle& style, const Picture* picture) {
@@ -185,11 +204,11 @@ std::optional<size_t> segment(std::span<const SegmentItem> items, size_t selecte
     const bool is_selected = item.enabled && i == selected;
     ImU32 text_colour = item.enabled ? palette::kBody : palette::kDisabledText;
     if (is_selected) {
-      kit::soft_shadow(painter, r, kItemRadius, ImVec2(0, 1), 3, hex(0x000000, 30));
+      kit::soft_shadow(painter, r, kItemRadius, ImVec2(0, 1), 3, palette::with_alpha(palette::kShadow, 30));
       kit::fill_rounded_rect(painter, r, kItemRadius, palette::kCard);
       text_colour = palette::kDark;
     } else if (item.enabled && hovered) {
-      kit::fill_rounded_rect(painter, r, kItemRadius, hex(0xFFFFFF, 120));
+      kit::fill_rounded_rect(painter, r, kItemRadius, palette::kSegmentHover);
     }
     const ImVec2 ts = kit::text_size(item.text, text_style);
     painter->AddText(f, f->FontSize,
@@ -215,8 +234,10 @@ void paint_fire_blue(ImDrawList* painter, const ImRect& rect, kit::CornerRadii r
     float radius;
     ImU32 colour;
   };
-  const Ring rings[] = {
-      {0.5f, hex(0xF26614, 55)}, {0.33f, hex(0xFB8E24, 78)}, {0.2f, hex(0xFFB846, 95)}, {0.1f, hex(0xFFDE94, 125)}};
+  const Ring rings[] = {{0.5f, palette::kHaloOuter},
+                        {0.33f, palette::kHaloMiddle},
+                        {0.2f, palette::kHaloInner},
+                        {0.1f, palette::kHaloCore}};
   constexpr int kSegments = 48;
   ImVector<ImVec2> circle;
   for (const Ring& ring : rings) {

@@ -35,12 +35,8 @@ constexpr const char* kFieldId = "##message_text";
 // The button, or the chip of the chosen picture within `room` points.
 void picture_control(app::OstrelApp& app, float room) {
   if (!app.image_path) {
-    widgets::ButtonStyle style;
-    style.text_size = 12;
-    style.text = palette::kBody;
-    style.fill = palette::kControlPill;
-    style.rounding = 8;
-    style.min_height = 28;
+    const widgets::ButtonStyle style{
+        .text_size = 12, .text = palette::kBody, .fill = palette::kControlPill, .rounding = 8, .min_height = 28};
     const bool clicked = widgets::button("Картинка", style).clicked;
     ImGui::SetItemTooltip("Прикрепить картинку (эксп., только WhatsApp)");
     if (clicked) {
@@ -52,10 +48,7 @@ void picture_control(app::OstrelApp& app, float room) {
   }
   kit::Frame chip({palette::kSelected, 0, 0, 8.0f, {9, 9, 4, 4}});
   const std::string name = core::path_to_utf8(app.image_path->filename());
-  widgets::ButtonStyle cross;
-  cross.text_size = 12;
-  cross.text = palette::kAccent;
-  cross.padding = ImVec2(4, 0);
+  const widgets::ButtonStyle cross{.text_size = 12, .text = palette::kAccent, .padding = ImVec2(4, 0)};
   const ImVec2 cross_size = widgets::button_size("×##image", cross);
   const kit::TextStyle text{11.5f, palette::kAccent};
   const ImVec2 row = ImGui::GetCursorScreenPos();
@@ -97,14 +90,13 @@ void template_chooser(app::OstrelApp& app) {
   const std::string label =
       (app.template_path.empty() ? std::string("Выбрать шаблон…") : widgets::short_path_label(app.template_path)) +
       "##template";
-  widgets::ButtonStyle style;
-  style.text_size = 12;
-  style.text = palette::kAccent;
-  style.fill = palette::kCard;
-  style.border = palette::kAccent;
-  style.border_width = 1;
-  style.rounding = 8;
-  style.min_height = 28;
+  const widgets::ButtonStyle style{.text_size = 12,
+                                   .text = palette::kAccent,
+                                   .fill = palette::kCard,
+                                   .border_width = 1,
+                                   .border = palette::kAccent,
+                                   .rounding = 8,
+                                   .min_height = 28};
   if (widgets::button(label, style)) {
     if (auto picked = app.services().dialogs->open_file({{"Excel", {"xlsx"}}})) {
       app.template_path = core::path_to_utf8(*picked);
