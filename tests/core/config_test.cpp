@@ -232,15 +232,16 @@ TEST(AppConfig, LoadEdgeCases) {
 TEST(AppConfig, ATolerantReadCostsABadValueOnlyItsOwnSetting) {
   test::TempDir dir;
   FakeProtector protector;
-  const auto path = dir.write("config.toml", "country_code = \"375\"\n"  // line 1
-                                             "local_number_length = 10\n"
-                                             "vip_full_number_mode = false\n"
-                                             "webdriver_url = \"http://127.0.0.1\"\n"
-                                             "daily_limit = \"150\"\n"  // line 5
-                                             "pause_max = -15\n"          // line 6
-                                             "smtp_host = \"smtp.example.ru\"\n"
-                                             "smtp_port = 70000\n"  // line 8
-                                             "email_daily_limit = 40\n");
+  const auto path = dir.write("config.toml",
+                              "country_code = \"375\"\n"  // line 1
+                              "local_number_length = 10\n"
+                              "vip_full_number_mode = false\n"
+                              "webdriver_url = \"http://127.0.0.1\"\n"
+                              "daily_limit = \"150\"\n"  // line 5
+                              "pause_max = -15\n"        // line 6
+                              "smtp_host = \"smtp.example.ru\"\n"
+                              "smtp_port = 70000\n"  // line 8
+                              "email_daily_limit = 40\n");
   auto loaded = AppConfig::load_tolerant(path, protector);
   ASSERT_TRUE(loaded.ok()) << loaded.error().full();
   AppConfig expected;
@@ -258,8 +259,8 @@ TEST(AppConfig, ATolerantReadCostsABadValueOnlyItsOwnSetting) {
   EXPECT_NE(strict.error().cause().find("daily_limit"), std::string::npos);
 
   // A required key whose value is wrong keeps its default; one that is missing still fails.
-  auto bad_required = AppConfig::load_tolerant(dir.write("r.toml", "country_code = 7\n" + kRequired.substr(19)),
-                                               protector);
+  auto bad_required =
+      AppConfig::load_tolerant(dir.write("r.toml", "country_code = 7\n" + kRequired.substr(19)), protector);
   ASSERT_TRUE(bad_required.ok()) << bad_required.error().full();
   EXPECT_EQ(bad_required->config.country_code, "7");
   EXPECT_EQ(bad_required->rejected, std::vector<std::string>{"country_code: ожидается строка (строка 1)"});

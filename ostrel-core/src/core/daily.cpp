@@ -24,7 +24,8 @@ Result<DailyCounter> parse_counter(const std::string& text) {
     const toml::value<int64_t>* count = table["count"].as_integer();
     if (date == nullptr || count == nullptr) return make_error("нет строки date или целого числа count");
     const int64_t n = count->get();
-    if (n < 0 || n > static_cast<int64_t>(kMaxCount)) return make_error(fmt::format("count {} вне допустимого диапазона", n));
+    if (n < 0 || n > static_cast<int64_t>(kMaxCount))
+      return make_error(fmt::format("count {} вне допустимого диапазона", n));
     return DailyCounter{date->get(), static_cast<uint32_t>(n)};
   } catch (const toml::parse_error& e) {
     return make_error(fmt::format("не TOML (строка {})", e.source().begin.line));
