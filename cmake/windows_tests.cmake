@@ -25,6 +25,7 @@ set(LINUX_ONLY_TESTS
   "core/paths_test.cpp|POSIX program name, folders and a removed current folder, os/win tests the data folder"
   "core/secret_protector_test.cpp|libsodium's key file, core/win tests DPAPI instead"
   "core/killed_writer_test.cpp|forks writers and kills them with SIGKILL (POSIX)"
+  "core/linked_file_write_test.cpp|makes symbolic links, which Windows gives only to administrators"
   "os/desktop_notification_test.cpp|libnotify over D-Bus (Linux only)"
   "os/child_process_test.cpp|POSIX children (/bin/sh, descriptors), os/win tests the Windows twin"
   "os/port_listeners_test.cpp|starts Debian's Python as the listener, os/win tests the Windows twin"

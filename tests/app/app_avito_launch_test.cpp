@@ -261,7 +261,6 @@ TEST_F(Avito, TheLedgerIsReadAgainAtEveryStart) {
       {"one added by hand",
        "[\"https://www.avito.ru/user/a\",\n \"https://www.avito.ru/user/b\", \"https://www.avito.ru/user/c\"]",
        {"https://www.avito.ru/user/a", "https://www.avito.ru/user/b", "https://www.avito.ru/user/c"}},
-      {"broken file counts as empty and the run starts", "[\"https://www.avito.ru/user/a\",", {}},
   };
   ready();
   for (const Step& s : steps) {
@@ -274,6 +273,15 @@ TEST_F(Avito, TheLedgerIsReadAgainAtEveryStart) {
     EXPECT_TRUE(app_->running);
     EXPECT_EQ(engine_params().contacted, s.contacted);
   }
+  // A broken file is never taken as empty: the start is refused (app_damaged_files_test).
+  test::write_file(ledger(), "[\"https://www.avito.ru/user/a\",");
+  app_->running = false;
+  fakes_.engines->avito_runs.clear();
+  start();
+  EXPECT_FALSE(app_->running);
+  EXPECT_TRUE(app_->last_error);
+  fakes_.threads->run();
+  EXPECT_TRUE(fakes_.engines->avito_runs.empty());
 }
 
 TEST_F(Avito, AStartEmptiesTheJournalButWritesNoStartLine) {

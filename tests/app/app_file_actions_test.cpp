@@ -252,9 +252,9 @@ TEST_F(FileActions, ATemplateThatCannotBeWrittenStillRefreshesTheList) {
   fs::remove_all(app_files::email_templates_dir(data()));
   test::write_file(app_files::email_templates_dir(data()), "not a folder");
   app_->email_template_names = {"как было"};
-  app_->save_email_template("новый");
+  EXPECT_FALSE(app_->save_email_template("новый"));
   EXPECT_TRUE(app_->email_template_names.empty());
-  EXPECT_FALSE(app_->last_error);
+  EXPECT_TRUE(app_->last_error);
 }
 
 TEST_F(FileActions, LoadingATemplate) {
@@ -268,6 +268,10 @@ TEST_F(FileActions, LoadingATemplate) {
   app_->load_email_template("Простое письмо");
   EXPECT_EQ(app_->email_subject, "Здравствуйте!");
   EXPECT_EQ(app_->email_html, simple.html);
+  // From "Мои шаблоны" the saved one loads.
+  app_->load_saved_email_template("Простое письмо");
+  EXPECT_EQ(app_->email_subject, "моя тема");
+  EXPECT_EQ(app_->email_html, "<p>моё</p>");
 
   const auto keep = [this](std::string_view name) {
     app_->email_subject = "тема";

@@ -357,6 +357,41 @@ TEST(EmailTemplates, SaveListLoad) {
   EXPECT_FALSE(load_email_template(data.path(), "нет такого").has_value());
 }
 
+TEST(EmailTemplates, ANameWhoseFileHoldsAnotherTemplateIsRefused) {
+  struct Case {
+    const char* first;
+    const char* second;  // same file as the first
+  };
+  const Case cases[] = {
+      {"Акция: май", "Акция? май"},
+      {"Акция/май", "Акция\\май"},
+      {"Итоги.", "Итоги_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    TempDir data;
+    ASSERT_TRUE(save_email_template(data.path(), c.first, "первая", "1").ok());
+    const auto file = email_template_file(data.path(), c.first);
+    ASSERT_EQ(file, email_template_file(data.path(), c.second));
+    const std::string before = read_all(file);
+    auto refused = save_email_template(data.path(), c.second, "вторая", "2");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().display().find(std::string("«") + c.first + "»"), std::string::npos)
+        << refused.error().display();
+    EXPECT_EQ(read_all(file), before);
+    // The same name replaces its own template.
+    ASSERT_TRUE(save_email_template(data.path(), std::string("  ") + c.first, "снова", "3").ok());
+    EXPECT_EQ(load_saved_email_template(data.path(), c.first)->subject, "снова");
+  }
+  // A file there that is no template is not written over either.
+  TempDir data;
+  data.write("EmailTemplates/Заметки.json", "мои заметки, не JSON");
+  auto refused = save_email_template(data.path(), "Заметки", "s", "h");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().display().find("не читается как шаблон"), std::string::npos);
+  EXPECT_EQ(read_all(data / "EmailTemplates/Заметки.json"), "мои заметки, не JSON");
+}
+
 TEST(EmailTemplates, WriteFailureIsReported) {
   TempDir data;
   data.write("EmailTemplates", "a file where the folder should be");

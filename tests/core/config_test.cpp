@@ -229,6 +229,66 @@ TEST(AppConfig, LoadEdgeCases) {
   }
 }
 
+TEST(AppConfig, ATolerantReadCostsABadValueOnlyItsOwnSetting) {
+  test::TempDir dir;
+  FakeProtector protector;
+  const auto path = dir.write("config.toml",
+                              "country_code = \"375\"\n"  // line 1
+                              "local_number_length = 10\n"
+                              "vip_full_number_mode = false\n"
+                              "webdriver_url = \"http://127.0.0.1\"\n"
+                              "daily_limit = \"150\"\n"  // line 5
+                              "pause_max = -15\n"        // line 6
+                              "smtp_host = \"smtp.example.ru\"\n"
+                              "smtp_port = 70000\n"  // line 8
+                              "email_daily_limit = 40\n");
+  auto loaded = AppConfig::load_tolerant(path, protector);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().full();
+  AppConfig expected;
+  expected.country_code = "375";
+  expected.smtp_host = "smtp.example.ru";
+  expected.email_daily_limit = 40;
+  EXPECT_EQ(loaded->config, expected);
+  ASSERT_EQ(loaded->rejected.size(), 3u);
+  EXPECT_EQ(loaded->rejected[0], "daily_limit: ожидается целое число от 0 до 4294967295 (строка 5)");
+  EXPECT_EQ(loaded->rejected[1], "pause_max: ожидается целое число от 0 до 4294967295 (строка 6)");
+  EXPECT_EQ(loaded->rejected[2], "smtp_port: ожидается целое число от 0 до 65535 (строка 8)");
+  // The strict read still fails at the first of them.
+  auto strict = AppConfig::load_from_file(path, protector);
+  ASSERT_FALSE(strict.ok());
+  EXPECT_NE(strict.error().cause().find("daily_limit"), std::string::npos);
+
+  // A required key whose value is wrong keeps its default; one that is missing still fails.
+  auto bad_required =
+      AppConfig::load_tolerant(dir.write("r.toml", "country_code = 7\n" + kRequired.substr(19)), protector);
+  ASSERT_TRUE(bad_required.ok()) << bad_required.error().full();
+  EXPECT_EQ(bad_required->config.country_code, "7");
+  EXPECT_EQ(bad_required->rejected, std::vector<std::string>{"country_code: ожидается строка (строка 1)"});
+  EXPECT_FALSE(AppConfig::load_tolerant(dir.write("m.toml", kRequired.substr(19)), protector).ok());
+}
+
+TEST(AppConfig, AFileThatCannotBeTakenSaysWhereItBroke) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string said;  // in the whole error
+  };
+  const Case cases[] = {
+      {"saved in the system's code page", kRequired + "pause_min = 5\nsmtp_from_name = \"\xCA\xEE\xEC\"\n",
+       "UTF-8 (строка 6)"},
+      {"a key twice", kRequired + "pause_min = 5\npause_min = 6\n", "строка 6"},
+      {"a syntax error", kRequired + "pause_min = \n", "строка 5"},
+  };
+  test::TempDir dir;
+  FakeProtector protector;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto loaded = AppConfig::load_tolerant(dir.write("config.toml", c.text), protector);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().full().find(c.said), std::string::npos) << loaded.error().full();
+  }
+}
+
 TEST(AppConfig, UnreadableFileFailsAtTheReadStep) {
   test::TempDir dir;
   FakeProtector protector;

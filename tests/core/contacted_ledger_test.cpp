@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/send_tally.h"
 #include "support/files/temp_dir.h"
 
 namespace ostrel::core {
@@ -86,6 +87,50 @@ TEST(ContactedLedger, FileVariantsAsLoaded) {
     EXPECT_EQ(ledger.keys, c.keys);
     EXPECT_EQ(test::read_all(p), c.text) << "loading never writes";
   }
+}
+
+TEST(ContactedLedger, ReadSaysWhyADamagedLedgerCannotBeTaken) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"trailing comma", "[\n  \"https://a.ru/x\",\n  \"https://b.ru/y\",\n]", "ошибка JSON в строке 4"},
+      {"comment line", "[\n// продавцы\n  \"https://a.ru/x\"\n]", "ошибка JSON в строке 2"},
+      {"second byte order mark", "\xEF\xBB\xBF\xEF\xBB\xBF[\"a\"]", "ошибка JSON в строке 1"},
+      {"a number in the array", R"(["https://a.ru/x", 1])", "ожидается JSON-массив строк"},
+      {"invalid UTF-8", "[\"\xFF\"]", "текст не в кодировке UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const auto p = dir.write("contacted.json", c.text);
+    const auto read = ContactedLedger::read(p);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().display(), c.why);
+  }
+  test::TempDir dir;
+  EXPECT_TRUE(ContactedLedger::read(dir / "missing.json").ok());
+  EXPECT_FALSE(ContactedLedger::read(dir.path()).ok());
+  const auto good = ContactedLedger::read(dir.write("ok.json", R"(["a", "b"])"));
+  ASSERT_TRUE(good.ok());
+  EXPECT_EQ(good->keys, (Keys{"a", "b"}));
+}
+
+TEST(ContactedLedger, ASendIsNeverRememberedOverADamagedLedger) {
+  test::TempDir dir;
+  std::string many = "[\n";
+  for (int i = 0; i < 3000; ++i) many += "  \"https://www.avito.ru/user/seller_" + std::to_string(i) + "\",\n";
+  many += "]";  // the comma after the last entry
+  const auto p = dir.write("Avito/contacted.json", many);
+  remember_contacted(p, "https://www.avito.ru/user/new_one/");
+  EXPECT_EQ(test::read_all(p), many);
+  EXPECT_EQ(entries_in(dir / "Avito"), 1u);
+
+  // A sound ledger takes the key; a missing one is made.
+  remember_contacted(dir / "fresh/contacted.json", "https://www.avito.ru/user/New/");
+  EXPECT_EQ(ContactedLedger::read(dir / "fresh/contacted.json")->keys, Keys{"https://www.avito.ru/user/new"});
 }
 
 TEST(ContactedLedger, UnreadableFileGivesEmptyLedger) {

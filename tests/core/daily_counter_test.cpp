@@ -32,6 +32,7 @@ TEST(DailyCounter, FileContentsAsReadForToday) {
     const char* name;
     std::string text;
     uint32_t count;
+    bool damaged = false;  // read() says why; the next add keeps the file as daily.toml.bak
   };
   const Case cases[] = {
       {"today", counter_text(kToday, 7), 7},
@@ -42,19 +43,19 @@ TEST(DailyCounter, FileContentsAsReadForToday) {
       {"byte order mark", "\xEF\xBB\xBF" + counter_text(kToday, 7), 7},
       {"yesterday", counter_text(kYesterday, 7), 0},
       {"date with a blank", "date = \" 2024-05-31\"\ncount = 7\n", 0},
-      {"date as TOML date", "date = 2024-05-31\ncount = 7\n", 0},
-      {"without count", "date = \"2024-05-31\"\n", 0},
-      {"without date", "count = 7\n", 0},
-      {"count as text", "date = \"2024-05-31\"\ncount = \"7\"\n", 0},
-      {"count as float", "date = \"2024-05-31\"\ncount = 7.0\n", 0},
-      {"negative count", "date = \"2024-05-31\"\ncount = -1\n", 0},
-      {"count too large", "date = \"2024-05-31\"\ncount = 4294967296\n", 0},
-      {"count beyond 64 bits", "date = \"2024-05-31\"\ncount = 99999999999999999999\n", 0},
-      {"not TOML", "{\"date\": \"2024-05-31\", \"count\": 7}", 0},
-      {"duplicate key", "date = \"2024-05-31\"\ncount = 7\ncount = 8\n", 0},
-      {"invalid UTF-8", "date = \"2024-05-31\"\ncount = 7\n# \xFF\n", 0},
-      {"empty file", "", 0},
-      {"truncated", "date = \"2024-05", 0},
+      {"date as TOML date", "date = 2024-05-31\ncount = 7\n", 0, true},
+      {"without count", "date = \"2024-05-31\"\n", 0, true},
+      {"without date", "count = 7\n", 0, true},
+      {"count as text", "date = \"2024-05-31\"\ncount = \"7\"\n", 0, true},
+      {"count as float", "date = \"2024-05-31\"\ncount = 7.0\n", 0, true},
+      {"negative count", "date = \"2024-05-31\"\ncount = -1\n", 0, true},
+      {"count too large", "date = \"2024-05-31\"\ncount = 4294967296\n", 0, true},
+      {"count beyond 64 bits", "date = \"2024-05-31\"\ncount = 99999999999999999999\n", 0, true},
+      {"not TOML", "{\"date\": \"2024-05-31\", \"count\": 7}", 0, true},
+      {"duplicate key", "date = \"2024-05-31\"\ncount = 7\ncount = 8\n", 0, true},
+      {"invalid UTF-8", "date = \"2024-05-31\"\ncount = 7\n# \xFF\n", 0, true},
+      {"empty file", "", 0, true},
+      {"truncated", "date = \"2024-05", 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,13 +66,30 @@ TEST(DailyCounter, FileContentsAsReadForToday) {
     EXPECT_EQ(loaded.date, kToday);
     EXPECT_EQ(loaded.count, c.count);
     EXPECT_EQ(test::read_all(p), c.text) << "reading never writes";
+    const auto read = DailyCounter::read(p, kToday);
+    EXPECT_EQ(read.ok(), !c.damaged);
+    if (read.ok()) EXPECT_EQ(read->count, c.count);
 
-    // The next add replaces whatever was there with today's counter.
+    // The next add replaces whatever was there with today's counter, keeping a damaged one aside.
     DailyCounter::add(p, 2, kToday);
     const uint32_t expected = c.count > kMax - 2 ? kMax : c.count + 2;
     EXPECT_EQ(test::read_all(p), counter_text(kToday, expected));
-    EXPECT_EQ(entries_in(dir.path()), 1u) << "no temporary file left behind";
+    EXPECT_EQ(entries_in(dir.path()), c.damaged ? 2u : 1u) << "no temporary file left behind";
+    if (c.damaged) EXPECT_EQ(test::read_all(dir / "daily.toml.bak"), c.text);
   }
+}
+
+TEST(DailyCounter, ADamagedCounterSaysWhyAndIsNotWrittenOverWhenItCannotBeKept) {
+  test::TempDir dir;
+  const auto p = dir.write("daily.toml", "date = \"2024-05-31\"\ncount = 140,\n");
+  const auto read = DailyCounter::read(p, kToday);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().display(), "не TOML (строка 2)");
+  // Its copy cannot be written (a folder stands where it goes): the counter stays as it was.
+  std::filesystem::create_directories(dir / "daily.toml.bak");
+  DailyCounter::add(p, 1, kToday);
+  EXPECT_EQ(test::read_all(p), "date = \"2024-05-31\"\ncount = 140,\n");
+  EXPECT_TRUE(DailyCounter::read(dir / "missing.toml", kToday).ok());
 }
 
 TEST(DailyCounter, MissingFileStartsAtZero) {

@@ -1,6 +1,11 @@
 #include "core/avito.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
 
 #include "core/file_io.h"
 #include "core/unicode_text.h"
@@ -41,23 +46,37 @@ class StringArrayReader final : public nlohmann::json_sax<json> {
     closed = true;
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+    error_at = position;
+    return false;
+  }
+
+  std::optional<std::size_t> error_at;  // byte position of a syntax error
 
  private:
   bool open_ = false;
 };
 
-// The strings of the file's array, or nothing when the text is not one array of strings
-// followed only by JSON white space.
-std::optional<std::vector<std::string>> parse_string_array(const std::string& text) {
-  if (!is_valid_utf8(text)) return std::nullopt;
+// The line of a byte position.
+size_t line_at(std::string_view text, size_t position) {
+  const std::string_view before = text.substr(0, std::min(position, text.size()));
+  return 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+}
+
+// The strings of the file's array, or why the text is not one array of strings followed only
+// by JSON white space.
+Result<std::vector<std::string>> parse_string_array(const std::string& text) {
+  if (!is_valid_utf8(text)) return make_error("текст не в кодировке UTF-8");
   StringArrayReader reader;
+  bool parsed = false;
   try {
-    if (!json::sax_parse(text, &reader, json::input_format_t::json, true) || !reader.closed) return std::nullopt;
+    parsed = json::sax_parse(text, &reader, json::input_format_t::json, true) && reader.closed;
   } catch (const json::exception&) {
-    return std::nullopt;
+    parsed = false;
   }
-  return std::move(reader.items);
+  if (parsed) return std::move(reader.items);
+  if (reader.error_at) return make_error(fmt::format("ошибка JSON в строке {}", line_at(text, *reader.error_at)));
+  return make_error("ожидается JSON-массив строк");
 }
 
 }  // namespace
@@ -68,14 +87,18 @@ std::string normalize_key(std::string_view link) {
   return to_lower_unicode(key);
 }
 
-ContactedLedger ContactedLedger::load(const std::filesystem::path& path) {
+Result<ContactedLedger> ContactedLedger::read(const std::filesystem::path& path) {
   ContactedLedger ledger{path, {}};
-  auto bytes = read_file_bytes(path);
-  if (!bytes.ok()) return ledger;
-  auto items = parse_string_array(*bytes);
-  if (!items) return ledger;
-  for (auto& item : *items) ledger.keys.insert(std::move(item));
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return ledger;
+  OSTREL_TRY(const std::string bytes, read_file_bytes(path));
+  OSTREL_TRY(std::vector<std::string> items, parse_string_array(bytes));
+  for (auto& item : items) ledger.keys.insert(std::move(item));
   return ledger;
+}
+
+ContactedLedger ContactedLedger::load(const std::filesystem::path& path) {
+  return read(path).value_or(ContactedLedger{path, {}});
 }
 
 Result<std::string> ContactedLedger::to_json(const std::set<std::string>& keys) {

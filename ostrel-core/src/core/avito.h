@@ -22,6 +22,10 @@ struct ContactedLedger {
   std::filesystem::path path;
   std::set<std::string> keys;  // entries read from the file are kept as they stand
 
+  // The ledger of the file; a missing file gives an empty ledger. A file that cannot be read
+  // or is not one JSON array of strings is an error saying why (for a syntax error, its line).
+  static Result<ContactedLedger> read(const std::filesystem::path& path);
+
   // Never fails: a missing, unreadable or invalid file gives an empty ledger for `path`.
   static ContactedLedger load(const std::filesystem::path& path);
 

@@ -16,8 +16,8 @@ Error stream_error(const char* fallback) { return make_error(errno ? std::strerr
 
 Result<BufferedFileWriter> BufferedFileWriter::create(const std::filesystem::path& path) {
   BufferedFileWriter w;
-  w.path_ = path;
-  w.temp_ = temp_path_beside(path);
+  OSTREL_TRY(w.path_, write_target(path));
+  w.temp_ = temp_path_beside(w.path_);
   errno = 0;
   w.out_.open(w.temp_, std::ios::binary | std::ios::trunc);
   if (!w.out_) {

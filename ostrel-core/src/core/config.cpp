@@ -134,7 +134,9 @@ Status take_value(AppConfig& config, const Setting& setting, const toml::node& n
                     setting.member);
 }
 
-Result<AppConfig> parse_config(std::string_view text) {
+// Reads the settings; with `rejected`, a value that cannot be taken is named there and its
+// setting keeps its default, otherwise it fails the whole read.
+Result<AppConfig> parse_config(std::string_view text, std::vector<std::string>* rejected) {
   OSTREL_TRY(const toml::table root, parse_toml(text));
 
   // toml++ iterates keys sorted; the file order is recovered from their positions.
@@ -153,7 +155,10 @@ Result<AppConfig> parse_config(std::string_view text) {
     const std::string_view name = key->str();
     const auto it = std::find_if(kSettings.begin(), kSettings.end(), [&](const Setting& s) { return s.key == name; });
     if (it == kSettings.end()) continue;  // not a setting: ignored with its whole value
-    OSTREL_TRY_STATUS(take_value(config, *it, *node));
+    if (Status taken = take_value(config, *it, *node); !taken.ok()) {
+      if (rejected == nullptr) return std::move(taken).error();
+      rejected->push_back(taken.error().display());
+    }
     seen[static_cast<size_t>(it - kSettings.begin())] = true;
   }
   for (size_t i = 0; i < kSettings.size(); ++i) {
@@ -218,6 +223,32 @@ Result<std::string> build_toml(const AppConfig& config, platform::SecretProtecto
   return out;
 }
 
+// The line of the first byte that is not UTF-8 (a file saved in the system's code page).
+size_t first_line_not_utf8(std::string_view text) {
+  size_t line = 1;
+  for (size_t start = 0; start <= text.size(); ++line) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    if (!is_valid_utf8(text.substr(start, end - start))) return line;
+    start = end + 1;
+  }
+  return line;
+}
+
+Result<AppConfig> load_config(const std::filesystem::path& path, platform::SecretProtector& protector,
+                              std::vector<std::string>* rejected) {
+  auto bytes = read_file_bytes(path);
+  if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kCannotRead, path_display(path)));
+  if (!is_valid_utf8(*bytes)) {
+    return make_error(fmt::format("текст не в кодировке UTF-8 (строка {})", first_line_not_utf8(*bytes)))
+        .context(fmt::format(ctx::kCannotRead, path_display(path)));
+  }
+  auto parsed = parse_config(*bytes, rejected);
+  if (!parsed.ok()) return std::move(parsed).error().context(kParseContext);
+  AppConfig config = std::move(parsed).value();
+  config.smtp_password = reveal_password(config.smtp_password, protector);
+  return config;
+}
+
 }  // namespace
 
 std::string default_smtp_encryption() { return "starttls"; }
@@ -229,16 +260,17 @@ Result<AppConfig> AppConfig::load_from_file(const std::filesystem::path& path) {
 }
 
 Result<AppConfig> AppConfig::load_from_file(const std::filesystem::path& path, platform::SecretProtector& protector) {
-  auto bytes = read_file_bytes(path);
-  if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kCannotRead, path_display(path)));
-  if (!is_valid_utf8(*bytes)) {
-    return make_error("invalid UTF-8").context(fmt::format(ctx::kCannotRead, path_display(path)));
-  }
-  auto parsed = parse_config(*bytes);
-  if (!parsed.ok()) return std::move(parsed).error().context(kParseContext);
-  AppConfig config = std::move(parsed).value();
-  config.smtp_password = reveal_password(config.smtp_password, protector);
-  return config;
+  return load_config(path, protector, nullptr);
+}
+
+Result<ConfigLoad> AppConfig::load_tolerant(const std::filesystem::path& path) {
+  return load_tolerant(path, platform::user_secret_protector());
+}
+
+Result<ConfigLoad> AppConfig::load_tolerant(const std::filesystem::path& path, platform::SecretProtector& protector) {
+  ConfigLoad load;
+  OSTREL_TRY(load.config, load_config(path, protector, &load.rejected));
+  return load;
 }
 
 Status AppConfig::save_to_file(const std::filesystem::path& path) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/platform/secret_protector.h"
 #include "core/result.h"
@@ -14,6 +15,8 @@ namespace ostrel::core {
 std::string default_smtp_encryption();
 // The product server's address of this build (the OSTREL_SERVER_URL build setting).
 std::string default_server_url();
+
+struct ConfigLoad;
 
 // The 41 settings, in the order of their lines in config.toml. A default-constructed
 // record holds every default. smtp_password is held in plain form; only the file holds
@@ -71,12 +74,25 @@ struct AppConfig {
   static Result<AppConfig> load_from_file(const std::filesystem::path& path);
   static Result<AppConfig> load_from_file(const std::filesystem::path& path, platform::SecretProtector& protector);
 
+  // As load_from_file, except that a value of the wrong type or range costs only its own
+  // setting, which keeps its default and is named in `rejected`. A file that cannot be read,
+  // is not TOML or lacks a required key still fails whole.
+  static Result<ConfigLoad> load_tolerant(const std::filesystem::path& path);
+  static Result<ConfigLoad> load_tolerant(const std::filesystem::path& path, platform::SecretProtector& protector);
+
   // Writes all 41 settings (the password protected), creating missing folders, through a
   // temporary file and a rename.
   Status save_to_file(const std::filesystem::path& path) const;
   Status save_to_file(const std::filesystem::path& path, platform::SecretProtector& protector) const;
 
   bool operator==(const AppConfig&) const = default;
+};
+
+// What a tolerant read of config.toml took.
+struct ConfigLoad {
+  AppConfig config;
+  // One text per setting whose value was not taken: its key, what it must hold and its line.
+  std::vector<std::string> rejected;
 };
 
 }  // namespace ostrel::core

@@ -1,9 +1,13 @@
 #include "core/daily.h"
 
 #include <limits>
+#include <system_error>
+
+#include <fmt/format.h>
 
 #include <toml++/toml.h>
 
+#include "core/backup_copy.h"
 #include "core/file_io.h"
 #include "core/time_format.h"
 
@@ -12,19 +16,25 @@ namespace {
 
 constexpr uint32_t kMaxCount = std::numeric_limits<uint32_t>::max();
 
-// The counter stored in the file, or nothing when it cannot be read as one.
-std::optional<DailyCounter> parse_counter(const std::string& text) {
+// The counter stored in the file, or why the text is not one.
+Result<DailyCounter> parse_counter(const std::string& text) {
   try {
     const toml::table table = toml::parse(text);
     const toml::value<std::string>* date = table["date"].as_string();
     const toml::value<int64_t>* count = table["count"].as_integer();
-    if (date == nullptr || count == nullptr) return std::nullopt;
+    if (date == nullptr || count == nullptr) return make_error("нет строки date или целого числа count");
     const int64_t n = count->get();
-    if (n < 0 || n > static_cast<int64_t>(kMaxCount)) return std::nullopt;
+    if (n < 0 || n > static_cast<int64_t>(kMaxCount))
+      return make_error(fmt::format("count {} вне допустимого диапазона", n));
     return DailyCounter{date->get(), static_cast<uint32_t>(n)};
-  } catch (const toml::parse_error&) {
-    return std::nullopt;
+  } catch (const toml::parse_error& e) {
+    return make_error(fmt::format("не TOML (строка {})", e.source().begin.line));
   }
+}
+
+bool missing(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
 }
 
 bool plain_basic_string(std::string_view s) {
@@ -39,13 +49,17 @@ bool plain_basic_string(std::string_view s) {
 
 std::string date_text(SystemTime at) { return format_local_time(at, "%Y-%m-%d"); }
 
-DailyCounter DailyCounter::load(const std::filesystem::path& path, std::string_view today) {
+Result<DailyCounter> DailyCounter::read(const std::filesystem::path& path, std::string_view today) {
   DailyCounter fresh{std::string(today), 0};
-  auto bytes = read_file_bytes(path);
-  if (!bytes.ok()) return fresh;
-  auto stored = parse_counter(*bytes);
-  if (!stored || stored->date != today) return fresh;
-  return *stored;
+  if (missing(path)) return fresh;
+  OSTREL_TRY(const std::string bytes, read_file_bytes(path));
+  OSTREL_TRY(DailyCounter stored, parse_counter(bytes));
+  if (stored.date != today) return fresh;
+  return stored;
+}
+
+DailyCounter DailyCounter::load(const std::filesystem::path& path, std::string_view today) {
+  return read(path, today).value_or(DailyCounter{std::string(today), 0});
 }
 
 uint32_t DailyCounter::today_count(const std::filesystem::path& path, std::string_view today) {
@@ -53,7 +67,14 @@ uint32_t DailyCounter::today_count(const std::filesystem::path& path, std::strin
 }
 
 void DailyCounter::add(const std::filesystem::path& path, uint32_t n, std::string_view today) {
-  DailyCounter counter = load(path, today);
+  auto read_back = read(path, today);
+  if (!read_back.ok()) {
+    // A counter that cannot be read is kept aside before today's count starts again; one that
+    // cannot even be copied is not written over.
+    auto bytes = read_file_bytes(path);
+    if (!bytes.ok() || !keep_backup(path, *bytes).ok()) return;
+  }
+  DailyCounter counter = std::move(read_back).value_or(DailyCounter{std::string(today), 0});
   counter.count = n > kMaxCount - counter.count ? kMaxCount : counter.count + n;
   const auto text = counter.to_toml();
   if (!text) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/result.h"
 #include "core/time_format.h"
 
 namespace ostrel::core {
@@ -18,6 +19,10 @@ struct DailyCounter {
   std::string date;  // "%Y-%m-%d"
   uint32_t count = 0;
 
+  // Today's counter from the file; today with 0 when the file is missing or of another day.
+  // A file that cannot be read or is not a counter is an error saying why.
+  static Result<DailyCounter> read(const std::filesystem::path& path, std::string_view today);
+
   // Today's counter from the file, or today with 0 when the file is missing, invalid
   // or of another day.
   static DailyCounter load(const std::filesystem::path& path, std::string_view today);
@@ -25,7 +30,8 @@ struct DailyCounter {
   static uint32_t today_count(const std::filesystem::path& path, std::string_view today);
 
   // Adds n to today's count (saturating at the largest 32-bit value) and writes the file
-  // whole through a temporary file, also when n is 0.
+  // whole through a temporary file, also when n is 0. A file that is there but cannot be read
+  // as a counter is first kept as its ".bak" copy; when even that fails nothing is written.
   static void add(const std::filesystem::path& path, uint32_t n, std::string_view today);
 
   // The file's text: `date = "..."` and `count = N`, one line each. Empty when the date

@@ -60,8 +60,23 @@ Result<std::string> read_file_bytes(const std::filesystem::path& path) {
   return data;
 }
 
+Result<std::filesystem::path> write_target(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(at, ec);
+    // Nothing there, or no link: the write lands here (and reports its own errors).
+    if (ec || !std::filesystem::is_symlink(status)) return at;
+    const std::filesystem::path link = std::filesystem::read_symlink(at, ec);
+    if (ec) return make_error(ec.message());
+    at = link.is_absolute() ? link : at.parent_path() / link;
+  }
+  return make_error(std::make_error_code(std::errc::too_many_symbolic_link_levels).message());
+}
+
 Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path tmp = temp_path_beside(path);
+  OSTREL_TRY(const std::filesystem::path target, write_target(path));
+  const std::filesystem::path tmp = temp_path_beside(target);
 #ifndef _WIN32
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return make_error(errno_text());
@@ -96,7 +111,7 @@ Status write_file_atomic(const std::filesystem::path& path, std::string_view byt
     }
   }
 #endif
-  auto moved = platform::replace_file(tmp, path);
+  auto moved = platform::replace_file(tmp, target);
   if (!moved.ok()) {
     std::error_code ec;
     std::filesystem::remove(tmp, ec);

@@ -22,12 +22,11 @@ void count_send(const std::filesystem::path& counter_file, std::string_view toda
 
 void remember_contacted(const std::filesystem::path& ledger_file, std::string_view link) {
   if (normalize_key(link).empty()) return;
-  // A ledger that is there but cannot be read now is not replaced by one of this key alone.
-  std::error_code ec;
-  if (std::filesystem::exists(ledger_file, ec) && !read_file_bytes(ledger_file).ok()) return;
+  // A ledger that is there but cannot be read is never replaced by one of this key alone.
+  auto ledger = ContactedLedger::read(ledger_file);
+  if (!ledger.ok()) return;
   (void)make_directories(ledger_file.parent_path());
-  ContactedLedger ledger = ContactedLedger::load(ledger_file);
-  (void)ledger.insert_and_save(link);
+  (void)ledger->insert_and_save(link);
 }
 
 }  // namespace ostrel::core

@@ -25,7 +25,7 @@ std::string date_text(const LocalTime& at);
 void count_send(const std::filesystem::path& counter_file, std::string_view today);
 
 // Adds the normal form of the link to the ledger file (its folder created when missing); an
-// empty link or one already there changes nothing.
+// empty link, one already there or a ledger file that cannot be read changes nothing.
 void remember_contacted(const std::filesystem::path& ledger_file, std::string_view link);
 
 }  // namespace ostrel::core

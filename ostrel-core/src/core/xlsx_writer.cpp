@@ -52,8 +52,8 @@ XlsxTableWriter::~XlsxTableWriter() = default;
 
 Result<XlsxTableWriter> XlsxTableWriter::create(const std::filesystem::path& path) {
   auto state = std::make_unique<State>();
-  state->path = path;
-  state->temp = temp_path_beside(path);
+  OSTREL_TRY(state->path, write_target(path));
+  state->temp = temp_path_beside(state->path);
   state->workbook = workbook_new(path_to_utf8(state->temp).c_str());
   if (!state->workbook) return make_error(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
   state->sheet = workbook_add_worksheet(state->workbook, nullptr);

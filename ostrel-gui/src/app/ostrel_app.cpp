@@ -7,6 +7,8 @@
 
 #include "app/presentation_switches.h"
 #include "app/run_workers.h"
+#include "app/settings_at_start.h"
+#include "app/tally_files.h"
 #include "app_files/avito_ledger_reset.h"
 #include "app_files/email_templates.h"
 #include "core/avito.h"
@@ -26,24 +28,6 @@ template class ostrel::core::Receiver<ostrel::gui::app::UpdateCheckResult>;
 
 namespace ostrel::gui::app {
 namespace {
-
-// Whether something stands at the path (its metadata can be read).
-bool exists_at(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  return !ec && status.type() != std::filesystem::file_type::not_found;
-}
-
-core::AppConfig load_or_create_config(const std::filesystem::path& path) {
-  if (exists_at(path)) {
-    // An unreadable or broken file is left as it is until the user saves the settings.
-    auto loaded = core::AppConfig::load_from_file(path);
-    return loaded.ok() ? std::move(loaded).value() : core::AppConfig::defaults();
-  }
-  core::AppConfig config = core::AppConfig::defaults();
-  (void)config.save_to_file(path);
-  return config;
-}
 
 // Removes what killed writers left beside their files in the folders this program writes
 // (never the browser profile); young ones may still be written by another instance.
@@ -69,7 +53,9 @@ std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
   remove_stale_temporaries(app->data_dir);
 
   app->config_path = app->data_dir / "config.toml";
-  app->config = load_or_create_config(app->config_path);
+  SettingsAtStart settings = load_settings_at_start(app->config_path);
+  app->config = std::move(settings.config);
+  app->config_copy_pending_ = settings.copy_pending;
 
   auto [ui_tx, ui_rx] = core::make_channel<UiMsg>();
   app->ui_tx = std::move(ui_tx);
@@ -87,6 +73,14 @@ std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
   app->avito_limit = app->config.avito_msg_limit != 0 ? app->config.avito_msg_limit : 50;
   app->avito_limit_enabled = app->config.avito_msg_limit != 0;
   app->avito_dedup = app->config.avito_dedup;
+
+  // What cannot be read is said at once: in the journal and as the last error.
+  std::vector<std::string> notices = damaged_tally_notices(app->data_dir, app->now());
+  if (settings.notice) notices.insert(notices.begin(), *settings.notice);
+  for (const std::string& notice : notices) {
+    app->append_log(notice);
+    app->last_error = app->last_error ? *app->last_error + "\n" + notice : notice;
+  }
 
   apply_presentation_switches(*app, *s.environment);
   return app;
@@ -109,6 +103,17 @@ void OstrelApp::mark_in_progress(std::vector<RecipientStatus>& statuses, size_t 
 }
 
 void OstrelApp::save_config() {
+  // A file the start could not take whole is written over only once its copy is kept.
+  if (config_copy_pending_) {
+    if (const core::Status kept = keep_settings_copy(config_path); !kept.ok()) {
+      last_error =
+          "config.toml: настройки не сохранены — файл не прочитан при запуске, а его копию сохранить не "
+          "удалось: " +
+          kept.error().display();
+      return;
+    }
+    config_copy_pending_ = false;
+  }
   if (const core::Status st = config.save_to_file(config_path); !st.ok())
     last_error = "config.toml: " + st.error().display();
 }

@@ -5,6 +5,7 @@
 #include "app/run_output_paths.h"
 #include "app/run_start.h"
 #include "app/run_workers.h"
+#include "app/tally_files.h"
 #include "app_files/avito_ledger_reset.h"
 #include "core/avito.h"
 #include "core/daily.h"
@@ -23,13 +24,26 @@ void OstrelApp::request_start_avito(const UiContext& ui) {
     last_error = "Введите текст сообщения.";
     return;
   }
+  // Refused before the warning is shown, so the warning is never confirmed in vain.
+  if (const auto ledger = avito_ledger_for_run(data_dir); !ledger.ok()) return refuse_run_start(ledger.error());
+  if (const auto counted = counted_today(data_dir, RunKind::Avito, now(), config.avito_daily_limit); !counted.ok())
+    return refuse_run_start(counted.error());
   if (config.avito_warning_dismissed) return start_avito(ui);
   show_avito_warning = true;
 }
 
+void OstrelApp::refuse_run_start(const core::Error& why) {
+  last_error = why.display();
+  append_log(why.display());
+}
+
 void OstrelApp::start_avito(const UiContext& ui) {
   last_error.reset();
-  const core::ContactedLedger ledger = core::ContactedLedger::load(app_files::avito_ledger_path(data_dir));
+  auto read_ledger = avito_ledger_for_run(data_dir);
+  if (!read_ledger.ok()) return refuse_run_start(read_ledger.error());
+  auto sent_today = counted_today(data_dir, RunKind::Avito, now(), config.avito_daily_limit);
+  if (!sent_today.ok()) return refuse_run_start(sent_today.error());
+  const core::ContactedLedger ledger = std::move(read_ledger).value();
   avito_contacted_count = ledger.keys.size();
 
   automation::AvitoParams params;
@@ -43,7 +57,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
   params.pause_max_secs = config.avito_pause_max;
   params.msg_limit = avito_limit_enabled ? avito_limit : 0;
   params.daily_limit = config.avito_daily_limit;
-  params.sent_today = today_count(data_dir, RunKind::Avito, now());
+  params.sent_today = *sent_today;
   params.use_firefox = !use_chrome;
   params.random_pause = avito_random_pause;
   params.dedup = avito_dedup;

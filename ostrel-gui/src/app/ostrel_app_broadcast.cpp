@@ -11,6 +11,7 @@
 #include "app/run_output_paths.h"
 #include "app/run_start.h"
 #include "app/run_workers.h"
+#include "app/tally_files.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "core/import.h"
@@ -148,6 +149,9 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
     excluded.insert(loaded->begin(), loaded->end());
   }
 
+  auto sent_today = counted_today(data_dir, RunKind::Broadcast, now(), config.daily_limit);
+  if (!sent_today.ok()) return refuse_run_start(sent_today.error());
+
   std::optional<std::filesystem::path> profile = browser_profile_dir(config, data_dir, use_chrome);
 
   retry_phones.reset();
@@ -177,7 +181,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   params.batch_size = config.batch_size;
   params.window_from = config.window_from;
   params.window_to = config.window_to;
-  params.sent_today = today_count(data_dir, RunKind::Broadcast, now());
+  params.sent_today = *sent_today;
   params.use_firefox = !use_chrome;
   params.vip_full_number_mode = config.vip_full_number_mode;
   params.window_enabled = config.window_enabled;

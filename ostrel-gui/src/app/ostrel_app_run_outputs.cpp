@@ -111,9 +111,19 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   take_run_records(records.size(), sent);
 
   // The loop saved each seller as it wrote; adding the run's keys again only mends a save it lost.
-  core::ContactedLedger ledger = core::ContactedLedger::load(app_files::avito_ledger_path(data_dir));
-  ledger.extend_and_save(std::move(finished.keys));
-  avito_contacted_count = ledger.keys.size();
+  // A ledger that cannot be read now is not replaced by this run's sellers alone: they are named.
+  if (auto ledger = core::ContactedLedger::read(app_files::avito_ledger_path(data_dir)); ledger.ok()) {
+    ledger->extend_and_save(std::move(finished.keys));
+    avito_contacted_count = ledger->keys.size();
+  } else if (!finished.keys.empty()) {
+    std::string keys;
+    for (const std::string& key : finished.keys) keys += (keys.empty() ? "" : ", ") + key;
+    const std::string said =
+        fmt::format("Авито: журнал «уже писали» {} не читается ({}), продавцы этого запуска в него не добавлены: {}",
+                    core::path_display(app_files::avito_ledger_path(data_dir)), ledger.error().display(), keys);
+    append_log(said);
+    last_error = said;
+  }
 
   const core::SystemTime at = now();
   const RunOutputPaths paths = end_of_run_paths(data_dir, RunKind::Avito, end_of_run_stamp(at));

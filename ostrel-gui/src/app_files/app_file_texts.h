@@ -11,6 +11,10 @@ inline constexpr const char* kHelpOpenFailed = "Не удалось открыт
 inline constexpr const char* kRecommendationsOpenFailed = "Не удалось открыть рекомендации: {}";
 inline constexpr const char* kExampleCreateFailed = "Не удалось создать пример шаблона: {}";
 inline constexpr const char* kExampleOpenFailed = "Не удалось открыть пример шаблона: {}";
+inline constexpr const char* kTemplateNameTaken =
+    "Шаблон «{}» не сохранён: он записался бы в тот же файл, что и шаблон «{}». Выберите другое название.";
+inline constexpr const char* kTemplateFileUnreadable =
+    "Шаблон «{}» не сохранён: файл {} уже есть и не читается как шаблон. Выберите другое название.";
 inline constexpr const char* kAvitoLedgerCleared = "Авито: журнал «уже писали» очищен.";
 inline constexpr const char* kAvitoLedgerClearFailed = "Авито: не удалось очистить журнал «уже писали»: {}";
 

@@ -40,12 +40,24 @@ std::string email_template_to_json(const EmailTemplate& t);
 // UTF-8 stem, sorted by bytes; empty when the folder cannot be read.
 std::vector<std::string> list_email_templates(const std::filesystem::path& data_dir);
 
+// The starter of exactly this name.
+std::optional<EmailTemplate> starter_email_template(std::string_view name);
+
+// EmailTemplates/<file name of the name>.json.
+std::filesystem::path email_template_file(const std::filesystem::path& data_dir, std::string_view name);
+
+// The saved file of the name (a listed name, or the name as typed); nothing on any failure.
+std::optional<EmailTemplate> load_saved_email_template(const std::filesystem::path& data_dir, std::string_view name);
+
 // A starter with exactly this name, otherwise the saved file of the name; nothing on any
 // failure.
 std::optional<EmailTemplate> load_email_template(const std::filesystem::path& data_dir, std::string_view name);
 
 // Saves under the trimmed name (creating EmailTemplates), through a temporary file and a
-// rename. A blank name does nothing and answers false.
+// rename. A blank name does nothing and answers false. A name whose file already holds another
+// template (names that differ only in characters a file name cannot hold, or only in case where
+// the file system ignores it), or a file that cannot be read as a template, is refused with
+// kTemplateNameTaken or kTemplateFileUnreadable; a template of the same name is replaced.
 core::Result<bool> save_email_template(const std::filesystem::path& data_dir, std::string_view name,
                                        std::string_view subject, std::string_view html);
 

@@ -6,6 +6,7 @@
 
 #include "app_files/json_fields.h"
 #include "core/ascii.h"
+#include "core/backup_copy.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/json_strict.h"
@@ -114,10 +115,8 @@ core::Status push_history_entry(const std::filesystem::path& path, HistoryEntry 
       entries = std::move(parsed).value();
     } else {
       // Keep what could not be read rather than overwrite it with the new list.
-      std::filesystem::path bak = path;
-      bak += ".bak";
-      auto kept = core::write_file_atomic(bak, *bytes);
-      if (!kept) return std::move(kept).error().context(core::path_display(bak));
+      auto kept = core::keep_backup(path, *bytes);
+      if (!kept) return std::move(kept).error().context(core::path_display(core::backup_path(path)));
     }
   }
   entries.insert(entries.begin(), std::move(entry));

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/platform/replace_file.h"
 #include "core/random_source.h"
@@ -65,7 +66,8 @@ class StagedFile {
   static Result<std::unique_ptr<StagedFile>> create(const std::filesystem::path& target) {
     std::error_code ec;
     std::filesystem::create_directories(target.parent_path(), ec);
-    auto staged = std::unique_ptr<StagedFile>(new StagedFile(target));
+    OSTREL_TRY(const std::filesystem::path written, core::write_target(target));
+    auto staged = std::unique_ptr<StagedFile>(new StagedFile(written));
     errno = 0;
     staged->out_.open(staged->temp_, std::ios::binary | std::ios::trunc);
     if (!staged->out_) return make_error(errno_text());

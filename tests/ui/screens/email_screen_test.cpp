@@ -11,6 +11,7 @@
 
 #include "app/ostrel_app.h"
 #include "core/file_io.h"
+#include "core/fs_path.h"
 #include "support/app/app_fakes.h"
 #include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
@@ -355,6 +356,69 @@ TEST_F(EmailScreen, TemplateMenuLoadsStartersAndSavesByName) {
   EXPECT_TRUE(ui_.text("Мои шаблоны"));
   ASSERT_TRUE(ui_.click("Мой шаблон"));
   EXPECT_EQ(app_->email_subject, saved_subject);
+}
+
+// The menu's save step as a person does it: open, type the name over what is there, save.
+void save_as(test::UiDriver& ui, std::string_view name, bool menu_open = false) {
+  if (!menu_open) ASSERT_TRUE(ui.click("Шаблоны ▾"));
+  ASSERT_TRUE(ui.click("##email_tpl_name"));
+  ui.key(ImGuiKey_A, ImGuiMod_Ctrl);
+  ui.type(name);
+  ASSERT_TRUE(ui.click("Сохранить шаблон"));
+}
+
+TEST_F(EmailScreen, ATemplateSavedUnderAStartersNameLoadsFromMyTemplates) {
+  show();
+  app_->email_subject = "Моя акция";
+  app_->email_html = "<p>моё</p>";
+  save_as(ui_, "Промо-акция");
+  ui_.frames(1);
+  app_->email_subject = "другое";
+  ASSERT_TRUE(ui_.click("Шаблоны ▾"));
+  EXPECT_TRUE(ui_.text("Мои шаблоны"));
+  ASSERT_TRUE(ui_.click("Промо-акция###saved"));
+  EXPECT_EQ(app_->email_subject, "Моя акция");
+  EXPECT_EQ(app_->email_html, "<p>моё</p>");
+  ui_.frames(1);
+  // The starter's own button still gives the starter.
+  ASSERT_TRUE(ui_.click("Шаблоны ▾"));
+  ASSERT_TRUE(ui_.click("Промо-акция"));
+  EXPECT_EQ(app_->email_subject, "🎉 Специальное предложение для вас");
+}
+
+TEST_F(EmailScreen, ANameWhoseFileHoldsAnotherTemplateIsRefusedAndTheTextStays) {
+  show();
+  app_->email_subject = "Майская тема";
+  app_->email_html = "<p>май</p>";
+  save_as(ui_, "Акция: май");
+  ui_.frames(1);
+  ASSERT_EQ(app_->email_template_names, std::vector<std::string>{"Акция_ май"});
+  const auto file = dir_.path() / "EmailTemplates" / core::path_from_utf8("Акция_ май.json");
+  const std::string first = test::read_all(file);
+
+  app_->email_subject = "Вопрос про май";
+  app_->email_html = "<p>вопрос</p>";
+  save_as(ui_, "Акция? май");
+  ui_.frames(1);
+  EXPECT_EQ(test::read_all(file), first);
+  EXPECT_EQ(app_->email_template_names, std::vector<std::string>{"Акция_ май"});
+  // The name and the letter stay for another try, the menu stays open, the banner says why.
+  EXPECT_EQ(app_->email_template_name_input, "Акция? май");
+  EXPECT_TRUE(ui_.has("Сохранить шаблон"));
+  EXPECT_EQ(app_->email_subject, "Вопрос про май");
+  EXPECT_EQ(app_->email_html, "<p>вопрос</p>");
+  const auto said = ui_.text("не сохранён");
+  ASSERT_TRUE(said) << ui_.all_text();
+  EXPECT_EQ(app_->last_error,
+            "Шаблон «Акция? май» не сохранён: он записался бы в тот же файл, что и шаблон «Акция: май». "
+            "Выберите другое название.");
+
+  // Saving the same name again replaces its own template.
+  app_->email_subject = "Майская тема 2";
+  save_as(ui_, "Акция: май", true);
+  ui_.frames(1);
+  EXPECT_FALSE(ui_.has("Сохранить шаблон"));
+  EXPECT_NE(test::read_all(file).find("Майская тема 2"), std::string::npos);
 }
 
 // Saved names holding "##" or "###" are shown whole, and each button loads its own template.
