@@ -78,7 +78,7 @@ TEST_F(Journal, RunLinesSetTheFirstEqualRecipientAndTheFigures) {
   struct Step {
     const char* line;
     std::vector<R> statuses;
-    uint64_t current, total, sent, failed;
+    uint64_t current, total, sent, failed, skipped = 0;
   };
   const Step steps[] = {
       {"[1/4] 9123456789", {R::InProgress, R::Pending, R::Pending, R::Pending}, 1, 4, 0, 0},
@@ -91,9 +91,10 @@ TEST_F(Journal, RunLinesSetTheFirstEqualRecipientAndTheFigures) {
       {"Отправлено: 9123456789 ", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 1},
       // The second message of a wait-for-reply dialogue is not another recipient.
       {"Отправлено сообщение после ответа: 9123456789", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 1},
-      {"Пропуск 79990001122 (в списке исключений)", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 2},
-      {"[x/4] 9123456789", {R::InProgress, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 2},
-      {"[2/] @durov", {R::InProgress, R::Sent, R::Pending, R::InProgress}, 3, 10, 4, 2},
+      // A recipient the exclusion file leaves out is skipped, not failed.
+      {"Пропуск 79990001122 (в списке исключений)", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 1, 1},
+      {"[x/4] 9123456789", {R::InProgress, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 1, 1},
+      {"[2/] @durov", {R::InProgress, R::Sent, R::Pending, R::InProgress}, 3, 10, 4, 1, 1},
   };
   size_t lines = 0;
   for (const Step& s : steps) {
@@ -105,6 +106,7 @@ TEST_F(Journal, RunLinesSetTheFirstEqualRecipientAndTheFigures) {
     EXPECT_EQ(app_->progress_total, s.total) << s.line;
     EXPECT_EQ(app_->progress_sent, s.sent) << s.line;
     EXPECT_EQ(app_->progress_failed, s.failed) << s.line;
+    EXPECT_EQ(app_->progress_skipped, s.skipped) << s.line;
     ASSERT_EQ(app_->journal.size(), lines);
     EXPECT_EQ(app_->journal.back(), s.line);
   }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -177,6 +178,75 @@ TEST_F(RunsEndToEnd, AvitoRunTypedInTheWebsitesScreen) {
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ((std::vector<uint64_t>{history[0].total, history[0].sent, history[0].failed}),
             (std::vector<uint64_t>{4, 4, 0}));
+}
+
+// The messengers bar's figures at the end of a real run: a recipient the exclusion file leaves
+// out is neither delivered nor failed, so the bar's failures and the retry button agree.
+TEST_F(RunsEndToEnd, ABroadcastWithAnExclusionFileCountsOnlyItsFailures) {
+  PageServer whatsapp(test_site_dir("whatsapp"));
+  whatsapp.set_config({{"login_delay_ms", 300}});
+  start_app(whatsapp);
+  const fs::path excluded = dir_ / "отказники.txt";
+  {
+    std::ofstream out(excluded);
+    out << "89000000031\n";
+  }
+  app_->exclusions_enabled = true;
+  app_->exclusions_path = core::path_to_utf8(excluded);
+
+  // Known to the site, left out by the file, unknown to the site.
+  for (const char* typed : {"9000000001", "9000000031", "9000000004"}) {
+    ASSERT_TRUE(ui_.click("##phone_input"));
+    ui_.type(typed);
+    ui_.press_enter();
+    ui_.frames(1);
+  }
+  ASSERT_TRUE(ui_.click("##message_text"));
+  ui_.type("Добрый день!");
+  ui_.frames(1);
+  run_to_the_end("Я ознакомился и готов нести ответственность");
+
+  EXPECT_TRUE(journal_has(*app_, "Пропуск +7(900)000-00-31 (в списке исключений)"));
+  EXPECT_EQ(app_->failed_phones, Lines{"+7(900)000-00-04"});
+  EXPECT_TRUE(ui_.text("Готово · 1 доставлено · 1 с ошибкой")) << ui_.all_text();
+  EXPECT_TRUE(ui_.has(gui::ui::statusbar::messenger_retry_text(1)) || ui_.has(gui::ui::statusbar::email_retry_text(1)));
+}
+
+// An Avito run over sellers the ledger knows from the run before: they are skipped, and the
+// messengers bar, which shows the Avito run's figures, counts no error for them.
+TEST_F(RunsEndToEnd, AnAvitoRunWithSkippedSellersCountsNoErrors) {
+  PageServer avito(test_site_dir("avito"));
+  start_app(avito);
+  ASSERT_TRUE(ui_.click("Веб сайты"));
+  ui_.frames(1);
+  ASSERT_TRUE(ui_.click("##avito_message"));
+  ui_.type("Здравствуйте! Ещё продаёте?");
+  ui_.frames(1);
+  // One page first, then the same page and a new one: the first page's two sellers are skipped.
+  replace_text(ui_, "##avito_url", avito.url("/catalog?login_delay_ms=300&pages=1&per_page=2"));
+  run_to_the_end("Понимаю, продолжить");
+  ASSERT_EQ(app_->avito_contacted_count, 2u);
+  replace_text(ui_, "##avito_url", avito.url("/catalog?login_delay_ms=300&pages=2&per_page=2"));
+  ASSERT_TRUE(ui_.click("Старт рассылки"));
+  ui_.frames(1);
+  if (app_->show_avito_warning) ASSERT_TRUE(ui_.click("Понимаю, продолжить"));
+  ui_.frames(1);
+  ASSERT_TRUE(app_->running) << app_->last_error.value_or("");
+  ASSERT_TRUE(frames_until(ui_, *fakes_.repaints, [&] { return !app_->running; })) << "the second run did not end";
+  ui_.frames(1);
+  EXPECT_FALSE(app_->last_error) << *app_->last_error;
+
+  ASSERT_TRUE(app_->last_report_path);
+  const std::vector<Lines> rows = report_rows(*app_->last_report_path);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const Lines& r) { return r.back() == "Пропущен — уже писали"; }),
+            2);
+  EXPECT_EQ(app_->avito_contacted_count, 4u);
+
+  ASSERT_TRUE(ui_.click("Мессенджеры"));
+  ui_.frames(2);
+  EXPECT_TRUE(ui_.text("Готово · 2 доставлено")) << ui_.all_text();
+  EXPECT_FALSE(ui_.text("с ошибкой")) << "a skipped seller is not an error";
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
 #include "core/time_format.h"
 
 namespace ostrel::core {
+
+// The comment of a listing whose seller the ledger already knows: skipped, not failed.
+inline constexpr std::string_view kAlreadyWrittenComment = "Пропущен — уже писали";
 
 // The outcome of one Avito listing.
 struct AvitoRecord {

@@ -43,10 +43,10 @@ std::optional<JournalRecipient> journal_recipient(std::string_view line) {
   return JournalRecipient{std::move(recipient), candidate->second};
 }
 
-std::optional<bool> journal_outcome(std::string_view line) {
-  if (line.starts_with("Отправлено: ") || line.starts_with("Проверка OK")) return true;
-  if (line.starts_with("Отказ ")) return false;
-  if (line.starts_with("Пропуск ") && line.ends_with("(в списке исключений)")) return false;
+std::optional<JournalOutcome> journal_outcome(std::string_view line) {
+  if (line.starts_with("Отправлено: ") || line.starts_with("Проверка OK")) return JournalOutcome::Sent;
+  if (line.starts_with("Отказ ")) return JournalOutcome::Failed;
+  if (line.starts_with("Пропуск ") && line.ends_with("(в списке исключений)")) return JournalOutcome::Skipped;
   return std::nullopt;
 }
 

@@ -30,9 +30,11 @@ struct JournalProgress {
   bool operator==(const JournalProgress&) const = default;
 };
 
+enum class JournalOutcome { Sent, Failed, Skipped };
+
 // What a messenger run's outcome line says of its recipient: sent ("Отправлено: …",
-// "Проверка OK…") or not ("Отказ …", a skip for the exclusion list). Other lines say nothing.
-std::optional<bool> journal_outcome(std::string_view line);
+// "Проверка OK…"), failed ("Отказ …") or skipped for the exclusion list. Other lines say nothing.
+std::optional<JournalOutcome> journal_outcome(std::string_view line);
 
 // A line beginning with "[n/m]": n and m as unsigned decimal numbers.
 std::optional<JournalProgress> journal_progress(std::string_view line);

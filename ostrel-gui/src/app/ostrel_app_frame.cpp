@@ -153,7 +153,19 @@ void OstrelApp::take_run_line(std::string_view line) {
     progress_current = progress->current;
     progress_total = progress->total;
   }
-  if (const auto sent = journal_outcome(line)) ++(*sent ? progress_sent : progress_failed);
+  if (const auto outcome = journal_outcome(line)) {
+    switch (*outcome) {
+      case JournalOutcome::Sent:
+        ++progress_sent;
+        break;
+      case JournalOutcome::Failed:
+        ++progress_failed;
+        break;
+      case JournalOutcome::Skipped:
+        ++progress_skipped;
+        break;
+    }
+  }
 }
 
 void OstrelApp::append_log(std::string line) {

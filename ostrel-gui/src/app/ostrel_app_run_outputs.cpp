@@ -54,9 +54,10 @@ void OstrelApp::open_report(const std::filesystem::path& report_path) {
   (void)services_.shell->open(core::path_to_utf8(report_path));
 }
 
-void OstrelApp::take_run_records(uint64_t count, uint64_t sent) {
+void OstrelApp::take_run_records(uint64_t count, uint64_t sent, uint64_t skipped) {
   progress_sent = sent;
-  progress_failed = count - sent;
+  progress_skipped = skipped;
+  progress_failed = count - sent - skipped;
   progress_current = std::max(progress_current, count);
 }
 
@@ -87,12 +88,11 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
   const auto end = end_delivery_run(running, phone_status, finished.error, records, RunKind::Broadcast);
   if (!end) return;
-  take_run_records(records.size(), end->sent);
-
-  // Recipients skipped by the exclusion file are not retried.
+  // Recipients skipped by the exclusion file have not failed and are not retried.
   failed_phones.clear();
   for (const core::DeliveryRecord& r : records)
     if (!r.sent && r.comment.find(kExcludedWord) == std::string::npos) failed_phones.push_back(r.phone);
+  take_run_records(records.size(), end->sent, end->not_sent - failed_phones.size());
 
   push_history(end->paths.report, records.size(), end->sent, end->not_sent);
   append_log(
@@ -108,7 +108,12 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   const std::vector<core::AvitoRecord>& records = finished.records;
   const uint64_t sent = sent_count(records);
   const uint64_t not_sent = records.size() - sent;
-  take_run_records(records.size(), sent);
+  // A seller the ledger already knew was skipped, not failed.
+  const auto skipped =
+      static_cast<uint64_t>(std::count_if(records.begin(), records.end(), [](const core::AvitoRecord& r) {
+        return !r.sent && r.comment == core::kAlreadyWrittenComment;
+      }));
+  take_run_records(records.size(), sent, skipped);
 
   // The loop saved each seller as it wrote; adding the run's keys again only mends a save it lost.
   // A ledger that cannot be read now is not replaced by this run's sellers alone: they are named.

@@ -13,8 +13,8 @@ RunJob<Msg> run_job(OstrelApp& app, const RunState& state, core::Sender<Msg> tx,
 }  // namespace
 
 RunState browser_run_state(OstrelApp& app) {
-  return {app.running,        app.stop_flag,      app.pause_flag,      app.progress_current,
-          app.progress_total, &app.progress_sent, &app.progress_failed};
+  return {app.running,        app.stop_flag,      app.pause_flag,       app.progress_current,
+          app.progress_total, &app.progress_sent, &app.progress_failed, &app.progress_skipped};
 }
 
 RunState email_run_state(OstrelApp& app) {
@@ -31,6 +31,7 @@ void begin_run(OstrelApp& app, const RunState& state, uint64_t total) {
   state.total = total;
   if (state.sent) *state.sent = 0;
   if (state.failed) *state.failed = 0;
+  if (state.skipped) *state.skipped = 0;
 }
 
 BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui) {

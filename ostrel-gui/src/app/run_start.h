@@ -17,9 +17,11 @@ struct RunState {
   SharedFlag& pause;
   uint64_t& done;
   uint64_t& total;
-  // What the run reports as sent and failed; the e-mail bar counts from its statuses instead.
+  // What the run reports as sent, failed and skipped; the e-mail bar counts from its statuses
+  // instead.
   uint64_t* sent = nullptr;
   uint64_t* failed = nullptr;
+  uint64_t* skipped = nullptr;
 };
 
 RunState browser_run_state(OstrelApp& app);

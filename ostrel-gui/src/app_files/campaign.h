@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/run_params.h"
+#include "core/messenger_kind.h"
 #include "core/result.h"
 
 namespace ostrel::gui::app_files {

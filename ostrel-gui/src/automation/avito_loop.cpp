@@ -6,6 +6,7 @@
 #include "automation/avito_steps.h"
 #include "automation/run_loops.h"
 #include "core/avito.h"
+#include "core/avito_report.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/pacer.h"
@@ -127,7 +128,7 @@ class AvitoRun {
 
     const CardLinks links = read_links(session_, card, selectors_);
     if (params_.dedup && !links.key.empty() && already_written(links.key)) {
-      add_record(links, "Пропущен — уже писали", false);
+      add_record(links, std::string(core::kAlreadyWrittenComment), false);
       return true;
     }
 

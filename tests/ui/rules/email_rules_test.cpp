@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/email_sample.h"
+#include "app/import_texts.h"
 #include "ui/rules/drag_range.h"
 #include "ui/rules/email_attachments.h"
 #include "ui/rules/email_preview.h"
@@ -47,6 +49,8 @@ core::EmailRecipient anna() {
 }
 
 TEST(EmailPreview, SampleIsTheFirstRecipientOrTheExampleAddress) {
+  using app::kSampleEmail;
+  using app::sample_recipient;
   EXPECT_EQ(sample_recipient({}), core::EmailRecipient::plain(std::string(kSampleEmail)));
   EXPECT_EQ(sample_recipient({anna(), core::EmailRecipient::plain("b@mail.test")}), anna());
 }
@@ -72,7 +76,7 @@ TEST(EmailPreview, FillsPlaceholdersAndReducesTheHtml) {
       {{anna()}, "{Привет|Здравствуйте}", "", false, "{Привет|Здравствуйте}", ""},
   };
   for (const Case& c : cases) {
-    const PreviewTexts t = preview_texts(c.subject, c.html, sample_recipient(c.list));
+    const PreviewTexts t = preview_texts(c.subject, c.html, app::sample_recipient(c.list));
     EXPECT_EQ(t.empty, c.empty) << c.subject;
     if (c.empty) continue;
     EXPECT_EQ(t.subject, c.shown_subject);
@@ -95,6 +99,7 @@ TEST(EmailAttachments, KeepsEachExactPathOnce) {
 }
 
 TEST(EmailTexts, ImportLine) {
+  using app::email_import_line;
   EXPECT_EQ(email_import_line(1, 2), "Импорт email: 1 адрес. (пропущено 2)");
   EXPECT_EQ(email_import_line(5, 0), "Импорт email: 5 адрес.");
 }

@@ -68,7 +68,13 @@ TEST(MaskedInput, WhatStaysAsTyped) {
       {"8900", true, std::nullopt},
       {"+7(900", false, std::nullopt},  // already masked
       {"", false, std::nullopt},
-      {"8", false, ""},
+      // A lone 7 or 8 shows the prefix, so the next digit starts the code; the prefix alone
+      // (deleted back to) empties the field.
+      {"8", false, "+7("},
+      {"7", false, "+7("},
+      {"+7(", false, ""},
+      {"+7", false, ""},
+      {"87", false, "+7(7"},
       {"Иван", false, ""},
       {"   ", false, ""},
       {"+380 50 123 45 67", false, "+7(380)501-23-45"},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "app/ostrel_app.h"
 #include "core/fs_path.h"
 #include "support/app/app_fakes.h"
@@ -73,7 +74,7 @@ class MessengersScreen : public ::testing::Test {
 TEST_F(MessengersScreen, TheMaskGrowsKeyByKey) {
   ASSERT_TRUE(ui.click(kInput));
   ui.type("8");
-  EXPECT_EQ(app->phone_input, "") << "a leading 8 is absorbed";
+  EXPECT_EQ(app->phone_input, "+7(") << "a leading 8 shows the prefix";
   const Lines expected = {"+7(9",       "+7(90",        "+7(900",        "+7(900)1",        "+7(900)12",
                           "+7(900)123", "+7(900)123-4", "+7(900)123-45", "+7(900)123-45-6", "+7(900)123-45-67"};
   const std::string digits = "9001234567";
@@ -85,6 +86,44 @@ TEST_F(MessengersScreen, TheMaskGrowsKeyByKey) {
   EXPECT_EQ(app->phone_input, "+7(900)123-45-67") << "ten digits at most";
 }
 
+// A code that begins with 7 or 8, typed digit by digit after the country's 8 or 7, stays the
+// number typed; deleting back to the prefix empties the field.
+TEST_F(MessengersScreen, ACodeBeginningWithSevenOrEightTypedKeyByKey) {
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"8 800 555 35 35", "+7(800)555-35-35"},
+               {"7 701 123 45 67", "+7(701)123-45-67"},
+               {"8 900 123 45 67", "+7(900)123-45-67"},
+               {"8 8", "+7(8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    app->phone_input.clear();
+    show();
+    ASSERT_TRUE(ui.click(kInput));
+    for (const char key : std::string_view(c.typed))
+      if (key != ' ') ui.type(std::string(1, key));
+    EXPECT_EQ(app->phone_input, c.shown);
+    ui.escape();
+  }
+  // Back to the prefix, then one more: the field is empty and stays so.
+  app->phone_input.clear();
+  show();
+  ASSERT_TRUE(ui.click(kInput));
+  ui.type("8");
+  ui.type("9");
+  EXPECT_EQ(app->phone_input, "+7(9");
+  ui.key(ImGuiKey_Backspace);
+  EXPECT_EQ(app->phone_input, "");
+  // The prefix alone is no number to add.
+  ui.type("8");
+  ASSERT_EQ(app->phone_input, "+7(");
+  ASSERT_TRUE(ui.click("Добавить"));
+  show();
+  EXPECT_TRUE(app->phones.empty());
+  EXPECT_TRUE(app->phone_input_error);
+}
+
 TEST_F(MessengersScreen, InputRules) {
   const struct {
     const char* typed;
@@ -92,7 +131,7 @@ TEST_F(MessengersScreen, InputRules) {
     bool paste;
     const char* kept;
   } cases[] = {
-      {"7", false, false, ""},
+      {"7", false, false, "+7("},
       {"8 (900) 123-45-67 89", false, true, "+7(900)123-45-67"},
       {"79001234567123", false, true, "+7(900)123-45-67"},
       {"@ivan_petrov", false, false, "@ivan_petrov"},
@@ -155,6 +194,10 @@ TEST_F(MessengersScreen, ABlankSubmitMarksTheInputUntilTheNextKeystroke) {
   ASSERT_TRUE(message);
   EXPECT_EQ(message->colour, rgb_colour(0xF28A1C));
   EXPECT_TRUE(drawn(rgb_colour(0xF28A1C))) << "the input's orange border";
+  // 6 points under the input's row (34 high, its "Добавить" centred in it).
+  const auto add = ui.item("Добавить");
+  ASSERT_TRUE(add);
+  EXPECT_NEAR(message->min.y - ((add->min.y + add->max.y) / 2 + 17), 6, 0.75f);
   ui.type("9");
   EXPECT_FALSE(app->phone_input_error);
   show();
@@ -301,6 +344,46 @@ TEST_F(MessengersScreen, AFileWithoutNumbersKeepsTheListAndSaysWhy) {
   fakes.dialogs->answers.push_back({dir.path() / core::path_from_utf8("нет.txt")});
   ASSERT_TRUE(ui.click("Импорт TXT"));
   EXPECT_EQ(app->last_error.value_or(""), "Файл «нет.txt» не найден.");
+}
+
+// A good import takes back its own error only: a run's failure or a driver error the user has
+// not read stays on the card, also after a failed import in between was replaced by it.
+TEST_F(MessengersScreen, AGoodImportClearsOnlyAnImportsError) {
+  const fs::path good = dir.write("хорошие.txt", "+7 900 111-22-33\n");
+  const fs::path empty = dir.write("пусто.txt", "");
+  const std::string run_failure = "Не удалось запустить WebDriver: connection refused";
+  const struct {
+    const char* what;
+    bool import_fails_first;
+    bool run_fails_after;
+    std::optional<std::string> left;
+  } cases[] = {
+      {"a run's failure", false, true, run_failure},
+      {"a failed import, then a run's failure", true, true, run_failure},
+      {"a failed import", true, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app->last_error.reset();
+    show();
+    if (c.import_fails_first) {
+      fakes.dialogs->answers.push_back({empty});
+      ASSERT_TRUE(ui.click("Импорт TXT"));
+      ASSERT_TRUE(app->last_error);
+    }
+    if (c.run_fails_after) {
+      ASSERT_TRUE(app->ui_tx.send(gui::app::UiMsg{gui::app::BroadcastFinished::failed(run_failure)}));
+      app->pump(fakes.ui);
+      ASSERT_EQ(app->last_error.value_or(""), run_failure);
+    }
+    show();
+    fakes.dialogs->answers.push_back({good});
+    ASSERT_TRUE(ui.click("Импорт TXT"));
+    EXPECT_EQ(app->phones, Lines{"+7(900)111-22-33"});
+    EXPECT_EQ(app->last_error, c.left);
+    show();
+    EXPECT_EQ(ui.text("WebDriver").has_value(), c.left.has_value()) << "the card";
+  }
 }
 
 // --- The error card ---
@@ -450,6 +533,32 @@ TEST_F(MessengersScreen, ALongPictureNameFitsBeforeTheCount) {
         << name->text;
     EXPECT_LE(name->max.x, cross->min.x);
     EXPECT_LE(cross->max.x + 9, count->min.x) << "the chip (cross and margin) ends before the count";
+  }
+}
+
+// A long workbook name is shortened in its middle like the picture's, keeps its extension and
+// ends inside the editor card (at its character count's right edge).
+TEST_F(MessengersScreen, ALongTemplateNameStaysInTheEditorCard) {
+  const std::string name = "Шаблон рассылки для постоянных клиентов магазина на декабрь 2024 финал.xlsx";
+  app->use_template = true;
+  app->template_path = core::path_to_utf8(dir.path() / core::path_from_utf8(name));
+  for (const ImVec2 window : {ImVec2(1060, 820), ImVec2(900, 640)}) {
+    SCOPED_TRACE(window.x);
+    ui.set_display_size(window);
+    show();
+    const gui::ui::ProbedItem* chooser = nullptr;
+    for (const auto& item : ui.items())
+      if (item.label.ends_with("##template")) chooser = &item;
+    ASSERT_TRUE(chooser);
+    const auto count = ui.text("0 симв.");
+    ASSERT_TRUE(count) << ui.all_text();
+    EXPECT_LE(chooser->max.x, count->max.x + 0.5f) << "inside the editor card";
+    const auto shown = ui.text("Шаблон рассылки");
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->text == name ||
+                (shown->text.find("…") != std::string::npos && shown->text.ends_with("финал.xlsx")))
+        << shown->text;
+    EXPECT_LE(shown->max.x, chooser->max.x);
   }
 }
 

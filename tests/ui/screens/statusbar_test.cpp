@@ -56,9 +56,9 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
   app().progress_current = 9;
   app().failed_phones = {"+79000000007", "+79000000008"};
   draw();
-  // At the default width the track is at its floor: the retry label gives way, the run's text stays whole.
+  // At the default width the summary gives way; the run's text and the retry label stay whole.
   EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой")) << ui().all_text();
-  EXPECT_TRUE(ui().has("Повторить · 2")) << ui().all_text();
+  EXPECT_TRUE(ui().has("Повторить неудачные · 2")) << ui().all_text();
   ui().set_display_size(ImVec2(1700, 820));
   draw();
   EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой"));
@@ -90,78 +90,12 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
   EXPECT_FALSE(ui().text("Готово"));
 }
 
-// The track narrows first: the summary is left out, and the retry button shortened, only
-// where the track at its floor of 120 points would not fit beside them; no text runs under
-// the next item.
-TEST_F(StatusBar, TextsGiveWayOnlyWithTheTrackAtItsFloor) {
-  running_with_ten(false);
-  app().running = false;
-  app().progress_sent = 7;
-  app().progress_failed = 2;
-  app().progress_current = 9;
-  app().failed_phones = {"+79000000007", "+79000000008"};
-  app().message = "Скидка 25% до воскресенья";
-  const auto bar_texts = [&] {
-    std::optional<DrawnText> text, summary_text;
-    for (const DrawnText& t : ui().texts()) {
-      if (t.layer.find("statusbar") == std::string::npos) continue;
-      if (t.text.find("доставлено") != std::string::npos) text = t;
-      if (t.text.find("номеров") != std::string::npos) summary_text = t;
-    }
-    return std::make_pair(text, summary_text);
-  };
-  // Their widths where all is whole.
-  ui().set_display_size(ImVec2(1700, 820));
-  draw();
-  draw();
-  const auto wide = bar_texts();
-  const auto wide_retry = ui().item("Повторить неудачные · 2");
-  ASSERT_TRUE(wide.second && wide_retry);
-  const float summary_w = wide.second->max.x - wide.second->min.x;
-  // The column's least room: the track's floor, or its whole text where that is wider.
-  ASSERT_TRUE(wide.first);
-  EXPECT_EQ(wide.first->text, "Готово · 7 доставлено · 2 с ошибкой");
-  const float need = std::max(120.0f, wide.first->max.x - wide.first->min.x);
-  const float retry_w = wide_retry->max.x - wide_retry->min.x;
-
-  for (const float width : {1060.0f, 1120.0f, 1180.0f, 1240.0f, 1300.0f, 1400.0f}) {
-    SCOPED_TRACE(width);
-    ui().set_display_size(ImVec2(width, 820));
-    draw();
-    draw();
-    std::optional<DrawnRect> track;
-    for (const DrawnRect& r : ui().rects_of(rgb_colour(0xE3E8F0)))
-      if (r.layer.find("statusbar") != std::string::npos && (!track || r.min.y > track->min.y)) track = r;
-    ASSERT_TRUE(track);
-    const float column_x = track->min.x - 0.5f;  // opaque vertices half a point in
-    const auto [text, summary_text] = bar_texts();
-    ASSERT_TRUE(text);
-    const bool retry_whole = ui().has("Повторить неудачные · 2");
-    const auto retry = retry_whole ? ui().item("Повторить неудачные · 2") : ui().item("Повторить · 2");
-    ASSERT_TRUE(retry);
-    // The room a whole retry label would leave the column, and what the summary leaves it.
-    const float room_beside_whole_retry = retry->max.x - retry_w - 14 - column_x;
-    // (Half a point either side of the floor is left alone.)
-    if (std::abs(room_beside_whole_retry - need) > 0.5f) {
-      EXPECT_EQ(retry_whole, room_beside_whole_retry > need) << room_beside_whole_retry;
-    }
-    const float room = retry->min.x - 14 - column_x;
-    if (std::abs(room - summary_w - 14 - need) > 0.5f) {
-      EXPECT_EQ(summary_text.has_value(), room - summary_w - 14 > need) << room;
-    }
-    const float next_left = summary_text ? summary_text->min.x : retry->min.x;
-    EXPECT_LE(text->max.x, next_left - 14 + 0.5f) << text->text;
-    EXPECT_LE(track->max.x, next_left - 14 + 0.5f);
-    EXPECT_GE(track->max.x - track->min.x + 1, 120 - 0.5f);
-    if (summary_text) {
-      EXPECT_LE(summary_text->max.x, retry->min.x - 14 + 0.5f);
-    }
-  }
-}
-
-// After a run with failures the text after the track is never cut: it is whole, a shorter
-// form of it, or ends with an ellipsis, and it ends before the controls.
-TEST_F(StatusBar, TheTextAfterARunFitsBeforeTheControls) {
+// A short row gives way in one order: the track narrows to its floor of 120, the summary leaves
+// the row for the track's tooltip, the indicator's text for the dot's, the run's text takes a
+// shorter whole form, and last the retry label its short one. Nothing runs under the next item,
+// the track never goes under its floor, and at the default width and wider the run's text and
+// the retry label are whole.
+TEST_F(StatusBar, WhatGivesWayInAShortRowAndInWhichOrder) {
   std::vector<std::string> phones;
   for (int i = 0; i < 47; ++i) phones.push_back("+7900000" + std::to_string(1000 + i));
   app().set_phones(phones);
@@ -169,28 +103,85 @@ TEST_F(StatusBar, TheTextAfterARunFitsBeforeTheControls) {
   app().progress_failed = 2;
   app().failed_phones = {phones[0], phones[1]};
   app().progress_total = app().progress_current = 47;
-  app().message = "Привет";
-  const std::vector<std::string> whole = {"Готово · 45 доставлено · 2 с ошибкой", "45 доставлено · 2 с ошибкой",
-                                          "45 доставлено"};
-  for (const ImVec2 window : {ImVec2(1060, 820), ImVec2(900, 640)}) {
+  app().message = "Скидка 25% до воскресенья";
+  const std::string full = "Готово · 45 доставлено · 2 с ошибкой";
+  const std::vector<std::string> whole = {full, "45 доставлено · 2 с ошибкой", "45 доставлено"};
+  const std::string summary = "47 номеров · 25 симв.";
+  for (const ImVec2 window : {ImVec2(900, 640), ImVec2(1060, 820), ImVec2(1120, 820), ImVec2(1180, 820),
+                              ImVec2(1240, 820), ImVec2(1300, 820), ImVec2(1700, 820)}) {
     SCOPED_TRACE(window.x);
     ui().set_display_size(window);
     draw();
     draw();
-    const gui::ui::ProbedItem* retry = nullptr;
-    for (const auto& item : ui().items())
-      if (item.label.starts_with("Повторить")) retry = &item;
-    ASSERT_TRUE(retry);
-    std::optional<DrawnText> text;
-    for (const auto& t : ui().texts())
-      if (t.layer.find("statusbar") != std::string::npos && t.text.find("доставлено") != std::string::npos) text = t;
-    if (!text) text = ui().text("45 дост");
+    std::optional<DrawnRect> track;
+    for (const DrawnRect& r : ui().rects_of(rgb_colour(0xE3E8F0)))
+      if (r.layer.find("statusbar") != std::string::npos && (!track || r.min.y > track->min.y)) track = r;
+    ASSERT_TRUE(track);
+    std::optional<DrawnText> text, summary_text, indicator;
+    for (const DrawnText& t : ui().texts()) {
+      if (t.layer.find("statusbar") == std::string::npos) continue;
+      if (t.text.find("доставлено") != std::string::npos) text = t;
+      if (t.text == summary) summary_text = t;
+      if (t.text == "драйвер · ожидание") indicator = t;
+    }
     ASSERT_TRUE(text) << ui().all_text();
-    EXPECT_TRUE(std::find(whole.begin(), whole.end(), text->text) != whole.end() || text->text.ends_with("…"))
-        << text->text;
-    EXPECT_LE(text->max.x, retry->min.x - 14 + 0.5f) << text->text;
+    const bool retry_whole = ui().has("Повторить неудачные · 2");
+    const auto retry = retry_whole ? ui().item("Повторить неудачные · 2") : ui().item("Повторить · 2");
+    ASSERT_TRUE(retry);
+
+    EXPECT_NE(std::find(whole.begin(), whole.end(), text->text), whole.end()) << "the run's text whole: " << text->text;
+    EXPECT_GE(track->max.x - track->min.x + 1, 120 - 0.5f) << "the track at its floor or wider";
+    // The order: each gives way only after the one before it.
+    if (summary_text) {
+      EXPECT_TRUE(indicator);
+    }
+    if (indicator) {
+      EXPECT_EQ(text->text, full);
+    }
+    if (text->text == full) {
+      EXPECT_TRUE(retry_whole);
+    }
+    if (!indicator) {
+      // Left out of the row, the indicator's text is the dot's tooltip.
+      std::optional<DrawnRect> dot;
+      for (const DrawnRect& r : ui().rects_of(rgb_colour(0x8A94A6)))
+        if (r.layer.find("statusbar") != std::string::npos && r.max.x - r.min.x < 8) dot = r;
+      ASSERT_TRUE(dot);
+      ui().hover_at(ImVec2((dot->min.x + dot->max.x) / 2, (dot->min.y + dot->max.y) / 2));
+      draw();
+      draw();
+      bool tooltip = false;
+      for (const DrawnText& t : ui().texts())
+        if (t.text == "драйвер · ожидание" && t.layer.find("Tooltip") != std::string::npos) tooltip = true;
+      EXPECT_TRUE(tooltip) << ui().all_text();
+      ui().hover_at(ImVec2(1, 1));
+      draw();
+      draw();
+    }
+    if (window.x >= 1060) {
+      EXPECT_EQ(text->text, full);
+      EXPECT_TRUE(retry_whole) << "the whole retry label at the default size";
+    }
+    if (indicator) {
+      EXPECT_LE(indicator->max.x, track->min.x - 14 + 0.5f);
+    }
+    const float next_left = summary_text ? summary_text->min.x : retry->min.x;
+    EXPECT_LE(text->max.x, next_left - 14 + 0.5f) << text->text;
+    EXPECT_LE(track->max.x, next_left - 14 + 0.5f);
+    if (summary_text) {
+      EXPECT_LE(summary_text->max.x, retry->min.x - 14 + 0.5f);
+    } else {
+      // Left out of the row, the summary is the track's tooltip.
+      ui().hover_at(ImVec2((track->min.x + track->max.x) / 2, (track->min.y + track->max.y) / 2));
+      draw();
+      draw();
+      bool tooltip = false;
+      for (const DrawnText& t : ui().texts())
+        if (t.text == summary && t.layer.find("Tooltip") != std::string::npos) tooltip = true;
+      EXPECT_TRUE(tooltip) << ui().all_text();
+      ui().hover_at(ImVec2(1, 1));
+    }
   }
-  EXPECT_TRUE(ui().text("45 дост")) << "the smallest window keeps the beginning";
 }
 
 TEST_F(StatusBar, ANarrowBarDropsTheTimeLeftFirst) {

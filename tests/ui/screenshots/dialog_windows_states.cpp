@@ -121,7 +121,7 @@ OSTREL_SCREENSHOT_PAGE(
     "history_window_report_gone",
     [](OstrelApp& app) {
       ostrel::test::screenshots::fill_history(app);
-      app.last_error = "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.";
+      app.history_report_gone = "/tmp/Рассылка_13_06_2025_09_40.xlsx";
     },
     dialogs)
 OSTREL_SCREENSHOT_PAGE(
@@ -159,6 +159,14 @@ OSTREL_SCREENSHOT_PAGE(
       app.smtp_test_result = Outcome::failure("SMTP: вход отклонён: 535 5.7.8 Error: authentication failed");
     },
     ostrel::test::screenshots::smtp_form_at_end)
+OSTREL_SCREENSHOT_PAGE(
+    "smtp_settings_window_two_line_failure",
+    [](OstrelApp& app) {
+      ostrel::test::screenshots::fill_smtp(app);
+      app.smtp_test_result =
+          Outcome::failure("SMTP: вход отклонён\n535 5.7.8 Error: authentication failed: Invalid user or password");
+    },
+    dialogs)
 OSTREL_SCREENSHOT_PAGE(
     "smtp_settings_window_sent",
     [](OstrelApp& app) {

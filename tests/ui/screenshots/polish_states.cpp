@@ -47,6 +47,24 @@ void after_run_with_failures(gui::app::OstrelApp& app) {
   app.progress_sent = app.phones.size() - app.progress_failed;
 }
 
+// A template run whose workbook has a long name.
+void long_template_name(gui::app::OstrelApp& app) {
+  filled(app);
+  app.use_template = true;
+  app.template_path = "/home/user/Шаблоны/Шаблон рассылки для постоянных клиентов магазина на декабрь 2024 финал.xlsx";
+}
+
+// A run of 47 recipients: 41 sent, 4 failed and 2 left out by the exclusion file.
+void after_run_with_skips(gui::app::OstrelApp& app) {
+  after_run_with_failures(app);
+  app.failed_phones.push_back(app.phones[2]);
+  app.failed_phones.push_back(app.phones[3]);
+  app.progress_failed = 4;
+  app.progress_skipped = 2;
+  app.progress_sent = app.phones.size() - 6;
+  app.message = "Здравствуйте! Скидка 25% до воскресенья";
+}
+
 // Six addresses in two rows of chips, a letter, and a finished campaign with one failure.
 void email_after_run(gui::app::OstrelApp& app) {
   filled(app);
@@ -77,6 +95,8 @@ const bool kStates[] = {
     add_both("polish_long_message", long_message),
     add_both("polish_email_long_body", email_long_body),
     add_both("polish_after_run", after_run_with_failures),
+    add_both("polish_after_run_skips", after_run_with_skips),
+    add_both("polish_long_template_name", long_template_name),
     add_both(
         "polish_running", [](gui::app::OstrelApp& app) { with_switches(app, {"QX_DEMO"}); }, false),
     add_both("polish_email_after_run", email_after_run, false),

@@ -146,6 +146,31 @@ TEST(SmtpSettingsWindow, ATestResultComesIntoViewAndTheFieldTakesItsRow) {
   }
 }
 
+// Opened with a failure of two lines already there (from a test sent before the window was
+// closed), and opened again later: the whole red panel is in view each time.
+TEST(SmtpSettingsWindow, OpenedWithATwoLineFailureShowsThePanelWhole) {
+  test::WindowsUi ui;
+  app::OstrelApp& app = ui.app();
+  app.smtp_test_result = app::Outcome::failure("Сервер отклонил вход\n535 5.7.8 неверный логин или пароль");
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    app.show_smtp_settings = true;
+    ui.frames(3);
+    EXPECT_TRUE(ui.text_drawn("Ошибка: Сервер отклонил вход"));
+    EXPECT_TRUE(ui.text_drawn("535 5.7.8 неверный логин или пароль")) << "the second line in view";
+    ImGui::SetCurrentContext(ui.driver().context());
+    const ImGuiWindow* form = nullptr;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (std::string_view(w->Name).find("smtp_form") != std::string_view::npos && w->WasActive) form = w;
+    ASSERT_TRUE(form);
+    const auto panels = ui.driver().rects_of(palette::kErrorBackground);
+    ASSERT_FALSE(panels.empty());
+    EXPECT_LE(panels.back().max.y, form->InnerClipRect.Max.y + 0.5f) << "the panel's bottom in view";
+    app.show_smtp_settings = false;
+    ui.frames(2);
+  }
+}
+
 // The test button against a local aiosmtpd, with the product's engines.
 TEST(SmtpSettingsWindow, TheTestButtonSendsThroughTheAccount) {
   test::SmtpServer server("plain");

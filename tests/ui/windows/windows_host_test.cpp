@@ -280,13 +280,51 @@ TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
       EXPECT_FALSE(app.last_error);
     } else {
       EXPECT_TRUE(ui.fakes().shell->opened.empty()) << ui.fakes().shell->opened.front();
-      EXPECT_EQ(app.last_error.value_or(""),
-                "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.");
+      EXPECT_FALSE(app.last_error) << "the entry's own line, not the main window's error card";
       ui.frames(2);
-      EXPECT_TRUE(ui.text_drawn(app_files::kHistoryReportGone))
-          << "told in the window, above the main one's error card";
+      EXPECT_TRUE(ui.any_text_contains("Отчёт этой рассылки больше не найден"));
     }
   }
+}
+
+// The line that a report is gone stands under the entry whose report it is, and goes when a
+// report then opens.
+TEST(HistoryWindow, AGoneReportIsToldUnderItsEntryUntilAReportOpens) {
+  test::WindowsUi ui;
+  app::OstrelApp& app = ui.app();
+  const auto reports = app.data_dir / "Reports";
+  std::filesystem::create_directories(reports);
+  const auto report = reports / test::utf8_path("Рассылка_16_06_2025_09_15.xlsx");
+  test::write_file(report, "PK");
+  const std::string gone = core::path_to_utf8(reports / "Рассылка_01_01_2025_00_00.xlsx");
+  test::write_file(app_files::history_path(app.data_dir),
+                   app_files::history_to_json({{"17.06.2025 10:00", "Max", 5, 4, 1, gone},
+                                               {"16.06.2025 09:15", "WhatsApp", 3, 3, 0, core::path_to_utf8(report)}}));
+  app.show_history = true;
+  ui.frames(3);
+  std::vector<gui::ui::ProbedItem> buttons;
+  const auto report_buttons = [&] {
+    buttons.clear();
+    for (const auto& item : ui.driver().items())
+      if (item.visible == "Отчёт" && item.window.find("history") != std::string::npos) buttons.push_back(item);
+    std::sort(buttons.begin(), buttons.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+    return buttons.size();
+  };
+  ASSERT_EQ(report_buttons(), 2u);
+  ui.driver().click(buttons[0].id);
+  ui.frames(2);
+  EXPECT_FALSE(app.last_error);
+  const auto line = ui.driver().text("Отчёт этой рассылки больше не найден");
+  ASSERT_TRUE(line);
+  ASSERT_EQ(report_buttons(), 2u);
+  EXPECT_GT(line->min.y, buttons[0].max.y) << "under the first entry's row";
+  EXPECT_LT(line->max.y, buttons[1].min.y) << "above the second entry";
+
+  ui.driver().click(buttons[1].id);
+  ui.frames(2);
+  ASSERT_EQ(ui.fakes().shell->opened.size(), 1u);
+  EXPECT_FALSE(ui.any_text_contains("больше не найден")) << "a report that opens clears the line";
+  EXPECT_FALSE(app.history_report_gone);
 }
 
 TEST(ReportsWindow, ShowsTheLastReportAndOpensTheFolders) {

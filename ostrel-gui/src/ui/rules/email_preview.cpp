@@ -2,25 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "core/template.h"
+#include "app/email_sample.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
 #include "email_send/html_to_text.h"
 
 namespace ostrel::gui::ui::rules {
-
-core::EmailRecipient sample_recipient(const core::EmailRecipients& emails) {
-  if (!emails.empty()) return emails.front().copy();
-  return core::EmailRecipient::plain(std::string(kSampleEmail));
-}
-
-std::string personalise(std::string_view text, const core::EmailRecipient& recipient) {
-  return core::apply_named_placeholders(text, recipient.email, recipient.fields);
-}
-
-std::string personalise_html(std::string_view html, const core::EmailRecipient& recipient) {
-  return core::apply_named_placeholders_html(html, recipient.email, recipient.fields);
-}
 
 PreviewTexts preview_texts(std::string_view subject, std::string_view html, const core::EmailRecipient& recipient) {
   PreviewTexts out;
@@ -28,9 +15,9 @@ PreviewTexts preview_texts(std::string_view subject, std::string_view html, cons
     out.empty = true;
     return out;
   }
-  out.subject = personalise(subject, recipient);
+  out.subject = app::personalise(subject, recipient);
   if (out.subject.empty()) out.subject = "(без темы)";
-  out.body = email_send::html_to_text(personalise_html(html, recipient));
+  out.body = email_send::html_to_text(app::personalise_html(html, recipient));
   return out;
 }
 

@@ -1,4 +1,5 @@
-// What the e-mail preview shows: the letter as the first recipient would get it.
+// What the e-mail preview shows: the letter as the first recipient would get it
+// (app/email_sample.h).
 #pragma once
 
 #include <string>
@@ -7,17 +8,6 @@
 #include "core/email_list.h"
 
 namespace ostrel::gui::ui::rules {
-
-// The address {{email}} shows while the list is empty.
-inline constexpr std::string_view kSampleEmail = "ivan@example.com";
-
-// A copy of the first recipient, or the example address without columns.
-core::EmailRecipient sample_recipient(const core::EmailRecipients& emails);
-
-// The text with the recipient's named placeholders filled (alternatives stay as written).
-std::string personalise(std::string_view text, const core::EmailRecipient& recipient);
-// The same for the letter's HTML: the values go in escaped, as text.
-std::string personalise_html(std::string_view html, const core::EmailRecipient& recipient);
 
 struct PreviewTexts {
   bool empty = false;   // subject and body both blank: the placeholder text is shown instead

@@ -6,12 +6,6 @@
 
 namespace ostrel::gui::ui::rules {
 
-std::string email_import_line(size_t count, size_t skipped) {
-  std::string line = fmt::format("Импорт email: {} адрес.", count);
-  if (skipped != 0) line += fmt::format(" (пропущено {})", skipped);
-  return line;
-}
-
 std::string smtp_strip_text(bool ready, std::string_view from_email) {
   if (!ready) return "SMTP не настроен";
   return fmt::format("SMTP · {}", from_email);

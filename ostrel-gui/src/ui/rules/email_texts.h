@@ -7,10 +7,6 @@
 
 namespace ostrel::gui::ui::rules {
 
-// The journal line of an address import: "Импорт email: N адрес." and " (пропущено S)" when S
-// is not 0.
-std::string email_import_line(size_t count, size_t skipped);
-
 // The strip's text: the sender as stored when the account is ready, else "SMTP не настроен".
 std::string smtp_strip_text(bool ready, std::string_view from_email);
 

@@ -38,9 +38,12 @@ std::string_view plural_nomer(uint64_t count) { return rules::plural_word(count,
 
 std::optional<std::string> masked_input(std::string_view typed, bool full_number_mode) {
   if (full_number_mode || core::is_telegram_username(typed)) return std::nullopt;
+  if (typed == "7" || typed == "8") return std::string(kMaskPrefix);
   std::string masked = format_phone_mask(typed);
   if (masked == typed) return std::nullopt;
   return masked;
 }
+
+bool names_no_recipient(std::string_view input) { return input == kMaskPrefix || core::trim_unicode(input).empty(); }
 
 }  // namespace ostrel::gui::ui::recipients

@@ -43,8 +43,8 @@ bool avito_start_allowed(std::string_view url, std::string_view message) {
   return !core::is_blank_unicode(url) && !core::is_blank_unicode(message);
 }
 
-uint64_t messenger_done(uint64_t sent, uint64_t failed, uint64_t current) {
-  return std::max(sent + failed, current == 0 ? 0 : current - 1);
+uint64_t messenger_done(uint64_t sent, uint64_t not_sent, uint64_t current) {
+  return std::max(sent + not_sent, current == 0 ? 0 : current - 1);
 }
 
 float messenger_seconds_each(bool random_pause, uint32_t pause_min, uint32_t pause_max) {

@@ -40,7 +40,7 @@ bool avito_start_allowed(std::string_view url, std::string_view message);
 
 // The recipients a messenger or Avito run has finished: those its outcome lines told of, and
 // at least all before the one its last "[n/m]" line began (every mode reports these).
-uint64_t messenger_done(uint64_t sent, uint64_t failed, uint64_t current);
+uint64_t messenger_done(uint64_t sent, uint64_t not_sent, uint64_t current);
 
 // Seconds one recipient takes, for the time-left estimate.
 float messenger_seconds_each(bool random_pause, uint32_t pause_min, uint32_t pause_max);

@@ -86,10 +86,8 @@ void toolbar(app::OstrelApp& app, float content_w, std::optional<std::string>& p
   ImGui::Dummy(ImVec2(content_w, kRow));
 }
 
-void template_chooser(app::OstrelApp& app) {
-  const std::string label =
-      (app.template_path.empty() ? std::string("Выбрать шаблон…") : widgets::short_path_label(app.template_path)) +
-      "##template";
+// The chooser within `room` points: a long workbook name gives way in its middle.
+void template_chooser(app::OstrelApp& app, float room) {
   const widgets::ButtonStyle style{.text_size = 12,
                                    .text = palette::kAccent,
                                    .fill = palette::kCard,
@@ -97,6 +95,11 @@ void template_chooser(app::OstrelApp& app) {
                                    .border = palette::kAccent,
                                    .rounding = 8,
                                    .min_height = 28};
+  const kit::TextStyle text{style.text_size};
+  const std::string name =
+      app.template_path.empty() ? std::string("Выбрать шаблон…") : widgets::short_path_label(app.template_path);
+  const float margins = widgets::button_size("##template", style).x;
+  const std::string label = kit::middle_ellipsized(name, text, room - margins - 1) + "##template";
   if (widgets::button(label, style)) {
     if (auto picked = app.services().dialogs->open_file({{"Excel", {"xlsx"}}})) {
       app.template_path = core::path_to_utf8(*picked);
@@ -122,7 +125,7 @@ bool mode_row(app::OstrelApp& app, float content_w, const char* label, bool& mod
   if (mode) {
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y + 1));
-    template_chooser(app);
+    template_chooser(app, start.x + content_w - ImGui::GetCursorScreenPos().x);
   }
   ImGui::PopID();
   ImGui::SetCursorScreenPos(start);

@@ -57,11 +57,13 @@ ImU32 dot_colour(DotColour dot) {
   return palette::kCaptions;
 }
 
-// The bottom panel and card of a bar, with the indicator at the left of its row.
+// The bottom panel and card of a bar, with the indicator at the left of its row: its dot, and
+// its text where the row has room for it (else the dot's tooltip says it).
 class Bar {
  public:
-  // `reason`: what the indicator's tooltip says (nothing: no tooltip).
-  Bar(const char* id, const Indicator& indicator, std::string_view reason = {}) {
+  // `reason`: what the indicator's tooltip adds (nothing: no tooltip while the text is shown).
+  Bar(const char* id, const Indicator& indicator, std::string_view reason = {})
+      : indicator_(indicator), reason_(reason) {
     panels::begin_bottom(id, 72, palette::kPage, {12, 20, 2, 12});
     const kit::FrameSize size = panels::fill_region();
     card_.emplace(kit::FrameStyle{palette::kCard, 1, palette::kCardBorder, 14, {20, 20, 0, 0}}, size);
@@ -69,39 +71,53 @@ class Bar {
     height_ = size.height;
     left_.emplace(0, height_);
     left_->place(ImVec2(8, 8));
-    const ImVec2 dot = ImGui::GetCursorScreenPos();
+    dot_ = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(8, 8));
-    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(dot.x + 4, dot.y + 4), 3, dot_colour(indicator.dot), 16);
+    ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(dot_.x + 4, dot_.y + 4), 3, dot_colour(indicator.dot), 16);
+    dot_right_ = left_->x();
     left_->skip(ImGui::GetStyle().ItemSpacing.x);
-    const kit::TextStyle style{.size = 11.5f, .colour = palette::kCaptions};
-    const ImVec2 text_size = kit::text_size(indicator.text, style);
-    left_->place(text_size);
-    const ImVec2 text_at = ImGui::GetCursorScreenPos();
-    kit::label(indicator.text, style);
-    const ImVec2 hover_max(text_at.x + text_size.x, start_.y + height_);
-    if (!reason.empty() && ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(dot.x, start_.y), hover_max)) {
-      // The reason whole, wrapped: a driver's failure can be long.
-      ImGui::BeginTooltip();
-      ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32);
-      ImGui::TextUnformatted(reason.data(), reason.data() + reason.size());
-      ImGui::PopTextWrapPos();
-      ImGui::EndTooltip();
-    }
+    text_size_ = kit::text_size(indicator.text, kIndicatorStyle);
+    text_right_ = left_->x() + text_size_.x;
   }
   ~Bar() {
     card_->end();
     panels::end();
   }
 
-  // Where the progress column starts, and its width by the row's width from there.
-  float column_x() const { return left_->x() + 14; }
+  // The indicator's text in the row, or only in the dot's tooltip.
+  void indicator(bool text_in_row) {
+    text_in_row_ = text_in_row;
+    float hover_right = dot_.x + 8;
+    if (text_in_row) {
+      left_->place(text_size_);
+      kit::label(indicator_.text, kIndicatorStyle);
+      hover_right = text_right_;
+    }
+    if (reason_.empty() && text_in_row) return;
+    if (!ImGui::IsWindowHovered() ||
+        !ImGui::IsMouseHoveringRect(ImVec2(dot_.x, start_.y), ImVec2(hover_right, start_.y + height_)))
+      return;
+    // The reason whole, wrapped: a driver's failure can be long.
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32);
+    if (!text_in_row) ImGui::TextUnformatted(indicator_.text.data(), indicator_.text.data() + indicator_.text.size());
+    if (!reason_.empty()) ImGui::TextUnformatted(reason_.data(), reason_.data() + reason_.size());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+  }
+
+  // Where the progress column starts, with the indicator's text in the row or without it, and
+  // the track's width by the row's width from there.
+  float column_x(bool text_in_row) const { return (text_in_row ? text_right_ : dot_right_) + 14; }
+  float column_x() const { return column_x(text_in_row_); }
   float column_width(float reserved) const {
     return statusbar::progress_width(start_.x + ImGui::GetContentRegionAvail().x - column_x(), reserved);
   }
 
   // The track, its bar and the text under it, `top` points below the card's top; the text may
-  // run on to `text_room`, past a narrower track.
-  void progress(float top, float width, float text_room, uint64_t done, uint64_t total, const std::string& text) {
+  // run on to `text_room`, past a narrower track. `tooltip`: what hovering the column shows.
+  void progress(float top, float width, float text_room, uint64_t done, uint64_t total, const std::string& text,
+                std::string_view tooltip) {
     const kit::TextStyle style = progress_style();
     const ImVec2 at(column_x(), start_.y + top);
     ImGui::SetCursorScreenPos(at);
@@ -114,6 +130,9 @@ class Bar {
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 10));
     kit::label(text, style);
     ImGui::PopClipRect();
+    const ImVec2 column_max(at.x + std::max(width, kit::text_size(text, style).x), start_.y + height_);
+    if (!tooltip.empty() && ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(at.x, start_.y), column_max))
+      ImGui::SetTooltip("%.*s", static_cast<int>(tooltip.size()), tooltip.data());
   }
 
   static kit::TextStyle progress_style() { return {.size = 11.5f, .colour = palette::kBody}; }
@@ -125,10 +144,15 @@ class Bar {
   }
 
  private:
+  static constexpr kit::TextStyle kIndicatorStyle{.size = 11.5f, .colour = palette::kCaptions};
+
+  Indicator indicator_;
+  std::string_view reason_;
   std::optional<kit::Frame> card_;
   std::optional<panels::LeftToRight> left_;
-  ImVec2 start_;
-  float height_ = 0;
+  ImVec2 start_, dot_, text_size_;
+  float height_ = 0, dot_right_ = 0, text_right_ = 0;
+  bool text_in_row_ = true;
 };
 
 // The big start/stop button of the three bars.
@@ -178,10 +202,11 @@ bool retry_button(kit::RightToLeft& row, const std::string& label) {
   return widgets::button(label, kRetryStyle).clicked;
 }
 
+constexpr kit::TextStyle kSummaryStyle{.size = 12.5f, .colour = palette::kCaptions};
+
 void summary(kit::RightToLeft& row, const std::string& text) {
-  const kit::TextStyle style{.size = 12.5f, .colour = palette::kCaptions};
-  row.place(kit::text_size(text, style));
-  kit::label(text, style);
+  row.place(kit::text_size(text, kSummaryStyle));
+  kit::label(text, kSummaryStyle);
 }
 
 struct Progress {
@@ -192,6 +217,8 @@ struct Progress {
   // The least room the column takes before texts beside it give way: its track at the floor
   // and its whole text (which may run on past the track into the room there is).
   float wanted() const;
+  // The same with its shortest text.
+  float least() const;
 };
 
 float Progress::wanted() const {
@@ -199,26 +226,54 @@ float Progress::wanted() const {
   return std::max(statusbar::kProgressMinWidth, whole);
 }
 
-// The room between the progress column's start and controls whose left edge is at `left`.
-float room_before(const Bar& bar, float left) { return left - kControlSpacing - bar.column_x(); }
+float Progress::least() const {
+  const float shortest = texts.empty() ? 0.0f : kit::text_size(texts.back(), Bar::progress_style()).x;
+  return std::max(statusbar::kProgressMinWidth, shortest);
+}
 
-// After the controls: the progress column and the summary share the room left of them. The
-// track narrows first; the summary is left out only when the track at its floor with the whole
-// text would not fit beside it. The column never runs under the controls; where its whole text does not fit, the
-// track is at its floor and the text falls back to a shorter form, then to an ellipsis.
+// What a short row keeps, one rule at every width. Always: the indicator's dot, the start/stop
+// button, pause, the delayed-start control and the progress track at its floor of 120 with a
+// whole form of the run's text. The rest gives way in this order, each only when the row
+// cannot hold it with everything before it kept: the track narrows to its floor; the summary
+// leaves the row for the progress column's tooltip; the indicator's text leaves it for the
+// dot's tooltip; the run's text takes a shorter whole form (the whole text in the column's
+// tooltip); last, the retry label takes its short form.
+struct RowFit {
+  bool summary_in_row = true;
+  bool indicator_text_in_row = true;
+  bool retry_whole = true;
+};
+
+// `retry_whole`: the whole retry label's button, 0 when there is none.
+RowFit fit_row(const Bar& bar, float controls_left, const std::optional<Progress>& progress,
+               const std::string& summary_text, float retry_whole) {
+  if (!progress) return {};
+  const auto room = [&](bool indicator_text, float retry) {
+    return controls_left - kControlSpacing - bar.column_x(indicator_text) - (retry > 0 ? retry + kControlSpacing : 0);
+  };
+  const float whole = progress->wanted();
+  const float least = progress->least();
+  const float summary = kit::text_size(summary_text, kSummaryStyle).x + kControlSpacing;
+  if (room(true, retry_whole) - summary >= whole) return {};
+  if (room(true, retry_whole) >= whole) return {.summary_in_row = false};
+  if (room(false, retry_whole) >= least) return {.summary_in_row = false, .indicator_text_in_row = false};
+  return {.summary_in_row = false, .indicator_text_in_row = false, .retry_whole = false};
+}
+
+// Left of the controls: the summary where it fits, then the progress column in the room that is
+// left, its track never under the floor, with the longest form of its text that fits. What the
+// row left out is the column's tooltip.
 void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, const std::optional<Progress>& progress,
-                          const std::string& summary_text) {
+                          const std::string& summary_text, bool summary_in_row) {
   if (!progress) {
     summary(row, summary_text);
     return;
   }
-  float room = room_before(bar, controls_left);
-  const float summary_width = kit::text_size(summary_text, {.size = 12.5f}).x;
-  if (room - summary_width - kControlSpacing >= progress->wanted()) {
+  float room = controls_left - kControlSpacing - bar.column_x();
+  if (summary_in_row) {
     summary(row, summary_text);
-    room -= summary_width + kControlSpacing;
+    room -= kit::text_size(summary_text, kSummaryStyle).x + kControlSpacing;
   }
-  if (room <= 0) return;
   const kit::TextStyle style = Bar::progress_style();
   std::string text;
   for (const std::string& candidate : progress->texts) {
@@ -228,9 +283,12 @@ void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, 
     }
   }
   if (text.empty()) text = kit::ellipsized(progress->texts.back(), style, room);
-  const float track =
-      text == progress->texts.front() ? bar.column_width(progress->reserved) : statusbar::kProgressMinWidth;
-  bar.progress(progress->top, std::min(track, room), room, progress->done, progress->total, text);
+  const bool whole = text == progress->texts.front();
+  const float track = whole ? std::min(bar.column_width(progress->reserved), room) : statusbar::kProgressMinWidth;
+  std::string tooltip = whole ? std::string() : progress->texts.front();
+  if (!summary_in_row) tooltip += (tooltip.empty() ? "" : "\n") + summary_text;
+  bar.progress(progress->top, std::max(track, statusbar::kProgressMinWidth), std::max(room, 0.0f), progress->done,
+               progress->total, text, tooltip);
 }
 
 }  // namespace
@@ -245,8 +303,9 @@ void cta_button(app::OstrelApp& app, const app::UiContext& ui, kit::RightToLeft&
 void show(app::OstrelApp& app, const app::UiContext& ui) {
   Bar bar("##messengers_statusbar", driver_indicator(app.driver_rx.has_value(), app.driver_status), app.driver_status);
   // The run's own figures, whatever became of the phone list meanwhile.
+  // A skipped recipient is done but neither sent nor failed.
   const uint64_t sent = app.progress_sent, failed = app.progress_failed;
-  const uint64_t done = messenger_done(sent, failed, app.progress_current);
+  const uint64_t done = messenger_done(sent, failed + app.progress_skipped, app.progress_current);
   const uint64_t total = app.progress_total;
   std::optional<Progress> progress;
   if (progress_visible(app.running, app.progress_total, app.progress_current)) {
@@ -265,18 +324,20 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
                                       .message = app.message}));
   if (app.running) pause_button(row, app.pause_flag);
   schedule_control(app, row);
-  if (!app.running && !app.failed_phones.empty()) {
-    // The whole label unless it would leave the progress column short of room.
-    std::string label = messenger_retry_text(app.failed_phones.size());
-    if (progress &&
-        room_before(bar, ImGui::GetItemRectMin().x) - widgets::button_size(label, kRetryStyle).x - kControlSpacing <
-            progress->wanted())
-      label = email_retry_text(app.failed_phones.size());
-    if (retry_button(row, label)) app.retry_failed(ui);
+  const std::string summary_text = messenger_summary(app.phones.size(), app.message);
+  const bool retry = !app.running && !app.failed_phones.empty();
+  const std::string whole_retry = messenger_retry_text(app.failed_phones.size());
+  const std::string short_retry = email_retry_text(app.failed_phones.size());
+  float controls_left = ImGui::GetItemRectMin().x;
+  const RowFit fit =
+      fit_row(bar, controls_left, progress, summary_text, retry ? widgets::button_size(whole_retry, kRetryStyle).x : 0);
+  if (retry) {
+    if (retry_button(row, fit.retry_whole ? whole_retry : short_retry)) app.retry_failed(ui);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Отправить заново только номерам с ошибкой");
+    controls_left = ImGui::GetItemRectMin().x;
   }
-  progress_and_summary(bar, row, ImGui::GetItemRectMin().x, progress,
-                       messenger_summary(app.phones.size(), app.message));
+  bar.indicator(fit.indicator_text_in_row);
+  progress_and_summary(bar, row, controls_left, progress, summary_text, fit.summary_in_row);
 }
 
 }  // namespace statusbar
@@ -302,13 +363,20 @@ void statusbar(app::OstrelApp& app, const app::UiContext& ui) {
   kit::RightToLeft row = bar.controls();
   cta_button(app, ui, row, statusbar::email_start_allowed(ready, app.emails.size(), app.email_subject, app.email_html));
   if (app.email_running) pause_button(row, app.email_pause_flag);
-  if (!app.email_running) {
-    schedule_control(app, row);
+  if (!app.email_running) schedule_control(app, row);
+  const std::string summary_text = statusbar::email_summary(app.emails.size());
+  const bool retry = !app.email_running && !app.failed_emails.empty();
+  const std::string label = statusbar::email_retry_text(app.failed_emails.size());
+  float controls_left = ImGui::GetItemRectMin().x;
+  const RowFit fit =
+      fit_row(bar, controls_left, progress, summary_text, retry ? widgets::button_size(label, kRetryStyle).x : 0);
+  if (retry) {
     // Each failed address keeps its columns from the current list (retry_email_failed).
-    if (!app.failed_emails.empty() && retry_button(row, statusbar::email_retry_text(app.failed_emails.size())))
-      app.retry_email_failed(ui);
+    if (retry_button(row, label)) app.retry_email_failed(ui);
+    controls_left = ImGui::GetItemRectMin().x;
   }
-  progress_and_summary(bar, row, ImGui::GetItemRectMin().x, progress, statusbar::email_summary(app.emails.size()));
+  bar.indicator(fit.indicator_text_in_row);
+  progress_and_summary(bar, row, controls_left, progress, summary_text, fit.summary_in_row);
 }
 
 }  // namespace email
@@ -322,6 +390,7 @@ void avito_cta(app::OstrelApp& app, const app::UiContext& ui, kit::RightToLeft& 
 
 void statusbar(app::OstrelApp& app, const app::UiContext& ui) {
   Bar bar("##websites_statusbar", statusbar::avito_indicator(app.running));
+  bar.indicator(true);
   kit::RightToLeft row = bar.controls();
   avito_cta(app, ui, row, statusbar::avito_start_allowed(app.avito_url, app.avito_message));
   if (app.running) pause_button(row, app.pause_flag);

@@ -43,6 +43,11 @@ void history_card(app::OstrelApp& app, const app_files::HistoryEntry& entry, siz
   right.place(kit::text_size(counts, counts_style));
   kit::label(counts, counts_style);
   end_row(row, kButtonHeight);
+  // A report asked for and not found is told under its own entry.
+  if (app.history_report_gone == entry.report_path) {
+    widgets::gap(4);
+    kit::wrapped_label(app_files::kHistoryReportGone, {12, palette::kError});
+  }
   card.end();
   ImGui::PopID();
 }
@@ -57,16 +62,7 @@ void history_window(app::OstrelApp& app, bool& close_requested, float height) {
 
   title_row("История рассылок", close_requested);
   widgets::gap(14);
-  // A report that is gone is told here too: the main window's error card is under this window.
-  float told = 0;
-  if (app.last_error && *app.last_error == app_files::kHistoryReportGone) {
-    const kit::TextStyle style{12, palette::kError};
-    const float top = ImGui::GetCursorPosY();
-    kit::wrapped_label(app_files::kHistoryReportGone, style);
-    widgets::gap(8);
-    told = ImGui::GetCursorPosY() - top;
-  }
-  begin_inner_panel("history_panel", {6, 6}, rules::inner_panel_height(height, 90 + told));
+  begin_inner_panel("history_panel", {6, 6}, rules::inner_panel_height(height, 90));
   ImGui::BeginChild("history_scroll", ImVec2(0, 0));
   if (entries.empty()) {
     widgets::gap(40);

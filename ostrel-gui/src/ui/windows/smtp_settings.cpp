@@ -97,13 +97,28 @@ void pacing_rows(core::AppConfig& c) {
            {"0 = без лимита", kNote});
 }
 
-// The form scrolls to a test result in the frame it arrives (the toolkit's window memory keeps
-// whether this one was shown already).
-void scroll_to_new_result(bool result_shown) {
+// A test result is scrolled into view from the frame it is first shown (a new result, or the
+// window opened with one) until its whole panel has been in view; after that the user scrolls.
+// The toolkit's window memory keeps the last frame it was shown and whether it is still due.
+void keep_result_in_view(bool result_shown, float result_bottom) {
   ImGuiStorage* memory = ImGui::GetStateStorage();
-  const ImGuiID seen = ImGui::GetID("##smtp_test_result_seen");
-  if (result_shown && !memory->GetBool(seen)) ImGui::SetScrollHereY(1.0f);
-  memory->SetBool(seen, result_shown);
+  const ImGuiID shown_at = ImGui::GetID("##smtp_test_result_frame");
+  const ImGuiID due = ImGui::GetID("##smtp_test_result_due");
+  const int frame = ImGui::GetFrameCount();
+  const bool shown_before = memory->GetInt(shown_at, -2) == frame - 1;
+  memory->SetInt(shown_at, result_shown ? frame : -2);
+  if (!result_shown) {
+    memory->SetBool(due, false);
+    return;
+  }
+  bool still_due = memory->GetBool(due) || !shown_before;
+  if (still_due) {
+    if (result_bottom <= ImGui::GetCurrentWindow()->InnerClipRect.Max.y && shown_before)
+      still_due = false;
+    else
+      ImGui::SetScrollHereY(1.0f);
+  }
+  memory->SetBool(due, still_due);
 }
 
 void test_row(app::OstrelApp& app, const app::UiContext& ui) {
@@ -124,7 +139,7 @@ void test_row(app::OstrelApp& app, const app::UiContext& ui) {
   end_row(row, kButtonHeight);
 
   if (!app.smtp_test_result || app.smtp_test_running) {
-    scroll_to_new_result(false);
+    keep_result_in_view(false, 0);
     return;
   }
   widgets::gap(6);
@@ -136,7 +151,7 @@ void test_row(app::OstrelApp& app, const app::UiContext& ui) {
     kit::wrapped_label("Ошибка: " + *app.smtp_test_result->error, {11.5f, palette::kError});
     panel.end();
   }
-  scroll_to_new_result(true);
+  keep_result_in_view(true, ImGui::GetItemRectMax().y);
 }
 
 void form(app::OstrelApp& app, const app::UiContext& ui) {

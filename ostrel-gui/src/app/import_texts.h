@@ -1,13 +1,14 @@
-// What an import of a phone or address list says when it brings nothing: what is wrong with
-// the file, in a user's words.
+// What an import of a phone or address list says: what is wrong with a file that brings
+// nothing, in a user's words, and the journal line of one that brings a list.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 #include "core/result.h"
 
-namespace ostrel::gui::ui::rules {
+namespace ostrel::gui::app {
 
 enum class ListKind { Phones, Emails };
 
@@ -18,4 +19,10 @@ std::string import_error_text(const core::Error& error, const std::filesystem::p
 // The file was read but held nothing usable: the list stays as it was.
 std::string import_empty_text(ListKind kind, const std::filesystem::path& file);
 
-}  // namespace ostrel::gui::ui::rules
+// "Импорт XLSX: N номеров" or "Импорт TXT: N номеров".
+std::string phone_import_line(bool excel, size_t count);
+
+// "Импорт email: N адрес." and " (пропущено S)" when S is not 0.
+std::string email_import_line(size_t count, size_t skipped);
+
+}  // namespace ostrel::gui::app

@@ -1,4 +1,4 @@
-#include "ui/rules/import_texts.h"
+#include "app/import_texts.h"
 
 #include <array>
 #include <string_view>
@@ -8,7 +8,7 @@
 
 #include "core/fs_path.h"
 
-namespace ostrel::gui::ui::rules {
+namespace ostrel::gui::app {
 namespace {
 
 // The reader's causes (innermost texts of its error) by what they mean to a user.
@@ -48,4 +48,14 @@ std::string import_empty_text(ListKind kind, const std::filesystem::path& file) 
   return fmt::format("В файле «{}» не найдено ни одного адреса — список оставлен как был.", name);
 }
 
-}  // namespace ostrel::gui::ui::rules
+std::string phone_import_line(bool excel, size_t count) {
+  return fmt::format("Импорт {}: {} номеров", excel ? "XLSX" : "TXT", count);
+}
+
+std::string email_import_line(size_t count, size_t skipped) {
+  std::string line = fmt::format("Импорт email: {} адрес.", count);
+  if (skipped != 0) line += fmt::format(" (пропущено {})", skipped);
+  return line;
+}
+
+}  // namespace ostrel::gui::app
