@@ -88,10 +88,12 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   if (!end) return;
   take_run_records(records.size(), end->sent);
 
-  // Recipients skipped by the exclusion file are not retried.
+  // Recipients skipped by the exclusion file, and those a message may have reached, are not retried.
   failed_phones.clear();
   for (const core::DeliveryRecord& r : records)
-    if (!r.sent && r.comment.find(kExcludedWord) == std::string::npos) failed_phones.push_back(r.phone);
+    if (!r.sent && r.comment.find(kExcludedWord) == std::string::npos &&
+        r.comment.find(core::kNotRetriedMark) == std::string::npos)
+      failed_phones.push_back(r.phone);
 
   push_history(end->paths.report, records.size(), end->sent, end->not_sent);
   append_log(
