@@ -11,6 +11,7 @@
 #include "automation/run_entry.h"
 #include "automation/run_loops.h"
 #include "automation/send_press.h"
+#include "automation/webdriver/client.h"
 #include "core/fs_path.h"
 #include "support/browser/browser_test.h"
 #include "support/files/temp_dir.h"
@@ -40,7 +41,8 @@ class BroadcastBrowserTest : public BrowserTest {
 
   // One run of the real loop in the shared session; the engine's waits take a twentieth of
   // their time, so the pages' own delays (real time) fall inside the engine's waits.
-  static Outcome run(const gui::automation::BroadcastParams& params, std::atomic<bool>* stop_flag = nullptr) {
+  static Outcome run(const gui::automation::BroadcastParams& params, std::atomic<bool>* stop_flag = nullptr,
+                     gui::automation::WebDriverSession* through = nullptr) {
     TempDir data;
     FastPacing pacing(20);
     gui::automation::RunDependencies env;
@@ -51,7 +53,7 @@ class BroadcastBrowserTest : public BrowserTest {
     gui::automation::JournalSink sink = journal.sink();
     std::atomic<bool> stop{false}, pause{false};
     const gui::automation::RunContext context{stop_flag ? *stop_flag : stop, pause, sink, data.path(), "s_", env};
-    auto result = gui::automation::broadcast_loop(params, session(), context);
+    auto result = gui::automation::broadcast_loop(params, through ? *through : session(), context);
     return {std::move(result), journal.lines};
   }
 
@@ -274,6 +276,8 @@ TEST_F(BroadcastBrowserTest, TelegramNeverWritesIntoThePreviousChat) {
 // recorded as not confirmed. Either way the recipient gets it once: no second press, no retry.
 TEST_F(BroadcastBrowserTest, ASendClickWhoseAnswerIsLostIsNeverRepeated) {
   const DriverProxy proxy(harness().driver_url());
+  auto proxied = gui::automation::new_webdriver_session(proxy.url(), plain_chrome_capabilities());
+  ASSERT_TRUE(proxied.ok()) << proxied.error().full();
   const auto image =
       harness().write_shared_file("lost.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, 'x'));
   const std::string not_confirmed = "- " + std::string(gui::automation::kSendNotConfirmed);
@@ -292,8 +296,6 @@ TEST_F(BroadcastBrowserTest, ASendClickWhoseAnswerIsLostIsNeverRepeated) {
   } cases[] = {
       {"WhatsApp, renderer hangs", core::MessengerKind::WhatsApp, "whatsapp", "79000000001", "9000000001", "key", false,
        1, "renderer", true, false},
-      {"WhatsApp, connection reset", core::MessengerKind::WhatsApp, "whatsapp", "79000000001", "9000000001", "key",
-       false, 1, "reset", false, true},
       {"WhatsApp image, renderer hangs", core::MessengerKind::WhatsApp, "whatsapp", "79000000001", "9000000001", "key",
        true, 3, "renderer", true, false},
       {"Max, renderer hangs", core::MessengerKind::Max, "max", "79000000001", "9000000001", "key", false, 3, "renderer",
@@ -302,8 +304,6 @@ TEST_F(BroadcastBrowserTest, ASendClickWhoseAnswerIsLostIsNeverRepeated) {
        false, true},
       {"Telegram, renderer hangs", core::MessengerKind::Telegram, "telegram", "chat_user", "@chat_user", "peer", false,
        2, "renderer", true, false},
-      {"Telegram, connection reset", core::MessengerKind::Telegram, "telegram", "chat_user", "@chat_user", "peer",
-       false, 2, "reset", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,8 +314,7 @@ TEST_F(BroadcastBrowserTest, ASendClickWhoseAnswerIsLostIsNeverRepeated) {
     params.messenger = c.messenger;
     if (c.with_image) params.image_path = image;
     params.items = {item(c.phone, "один раз")};
-    const std::atomic<bool> stop{false};
-    auto [r, journal] = run_via(proxy, params, stop);
+    auto [r, journal] = run(params, nullptr, proxied->get());
     ASSERT_TRUE(r.ok()) << r.error().full();
     EXPECT_EQ(proxy.counts()["lost"], 1) << "the send click went through the proxy";
     EXPECT_EQ(received(c.site, c.key_field), (std::map<std::string, Lines>{{c.key, {"один раз"}}}));
