@@ -39,16 +39,22 @@ class BroadcastBrowserTest : public BrowserTest {
     Lines journal;
   };
 
+  // The fake sites as the messengers, waits through `pacing`.
+  static gui::automation::RunDependencies sites_env(FastPacing& pacing) {
+    gui::automation::RunDependencies env;
+    env.pacing = &pacing;
+    env.sites =
+        gui::automation::MessengerSites{site("whatsapp").url(""), site("max").url(""), site("telegram").url("")};
+    return env;
+  }
+
   // One run of the real loop in the shared session; the engine's waits take a twentieth of
   // their time, so the pages' own delays (real time) fall inside the engine's waits.
   static Outcome run(const gui::automation::BroadcastParams& params, std::atomic<bool>* stop_flag = nullptr,
                      gui::automation::WebDriverSession* through = nullptr) {
     TempDir data;
     FastPacing pacing(20);
-    gui::automation::RunDependencies env;
-    env.pacing = &pacing;
-    env.sites =
-        gui::automation::MessengerSites{site("whatsapp").url(""), site("max").url(""), site("telegram").url("")};
+    const gui::automation::RunDependencies env = sites_env(pacing);
     RunJournal journal;
     gui::automation::JournalSink sink = journal.sink();
     std::atomic<bool> stop{false}, pause{false};
@@ -62,10 +68,7 @@ class BroadcastBrowserTest : public BrowserTest {
                          const std::atomic<bool>& stop) {
     TempDir data;
     FastPacing pacing(20);
-    gui::automation::RunDependencies env;
-    env.pacing = &pacing;
-    env.sites =
-        gui::automation::MessengerSites{site("whatsapp").url(""), site("max").url(""), site("telegram").url("")};
+    const gui::automation::RunDependencies env = sites_env(pacing);
     params.webdriver_url = proxy.url();
     RunJournal journal;
     std::atomic<bool> pause{false};
