@@ -4,6 +4,7 @@
 
 #include "app/run_workers.h"
 #include "app_files/history.h"
+#include "automation/send_press.h"
 #include "core/avito.h"
 #include "core/fs_path.h"
 #include "email_send/campaign.h"
@@ -58,6 +59,17 @@ const std::vector<DeliveryRecord> kBroadcast = {
     {"9039998877", "Исключён (файл отказных)", "10:03:00", false},
     {"9160001111", "Проверка (без отправки)", "10:04:00", true},
 };
+
+// A recipient whose message may have gone out is not offered again with the failed ones.
+TEST_F(RunEnd, AMessageThatMayHaveGoneIsNotRetried) {
+  app_->running = true;
+  const std::vector<DeliveryRecord> records = {
+      {"9250001122", "чат не открылся", "10:02:00", false},
+      {"9001112233", std::string(gui::automation::kSendNotConfirmed), "10:03:00", false},
+  };
+  deliver(UiMsg{UiMsg::Finished{records, std::nullopt}});
+  EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});
+}
 
 TEST_F(RunEnd, ABroadcastWritesEveryOutput) {
   app_->running = true;

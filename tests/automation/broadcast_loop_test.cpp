@@ -480,6 +480,38 @@ TEST(BroadcastLoopTest, ErrorKeepsTheRecordsSoFar) {
   }
 }
 
+// A message that may have gone out is never tried again: one refusal line, a reject line and a
+// record that says so; the run goes on with the next recipient.
+TEST(BroadcastLoopTest, AnUnconfirmedSendIsNotRetried) {
+  LoopRun run;
+  run.params.items = {item("79000000001"), item("79000000002")};
+  run.dialogues.script["79000000001"] = {SendOutcome::unconfirmed("могло уйти"), SendOutcome::sent()};
+  auto r = run.go();
+  ASSERT_TRUE(r.ok()) << r.error().full();
+  EXPECT_EQ(run.after_login(), (Lines{"[1/2] 79000000001", "Отказ 79000000001: могло уйти", "[2/2] 79000000002",
+                                      "Отправлено: 79000000002"}));
+  EXPECT_EQ(run.dialogues.calls, (Lines{"79000000001", "79000000002"}));
+  EXPECT_EQ(r.records,
+            (std::vector<core::DeliveryRecord>{rec("79000000001", "могло уйти", false), rec("79000000002", "", true)}));
+  EXPECT_EQ(read_all(run.reject()), "12:00:00 , 79000000001\n");
+}
+
+// A stop that cuts a dialogue's page step off (its navigation fails) ends the run as stopped,
+// not on the step's error, and keeps the records so far.
+TEST(BroadcastLoopTest, AStopThatCutsADialogueEndsTheRunAsStopped) {
+  LoopRun run;
+  run.params.items = {item("79000000001"), item("79000000002"), item("79000000003")};
+  run.dialogues.script["79000000002"] = {core::make_error("goto WhatsApp send: остановлено пользователем")};
+  run.dialogues.on_send = [&](const std::string& phone) {
+    if (phone == "79000000002") run.stop = true;
+  };
+  auto r = run.go();
+  ASSERT_TRUE(r.ok()) << r.error().full();
+  EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{rec("79000000001", "", true)}));
+  EXPECT_EQ(run.after_login(),
+            (Lines{"[1/3] 79000000001", "Отправлено: 79000000001", "[2/3] 79000000002", "Остановлено пользователем."}));
+}
+
 TEST(BroadcastLoopTest, WaitForIncomingChecks) {
   const struct {
     std::uint64_t wait_secs;

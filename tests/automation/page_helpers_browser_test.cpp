@@ -144,12 +144,13 @@ TEST_F(PageHelpersTest, MaxSendButton) {
   } cases[] = {
       {"icon", "icon"}, {"svg-icon", "aria"}, {"icon-covered", "aria"}, {"aria-lower", "aria-lower"}, {"none", nullptr},
   };
+  const TempDir data;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant);
     pages().clear();
     open(std::string("/helpers/max_send?v=") + c.variant);
     FastPacing pacing;
-    auto r = gui::automation::click_max_send(session(), pacing);
+    auto r = gui::automation::click_max_send(session(), data.path(), pacing);
     if (c.clicked) {
       ASSERT_TRUE(r.ok()) << r.error().full();
       EXPECT_EQ(pacing.sleeps(), std::vector<std::chrono::milliseconds>{900ms});

@@ -4,10 +4,15 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "automation/webdriver/client.h"
+#include "automation/webdriver/command_fate.h"
+#include "automation/webdriver/connection.h"
 #include "support/servers/fixture_server.h"
 
 namespace ostrel::test {
@@ -89,6 +94,69 @@ TEST(WebDriverClientAnswers, DeepOrHugeAnswersAreRefusedNamingTheCommand) {
       EXPECT_EQ(error.display(), command + c.error);
     });
   }
+}
+
+// A driver that never answers a navigation: the stop flag cuts the request off, later commands
+// are not sent at all, and Delete Session still goes out.
+TEST(WebDriverClientStop, TheStopFlagCutsARequestOffAndKeepsTheNextOnesFromBeingSent) {
+  FixtureServer server(FixtureServer::Scheme::kHttp);
+  server.route_text("/session", kSession);
+  server.route_text("/session/s1", valued("null"));
+  FixtureRoute never;
+  never.body = valued("null");
+  never.delay_seconds = 3600;
+  server.route("/session/s1/url", never);
+  auto session = gui::automation::new_webdriver_session(server.origin(), Json::object());
+  ASSERT_TRUE(session.ok()) << session.error().full();
+  std::atomic<bool> stop{false};
+  (*session)->watch_stop(&stop);
+
+  auto navigating = std::async(std::launch::async, [&] { return (*session)->navigate("http://127.0.0.1:1/"); });
+  const auto asked = [&] {
+    for (const auto& r : server.requests())
+      if (r.path == "/session/s1/url") return true;
+    return false;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!asked() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(asked()) << "the navigation never reached the driver";
+  stop = true;
+  ASSERT_EQ(navigating.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+      << "the navigation went on after the stop flag was raised";
+  const core::Status cut = navigating.get();
+  ASSERT_FALSE(cut.ok());
+  EXPECT_EQ(cut.error().display(),
+            "WebDriver POST " + server.origin() + "/session/s1/url: " + std::string(gui::automation::kStoppedUnderWay));
+  EXPECT_TRUE(gui::automation::may_have_acted(cut.error()));
+
+  server.clear_requests();
+  auto found = (*session)->find_element(Locator::css("footer"));
+  ASSERT_FALSE(found.ok());
+  EXPECT_FALSE(gui::automation::may_have_acted(found.error())) << found.error().full();
+  EXPECT_TRUE((*session)->quit().ok());
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].method, "DELETE");
+}
+
+// Which failures may hide a command the driver carried out.
+TEST(WebDriverClientStop, WhatAFailureSaysOfTheCommand) {
+  const struct {
+    const char* cause;
+    bool may_have_acted;
+  } cases[] = {
+      {"no such element: Unable to locate element", false},
+      {"stale element reference: stale element not found", false},
+      {"element click intercepted: Element is not clickable", false},
+      {"element not interactable", false},
+      {"WebDriver: the session has ended", false},
+      {"timeout: Timed out receiving message from renderer: 10.000", true},
+      {"unknown error: cannot determine loading status", true},
+      {"WebDriver POST http://127.0.0.1:9515/session/s/element/e/click: Recv failure: Connection reset by peer", true},
+      {"WebDriver POST http://127.0.0.1:9515/session/s/element/e/click: Operation timed out after 330000 ms", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gui::automation::may_have_acted(core::Error(c.cause)), c.may_have_acted) << c.cause;
 }
 
 }  // namespace

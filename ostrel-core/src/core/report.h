@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
@@ -20,6 +21,10 @@ struct DeliveryRecord {
 
   bool operator==(const DeliveryRecord&) const = default;
 };
+
+// Ends the comment of a send that may have gone out unconfirmed: such a recipient is not put
+// on the list of failed ones to try again.
+inline constexpr std::string_view kNotRetriedMark = "повтор не делался";
 
 // A workbook with the header "Номер", "Отправлено", "Время", "Комментарий" (bold) and one row
 // of text cells per record; an empty time is filled with the local time of `written_at` (the

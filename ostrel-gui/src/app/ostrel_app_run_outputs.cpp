@@ -88,11 +88,18 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
   const auto end = end_delivery_run(running, phone_status, finished.error, records, RunKind::Broadcast);
   if (!end) return;
-  // Recipients skipped by the exclusion file have not failed and are not retried.
+  // Recipients skipped by the exclusion file have not failed; they and those a message may have
+  // reached are not retried.
   failed_phones.clear();
-  for (const core::DeliveryRecord& r : records)
-    if (!r.sent && r.comment.find(kExcludedWord) == std::string::npos) failed_phones.push_back(r.phone);
-  take_run_records(records.size(), end->sent, end->not_sent - failed_phones.size());
+  uint64_t excluded = 0;
+  for (const core::DeliveryRecord& r : records) {
+    if (r.sent) continue;
+    if (r.comment.find(kExcludedWord) != std::string::npos)
+      ++excluded;
+    else if (r.comment.find(core::kNotRetriedMark) == std::string::npos)
+      failed_phones.push_back(r.phone);
+  }
+  take_run_records(records.size(), end->sent, excluded);
 
   push_history(end->paths.report, records.size(), end->sent, end->not_sent);
   append_log(

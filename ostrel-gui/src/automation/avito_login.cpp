@@ -7,10 +7,13 @@ namespace ostrel::gui::automation {
 
 core::Status wait_avito_ready(WebDriverSession& session, const SelectorFile& selectors, std::string_view category_url,
                               const std::atomic<bool>& stop, JournalSink& journal, core::Pacer& pacing) {
-  if (auto opened = session.navigate(category_url); !opened.ok())
+  constexpr std::string_view kStopped = "Остановлено пользователем до входа в Авито";
+  if (auto opened = session.navigate(category_url); !opened.ok()) {
+    if (stop.load()) return core::make_error(std::string(kStopped));
     return core::make_error(fmt::format("Не удалось открыть ссылку категории Авито: {}", opened.error().display()));
+  }
   for (int i = 0; i < 600; ++i) {
-    if (stop.load()) return core::make_error("Остановлено пользователем до входа в Авито");
+    if (stop.load()) return core::make_error(std::string(kStopped));
     if (any_element_exists(session, selectors.avito_logged_in)) {
       journal("Авито: вы авторизованы — сессия сохранена, начинаем.");
       return {};

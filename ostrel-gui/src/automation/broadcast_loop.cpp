@@ -16,6 +16,7 @@
 #include "core/run_gates.h"
 #include "core/send_tally.h"
 #include "core/send_window.h"
+#include "core/stoppable_pacer.h"
 
 namespace ostrel::gui::automation {
 namespace {
@@ -43,6 +44,8 @@ class Broadcast {
         run_(run),
         pacing_(run.env.pace()),
         dialogues_(run.env.dialogues ? *run.env.dialogues : product_dialogues()),
+        page_pacing_(pacing_, run.stop),
+        page_env_(page_env(run.env, page_pacing_)),
         success_file_(run.data_folder / "Reports" / core::path_from_utf8(fmt::format("Успешно_{}.txt", run.run_stamp))),
         reject_file_(run.data_folder / "Reject" / core::path_from_utf8(fmt::format("Отказы_{}.txt", run.run_stamp))),
         gates_(kGateTexts, core::gate_settings_of(params), run.stop, run.pause, pacing_, run.env.rng(),
@@ -71,13 +74,13 @@ class Broadcast {
         continue;
       }
       say(fmt::format("[{}/{}] {}", position + 1, params_.items.size(), item.phone));
-      auto outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, run_.env);
-      if (!outcome.ok()) return {std::move(outcome).error(), std::move(records_)};
+      auto outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, page_env_);
+      if (!outcome.ok()) return end_on(std::move(outcome).error());
       if (outcome->kind == SendOutcome::Kind::Temporary && !run_.stop.load()) {
         say(fmt::format("Временная ошибка для {}: {} — повторная попытка через 3 с…", item.phone, outcome->text));
         pacing_.sleep_for(kRetryWait);
-        outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, run_.env);
-        if (!outcome.ok()) return {std::move(outcome).error(), std::move(records_)};
+        outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, page_env_);
+        if (!outcome.ok()) return end_on(std::move(outcome).error());
       }
       finish(item, *outcome);
       gates_.pause_after(item.delay_secs);
@@ -88,6 +91,21 @@ class Broadcast {
 
  private:
   void say(std::string line) { run_.journal(std::move(line)); }
+
+  // The page steps wait through a pacer that a stop cuts short.
+  static RunDependencies page_env(const RunDependencies& env, core::Pacer& pacing) {
+    RunDependencies out = env;
+    out.pacing = &pacing;
+    return out;
+  }
+
+  // A dialogue that failed ends the run on its error, unless a stop cut it off: then the run
+  // ends as stopped, with the records so far.
+  BroadcastResult end_on(core::Error error) {
+    if (!run_.stop.load()) return {std::move(error), std::move(records_)};
+    say(std::string(kGateTexts.stopped));
+    return std::move(records_);
+  }
 
   bool is_excluded(const BroadcastItem& item) const {
     if (params_.excluded.empty()) return false;
@@ -104,7 +122,7 @@ class Broadcast {
         std::string comment;
         if (params_.wait_for_reply && !params_.check_only && item.reply_text && item.wait_secs != 0)
           comment = dialogues_.reply(session_, params_, item, selectors_, run_.data_folder, run_.stop, run_.journal,
-                                     run_.env);
+                                     page_env_);
         add_record(item, std::move(comment), true);
         break;
       }
@@ -114,6 +132,7 @@ class Broadcast {
         break;
       case SendOutcome::Kind::Invalid:
       case SendOutcome::Kind::Temporary:
+      case SendOutcome::Kind::Unconfirmed:
         say(fmt::format("Отказ {}: {}", item.phone, outcome.text));
         add_file_line(reject_file_, item.phone);
         add_record(item, outcome.text, false);
@@ -140,6 +159,8 @@ class Broadcast {
   const RunContext& run_;
   core::Pacer& pacing_;
   MessengerDialogues& dialogues_;
+  core::StoppablePacer page_pacing_;
+  const RunDependencies page_env_;
   const std::filesystem::path success_file_;
   const std::filesystem::path reject_file_;
   SelectorFile selectors_;

@@ -74,9 +74,7 @@ core::Result<SendOutcome> send_one_max(WebDriverSession& session, const Broadcas
   if (params.check_only) return SendOutcome::check_only("Только проверка (Max)");
   if (auto typed = type_max_message(session, data_folder, item.text); !typed.ok())
     return SendOutcome::temporary(fmt::format("Ввод текста: {}", typed.error().display()));
-  if (auto sent = click_max_send(session, pacing); !sent.ok())
-    return SendOutcome::temporary(fmt::format("Ошибка отправки: {}", sent.error().display()));
-  return SendOutcome::sent();
+  return outcome_of(click_max_send(session, data_folder, pacing), "Ошибка отправки: ");
 }
 
 }  // namespace ostrel::gui::automation

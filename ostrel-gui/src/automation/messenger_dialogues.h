@@ -14,6 +14,7 @@
 #include "automation/run_params.h"
 #include "automation/selectors.h"
 #include "automation/send_outcome.h"
+#include "automation/send_press.h"
 #include "automation/webdriver/session.h"
 #include "core/result.h"
 
@@ -40,8 +41,10 @@ core::Status max_open_chat_via_search(WebDriverSession& session, const std::file
 core::Status wait_max_compose_ready(WebDriverSession& session, const std::filesystem::path& data_folder,
                                     core::Pacer& pacing);
 // WhatsApp: sends the image with the caption in the open chat.
-core::Status attach_and_send_image(WebDriverSession& session, const std::filesystem::path& data_folder,
-                                   const std::filesystem::path& image, std::string_view caption, core::Pacer& pacing);
+// An error means nothing was sent.
+core::Result<SendPress> attach_and_send_image(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                              const std::filesystem::path& image, std::string_view caption,
+                                              core::Pacer& pacing);
 
 // Polls the chat's incoming-message count every 3 s, wait_secs / 3 times (at least once);
 // true when it rose above `base`, false when the checks ran out or stop was raised.
@@ -49,14 +52,16 @@ bool wait_for_incoming(WebDriverSession& session, const SelectorList& incoming, 
                        std::size_t base, std::uint64_t wait_secs, core::Pacer& pacing);
 
 // Telegram: clicks the first tg_send button that takes the click, else presses Enter in the
-// editor (its failure is `enter_error` with the driver's text); then sleeps `after`.
-core::Status telegram_send(WebDriverSession& session, const SelectorList& tg_send, const ElementRef& editor,
-                           std::chrono::milliseconds after, core::Pacer& pacing, std::string_view enter_error);
+// editor (its failure is `enter_error` with the driver's text); then sleeps `after`. An error
+// means nothing was sent.
+core::Result<SendPress> telegram_send(WebDriverSession& session, const SelectorList& tg_send, const ElementRef& editor,
+                                      std::chrono::milliseconds after, core::Pacer& pacing,
+                                      std::string_view enter_error);
 
-// Types and sends the follow-up in the open chat.
-core::Status send_followup(WebDriverSession& session, const SelectorFile& selectors,
-                           const std::filesystem::path& data_folder, std::string_view text,
-                           core::MessengerKind messenger, core::Pacer& pacing);
+// Types and sends the follow-up in the open chat. An error means nothing was sent.
+core::Result<SendPress> send_followup(WebDriverSession& session, const SelectorFile& selectors,
+                                      const std::filesystem::path& data_folder, std::string_view text,
+                                      core::MessengerKind messenger, core::Pacer& pacing);
 
 // After a sent message: waits for the answer and sends the follow-up; gives the record's comment.
 std::string reply_dialogue(WebDriverSession& session, const BroadcastItem& item, core::MessengerKind messenger,

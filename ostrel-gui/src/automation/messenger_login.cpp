@@ -24,8 +24,10 @@ struct LoginTexts {
 core::Status wait_ready(const LoginTexts& t, WebDriverSession& session, const std::atomic<bool>& stop,
                         const JournalSink& journal, const std::filesystem::path& data_folder,
                         const RunDependencies& env) {
-  if (auto opened = session.navigate(t.page); !opened.ok())
+  if (auto opened = session.navigate(t.page); !opened.ok()) {
+    if (stop.load()) return core::make_error(std::string(t.stopped));
     return core::make_error(fmt::format("goto {}: {}", url_host(t.page), opened.error().display()));
+  }
   OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
   core::Pacer& pacing = env.pace();
   for (int i = 0;; ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "automation/selectors.h"
+#include "automation/send_press.h"
 #include "automation/webdriver/session.h"
 #include "core/pacer.h"
 #include "core/result.h"
@@ -36,13 +37,15 @@ core::Status insert_text_js(WebDriverSession& session, const ElementRef& element
 core::Status type_max_message(WebDriverSession& session, const std::filesystem::path& data_folder,
                               std::string_view text);
 
-// Presses the Max Web send button: the icon button, then the aria-label buttons.
-core::Status click_max_send(WebDriverSession& session, core::Pacer& pacing);
+// Presses the Max Web send button: the icon button, then the aria-label buttons. An error
+// means nothing was sent.
+core::Result<SendPress> click_max_send(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                       core::Pacer& pacing);
 
 // Presses the WhatsApp Web send button, from the data folder's selectors file down to the
-// footer's buttons.
-core::Status click_send_button(WebDriverSession& session, const std::filesystem::path& data_folder,
-                               core::Pacer& pacing);
+// footer's buttons. An error means nothing was sent.
+core::Result<SendPress> click_send_button(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                          core::Pacer& pacing);
 
 // Looks for the "OK" button of the messenger's popup for a number that cannot be used,
 // up to 16 times 400 ms apart, and clicks it. Never fails.

@@ -25,8 +25,8 @@ const SelectorList& incoming_of(const SelectorFile& selectors, core::MessengerKi
   return selectors.wa_incoming;
 }
 
-core::Status whatsapp_followup(WebDriverSession& session, const std::filesystem::path& data_folder,
-                               std::string_view text, core::Pacer& pacing) {
+core::Result<SendPress> whatsapp_followup(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                          std::string_view text, core::Pacer& pacing) {
   auto first = session.find_element(Locator::css(R"(div[contenteditable="true"][data-tab="10"])"));
   auto second = session.find_element(Locator::css(R"(div[contenteditable="true"][role="textbox"])"));
   if (!first.ok() && !second.ok())
@@ -37,8 +37,8 @@ core::Status whatsapp_followup(WebDriverSession& session, const std::filesystem:
   return click_send_button(session, data_folder, pacing);
 }
 
-core::Status telegram_followup(WebDriverSession& session, const SelectorFile& selectors, std::string_view text,
-                               core::Pacer& pacing) {
+core::Result<SendPress> telegram_followup(WebDriverSession& session, const SelectorFile& selectors,
+                                          std::string_view text, core::Pacer& pacing) {
   std::optional<ElementRef> editor;
   for (const auto& selector : selectors.tg_editor) {
     auto found = session.find_element(Locator::css(selector));
@@ -66,14 +66,14 @@ bool wait_for_incoming(WebDriverSession& session, const SelectorList& incoming, 
   return false;
 }
 
-core::Status send_followup(WebDriverSession& session, const SelectorFile& selectors,
-                           const std::filesystem::path& data_folder, std::string_view text,
-                           core::MessengerKind messenger, core::Pacer& pacing) {
+core::Result<SendPress> send_followup(WebDriverSession& session, const SelectorFile& selectors,
+                                      const std::filesystem::path& data_folder, std::string_view text,
+                                      core::MessengerKind messenger, core::Pacer& pacing) {
   switch (messenger) {
     case core::MessengerKind::Max:
       OSTREL_TRY_STATUS(type_max_message(session, data_folder, text));
       pacing.sleep_for(kBeforeSend);
-      return click_max_send(session, pacing);
+      return click_max_send(session, data_folder, pacing);
     case core::MessengerKind::Telegram:
       return telegram_followup(session, selectors, text, pacing);
     case core::MessengerKind::WhatsApp:
@@ -94,10 +94,14 @@ std::string reply_dialogue(WebDriverSession& session, const BroadcastItem& item,
     return fmt::format("Нет ответа за {} мин — сообщение не отправлено", minutes);
   }
   journal(fmt::format("💬 Ответ получен: {}", item.phone));
-  if (auto sent = send_followup(session, selectors, data_folder, item.reply_text.value_or(""), messenger, pacing);
-      !sent.ok()) {
+  auto sent = send_followup(session, selectors, data_folder, item.reply_text.value_or(""), messenger, pacing);
+  if (!sent.ok()) {
     journal(fmt::format("Не удалось дослать сообщение {}: {}", item.phone, sent.error().display()));
     return fmt::format("Ответ получен, но сообщение не отправлено: {}", sent.error().display());
+  }
+  if (*sent == SendPress::Unconfirmed) {
+    journal(fmt::format("Сообщение после ответа {}: {}", item.phone, kSendNotConfirmed));
+    return fmt::format("Ответ получен — {}", kSendNotConfirmed);
   }
   journal(fmt::format("Отправлено сообщение после ответа: {}", item.phone));
   return "Ответ получен — сообщение отправлено";

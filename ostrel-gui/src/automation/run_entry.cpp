@@ -15,6 +15,7 @@ BroadcastResult run_broadcast(JournalSink journal, const BroadcastParams& params
   auto session = build_webdriver(params.webdriver_url, params.use_firefox, params.profile_dir, params.proxy,
                                  data_folder, journal, broadcast_session_texts(), env);
   if (!session.ok()) return std::move(session).error();
+  (*session)->watch_stop(&stop);
   journal("Сессия WebDriver создана, браузер под контролем.");
   const RunContext run{stop, pause, journal, data_folder, run_stamp, env};
   BroadcastResult result = loops_of(env).broadcast(params, **session, run);
@@ -29,6 +30,7 @@ AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std:
   auto session = build_webdriver(params.webdriver_url, params.use_firefox, params.profile_dir, params.proxy,
                                  data_folder, journal, avito_session_texts(), env);
   if (!session.ok()) return AvitoRunResult::failed(std::move(session).error());
+  (*session)->watch_stop(&stop);
   journal("Сессия WebDriver создана.");
   const RunContext run{stop, pause, journal, data_folder, run_stamp, env};
   AvitoResult result = loops_of(env).avito(params, **session, run);

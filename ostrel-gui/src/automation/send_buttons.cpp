@@ -1,7 +1,9 @@
-// The send buttons of WhatsApp Web and Max Web, with their fallbacks.
+// The send buttons of WhatsApp Web and Max Web, with their fallbacks. A press whose answer is
+// lost is judged by the message box (send_press.h) and never followed by another press.
 #include <fmt/format.h>
 
 #include "automation/page_helpers.h"
+#include "automation/send_press.h"
 
 namespace ostrel::gui::automation {
 namespace {
@@ -9,11 +11,11 @@ namespace {
 constexpr std::chrono::milliseconds kAfterWhatsAppSend{800};
 constexpr std::chrono::milliseconds kAfterMaxSend{900};
 
-// Finds one element and clicks it; true when both worked.
-bool find_and_click(WebDriverSession& session, const Locator& locator) {
-  auto element = session.find_element(locator);
-  return element.ok() && session.click(*element).ok();
-}
+// The WhatsApp compose box, which the page empties when it sends.
+const SelectorList kWhatsAppBoxes = {
+    R"(div[contenteditable="true"][data-tab="10"])",
+    R"(div[contenteditable="true"][role="textbox"])",
+};
 
 constexpr std::string_view kSyntheticClickScript =
     "\n"
@@ -22,37 +24,67 @@ constexpr std::string_view kSyntheticClickScript =
     "            arguments[0].dispatchEvent(evt);\n"
     "        ";
 
+// Presses the controls found by `tries` in turn until one sends or may have sent. `refused`
+// keeps the last failure of a control that was found, so that "not found" is said only when
+// none was.
+class Presser {
+ public:
+  Presser(WebDriverSession& session, std::chrono::milliseconds after, core::Pacer& pacing,
+          std::function<PageSays()> page)
+      : session_(session), after_(after), pacing_(pacing), page_(std::move(page)) {}
+
+  std::optional<SendPress> find_and_press(const Locator& locator) {
+    auto element = session_.find_element(locator);
+    if (!element.ok()) return std::nullopt;
+    return press(session_.click(*element));
+  }
+
+  // The press of a control that was found, given the command's answer.
+  std::optional<SendPress> press(core::Status answer) {
+    auto judged = judge_press(std::move(answer), after_, pacing_, page_);
+    if (judged.ok()) return *judged;
+    refused_ = judged.error().display();
+    return std::nullopt;
+  }
+
+  const std::optional<std::string>& refused() const { return refused_; }
+
+ private:
+  WebDriverSession& session_;
+  std::chrono::milliseconds after_;
+  core::Pacer& pacing_;
+  std::function<PageSays()> page_;
+  std::optional<std::string> refused_;
+};
+
 }  // namespace
 
-core::Status click_max_send(WebDriverSession& session, core::Pacer& pacing) {
+core::Result<SendPress> click_max_send(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                       core::Pacer& pacing) {
+  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
+  Presser presser(session, kAfterMaxSend, pacing, [&] { return box_state(session, selectors.max_editor); });
   const Locator tries[] = {
       Locator::xpath("//button[.//use[@href='#icon_send']]"),
       Locator::css(R"(button[aria-label*="Отправить"])"),
       Locator::css(R"(button[aria-label*="отправить"])"),
   };
-  for (const Locator& locator : tries) {
-    if (find_and_click(session, locator)) {
-      pacing.sleep_for(kAfterMaxSend);
-      return {};
-    }
-  }
+  for (const Locator& locator : tries)
+    if (auto pressed = presser.find_and_press(locator)) return *pressed;
+  if (presser.refused())
+    return core::make_error(fmt::format("Max: кнопка отправки не нажалась: {}", *presser.refused()));
   return core::make_error("Max: кнопка отправки не найдена (ожидался use#icon_send или aria-label «Отправить»)");
 }
 
-core::Status click_send_button(WebDriverSession& session, const std::filesystem::path& data_folder,
-                               core::Pacer& pacing) {
-  auto selectors = load_selectors(data_folder);
-  if (!selectors.ok()) return std::move(selectors).error();
+core::Result<SendPress> click_send_button(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                          core::Pacer& pacing) {
+  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
+  Presser presser(session, kAfterWhatsAppSend, pacing, [&] { return box_state(session, kWhatsAppBoxes); });
 
-  SelectorList tries = selectors->send_icon;
-  tries.push_back(selectors->send_aria_en);
-  tries.push_back(selectors->send_aria_ru);
-  for (const std::string& selector : tries) {
-    if (find_and_click(session, Locator::css(selector))) {
-      pacing.sleep_for(kAfterWhatsAppSend);
-      return {};
-    }
-  }
+  SelectorList tries = selectors.send_icon;
+  tries.push_back(selectors.send_aria_en);
+  tries.push_back(selectors.send_aria_ru);
+  for (const std::string& selector : tries)
+    if (auto pressed = presser.find_and_press(Locator::css(selector))) return *pressed;
 
   auto footer = session.find_element(Locator::css("footer"));
   if (!footer.ok()) return core::make_error(fmt::format("footer: {}", footer.error().display()));
@@ -61,18 +93,18 @@ core::Status click_send_button(WebDriverSession& session, const std::filesystem:
 
   for (const ElementRef& button : *buttons) {
     if (!session.find_element_from(button, Locator::css(R"(span[data-icon="send"])")).ok()) continue;
-    if (auto clicked = session.click(button); !clicked.ok())
-      return core::make_error(fmt::format("click send: {}", clicked.error().display()));
-    pacing.sleep_for(kAfterWhatsAppSend);
-    return {};
+    if (auto pressed = presser.press(session.click(button))) return *pressed;
+    return core::make_error(fmt::format("click send: {}", *presser.refused()));
   }
 
   if (buttons->size() >= 5) {
-    auto dispatched = session.execute_script(kSyntheticClickScript, Json::array({element_arg((*buttons)[4])}));
-    if (!dispatched.ok()) return core::make_error(fmt::format("js click: {}", dispatched.error().display()));
-    pacing.sleep_for(kAfterWhatsAppSend);
-    return {};
+    const Json args = Json::array({element_arg((*buttons)[4])});
+    core::Status dispatched;
+    if (auto ran = session.execute_script(kSyntheticClickScript, args); !ran.ok()) dispatched = std::move(ran).error();
+    if (auto pressed = presser.press(std::move(dispatched))) return *pressed;
+    return core::make_error(fmt::format("js click: {}", *presser.refused()));
   }
+  if (presser.refused()) return core::make_error(fmt::format("Кнопка «Отправить» не нажалась: {}", *presser.refused()));
   return core::make_error("Кнопка «Отправить» не найдена — обновите selectors.json");
 }
 

@@ -64,20 +64,20 @@ bool shows_not_found(WebDriverSession& session) {
 
 }  // namespace
 
-// Clicks the first send button that takes the click, else presses Enter in the editor.
-core::Status telegram_send(WebDriverSession& session, const SelectorList& tg_send, const ElementRef& editor,
-                           std::chrono::milliseconds after, core::Pacer& pacing, std::string_view enter_error) {
+// Clicks the first send button that takes the click, else presses Enter in the editor. The
+// editor, which the page empties when it sends, tells a press whose answer was lost.
+core::Result<SendPress> telegram_send(WebDriverSession& session, const SelectorList& tg_send, const ElementRef& editor,
+                                      std::chrono::milliseconds after, core::Pacer& pacing,
+                                      std::string_view enter_error) {
+  const auto page = [&] { return box_state(session, editor); };
   for (const auto& selector : tg_send) {
     auto button = session.find_element(Locator::css(selector));
-    if (button.ok() && session.click(*button).ok()) {
-      pacing.sleep_for(after);
-      return {};
-    }
+    if (!button.ok()) continue;
+    if (auto pressed = judge_press(session.click(*button), after, pacing, page); pressed.ok()) return *pressed;
   }
-  if (auto r = session.send_keys(editor, keys::kEnter); !r.ok())
-    return core::make_error(fmt::format(fmt::runtime(enter_error), r.error().display()));
-  pacing.sleep_for(after);
-  return {};
+  auto pressed = judge_press(session.send_keys(editor, keys::kEnter), after, pacing, page);
+  if (!pressed.ok()) return core::make_error(fmt::format(fmt::runtime(enter_error), pressed.error().display()));
+  return *pressed;
 }
 
 core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const BroadcastParams& params,
@@ -120,9 +120,7 @@ core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const Bro
   if (auto typed = insert_text_js(session, *editor, item.text); !typed.ok())
     return SendOutcome::temporary(fmt::format("Ввод текста: {}", typed.error().display()));
   pacing.sleep_for(kBeforeSend);
-  if (auto sent = telegram_send(session, selectors.tg_send, *editor, kAfterSend, pacing, "{}"); !sent.ok())
-    return SendOutcome::temporary(fmt::format("Ошибка отправки: {}", sent.error().display()));
-  return SendOutcome::sent();
+  return outcome_of(telegram_send(session, selectors.tg_send, *editor, kAfterSend, pacing, "{}"), "Ошибка отправки: ");
 }
 
 }  // namespace ostrel::gui::automation

@@ -1,4 +1,6 @@
 // WhatsApp Web: one recipient through the "/send" page, with the optional image.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "automation/messenger_dialogues.h"
@@ -34,6 +36,14 @@ std::optional<ElementRef> first_found(WebDriverSession& session, const SelectorL
   return std::nullopt;
 }
 
+// The preview closes when it sends: its send control still in the page means it did not.
+PageSays preview_state(WebDriverSession& session, const std::string& selector, const ElementRef& pressed) {
+  auto controls = session.find_elements(Locator::css(selector));
+  if (!controls.ok()) return PageSays::CannotTell;
+  if (std::find(controls->begin(), controls->end(), pressed) != controls->end()) return PageSays::NotSent;
+  return PageSays::CannotTell;
+}
+
 }  // namespace
 
 core::Status wait_compose_ready(WebDriverSession& session, core::Pacer& pacing) {
@@ -45,8 +55,9 @@ core::Status wait_compose_ready(WebDriverSession& session, core::Pacer& pacing) 
   return core::make_error("Не появилась область ввода / footer");
 }
 
-core::Status attach_and_send_image(WebDriverSession& session, const std::filesystem::path& data_folder,
-                                   const std::filesystem::path& image, std::string_view caption, core::Pacer& pacing) {
+core::Result<SendPress> attach_and_send_image(WebDriverSession& session, const std::filesystem::path& data_folder,
+                                              const std::filesystem::path& image, std::string_view caption,
+                                              core::Pacer& pacing) {
   OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
   if (auto clip = first_found(session, selectors.attach_clip)) (void)session.click(*clip);
   pacing.sleep_for(kAfterClip);
@@ -60,10 +71,10 @@ core::Status attach_and_send_image(WebDriverSession& session, const std::filesys
   }
   for (const auto& selector : selectors.attach_send) {
     auto button = session.find_element(Locator::css(selector));
-    if (button.ok() && session.click(*button).ok()) {
-      pacing.sleep_for(kAfterImageSend);
-      return {};
-    }
+    if (!button.ok()) continue;
+    auto pressed = judge_press(session.click(*button), kAfterImageSend, pacing,
+                               [&] { return preview_state(session, selector, *button); });
+    if (pressed.ok()) return *pressed;
   }
   return core::make_error("кнопка отправки вложения не найдена");
 }
@@ -84,14 +95,9 @@ core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const Bro
   if (detect_invalid_phone_ok_button(session, pacing)) return SendOutcome::invalid("Нет в WhatsApp / неверный номер");
   if (!wait_compose_ready(session, pacing).ok()) return SendOutcome::temporary("Таймаут интерфейса чата");
   if (params.check_only) return SendOutcome::check_only("Только проверка наличия");
-  if (params.image_path) {
-    if (auto sent = attach_and_send_image(session, data_folder, *params.image_path, item.text, pacing); !sent.ok())
-      return SendOutcome::temporary(fmt::format("Вложение: {}", sent.error().display()));
-    return SendOutcome::sent();
-  }
-  if (auto sent = click_send_button(session, data_folder, pacing); !sent.ok())
-    return SendOutcome::temporary(fmt::format("Ошибка отправки: {}", sent.error().display()));
-  return SendOutcome::sent();
+  if (params.image_path)
+    return outcome_of(attach_and_send_image(session, data_folder, *params.image_path, item.text, pacing), "Вложение: ");
+  return outcome_of(click_send_button(session, data_folder, pacing), "Ошибка отправки: ");
 }
 
 }  // namespace ostrel::gui::automation

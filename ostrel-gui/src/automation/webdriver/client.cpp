@@ -1,5 +1,7 @@
 #include "automation/webdriver/client.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "automation/webdriver/connection.h"
@@ -16,6 +18,8 @@ using core::Status;
 // Far deeper than any answer of a driver (capabilities nest four levels, Chrome's own JSON
 // reader stops at 200); the answer's copies and texts recurse once per level.
 constexpr size_t kMaxAnswerDepth = 200;
+
+constexpr std::chrono::milliseconds kQuitAfterStop{1'500};
 
 std::string trim_trailing_slashes(std::string_view url) {
   while (!url.empty() && url.back() == '/') url.remove_suffix(1);
@@ -55,14 +59,14 @@ Error answer_error(std::string_view method, std::string_view url, const HttpAnsw
 // Sends one command and gives the answer's "value". An answer nested too deeply is refused
 // before it is parsed.
 Result<AnswerJson> exchange(WebDriverConnection& conn, std::string_view method, const std::string& url,
-                            const Json* body, std::chrono::milliseconds timeout) {
+                            const Json* body, std::chrono::milliseconds timeout, bool watch_stop = true) {
   std::string text;
   if (body) {
     auto dumped = dump_body(*body);
     if (!dumped.ok()) return std::move(dumped).error();
     text = std::move(dumped).value();
   }
-  auto answer = conn.request(method, url, text, timeout);
+  auto answer = conn.request(method, url, text, timeout, watch_stop);
   if (!answer.ok()) return std::move(answer).error();
   if (core::json_nesting_depth(answer->body) > kMaxAnswerDepth) {
     return make_error(fmt::format("WebDriver {} {}: the driver's answer is nested more than {} levels deep", method,
@@ -128,7 +132,7 @@ class HttpWebDriverSession final : public WebDriverSession {
   ~HttpWebDriverSession() override {
     if (!ended_) {
       ended_ = true;
-      (void)exchange(*conn_, "DELETE", prefix_, nullptr, std::chrono::milliseconds(15'000));
+      (void)exchange(*conn_, "DELETE", prefix_, nullptr, quit_timeout(std::chrono::milliseconds(15'000)), false);
     }
   }
 
@@ -207,8 +211,10 @@ class HttpWebDriverSession final : public WebDriverSession {
   Status quit() override {
     if (ended_) return {};
     ended_ = true;
-    return status_of(exchange(*conn_, "DELETE", prefix_, nullptr, timeouts_.command));
+    return status_of(exchange(*conn_, "DELETE", prefix_, nullptr, quit_timeout(timeouts_.command), false));
   }
+
+  void watch_stop(const std::atomic<bool>* stop) override { conn_->watch_stop(stop); }
 
  private:
   static Status status_of(Result<AnswerJson> r) {
@@ -221,6 +227,12 @@ class HttpWebDriverSession final : public WebDriverSession {
     if (r->is_string()) return r->get<std::string>();
     if (r->is_null()) return std::string();
     return r->dump();
+  }
+
+  // After a stop the run ends at once even when the driver hangs; the driver still closes the
+  // browser when it gets to the request.
+  std::chrono::milliseconds quit_timeout(std::chrono::milliseconds normal) const {
+    return conn_->stop_raised() ? std::min(normal, kQuitAfterStop) : normal;
   }
 
   std::string element_path(const ElementRef& element, std::string_view tail) const {

@@ -28,6 +28,12 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// Cuts a transfer off once the stop flag is raised.
+int watch_stop_flag(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* stop = static_cast<const std::atomic<bool>*>(user);
+  return stop && stop->load() ? 1 : 0;
+}
+
 }  // namespace
 
 WebDriverConnection::WebDriverConnection() {
@@ -44,7 +50,11 @@ WebDriverConnection::~WebDriverConnection() {
 }
 
 core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, const std::string& url,
-                                                      std::string_view body, std::chrono::milliseconds timeout) {
+                                                      std::string_view body, std::chrono::milliseconds timeout,
+                                                      bool watch_stop) {
+  const std::atomic<bool>* stop = watch_stop ? stop_ : nullptr;
+  if (stop && stop->load())
+    return core::make_error(fmt::format("WebDriver {} {}: {}", method, url, kStoppedBeforeSending));
   if (!curl_ || !headers_) {
     auto ready = net::curl_ready();
     return core::make_error(fmt::format("WebDriver {} {}: {}", method, url,
@@ -66,6 +76,9 @@ core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, c
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &collected);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, stop ? 0L : 1L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stop ? watch_stop_flag : nullptr);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
   if (method == "POST") {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
     curl_easy_setopt(c, CURLOPT_POST, 1L);
@@ -84,6 +97,8 @@ core::Result<HttpAnswer> WebDriverConnection::request(std::string_view method, c
     return core::make_error(
         fmt::format("WebDriver {} {}: the driver's answer is larger than {} MB", method, url, kMaxAnswerBytes >> 20));
   }
+  if (rc == CURLE_ABORTED_BY_CALLBACK && stop)
+    return core::make_error(fmt::format("WebDriver {} {}: {}", method, url, kStoppedUnderWay));
   if (rc != CURLE_OK) {
     const std::string detail = error_buffer[0] ? std::string(error_buffer) : std::string(curl_easy_strerror(rc));
     return core::make_error(fmt::format("WebDriver {} {}: {}", method, url, detail));

@@ -1,6 +1,7 @@
 // A browser session of a W3C WebDriver server: the commands the engine sends to the page.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,8 +77,12 @@ class WebDriverSession {
   virtual core::Status perform_actions(const Json& sources) = 0;
   virtual core::Status release_actions() = 0;
 
-  // Delete Session. Every later command fails; quitting twice is no failure.
+  // Delete Session. Every later command fails; quitting twice is no failure. It is sent
+  // whatever the stop flag says, with a short time-out once the flag is raised.
   virtual core::Status quit() = 0;
+
+  // From now on, while `stop` is raised, commands are not sent and one under way is cut off.
+  virtual void watch_stop(const std::atomic<bool>* stop) { (void)stop; }
 };
 
 // Input sources for Perform Actions.

@@ -1,0 +1,47 @@
+#include "automation/send_press.h"
+
+#include "automation/webdriver/command_fate.h"
+#include "core/unicode_text.h"
+
+namespace ostrel::gui::automation {
+
+PageSays box_state(WebDriverSession& session, const ElementRef& box) {
+  auto text = session.element_text(box);
+  if (!text.ok()) return PageSays::CannotTell;
+  return core::trim_unicode(*text).empty() ? PageSays::Sent : PageSays::NotSent;
+}
+
+PageSays box_state(WebDriverSession& session, const SelectorList& boxes) {
+  for (const std::string& selector : boxes) {
+    auto box = session.find_element(Locator::css(selector));
+    if (box.ok()) return box_state(session, *box);
+  }
+  return PageSays::CannotTell;
+}
+
+core::Result<SendPress> judge_press(core::Status answer, std::chrono::milliseconds after, core::Pacer& pacing,
+                                    const std::function<PageSays()>& page) {
+  if (answer.ok()) {
+    pacing.sleep_for(after);
+    return SendPress::Sent;
+  }
+  if (!may_have_acted(answer.error())) return std::move(answer).error();
+  pacing.sleep_for(after);
+  switch (page()) {
+    case PageSays::Sent:
+      return SendPress::Sent;
+    case PageSays::NotSent:
+      return std::move(answer).error();
+    case PageSays::CannotTell:
+      break;
+  }
+  return SendPress::Unconfirmed;
+}
+
+SendOutcome outcome_of(const core::Result<SendPress>& pressed, std::string_view failure_prefix) {
+  if (!pressed.ok()) return SendOutcome::temporary(std::string(failure_prefix) + pressed.error().display());
+  if (*pressed == SendPress::Unconfirmed) return SendOutcome::unconfirmed(std::string(kSendNotConfirmed));
+  return SendOutcome::sent();
+}
+
+}  // namespace ostrel::gui::automation
