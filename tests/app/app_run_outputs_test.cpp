@@ -193,6 +193,7 @@ TEST_F(RunEnd, OutputsThatCannotBeWrittenSayWhatHappenedToEach) {
   // Neither file and no history: no "Сохранено" at all, each failure its own line.
   fs::remove_all(data() / "Reject");
   test::write_file(data() / "Reject", "");
+  fs::remove(data() / "history.json");
   fs::create_directories(data() / "history.json");
   app_->journal.clear();
   deliver(UiMsg{UiMsg::Finished{kBroadcast, std::nullopt}});
