@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "core/paths.h"
 #include "core/platform/exe_path.h"
 #include "core/version.h"
 #include "startup/file_logger.h"
 #include "startup/renderer_choice.h"
+#include "startup/single_instance.h"
 #include "startup/startup_lines.h"
 #include "ui/assets/embedded_assets.h"
 #include "ui/assets/images.h"
@@ -41,6 +43,17 @@ std::optional<std::string> env_text(const char* name) {
   return std::string(value);
 }
 
+[[noreturn]] void end_process(bool ok) {
+  // Worker threads are detached and may still run: end the process without static
+  // destructors. Every log line is already on disk (glog closes the file per line).
+  std::fflush(nullptr);
+#ifdef _WIN32
+  std::_Exit(ok ? EXIT_SUCCESS : EXIT_FAILURE);  // mingw has no quick_exit
+#else
+  std::quick_exit(ok ? EXIT_SUCCESS : EXIT_FAILURE);
+#endif
+}
+
 }  // namespace
 }  // namespace ostrel::gui
 
@@ -48,14 +61,11 @@ int main() {
   using namespace ostrel::gui;
   startup::install_file_logger();
   for (const std::string& line : startup::start_lines(ostrel::core::platform::executable_path())) startup::glog(line);
+  // Held until the process ends.
+  const auto lock =
+      startup::take_data_folder(ostrel::core::app_data_dir(), [](std::string_view line) { startup::glog(line); });
+  if (!lock) end_process(true);
   const ostrel::core::Status status = startup::run_with_fallback(env_text("QX_RENDERER"), run_with_renderer,
                                                                  [](std::string_view line) { startup::glog(line); });
-  // Worker threads are detached and may still run: end the process without static
-  // destructors. Every log line is already on disk (glog closes the file per line).
-  std::fflush(nullptr);
-#ifdef _WIN32
-  std::_Exit(status.ok() ? EXIT_SUCCESS : EXIT_FAILURE);  // mingw has no quick_exit
-#else
-  std::quick_exit(status.ok() ? EXIT_SUCCESS : EXIT_FAILURE);
-#endif
+  end_process(status.ok());
 }

@@ -310,6 +310,7 @@ TEST_F(Broadcast, RequestOpensTheWarningOnlyForMoreThanOneRecipient) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    fs::remove(data() / "running_broadcast.json");  // the run before ended: nothing was cut off
     app_ = fakes_.create();
     fakes_.threads->jobs.clear();
     app_->message = "Привет";
@@ -629,6 +630,7 @@ TEST_F(Broadcast, AStartResetsTheRunStateAndWritesItsStartLines) {
   for (const bool profile : {false, true}) {
     SCOPED_TRACE(profile);
     fs::remove(journal_file());
+    fs::remove(data() / "running_broadcast.json");  // the run before ended: nothing was cut off
     app_ = fakes_.create();
     app_->config.persistent_browser_profile = profile;
     plain({kA, kB, kC});

@@ -60,6 +60,12 @@ const std::vector<DeliveryRecord> kBroadcast = {
     {"9160001111", "Проверка (без отправки)", "10:04:00", true},
 };
 
+const std::vector<DeliveryRecord> kCampaign = {
+    {"anna@example.com", "", "10:01:00", true},
+    {"ivan@example.com", "550 mailbox unavailable", "10:02:00", false},
+    {"olga@example.com", "", "10:03:00", true},
+};
+
 // A recipient whose message may have gone out is not offered again with the failed ones.
 TEST_F(RunEnd, AMessageThatMayHaveGoneIsNotRetried) {
   app_->running = true;
@@ -153,20 +159,75 @@ TEST_F(RunEnd, AnErrorThatBringsRecordsStillGetsItsOutputs) {
   EXPECT_EQ(fakes_.shell->notifications.size(), 1u);
 }
 
-TEST_F(RunEnd, OutputsThatCannotBeWrittenAreReportedAndTheRestStillHappens) {
+TEST_F(RunEnd, FoldersRemovedSinceTheStartAreMadeAgainForEveryKindOfRun) {
+  const fs::path broadcast = at(std::string("Reports/Рассылка_") + kStamp + ".xlsx");
+  const fs::path avito = at(std::string("Reports/Авито_") + kStamp + ".xlsx");
+  const fs::path email = at(std::string("Reports/Email_") + kStamp + ".xlsx");
+  const std::vector<std::pair<UiMsg, fs::path>> runs = {
+      {UiMsg{UiMsg::Finished{kBroadcast, std::nullopt}}, broadcast},
+      {UiMsg{UiMsg::AvitoFinished{{{"https://l/1", "https://s/1", "Отправлено", "", true}}, {"https://s/1"}, {}}},
+       avito}};
+  for (const auto& [msg, report] : runs) {
+    fs::remove_all(data() / "Reports");
+    fs::remove_all(data() / "Reject");
+    fs::remove_all(data() / "Avito");
+    deliver(msg);
+    EXPECT_FALSE(app_->last_error) << *app_->last_error;
+    EXPECT_EQ(first_column(report).size(), 2u + (report == broadcast ? 3u : 0u)) << u8(report);
+    EXPECT_EQ(files_in("Reject"), 1u);
+    EXPECT_EQ(app_->last_report_path, report);
+    EXPECT_EQ(fakes_.shell->opened.back(), u8(report));
+  }
+  EXPECT_EQ(core::ContactedLedger::load(at("Avito/contacted.json")).keys, std::set<std::string>{"https://s/1"});
   fs::remove_all(data() / "Reports");
   fs::remove_all(data() / "Reject");
+  deliver(EmailMsg{EmailMsg::Finished{kCampaign, std::nullopt}});
+  EXPECT_EQ(first_column(email).size(), 4u);
+  EXPECT_EQ(files_in("Reject"), 1u);
+}
+
+TEST_F(RunEnd, OutputsThatCannotBeWrittenSayWhatHappenedToEach) {
+  // A file where the folders should be: what even a user with every right cannot write through.
+  fs::remove_all(data() / "Reports");
+  test::write_file(data() / "Reports", "");
   deliver(UiMsg{UiMsg::Finished{kBroadcast, std::nullopt}});
-  ASSERT_TRUE(app_->last_error);
-  EXPECT_TRUE(app_->last_error->starts_with("Отчёт XLSX: ")) << *app_->last_error;
-  ASSERT_GE(app_->journal.size(), 2u);
-  EXPECT_TRUE(app_->journal[0].starts_with("Файл отказов: ")) << app_->journal[0];
-  EXPECT_TRUE(app_->journal[1].starts_with("Сохранено: ")) << app_->journal[1];
   const fs::path report = at(std::string("Reports/Рассылка_") + kStamp + ".xlsx");
-  EXPECT_EQ(app_->last_report_path, report);
-  EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
-  EXPECT_EQ(app_files::load_history_file(data() / "history.json").size(), 1u);
+  const fs::path reject = at(std::string("Reject/Отказы_Рассылка_") + kStamp + ".txt");
+  ASSERT_TRUE(app_->last_error);
+  EXPECT_TRUE(app_->last_error->starts_with("Отчёт XLSX: " + u8(report) + ": ")) << *app_->last_error;
+  // The reject list went and says so; the report is neither offered nor opened.
+  EXPECT_EQ(app_->journal.back(), "Сохранено: " + u8(reject));
+  EXPECT_EQ(test::read_all(reject), "9250001122\n9039998877\n");
+  EXPECT_FALSE(app_->last_report_path);
+  EXPECT_TRUE(fakes_.shell->opened.empty());
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});
+  EXPECT_EQ(app_files::load_history_file(data() / "history.json").size(), 1u);
+
+  // Neither file and no history: no "Сохранено" at all, each failure its own line.
+  fs::remove_all(data() / "Reject");
+  test::write_file(data() / "Reject", "");
+  fs::remove(data() / "history.json");
+  fs::create_directories(data() / "history.json");
+  app_->journal.clear();
+  deliver(UiMsg{UiMsg::Finished{kBroadcast, std::nullopt}});
+  ASSERT_EQ(app_->journal.size(), 3u);
+  EXPECT_TRUE(app_->journal[0].starts_with("Отчёт XLSX: ")) << app_->journal[0];
+  EXPECT_TRUE(app_->journal[1].starts_with("Файл отказов: " + u8(reject) + ": ")) << app_->journal[1];
+  EXPECT_TRUE(app_->journal[2].starts_with("История рассылок не сохранена: ")) << app_->journal[2];
+
+  // The same for an Avito run, whose reject list and ledger now say so too.
+  fs::remove_all(data() / "Avito");
+  test::write_file(data() / "Avito", "");
+  app_->journal.clear();
+  deliver(UiMsg{UiMsg::AvitoFinished{{{"https://l/1", "https://s/1", "Отправлено", "", true}}, {"https://s/1"}, {}}});
+  ASSERT_EQ(app_->journal.size(), 5u);
+  EXPECT_EQ(app_->journal[0], "Список продавцов, которым уже писали, не сохранён (" + u8(at("Avito/contacted.json")) +
+                                  "): следующий запуск может написать им снова.");
+  EXPECT_TRUE(app_->journal[1].starts_with("Отчёт XLSX: ")) << app_->journal[1];
+  EXPECT_TRUE(app_->journal[2].starts_with("Файл отказов: ")) << app_->journal[2];
+  EXPECT_TRUE(app_->journal[3].starts_with("История рассылок не сохранена: ")) << app_->journal[3];
+  EXPECT_EQ(app_->journal[4], "Авито: отправлено 1.");
+  EXPECT_TRUE(fakes_.shell->opened.empty());
 }
 
 TEST_F(RunEnd, NotificationFollowsTheSettingAndLeavesOutZeroErrors) {
@@ -232,19 +293,13 @@ TEST_F(RunEnd, AvitoEndings) {
   EXPECT_EQ(app_->last_error, "страница не загрузилась");
   EXPECT_EQ(core::ContactedLedger::load(at("Avito/contacted.json")).keys, std::set<std::string>{"https://s/1"});
   EXPECT_EQ(files_in("Reports"), 1u);
-  // A reject list that cannot be written is ignored.
+  // A Reject folder removed since the start is made again.
   fs::remove_all(data() / "Reject");
   app_->last_error.reset();
   deliver(UiMsg{UiMsg::AvitoFinished{{{"https://l/2", "", "нет кнопки", "", false}}, {}, {}}});
   EXPECT_FALSE(app_->last_error);
   EXPECT_TRUE(app_->journal.back().starts_with("Авито: отправлено 0. Отчёт: "));
 }
-
-const std::vector<DeliveryRecord> kCampaign = {
-    {"anna@example.com", "", "10:01:00", true},
-    {"ivan@example.com", "550 mailbox unavailable", "10:02:00", false},
-    {"olga@example.com", "", "10:03:00", true},
-};
 
 TEST_F(RunEnd, AnEmailCampaignWritesItsOwnFilesAndHistory) {
   app_->set_emails({core::EmailRecipient::plain("anna@example.com"), core::EmailRecipient::plain("ivan@example.com"),
@@ -290,6 +345,7 @@ TEST_F(RunEnd, EmailEndings) {
   EXPECT_EQ(app_files::load_history_file(data() / "email_history.json").size(), 1u);
 
   fs::remove_all(data() / "Reject");
+  test::write_file(data() / "Reject", "");
   app_->last_error.reset();
   deliver(EmailMsg{EmailMsg::Finished{kCampaign, std::nullopt}});
   EXPECT_FALSE(app_->last_error);

@@ -58,7 +58,9 @@ class BroadcastBrowserTest : public BrowserTest {
     RunJournal journal;
     gui::automation::JournalSink sink = journal.sink();
     std::atomic<bool> stop{false}, pause{false};
-    const gui::automation::RunContext context{stop_flag ? *stop_flag : stop, pause, sink, data.path(), "s_", env};
+    const core::RunFiles files = core::run_files(data.path(), core::RunKind::Broadcast, "s_");
+    const gui::automation::RunContext context{
+        stop_flag ? *stop_flag : stop, pause, sink, data.path(), "s_", env, files};
     auto result = gui::automation::broadcast_loop(params, through ? *through : session(), context);
     return {std::move(result), journal.lines};
   }

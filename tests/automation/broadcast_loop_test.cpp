@@ -257,7 +257,8 @@ TEST(BroadcastLoopTest, StopAndPausePoints) {
       if (line.find("сессия активна") != std::string::npos) run.stop = true;
       run.journal.lines.push_back(std::move(line));
     };
-    const gui::automation::RunContext context{run.stop, run.pause, sink, run.data.path(), run.stamp, env};
+    const core::RunFiles files = core::run_files(run.data.path(), core::RunKind::Broadcast, run.stamp);
+    const gui::automation::RunContext context{run.stop, run.pause, sink, run.data.path(), run.stamp, env, files};
     auto r = gui::automation::broadcast_loop(run.params, run.session, context);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(run.after_login(), (Lines{"Остановлено пользователем."}));

@@ -10,8 +10,13 @@
 
 namespace ostrel::core {
 
+// The folders of the report workbooks and of the reject lists.
+inline constexpr std::string_view kReportsDir = "Reports";
+inline constexpr std::string_view kRejectDir = "Reject";
+
 // The standard subfolders of the data folder, in the order they are created.
-inline constexpr std::array<std::string_view, 5> kStandardDirs = {"Reports", "Reject", "Logs", "Templates", "Avito"};
+inline constexpr std::array<std::string_view, 5> kStandardDirs = {kReportsDir, kRejectDir, "Logs", "Templates",
+                                                                  "Avito"};
 
 // The folder of the running executable; the current folder when that is unknown, and
 // "." when neither can be found. Always answers.

@@ -1,5 +1,7 @@
 #include "app/ostrel_app.h"
 
+#include <fmt/format.h>
+
 #include "app/background_jobs.h"
 #include "app/thread_spawner.h"
 
@@ -11,9 +13,13 @@
 #include "app/tally_files.h"
 #include "app_files/avito_ledger_reset.h"
 #include "app_files/email_templates.h"
+#include "app_files/history.h"
+#include "app_files/run_marker.h"
 #include "core/avito.h"
 #include "core/channel.h"
+#include "core/fs_path.h"
 #include "core/paths.h"
+#include "core/run_files.h"
 #include "core/stale_temporaries.h"
 #include "driver_manager/binaries.h"
 
@@ -28,6 +34,20 @@ template class ostrel::core::Receiver<ostrel::gui::app::UpdateCheckResult>;
 
 namespace ostrel::gui::app {
 namespace {
+
+constexpr const char* kDataDirNotWritable =
+    "Папка данных недоступна для записи: {}. Отчёты, счётчики за день и список продавцов Авито не будут "
+    "сохраняться, поэтому рассылки не запустятся. Перенесите программу в папку с правом записи.";
+constexpr const char* kRunCutOff =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {}, отправлено {}. Кому уже отправлено — "
+    "в файле {}, отказы — в файле {}. Не запускайте тот же список целиком ещё раз.";
+
+// The data folder's standard folders made and a file written in it; the reason when not.
+core::Status prepare_data_dir(const std::filesystem::path& data_dir) {
+  if (core::Status made = core::ensure_standard_dirs(data_dir); !made.ok())
+    return core::at_path(data_dir, made.error());
+  return core::check_writable(core::counter_file(data_dir, core::RunKind::Broadcast));
+}
 
 // Removes what killed writers left beside their files in the folders this program writes
 // (never the browser profile); young ones may still be written by another instance.
@@ -49,7 +69,7 @@ std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
   const AppServices& s = app->services_;
 
   app->data_dir = s.data_dir.empty() ? core::app_data_dir() : s.data_dir;
-  (void)core::ensure_standard_dirs(app->data_dir);
+  const core::Status writable = prepare_data_dir(app->data_dir);
   remove_stale_temporaries(app->data_dir);
 
   app->config_path = app->data_dir / "config.toml";
@@ -70,6 +90,12 @@ std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
 
   app->avito_contacted_count = core::ContactedLedger::load(app_files::avito_ledger_path(app->data_dir)).keys.size();
 
+  if (!writable.ok()) {
+    app->last_error = fmt::format(kDataDirNotWritable, writable.error().display());
+    app->append_log(*app->last_error);
+  }
+  app->report_cut_off_runs();
+
   app->avito_limit = app->config.avito_msg_limit != 0 ? app->config.avito_msg_limit : 50;
   app->avito_limit_enabled = app->config.avito_msg_limit != 0;
   app->avito_dedup = app->config.avito_dedup;
@@ -84,6 +110,29 @@ std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
 
   apply_presentation_switches(*app, *s.environment);
   return app;
+}
+
+void OstrelApp::report_cut_off_runs() {
+  for (const core::RunKind kind : {core::RunKind::Broadcast, core::RunKind::Email}) {
+    const auto path = app_files::run_marker_path(data_dir, kind);
+    std::error_code ec;
+    if (!path || !std::filesystem::exists(*path, ec)) continue;
+    if (const auto marker = app_files::read_run_marker(*path)) {
+      const app_files::RunReach reach = app_files::run_reach(*marker);
+      const std::string line = fmt::format(kRunCutOff, marker->label, marker->started, reach.sent + reach.not_sent,
+                                           marker->total, reach.sent, marker->success_lines, marker->reject_lines);
+      last_error = line;
+      append_log(line);
+      // The history gets the run as far as it got, its per-send file in place of a report.
+      const auto history =
+          kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
+      say_history_saved(history,
+                        app_files::push_history_entry(
+                            history, app_files::HistoryEntry{marker->started, marker->label, marker->total, reach.sent,
+                                                             reach.not_sent, marker->success_lines}));
+    }
+    std::filesystem::remove(*path, ec);
+  }
 }
 
 OstrelApp::~OstrelApp() {

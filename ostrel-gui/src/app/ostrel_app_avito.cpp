@@ -62,9 +62,11 @@ void OstrelApp::start_avito(const UiContext& ui) {
   params.random_pause = avito_random_pause;
   params.dedup = avito_dedup;
 
+  BrowserRunJob job = browser_run_job(*this, ui);
+  if (!keep_run_files(*this, RunKind::Avito, job.run_stamp, "", params.msg_limit)) return;
   begin_run(*this, browser_run_state(*this), params.msg_limit);
 
-  start_worker(avito_worker(browser_run_job(*this, ui), std::move(params), services_.engines), ui);
+  start_worker(avito_worker(std::move(job), std::move(params), services_.engines), ui);
 }
 
 }  // namespace ostrel::gui::app

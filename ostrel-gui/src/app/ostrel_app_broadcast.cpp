@@ -154,6 +154,11 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
 
   std::optional<std::filesystem::path> profile = browser_profile_dir(config, data_dir, use_chrome);
 
+  BrowserRunJob job = browser_run_job(*this, ui);
+  if (!keep_run_files(*this, RunKind::Broadcast, job.run_stamp,
+                      app_files::history_channel_label(messenger_kind(messenger)), items.size()))
+    return;
+
   retry_phones.reset();
   begin_run(*this, browser_run_state(*this), items.size());
   if (!use_template) mark_in_progress(phone_status, items.size());
@@ -190,7 +195,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   params.wait_for_reply = wait_for_reply;
   params.messenger = messenger_kind(messenger);
 
-  start_worker(broadcast_worker(browser_run_job(*this, ui), std::move(params), services_.engines), ui);
+  start_worker(broadcast_worker(std::move(job), std::move(params), services_.engines), ui);
 }
 
 void OstrelApp::retry_failed(const UiContext& ui) {

@@ -2,17 +2,21 @@
 // the history entry, the journal line, the opened report and the desktop notification.
 #include <fmt/format.h>
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
 
 #include "app/messages.h"
 #include "app/ostrel_app.h"
 
 #include "app/run_output_paths.h"
+#include "app/run_start.h"
 #include "app/thread_spawner.h"
 #include "app_files/avito_ledger_reset.h"
 #include "app_files/history.h"
 #include "core/avito.h"
 #include "core/avito_report.h"
+#include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/report.h"
 #include "core/version.h"
@@ -23,6 +27,22 @@ namespace ostrel::gui::app {
 namespace {
 
 constexpr const char* kExcludedWord = "Исключён";
+
+constexpr const char* kSaved = "Сохранено: {}";
+constexpr const char* kReportFailed = "Отчёт XLSX: {}";
+constexpr const char* kRejectFailed = "Файл отказов: {}";
+constexpr const char* kHistoryFailed = "История рассылок не сохранена: {}";
+constexpr const char* kLedgerFailed =
+    "Список продавцов, которым уже писали, не сохранён ({}): следующий запуск может написать им снова.";
+
+// Writes one output file, its folder made first; the failure's text names the file.
+template <class Write>
+std::optional<std::string> write_output(const std::filesystem::path& path, Write write) {
+  core::Status st = core::make_directories(path.parent_path());
+  if (st.ok()) st = write();
+  if (st.ok()) return std::nullopt;
+  return core::at_path(path, st.error()).display();
+}
 
 template <class Record>
 uint64_t sent_count(const std::vector<Record>& records) {
@@ -36,18 +56,34 @@ void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
     if (s == RecipientStatus::InProgress) s = RecipientStatus::Pending;
 }
 
-// The report workbook and reject list of a messenger or e-mail run, named with `at`; write
-// failures become the last error and a journal line. The day's counter already holds the run's
-// sends: the loop counted each as it succeeded.
-static RunOutputPaths write_delivery_outputs(OstrelApp& app, const std::vector<core::DeliveryRecord>& records,
-                                             core::SystemTime at, RunKind kind) {
-  const RunOutputPaths paths = end_of_run_paths(app.data_dir, kind, end_of_run_stamp(at));
-  app.last_report_path = paths.report;
-  if (const core::Status st = core::write_report_xlsx(paths.report, records, at); !st.ok())
-    app.last_error = "Отчёт XLSX: " + st.error().display();
-  if (const core::Status st = core::write_reject_list(paths.reject, records); !st.ok())
-    app.append_log("Файл отказов: " + st.error().display());
-  return paths;
+// The report workbook and reject list of a run, named with `at`, each with what went wrong
+// writing it: a report that failed is the last error and a journal line, a reject list that
+// failed a journal line. The day's counter already holds the run's sends: the loop counted
+// each as it succeeded.
+template <class Records, class WriteReport, class WriteReject>
+static void write_run_outputs(OstrelApp& app, const Records& records, core::SystemTime at, RunKind kind,
+                              WriteReport write_report, WriteReject write_reject, DeliveryRunEnd& end) {
+  end.paths = core::end_of_run_paths(app.data_dir, kind, end_of_run_stamp(at));
+  end.report_error = write_output(end.paths.report, [&] { return write_report(end.paths.report, records, at); });
+  end.reject_error = write_output(end.paths.reject, [&] { return write_reject(end.paths.reject, records); });
+  // Only a report that is on disk is offered and opened.
+  if (end.report_error) {
+    app.last_report_path.reset();
+    app.last_error = fmt::format(kReportFailed, *end.report_error);
+    app.append_log(fmt::format(kReportFailed, *end.report_error));
+  } else {
+    app.last_report_path = end.paths.report;
+  }
+  if (end.reject_error) app.append_log(fmt::format(kRejectFailed, *end.reject_error));
+}
+
+// "Сохранено: …" with the files of `end` that were written, none when neither was.
+static std::optional<std::string> saved_line(const DeliveryRunEnd& end, bool with_reject) {
+  std::vector<std::string> saved;
+  if (!end.report_error) saved.push_back(core::path_display(end.paths.report));
+  if (with_reject && !end.reject_error) saved.push_back(core::path_display(end.paths.reject));
+  if (saved.empty()) return std::nullopt;
+  return fmt::format(kSaved, fmt::join(saved, " и "));
 }
 
 void OstrelApp::open_report(const std::filesystem::path& report_path) {
@@ -66,6 +102,7 @@ std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, st
                                                           const std::vector<core::DeliveryRecord>& records,
                                                           RunKind kind) {
   running_flag = false;
+  end_run_marker(*this, kind);
   release_in_progress(statuses);
   if (error) last_error = *error;
   // A run that broke off before its first recipient leaves nothing to write.
@@ -75,12 +112,13 @@ std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, st
   end.sent = sent_count(records);
   end.not_sent = records.size() - end.sent;
   end.at = now();
-  end.paths = write_delivery_outputs(*this, records, end.at, kind);
+  write_run_outputs(*this, records, end.at, kind, core::write_report_xlsx, core::write_reject_list, end);
   return end;
 }
 
-void OstrelApp::announce_run_end(const std::filesystem::path& report_path, uint64_t sent, uint64_t not_sent) {
-  open_report(report_path);
+void OstrelApp::announce_run_end(const std::optional<std::filesystem::path>& report_path, uint64_t sent,
+                                 uint64_t not_sent) {
+  if (report_path) open_report(*report_path);
   if (config.notify_on_finish) notify_finished(sent, not_sent);
 }
 
@@ -102,9 +140,8 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   take_run_records(records.size(), end->sent, excluded);
 
   push_history(end->paths.report, records.size(), end->sent, end->not_sent);
-  append_log(
-      fmt::format("Сохранено: {} и {}", core::path_display(end->paths.report), core::path_display(end->paths.reject)));
-  announce_run_end(end->paths.report, end->sent, end->not_sent);
+  if (auto line = saved_line(*end, true)) append_log(std::move(*line));
+  announce_run_end(last_report_path, end->sent, end->not_sent);
 }
 
 void OstrelApp::finish_avito(AvitoFinished finished) {
@@ -123,30 +160,39 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   take_run_records(records.size(), sent, skipped);
 
   // The loop saved each seller as it wrote; adding the run's keys again only mends a save it lost.
+  const std::filesystem::path ledger_path = app_files::avito_ledger_path(data_dir);
+  (void)core::make_directories(ledger_path.parent_path());
   // A ledger that cannot be read now is not replaced by this run's sellers alone: they are named.
-  if (auto ledger = core::ContactedLedger::read(app_files::avito_ledger_path(data_dir)); ledger.ok()) {
-    ledger->extend_and_save(std::move(finished.keys));
+  if (auto ledger = core::ContactedLedger::read(ledger_path); ledger.ok()) {
+    ledger->extend_and_save(finished.keys);
     avito_contacted_count = ledger->keys.size();
+    // What the file holds now tells whether this run's sellers are kept.
+    const core::ContactedLedger kept = core::ContactedLedger::load(ledger_path);
+    for (const std::string& key : finished.keys) {
+      if (kept.keys.count(core::normalize_key(key)) != 0) continue;
+      append_log(fmt::format(kLedgerFailed, core::path_display(ledger_path)));
+      break;
+    }
   } else if (!finished.keys.empty()) {
     std::string keys;
     for (const std::string& key : finished.keys) keys += (keys.empty() ? "" : ", ") + key;
     const std::string said =
         fmt::format("Авито: журнал «уже писали» {} не читается ({}), продавцы этого запуска в него не добавлены: {}",
-                    core::path_display(app_files::avito_ledger_path(data_dir)), ledger.error().display(), keys);
+                    core::path_display(ledger_path), ledger.error().display(), keys);
     append_log(said);
     last_error = said;
   }
 
-  const core::SystemTime at = now();
-  const RunOutputPaths paths = end_of_run_paths(data_dir, RunKind::Avito, end_of_run_stamp(at));
-  last_report_path = paths.report;
-  if (const core::Status st = core::write_avito_report_xlsx(paths.report, records, at); !st.ok())
-    last_error = "Отчёт XLSX: " + st.error().display();
-  (void)core::write_avito_reject_list(paths.reject, records);
+  DeliveryRunEnd end;
+  write_run_outputs(*this, records, now(), RunKind::Avito, core::write_avito_report_xlsx, core::write_avito_reject_list,
+                    end);
 
-  push_history(paths.report, records.size(), sent, not_sent);
-  append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(paths.report)));
-  announce_run_end(paths.report, sent, not_sent);
+  push_history(end.paths.report, records.size(), sent, not_sent);
+  if (!end.report_error)
+    append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(end.paths.report)));
+  else
+    append_log(fmt::format("Авито: отправлено {}.", sent));
+  announce_run_end(last_report_path, sent, not_sent);
 }
 
 void OstrelApp::finish_email(EmailFinished finished) {
@@ -160,19 +206,25 @@ void OstrelApp::finish_email(EmailFinished finished) {
   for (const core::DeliveryRecord& r : records)
     if (!r.sent && !r.comment.starts_with(email_send::kUnconfirmedNote)) failed_emails.push_back(r.phone);
 
-  (void)app_files::push_history_entry(
-      app_files::email_history_path(data_dir),
-      app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, records.size(), end->sent, end->not_sent,
-                                    end->paths.report));
-  append_log(fmt::format("Сохранено: {}", core::path_display(end->paths.report)));
-  announce_run_end(end->paths.report, end->sent, end->not_sent);
+  const std::filesystem::path history = app_files::email_history_path(data_dir);
+  say_history_saved(history,
+                    app_files::push_history_entry(
+                        history, app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, records.size(),
+                                                               end->sent, end->not_sent, end->paths.report)));
+  if (auto line = saved_line(*end, false)) append_log(std::move(*line));
+  announce_run_end(last_report_path, end->sent, end->not_sent);
 }
 
 void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent, uint64_t failed) {
-  (void)app_files::push_history_entry(
-      app_files::history_path(data_dir),
-      app_files::make_history_entry(now(), app_files::history_channel_label(messenger_kind(messenger)), total, sent,
-                                    failed, report_path));
+  const std::filesystem::path history = app_files::history_path(data_dir);
+  say_history_saved(history, app_files::push_history_entry(
+                                 history, app_files::make_history_entry(
+                                              now(), app_files::history_channel_label(messenger_kind(messenger)), total,
+                                              sent, failed, report_path)));
+}
+
+void OstrelApp::say_history_saved(const std::filesystem::path& history, const core::Status& saved) {
+  if (!saved.ok()) append_log(fmt::format(kHistoryFailed, core::at_path(history, saved.error()).display()));
 }
 
 void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {

@@ -1,6 +1,12 @@
 #include "app/run_start.h"
 
+#include <fmt/format.h>
+
+#include <system_error>
+
 #include "app/run_inputs.h"
+#include "app_files/run_marker.h"
+#include "core/fs_path.h"
 
 namespace ostrel::gui::app {
 namespace {
@@ -10,7 +16,33 @@ RunJob<Msg> run_job(OstrelApp& app, const RunState& state, core::Sender<Msg> tx,
   return {std::move(tx), ui, app.data_dir, state.stop, state.pause, run_stamp(app.now())};
 }
 
+constexpr const char* kCannotKeep =
+    "Запуск отменён: не удаётся записать в папку данных ({}). Без записи счётчик отправок за день и список уже "
+    "отправленных не сохранятся, и дневной лимит не удержится между запусками.";
+
 }  // namespace
+
+bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_stamp, std::string_view label,
+                    uint64_t total) {
+  const core::RunFiles files = core::run_files(app.data_dir, kind, run_stamp);
+  core::Status kept = core::check_run_files(files);
+  if (const auto marker = app_files::run_marker_path(app.data_dir, kind); marker && kept.ok()) {
+    const app_files::RunMarker note{std::string(label), core::format_local_time(app.now(), "%d.%m.%Y %H:%M"), total,
+                                    core::path_to_utf8(files.success_lines), core::path_to_utf8(files.reject_lines)};
+    if (auto written = app_files::write_run_marker(*marker, note); !written.ok())
+      kept = core::at_path(*marker, written.error());
+  }
+  if (kept.ok()) return true;
+  app.last_error = fmt::format(kCannotKeep, kept.error().display());
+  return false;
+}
+
+void end_run_marker(const OstrelApp& app, core::RunKind kind) {
+  if (const auto marker = app_files::run_marker_path(app.data_dir, kind)) {
+    std::error_code ec;
+    std::filesystem::remove(*marker, ec);
+  }
+}
 
 RunState browser_run_state(OstrelApp& app) {
   return {app.running,        app.stop_flag,      app.pause_flag,       app.progress_current,

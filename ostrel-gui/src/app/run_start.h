@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "app/ostrel_app.h"
 #include "app/run_workers.h"
+#include "core/run_files.h"
 
 namespace ostrel::gui::app {
 
@@ -30,6 +33,16 @@ RunState email_run_state(OstrelApp& app);
 // Marks the run as running with the stop and pause flags down, empties the journal and puts
 // the progress at 0 of `total`.
 void begin_run(OstrelApp& app, const RunState& state, uint64_t total);
+
+// Whether the run's files can be kept: the day counter and the ledger it adds to with each send
+// and the folders of its per-send lines must take writes, and a messenger or e-mail run leaves
+// its marker (app_files/run_marker.h) for a start-up after a cut-off run to find. When not,
+// the reason is the last error and the run is not to start.
+bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_stamp, std::string_view label,
+                    uint64_t total);
+
+// The marker of a kind of run removed: the run has ended.
+void end_run_marker(const OstrelApp& app, core::RunKind kind);
 
 // The job of a messenger or Avito worker and of an e-mail campaign: the run's channel and
 // flags, its run stamped with the application's clock.

@@ -10,6 +10,7 @@
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/json_strict.h"
+#include "core/paths.h"
 #include "core/time_format.h"
 
 namespace ostrel::gui::app_files {
@@ -131,7 +132,8 @@ std::optional<std::filesystem::path> history_report_file(std::string_view report
   const std::filesystem::path file = std::filesystem::canonical(core::path_from_utf8(report_path), ec);
   if (ec || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   if (core::ascii_lower(core::path_to_utf8(file.extension())) != ".xlsx") return std::nullopt;
-  const std::filesystem::path reports = std::filesystem::canonical(data_dir / "Reports", ec);
+  const std::filesystem::path reports =
+      std::filesystem::canonical(data_dir / core::path_from_utf8(core::kReportsDir), ec);
   if (ec) return std::nullopt;
   const auto [inside, file_rest] = std::mismatch(reports.begin(), reports.end(), file.begin(), file.end());
   if (inside != reports.end() || file_rest == file.end()) return std::nullopt;

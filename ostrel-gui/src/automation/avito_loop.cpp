@@ -77,11 +77,10 @@ class AvitoRun {
         selectors_(std::move(selectors)),
         gates_(kGateTexts, gate_settings(params), run.stop, run.pause, pacing_, run.env.rng(),
                [&journal = run.journal](const std::string& line) { journal(line); }) {
-    const auto reject_folder = run.data_folder / "Reject";
-    (void)core::make_directories(reject_folder);
-    reject_file_ = reject_folder / core::path_from_utf8(fmt::format("Отказы_avito_{}.txt", run.run_stamp));
-    counter_file_ = run.data_folder / core::kAvitoCounterFile;
-    ledger_file_ = core::contacted_ledger_path(run.data_folder);
+    (void)core::make_run_folders(run.files);
+    reject_file_ = run.files.reject_lines;
+    counter_file_ = run.files.counter;
+    ledger_file_ = run.files.ledger;
   }
 
   AvitoRunResult work() {

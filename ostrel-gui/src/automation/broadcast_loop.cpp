@@ -46,8 +46,8 @@ class Broadcast {
         dialogues_(run.env.dialogues ? *run.env.dialogues : product_dialogues()),
         page_pacing_(pacing_, run.stop),
         page_env_(page_env(run.env, page_pacing_)),
-        success_file_(run.data_folder / "Reports" / core::path_from_utf8(fmt::format("Успешно_{}.txt", run.run_stamp))),
-        reject_file_(run.data_folder / "Reject" / core::path_from_utf8(fmt::format("Отказы_{}.txt", run.run_stamp))),
+        success_file_(run.files.success_lines),
+        reject_file_(run.files.reject_lines),
         gates_(kGateTexts, core::gate_settings_of(params), run.stop, run.pause, pacing_, run.env.rng(),
                [&journal = run.journal](const std::string& line) { journal(line); }) {}
 
@@ -58,8 +58,7 @@ class Broadcast {
       return std::move(ready).error();
     if (params_.messenger == core::MessengerKind::Telegram && params_.image_path)
       say("Вложения поддерживаются только в WhatsApp — картинка пропущена.");
-    (void)core::make_directories(run_.data_folder / "Reports");
-    (void)core::make_directories(run_.data_folder / "Reject");
+    (void)core::make_run_folders(run_.files);
     auto selectors = load_selectors(run_.data_folder);
     if (!selectors.ok()) return std::move(selectors).error();
     selectors_ = std::move(selectors).value();
@@ -150,9 +149,7 @@ class Broadcast {
   }
 
   // The day's count reaches the disk with each send, so a run killed later does not undercount it.
-  void count_send() {
-    core::count_send(run_.data_folder / core::kBroadcastCounterFile, core::date_text(pacing_.local_now()));
-  }
+  void count_send() { core::count_send(run_.files.counter, core::date_text(pacing_.local_now())); }
 
   const BroadcastParams& params_;
   WebDriverSession& session_;

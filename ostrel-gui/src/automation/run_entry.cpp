@@ -17,7 +17,8 @@ BroadcastResult run_broadcast(JournalSink journal, const BroadcastParams& params
   if (!session.ok()) return std::move(session).error();
   (*session)->watch_stop(&stop);
   journal("Сессия WebDriver создана, браузер под контролем.");
-  const RunContext run{stop, pause, journal, data_folder, run_stamp, env};
+  const core::RunFiles files = core::run_files(data_folder, core::RunKind::Broadcast, run_stamp);
+  const RunContext run{stop, pause, journal, data_folder, run_stamp, env, files};
   BroadcastResult result = loops_of(env).broadcast(params, **session, run);
   (void)(*session)->quit();
   return result;
@@ -32,7 +33,8 @@ AvitoResult run_avito(JournalSink journal, const AvitoParams& params, const std:
   if (!session.ok()) return AvitoRunResult::failed(std::move(session).error());
   (*session)->watch_stop(&stop);
   journal("Сессия WebDriver создана.");
-  const RunContext run{stop, pause, journal, data_folder, run_stamp, env};
+  const core::RunFiles files = core::run_files(data_folder, core::RunKind::Avito, run_stamp);
+  const RunContext run{stop, pause, journal, data_folder, run_stamp, env, files};
   AvitoResult result = loops_of(env).avito(params, **session, run);
   (void)(*session)->quit();
   return result;

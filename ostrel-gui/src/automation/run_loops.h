@@ -14,6 +14,7 @@
 #include "core/avito_report.h"
 #include "core/report.h"
 #include "core/result.h"
+#include "core/run_files.h"
 
 namespace ostrel::gui::automation {
 
@@ -54,6 +55,7 @@ struct RunContext {
   const std::filesystem::path& data_folder;
   const std::string& run_stamp;
   const RunDependencies& env;
+  const core::RunFiles& files;  // what the run adds to as each send ends
 };
 
 class RunLoops {

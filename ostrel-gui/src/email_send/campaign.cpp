@@ -6,6 +6,7 @@
 
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/run_files.h"
 #include "core/run_gates.h"
 #include "core/send_tally.h"
 #include "core/send_window.h"
@@ -54,8 +55,8 @@ bool wait_for_retry(core::Pacer& pacer, const std::atomic<bool>& stop) {
 
 // The day's count reaches the disk with each letter sent, so a campaign killed later does not
 // undercount it.
-void count_send(const std::filesystem::path& data_dir, core::Pacer& pacer) {
-  core::count_send(data_dir / core::kEmailCounterFile, core::date_text(pacer.local_now()));
+void count_send(const std::filesystem::path& counter_file, core::Pacer& pacer) {
+  core::count_send(counter_file, core::date_text(pacer.local_now()));
 }
 
 }  // namespace
@@ -74,12 +75,10 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
   core::RandomSource& rng = services.random ? *services.random : core::thread_random();
   auto log = [&](const std::string& line) { sink(line, std::nullopt); };
 
-  const auto reports = data_dir / "Reports";
-  const auto rejects = data_dir / "Reject";
-  (void)core::make_directories(reports);
-  (void)core::make_directories(rejects);
-  const auto success_file = reports / core::path_from_utf8(fmt::format("Email_Успешно_{}.txt", run_stamp));
-  const auto reject_file = rejects / core::path_from_utf8(fmt::format("Email_Отказы_{}.txt", run_stamp));
+  const core::RunFiles files = core::run_files(data_dir, core::RunKind::Email, run_stamp);
+  (void)core::make_run_folders(files);
+  const auto& success_file = files.success_lines;
+  const auto& reject_file = files.reject_lines;
 
   auto transport = services.make_transport ? services.make_transport(params.smtp) : build_transport(params.smtp);
   if (!transport.ok()) return std::move(transport).error();
@@ -127,7 +126,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
 
     if (ok) {
       ++sent;
-      count_send(data_dir, pacer);
+      count_send(files.counter, pacer);
       records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacer), true});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});
       gates.add_line(success_file, item.to);

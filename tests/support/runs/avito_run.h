@@ -229,7 +229,8 @@ struct LoopRun {
     env.random = &random;
     gui::automation::JournalSink sink = journal.sink();
     const std::string stamp = "15_12_2026_09_05_";
-    const gui::automation::RunContext run{stop, pause, sink, data.path(), stamp, env};
+    const core::RunFiles files = core::run_files(data.path(), core::RunKind::Avito, stamp);
+    const gui::automation::RunContext run{stop, pause, sink, data.path(), stamp, env, files};
     return gui::automation::avito_loop(params, site, run);
   }
   std::filesystem::path reject_file() const { return data / "Reject/Отказы_avito_15_12_2026_09_05_.txt"; }

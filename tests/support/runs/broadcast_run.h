@@ -148,7 +148,8 @@ struct LoopRun {
     env.random = &random;
     env.dialogues = &dialogues;
     sink = journal.sink();
-    const gui::automation::RunContext context{stop, pause, sink, data.path(), stamp, env};
+    const core::RunFiles files = core::run_files(data.path(), core::RunKind::Broadcast, stamp);
+    const gui::automation::RunContext context{stop, pause, sink, data.path(), stamp, env, files};
     return gui::automation::broadcast_loop(params, session, context);
   }
   std::filesystem::path success() const {

@@ -216,5 +216,30 @@ TEST_F(Window, ADataFolderThatCannotBeWrittenStillRuns) {
   EXPECT_FALSE(fs::exists(dir_ / "Logs"));
 }
 
+TEST_F(Window, ASecondStartOnTheSameDataFolderSaysSoAndLeavesTheFirstRunning) {
+  const pid_t first = spawn_process({exe_.string()}, env({}), dir_.path());
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(probe({"wait", kTitle, "30000"}).status, 0) << "no window";
+  // A double click on the icon: the same program, the same folder.
+  const pid_t second = spawn_process({exe_.string()}, env({}), dir_.path());
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(wait_process(second, 60s), 0) << "the second start did not end by itself";
+  const std::vector<std::string> lines = log_lines(dir_.path());
+  const std::string told = "Velisto уже запущен с папкой данных " + dir_.path().string() +
+                           ". Второе окно не открывается: две копии сбили бы дневной лимит и могли бы написать одним и "
+                           "тем же людям дважды.";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << read_all(dir_ / "Logs" / "gui.log");
+  // The first one still runs and closes as usual.
+  ASSERT_EQ(probe({"info", kTitle}).status, 0);
+  EXPECT_EQ(probe({"close", kTitle}).status, 0);
+  EXPECT_EQ(wait_process(first, 30s), 0);
+  // Closed, the folder is free for the next start.
+  const pid_t third = spawn_process({exe_.string()}, env({}), dir_.path());
+  ASSERT_GT(third, 0);
+  ASSERT_EQ(probe({"wait", kTitle, "30000"}).status, 0) << "no window after the first one closed";
+  EXPECT_EQ(probe({"close", kTitle}).status, 0);
+  EXPECT_EQ(wait_process(third, 30s), 0);
+}
+
 }  // namespace
 }  // namespace ostrel::test

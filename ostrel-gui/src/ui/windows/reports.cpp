@@ -4,6 +4,7 @@
 
 #include "app/ostrel_app.h"
 #include "core/fs_path.h"
+#include "core/paths.h"
 #include "core/utf8.h"
 #include "os/shell.h"
 #include "ui/kit/frame.h"
@@ -56,9 +57,11 @@ void reports_window(app::OstrelApp& app, bool& close_requested) {
   kit::label("ПАПКИ", kit::TextStyle{10.5f, palette::kCaptions, FontFace::Strong});
   widgets::gap(8);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, ImGui::GetStyle().ItemSpacing.y));
-  if (widgets::secondary_button("Reports (успешные)")) open_target(app, app.data_dir / "Reports");
+  if (widgets::secondary_button("Reports (успешные)"))
+    open_target(app, app.data_dir / core::path_from_utf8(core::kReportsDir));
   ImGui::SameLine();
-  if (widgets::secondary_button("Reject (отказы)")) open_target(app, app.data_dir / "Reject");
+  if (widgets::secondary_button("Reject (отказы)"))
+    open_target(app, app.data_dir / core::path_from_utf8(core::kRejectDir));
   ImGui::PopStyleVar();
 }
 

@@ -1,0 +1,43 @@
+// The note a messenger broadcast or an e-mail campaign leaves in the data folder while it runs:
+// data folder/running_broadcast.json or running_email.json, written at the start and removed
+// at the end. One found at start-up is a run that was cut off (a crash, a kill, a power cut);
+// its per-send files tell how far it got.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/result.h"
+#include "core/run_files.h"
+
+namespace ostrel::gui::app_files {
+
+struct RunMarker {
+  std::string label;          // as in the history: "WhatsApp", "Telegram", "Max", "Email"
+  std::string started;        // local time, "%d.%m.%Y %H:%M"
+  uint64_t total = 0;         // recipients of the run
+  std::string success_lines;  // the per-send files, UTF-8 paths
+  std::string reject_lines;
+
+  bool operator==(const RunMarker&) const = default;
+};
+
+// The marker of a kind of run; none for Avito, whose ledger keeps each seller as it goes.
+std::optional<std::filesystem::path> run_marker_path(const std::filesystem::path& data_dir, core::RunKind kind);
+
+// Writes the marker whole (through a temporary file and a rename).
+core::Status write_run_marker(const std::filesystem::path& path, const RunMarker& marker);
+
+// The marker at the path; none when there is none or it cannot be read as one.
+std::optional<RunMarker> read_run_marker(const std::filesystem::path& path);
+
+// How far a cut-off run got: the lines its per-send files hold.
+struct RunReach {
+  uint64_t sent = 0;
+  uint64_t not_sent = 0;
+};
+RunReach run_reach(const RunMarker& marker);
+
+}  // namespace ostrel::gui::app_files
