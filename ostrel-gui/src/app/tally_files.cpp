@@ -6,6 +6,7 @@
 #include "core/backup_copy.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
+#include "core/run_files.h"
 
 namespace ostrel::gui::app {
 namespace {
@@ -40,10 +41,6 @@ const char* runs_of(RunKind kind) {
   return "";
 }
 
-std::filesystem::path counter_path(const std::filesystem::path& data_dir, RunKind kind) {
-  return data_dir / run_kind_files(kind).counter;
-}
-
 }  // namespace
 
 core::Result<core::ContactedLedger> avito_ledger_for_run(const std::filesystem::path& data_dir) {
@@ -58,7 +55,7 @@ core::Result<core::ContactedLedger> avito_ledger_for_run(const std::filesystem::
 
 core::Result<uint32_t> counted_today(const std::filesystem::path& data_dir, RunKind kind, core::SystemTime now,
                                      uint32_t daily_limit) {
-  const std::filesystem::path path = counter_path(data_dir, kind);
+  const std::filesystem::path path = core::counter_file(data_dir, kind);
   auto counter = core::DailyCounter::read(path, core::date_text(now));
   if (counter.ok()) return counter->count;
   if (daily_limit == 0) return 0u;
@@ -70,7 +67,7 @@ core::Result<uint32_t> counted_today(const std::filesystem::path& data_dir, RunK
 std::vector<std::string> damaged_tally_notices(const std::filesystem::path& data_dir, core::SystemTime now) {
   std::vector<std::string> notices;
   for (const RunKind kind : kKinds) {
-    const std::filesystem::path path = counter_path(data_dir, kind);
+    const std::filesystem::path path = core::counter_file(data_dir, kind);
     auto counter = core::DailyCounter::read(path, core::date_text(now));
     if (counter.ok()) continue;
     notices.push_back(

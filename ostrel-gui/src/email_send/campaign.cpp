@@ -132,7 +132,8 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       gates.add_line(success_file, item.to);
     } else {
       records.push_back(core::DeliveryRecord{item.to, failure, core::now_hms(pacer), false});
-      sink(fmt::format(fmt::runtime(unconfirmed ? kUnconfirmedLine : kFailed), item.to, failure), EmailStatusEvent{i, kEmailFailed});
+      sink(fmt::format(fmt::runtime(unconfirmed ? kUnconfirmedLine : kFailed), item.to, failure),
+           EmailStatusEvent{i, kEmailFailed});
       gates.add_line(reject_file, fmt::format(kRejectLine, item.to, failure));
     }
 
