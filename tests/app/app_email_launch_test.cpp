@@ -100,13 +100,7 @@ class EmailLaunch : public test::AppTest {
   void SetUp() override {
     fakes_.random = random_;
     build_app();
-    auto& c = app_->config;
-    c.smtp_host = "smtp.example.com";
-    c.smtp_username = "user";
-    c.smtp_password = "secret";
-    c.smtp_from_email = "sender@example.com";
-    app_->email_subject = "Тема";
-    app_->email_html = "<p>Текст</p>";
+    ready_email_letter();
     app_->set_emails({EmailRecipient::plain("anna@example.com"), EmailRecipient::plain("boris@example.com")});
   }
   void start() { app_->start_email_campaign(fakes_.ui); }

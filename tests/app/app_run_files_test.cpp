@@ -29,13 +29,7 @@ class RunFiles : public test::AppTest {
   void ready_all_kinds() {
     app_->set_phones({"9001112233", "9004445566", "9007778899"});
     app_->message = "Здравствуйте!";
-    auto& c = app_->config;
-    c.smtp_host = "smtp.example.com";
-    c.smtp_username = "user";
-    c.smtp_password = "secret";
-    c.smtp_from_email = "sender@example.com";
-    app_->email_subject = "Тема";
-    app_->email_html = "<p>Текст</p>";
+    ready_email_letter();
     app_->set_emails({core::EmailRecipient::plain("anna@example.com")});
     app_->avito_url = "https://www.avito.ru/moskva/telefony";
     app_->avito_message = "Здравствуйте!";

@@ -21,6 +21,16 @@ class AppTest : public ::testing::Test {
     app_ = fakes_.create();
   }
   std::filesystem::path data() const { return dir_ / "data"; }
+  // A complete SMTP account and a letter, so that an e-mail campaign may start.
+  void ready_email_letter() {
+    auto& c = app_->config;
+    c.smtp_host = "smtp.example.com";
+    c.smtp_username = "user";
+    c.smtp_password = "secret";
+    c.smtp_from_email = "sender@example.com";
+    app_->email_subject = "Тема";
+    app_->email_html = "<p>Текст</p>";
+  }
 
   TempDir dir_;
   AppFakes fakes_{dir_ / "data"};
