@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -400,12 +402,20 @@ TEST(SmtpTransport, APortThatWantsOtherEncryptionIsNamed) {
     o.connect_timeout = 1s;
     auto t = transport(c, o);
     ASSERT_TRUE(t);
-    const std::string expected = fmt::format(fmt::runtime(k.expected), server.port());
+    std::vector<std::string> expected = {fmt::format(fmt::runtime(k.expected), server.port())};
+#ifdef _WIN32
+    // Schannel keeps waiting for a TLS answer where OpenSSL sees the plain greeting at once.
+    if (std::string_view(k.mode) == "plain")
+      expected.push_back(fmt::format("сервер не завершил установку SSL: возможно, порт {} без SSL", server.port()));
+#endif
+    const auto named = [&](const std::string& text) {
+      return std::any_of(expected.begin(), expected.end(), [&](const std::string& e) { return text.starts_with(e); });
+    };
     const auto tested = t->test_connection();
     ASSERT_FALSE(tested.ok());
-    EXPECT_TRUE(tested.error().display().starts_with(expected)) << tested.error().display();
+    EXPECT_TRUE(named(tested.error().display())) << tested.error().display();
     const auto sent = t->send(letter(c, "a@example.org"));
-    EXPECT_TRUE(sent.text().starts_with(expected)) << sent.text();
+    EXPECT_TRUE(named(sent.text())) << sent.text();
     EXPECT_FALSE(sent.unconfirmed());
     EXPECT_TRUE(server.messages().empty());
   }
