@@ -26,6 +26,11 @@ struct DeliveryRecord {
 // on the list of failed ones to try again.
 inline constexpr std::string_view kNotRetriedMark = "повтор не делался";
 
+// A record not sent whose message may still have reached the recipient (messenger or letter).
+inline bool may_have_gone(const DeliveryRecord& r) {
+  return !r.sent && r.comment.find(kNotRetriedMark) != std::string::npos;
+}
+
 // A workbook with the header "Номер", "Отправлено", "Время", "Комментарий" (bold) and one row
 // of text cells per record; an empty time is filled with the local time of `written_at` (the
 // caller's clock). Replaces the file at `path`; the folder must exist.

@@ -20,7 +20,6 @@
 #include "core/fs_path.h"
 #include "core/report.h"
 #include "core/version.h"
-#include "email_send/campaign.h"
 #include "os/shell.h"
 
 namespace ostrel::gui::app {
@@ -134,7 +133,7 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
     if (r.sent) continue;
     if (r.comment.find(kExcludedWord) != std::string::npos)
       ++excluded;
-    else if (r.comment.find(core::kNotRetriedMark) == std::string::npos)
+    else if (!core::may_have_gone(r))
       failed_phones.push_back(r.phone);
   }
   take_run_records(records.size(), end->sent, excluded);
@@ -204,7 +203,7 @@ void OstrelApp::finish_email(EmailFinished finished) {
   // user who wants it sent again adds the address himself.
   failed_emails.clear();
   for (const core::DeliveryRecord& r : records)
-    if (!r.sent && !r.comment.starts_with(email_send::kUnconfirmedNote)) failed_emails.push_back(r.phone);
+    if (!r.sent && !core::may_have_gone(r)) failed_emails.push_back(r.phone);
 
   const std::filesystem::path history = app_files::email_history_path(data_dir);
   say_history_saved(history,
