@@ -22,8 +22,11 @@ export OSTREL_WIN_DEADLINE=$((started + budget - reserve))
 deps_pid=""
 if [ "${OSTREL_SKIP_WINDOWS:-0}" != 1 ]; then
   mkdir -p build
-  # Its own process group, so that it can be stopped with its compilers.
-  nice -n 19 setsid ./scripts/windows/build_deps.sh > build/windows-deps.log 2>&1 &
+  # Its own session, so that it can be stopped with its compilers. A new session is a new
+  # scheduler autogroup, which shares the cores with the Linux build as an equal whatever its
+  # nice value: the group itself is set to the lowest weight first.
+  setsid bash -c 'echo 19 > /proc/self/autogroup 2>/dev/null || true; exec nice -n 19 "$@"' _ \
+    ./scripts/windows/build_deps.sh > build/windows-deps.log 2>&1 &
   deps_pid=$!
   stop_deps() {
     [ -n "$deps_pid" ] || return 0
