@@ -19,7 +19,9 @@ ARGUMENTS = r"\(\s*((?:[^()]|\([^()]*\))*?)\s*\)"
 FORMS = [
     (re.compile(r"\bhex" + ARGUMENTS), "hex()", 2),
     (re.compile(r"\bIM_COL32" + ARGUMENTS), "IM_COL32", 4),
-    (re.compile(r"\b(?:ImVec4|ImColor)\s*(?:\(\s*([^()]*?)\s*\)|\{\s*([^{}]*?)\s*\})"), "ImVec4/ImColor", 4),
+    # a call, a brace list, or a variable made of them: ImVec4 c(…), ImColor c{…}, ImVec4 c = {…}
+    (re.compile(r"\b(?:ImVec4|ImColor)(?:\s+\w+)?\s*(?:=\s*)?(?:\(\s*([^()]*?)\s*\)|\{\s*([^{}]*?)\s*\})"),
+     "ImVec4/ImColor", 4),
     (re.compile(r"\bIM_COL32_(?:WHITE|BLACK)\b"), "constant", 0),
     # 0xRRGGBB, 0xAARRGGBB (digit separators allowed)
     (re.compile(r"(?<![\w.])0[xX][0-9A-Fa-f']+[uUlL]*\b"), "hex literal", 0),

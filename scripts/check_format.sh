@@ -5,9 +5,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/clang_format.sh
 count="$(scripts/cpp_files.sh | tr -cd '\0' | wc -c)"
-# --dry-run names each place that differs (file:line:column: error: …), many files a call.
-differ="$(scripts/cpp_files.sh | xargs -0 -P "$(nproc)" -n 40 "$formatter" --style=file --dry-run 2>&1 \
-  | sed -n 's/^\(.*\):[0-9]*:[0-9]*: \(error\|warning\): code should be clang-formatted.*/\1/p' | sort -u || true)"
+# --dry-run names each place that differs (file:line:column: error: …), many files a call, and
+# ends well however many differ: a failed call is a failure of the check.
+places="$(mktemp)"
+trap 'rm -f "$places"' EXIT
+if ! scripts/cpp_files.sh | xargs -0 -P "$(nproc)" -n 40 "$formatter" --style=file --dry-run >"$places" 2>&1; then
+  grep -v -e 'code should be clang-formatted' -e '^ ' -e '^[[:space:]]*\^' "$places" | head -n 20 || true
+  echo "$formatter failed on the C++ files: they were not checked"
+  exit 1
+fi
+differ="$(sed -n 's/^\(.*\):[0-9]*:[0-9]*: \(error\|warning\): code should be clang-formatted.*/\1/p' "$places" \
+  | sort -u)"
 if [ -n "$differ" ]; then
   printf '%s\n' "$differ"
   first="$(printf '%s\n' "$differ" | head -n 1)"

@@ -724,7 +724,7 @@ TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
   test::FastPacing pacing(0);
   pacing.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 0});  // the application clock's day
   ProductEngineDependencies settings;
-  settings.email.pacer = &pacing;
+  settings.email.pacing = &pacing;
   RealRun run(dir / "data", std::move(settings));
   OstrelApp& app = *run.app;
   run.account(server.port(), "none");

@@ -248,18 +248,20 @@ TEST(BrowserSessionTest, SecondAttemptFailureIsReportedWithItsOwnText) {
 }
 
 // A replacement that ends by an unhandled failure of its thread.
-class FailingSleeper final : public core::Sleeper {
+class FailingPacing final : public core::Pacer {
  public:
   void sleep_for(std::chrono::milliseconds) override { throw std::runtime_error("сбой ожидания"); }
+  core::SystemTime now() override { return std::chrono::system_clock::now(); }
+  core::LocalTime local_now() override { return core::to_local_time(now()); }
 };
 
 TEST(BrowserSessionTest, ReplacementThreadFailureDropsItsLines) {
   DriverFixture fixture(0);
   auto fake = start_fake_webdriver(fixture.data / "fake.log", "ignore-shutdown");
-  FailingSleeper failing;
+  FailingPacing failing;
   gui::automation::RunDependencies env;
   env.driver = fixture.env();
-  env.driver.sleeper = &failing;
+  env.driver.pacing = &failing;
   RunJournal journal;
   gui::automation::JournalSink sink = journal.sink();
   auto r =

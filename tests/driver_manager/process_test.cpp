@@ -205,7 +205,7 @@ TEST(DriverProcess, DriverThatNeverListensIsEnded) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(),
             "драйвер не поднялся на порту " + std::to_string(port) + " за 10 с — см. Logs/webdriver_driver.log");
-  const auto asked = f.sleeper.asked();
+  const auto asked = f.pacing.sleeps();
   EXPECT_EQ(asked.size(), 40u);
   for (const auto& d : asked) EXPECT_EQ(d, 250ms);
   EXPECT_EQ(running_from(f.drivers() / kChromedriver), 0u);
@@ -378,7 +378,7 @@ TEST(DriverProcess, ListenerThatIsNotChromedriverSurvivesTheReplacement) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), "не удалось остановить работающий ChromeDriver на порту " + std::to_string(port));
   EXPECT_EQ(sink.lines, (Lines{"Останавливаю старый ChromeDriver…"}));
-  EXPECT_EQ(f.sleeper.asked().size(), 40u);  // both waits ran in full
+  EXPECT_EQ(f.pacing.sleeps().size(), 40u);  // both waits ran in full
   EXPECT_FALSE(other->try_wait().has_value());
   EXPECT_TRUE(port_open(port));
   EXPECT_EQ(test::read_all(f.drivers() / kChromedriverMarker), kChrome);  // not deleted

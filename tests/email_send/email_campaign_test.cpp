@@ -57,9 +57,9 @@ TEST(EmailCampaign, StepsInOrderWithRandomPauses) {
   h.random = test::ScriptedRandom({1, 0});  // 2 + 1 = 3 s, then 2 s
   // The day's count during the pauses: each letter is counted on disk as it goes.
   const auto counter = h.dir / "daily_email.toml";
-  const std::string today = core::date_text(h.pacer.local_now());
+  const std::string today = core::date_text(h.pacing.local_now());
   std::vector<uint32_t> counted;
-  h.pacer.on_sleep = [&](auto) { counted.push_back(core::DailyCounter::today_count(counter, today)); };
+  h.pacing.on_sleep = [&](auto) { counted.push_back(core::DailyCounter::today_count(counter, today)); };
   const auto r = h.run();
   ASSERT_TRUE(r.ok()) << r.error().display();
   EXPECT_EQ(counted, (std::vector<uint32_t>{1, 1, 1, 2, 2}));
@@ -80,12 +80,40 @@ TEST(EmailCampaign, StepsInOrderWithRandomPauses) {
 TEST(EmailCampaign, LettersAreDatedByTheRunsClock) {
   Harness h;
   h.letters({"a@example.org", "b@example.org"});
-  h.pacer.at =
+  h.pacing.at =
       std::chrono::sys_days{std::chrono::year{2025} / 12 / 9} + std::chrono::hours{11} + std::chrono::minutes{5};
   ASSERT_TRUE(h.run().ok()) << "run failed";
   ASSERT_EQ(h.smtp.letters.size(), 2u);
   for (const std::string& letter : h.smtp.letters)
-    EXPECT_NE(letter.find("\r\nDate: " + mime::format_date(h.pacer.at) + "\r\n"), std::string::npos) << letter;
+    EXPECT_NE(letter.find("\r\nDate: " + mime::format_date(h.pacing.at) + "\r\n"), std::string::npos) << letter;
+}
+
+// One random source serves the whole run: the pause lengths and each letter's Message-ID and
+// boundaries, in the order the run draws them.
+TEST(EmailCampaign, PausesAndLettersDrawFromTheOneRandomSource) {
+  Harness h;
+  h.letters({"a@example.org", "b@example.org"});
+  h.params.random_pause = true;
+  h.params.pause_min_secs = 2;
+  h.params.pause_max_secs = 8;
+  std::vector<uint64_t> script(32, 15);  // the first letter's Message-ID
+  script.insert(script.end(), 30, 1);    // its boundary
+  script.push_back(3);                   // the pause: 2 + 3 = 5 s; the second letter gets zeros
+  h.random = test::ScriptedRandom(script);
+  h.draws.letters = &h.random;
+  ASSERT_TRUE(h.run().ok()) << "run failed";
+  ASSERT_EQ(h.smtp.letters.size(), 2u);
+  EXPECT_NE(h.smtp.letters[0].find("Message-ID: <" + std::string(32, 'f') + "@example.com>"), std::string::npos)
+      << h.smtp.letters[0];
+  EXPECT_NE(h.smtp.letters[0].find("boundary=\"=_" + std::string(30, '1') + "\""), std::string::npos)
+      << h.smtp.letters[0];
+  EXPECT_NE(h.smtp.letters[1].find("Message-ID: <" + std::string(32, '0') + "@example.com>"), std::string::npos)
+      << h.smtp.letters[1];
+  EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "wait 1000"), 5);
+  std::vector<uint64_t> asked(62, 16);
+  asked.push_back(7);
+  asked.insert(asked.end(), 62, 16);
+  EXPECT_EQ(h.random.asked, asked);
 }
 
 TEST(EmailCampaign, PauseLengths) {
@@ -243,13 +271,13 @@ TEST(EmailCampaign, StopEndsTheAttempts) {
     h.letters({"a@example.org", "b@example.org"});
     h.smtp.replies["a@example.org"] = {c.reply};
     if (c.stop_in_send) h.smtp.on_send = [&](const std::string&) { h.stop = true; };
-    h.pacer.on_sleep = [&](std::chrono::milliseconds) { h.stop = true; };
+    h.pacing.on_sleep = [&](std::chrono::milliseconds) { h.stop = true; };
     const auto r = h.run();
     ASSERT_TRUE(r.ok()) << r.error().display();
     EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "send a@example.org"), 1);
     expect_records(*r, {{"a@example.org", false, c.comment}});
     EXPECT_EQ(h.trace.back(), "⏹ Остановлено пользователем.");
-    EXPECT_LE(h.pacer.waited, 1000ms);
+    EXPECT_LE(h.pacing.waited, 1000ms);
   }
 }
 
@@ -337,9 +365,9 @@ TEST(EmailCampaign, WaitsForTheSendWindow) {
   h.params.window_enabled = true;
   h.params.window_from = 22;
   h.params.window_to = 6;
-  h.pacer.hour = 12;
-  h.pacer.on_sleep = [&](std::chrono::milliseconds waited) {
-    if (waited >= 65s) h.pacer.hour = 23;  // the window opens during the third 30-second cycle
+  h.pacing.hour = 12;
+  h.pacing.on_sleep = [&](std::chrono::milliseconds waited) {
+    if (waited >= 65s) h.pacing.hour = 23;  // the window opens during the third 30-second cycle
   };
   const auto r = h.run();
   ASSERT_TRUE(r.ok()) << r.error().display();
@@ -351,7 +379,7 @@ TEST(EmailCampaign, WaitsForTheSendWindow) {
   off.letters({"a@example.org"});
   off.params.window_from = 22;
   off.params.window_to = 6;
-  off.pacer.hour = 12;
+  off.pacing.hour = 12;
   ASSERT_TRUE(off.run().ok());
   EXPECT_EQ(off.trace.size(), 5u);
 }
@@ -367,7 +395,7 @@ TEST(EmailCampaign, StopAtEachPoint) {
       {"during the pause wait",
        [](Harness& h) {
          h.pause = true;
-         h.pacer.on_sleep = [&h](std::chrono::milliseconds w) { h.stop = w >= 1500ms; };
+         h.pacing.on_sleep = [&h](std::chrono::milliseconds w) { h.stop = w >= 1500ms; };
        },
        0},
       {"during the window wait",
@@ -375,14 +403,14 @@ TEST(EmailCampaign, StopAtEachPoint) {
          h.params.window_enabled = true;
          h.params.window_from = 9;
          h.params.window_to = 10;
-         h.pacer.hour = 3;
-         h.pacer.on_sleep = [&h](std::chrono::milliseconds w) { h.stop = w >= 45s; };
+         h.pacing.hour = 3;
+         h.pacing.on_sleep = [&h](std::chrono::milliseconds w) { h.stop = w >= 45s; };
        },
        0},
       {"during the pause after a letter",
        [](Harness& h) {
          h.params.items[0].pause_secs = 100;
-         h.pacer.on_sleep = [&h](std::chrono::milliseconds w) { h.stop = w >= 10s; };
+         h.pacing.on_sleep = [&h](std::chrono::milliseconds w) { h.stop = w >= 10s; };
        },
        1},
   };
@@ -398,7 +426,7 @@ TEST(EmailCampaign, StopAtEachPoint) {
     EXPECT_EQ(h.trace.back(), "⏹ Остановлено пользователем.");
     // The stop is seen right after the wait during which it came (each wait is at most 1 s):
     // the stop line follows that wait directly.
-    if (h.pacer.waited.count() > 0) {
+    if (h.pacing.waited.count() > 0) {
       EXPECT_TRUE(h.trace[h.trace.size() - 2].starts_with("wait")) << h.trace[h.trace.size() - 2];
     }
   }
@@ -408,7 +436,7 @@ TEST(EmailCampaign, PauseHoldsAtTheStartOfALetter) {
   Harness h;
   h.letters({"a@example.org", "b@example.org"});
   h.smtp.on_send = [&](const std::string& to) { h.pause = to == "a@example.org"; };
-  h.pacer.on_sleep = [&](std::chrono::milliseconds w) { h.pause = w < 1500ms; };
+  h.pacing.on_sleep = [&](std::chrono::milliseconds w) { h.pause = w < 1500ms; };
   ASSERT_TRUE(h.run().ok()) << "run failed";
   // Pressed while the first letter goes, the pause holds the second; no line when it ends.
   EXPECT_EQ(h.trace, (Trace{"test", "Соединение с SMTP установлено.", "0:1 [1/2] a@example.org", "send a@example.org",
@@ -458,8 +486,8 @@ TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
   SmtpTransportOptions options;
   options.ca_file = server.ca_file();
   services.make_transport = [&](const SmtpConfig& c) { return build_transport(c, options); };
-  services.pacer = &h.pacer;
-  services.random = &h.random;
+  services.pacing = &h.pacing;
+  services.random = &h.draws;
   std::vector<std::string> lines;
   const EmailEventSink sink = [&](const std::string& line, std::optional<EmailStatusEvent>) { lines.push_back(line); };
   const auto r = run_email_campaign(sink, h.params, h.stop, h.pause, h.dir.path(), "09_12_2025_14_05_", services);
@@ -512,8 +540,8 @@ TEST(EmailCampaign, ALetterConfirmedLateOrNeverGoesOnce) {
     SmtpTransportOptions options;
     options.response_timeout = 2s;  // shorter than the server's 4 s before its answer
     services.make_transport = [&](const SmtpConfig& c) { return build_transport(c, options); };
-    services.pacer = &h.pacer;
-    services.random = &h.random;
+    services.pacing = &h.pacing;
+    services.random = &h.draws;
     std::vector<std::string> lines;
     const EmailEventSink sink = [&](const std::string& line, std::optional<EmailStatusEvent>) {
       lines.push_back(line);
@@ -523,7 +551,7 @@ TEST(EmailCampaign, ALetterConfirmedLateOrNeverGoesOnce) {
     ASSERT_EQ(r->size(), 1u);
     EXPECT_EQ(server.messages().size(), 1u);
     EXPECT_EQ((*r)[0].sent, k.sent) << (*r)[0].comment;
-    EXPECT_EQ(h.pacer.waited.count(), 0);  // no second attempt
+    EXPECT_EQ(h.pacing.waited.count(), 0);  // no second attempt
     if (k.sent) {
       EXPECT_EQ(lines.back(), "✓ Отправлено anna@example.org");
     } else {

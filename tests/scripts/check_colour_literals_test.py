@@ -43,6 +43,9 @@ class ColourLiterals(unittest.TestCase):
             ("kit/widgets.cpp", "colors[ImGuiCol_Text] = ImVec4(0.1f, 0.2f, 0.3f, 1.0f);"),
             ("kit/widgets.cpp", "colors[ImGuiCol_Text] = ImVec4{0, 0, 0, 1};"),
             ("kit/theme.cpp", "const ImU32 c = ImColor(10, 20, 30);"),
+            ("screens/message.cpp", "static const ImVec4 kTint(0.1f, 0.2f, 0.3f, 1.0f);"),
+            ("screens/message.cpp", "const ImVec4 tint{0.1f, 0.2f, 0.3f, 1.0f};"),
+            ("screens/message.cpp", "const ImColor tint = {10, 20, 30};"),
             ("assets/images.cpp", "const ImU32 c = hex(0xE6EBF2);"),
         ]
         for path, line in cases:
@@ -64,6 +67,8 @@ class ColourLiterals(unittest.TestCase):
             "const char32_t last = 0x10FFFF0;",
             "return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);",
             "const ImVec4 none = ImVec4(0, 0, 0, 0);",
+            "ImVec4 to_vec4(Rgba c);",
+            "const ImVec4 clear{0, 0, 0, 0};",
         ]
         result, said = check({"kit/widgets.cpp": "\n".join(lines) + "\n"})
         self.assertEqual(result, 0, said)

@@ -105,6 +105,21 @@ class FormatCheck(unittest.TestCase):
                     self.assertIn("clang-format 14", said)
                     self.assertNotIn("C++ files", said)
 
+    def test_a_formatter_that_fails_fails_the_check(self):
+        with tempfile.TemporaryDirectory() as bin_dir:
+            failing = os.path.join(bin_dir, "failing")
+            with open(failing, "w") as f:
+                f.write("#!/bin/sh\n"
+                        "if [ \"$1\" = --version ]; then echo 'Debian clang-format version 14.0.6'; exit 0; fi\n"
+                        "echo 'failing: cannot read the files' >&2\n"
+                        "exit 1\n")
+            os.chmod(failing, os.stat(failing).st_mode | stat.S_IXUSR)
+            result, said = check({"tests/b.cpp": UNFORMATTED}, failing)
+            self.assertEqual(result, 1, said)
+            self.assertIn("failing: cannot read the files", said)
+            self.assertIn("failed on the C++ files: they were not checked", said)
+            self.assertNotIn("match .clang-format", said)
+
 
 if __name__ == "__main__":
     unittest.main()

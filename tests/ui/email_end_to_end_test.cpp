@@ -46,7 +46,7 @@ TEST(EmailEndToEnd, AnAccountTypedInTheSmtpWindowCarriesACampaignTypedInTheScree
   gui::app::AppServices services = fakes.services();
   services.threads = std::make_shared<gui::app::SystemThreadSpawner>();
   gui::app::ProductEngineDependencies settings;
-  settings.email.pacer = &pacing;
+  settings.email.pacing = &pacing;
   services.engines = gui::app::make_product_run_engines(std::move(settings));
   auto app = gui::app::OstrelApp::create(std::move(services));
   ASSERT_TRUE(app);

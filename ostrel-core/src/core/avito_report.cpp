@@ -9,30 +9,19 @@ namespace ostrel::core {
 Status write_avito_report_xlsx(const std::filesystem::path& path, const std::vector<AvitoRecord>& records,
                                SystemTime written_at) {
   const std::string written = format_local_time(written_at, "%H:%M:%S");
-  OSTREL_TRY(XlsxTableWriter book, XlsxTableWriter::create(path));
-  OSTREL_TRY_STATUS(book.write_header({"Продавец", "Объявление", "Отправлено", "Время", "Комментарий"}));
-  uint32_t row = 1;
-  for (const auto& r : records) {
-    OSTREL_TRY_STATUS(book.write_text(row, 0, r.seller));
-    OSTREL_TRY_STATUS(book.write_text(row, 1, r.listing));
-    OSTREL_TRY_STATUS(book.write_text(row, 2, r.sent ? "да" : "нет"));
-    OSTREL_TRY_STATUS(book.write_text(row, 3, r.time.empty() ? written : r.time));
-    OSTREL_TRY_STATUS(book.write_text(row, 4, r.comment));
-    ++row;
-  }
-  return book.save();
+  const std::vector<std::string_view> header{"Продавец", "Объявление", "Отправлено", "Время", "Комментарий"};
+  return write_text_table(path, header, records.size(), [&](size_t i) {
+    const AvitoRecord& r = records[i];
+    return std::vector<std::string_view>{r.seller, r.listing, r.sent ? "да" : "нет", r.time.empty() ? written : r.time,
+                                         r.comment};
+  });
 }
 
 Status write_avito_reject_list(const std::filesystem::path& path, const std::vector<AvitoRecord>& records) {
-  OSTREL_TRY(BufferedFileWriter out, BufferedFileWriter::create(path));
-  for (const auto& r : records) {
-    if (r.sent) continue;
-    OSTREL_TRY_STATUS(out.write(r.listing));
-    OSTREL_TRY_STATUS(out.write("\t"));
-    OSTREL_TRY_STATUS(out.write(r.comment));
-    OSTREL_TRY_STATUS(out.write("\n"));
-  }
-  return out.finish();
+  return write_item_lines(path, records.size(), [&](size_t i) {
+    const AvitoRecord& r = records[i];
+    return r.sent ? std::vector<std::string_view>{} : std::vector<std::string_view>{r.listing, "\t", r.comment};
+  });
 }
 
 }  // namespace ostrel::core

@@ -97,4 +97,16 @@ Status BufferedFileWriter::finish() {
   return {};
 }
 
+Status write_item_lines(const std::filesystem::path& path, size_t count,
+                        const std::function<std::vector<std::string_view>(size_t)>& pieces) {
+  OSTREL_TRY(BufferedFileWriter out, BufferedFileWriter::create(path));
+  for (size_t i = 0; i < count; ++i) {
+    const std::vector<std::string_view> line = pieces(i);
+    if (line.empty()) continue;
+    for (std::string_view piece : line) OSTREL_TRY_STATUS(out.write(piece));
+    OSTREL_TRY_STATUS(out.write("\n"));
+  }
+  return out.finish();
+}
+
 }  // namespace ostrel::core

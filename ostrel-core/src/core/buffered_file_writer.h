@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 
@@ -38,5 +40,10 @@ class BufferedFileWriter {
   std::ofstream out_;
   std::string buffer_;
 };
+
+// The file at `path` made anew with one line for each of `count` items that `pieces` gives
+// pieces for: the pieces one after another and "\n". An item with no pieces has no line.
+Status write_item_lines(const std::filesystem::path& path, size_t count,
+                        const std::function<std::vector<std::string_view>(size_t)>& pieces);
 
 }  // namespace ostrel::core

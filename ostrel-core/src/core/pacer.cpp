@@ -17,8 +17,8 @@ Pacer& system_pacer() {
   return pacer;
 }
 
-std::string now_hms(Pacer& pacer) {
-  const LocalTime t = pacer.local_now();
+std::string now_hms(Pacer& pacing) {
+  const LocalTime t = pacing.local_now();
   return fmt::format("{:02}:{:02}:{:02}", t.hour, t.minute, t.second);
 }
 

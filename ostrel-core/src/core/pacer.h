@@ -4,13 +4,15 @@
 #include <chrono>
 #include <string>
 
-#include "core/sleeper.h"
 #include "core/time_format.h"
 
 namespace ostrel::core {
 
-class Pacer : public Sleeper {
+class Pacer {
  public:
+  virtual ~Pacer() = default;
+  // Blocks the calling thread for `duration` (a test's pacer may shorten it).
+  virtual void sleep_for(std::chrono::milliseconds duration) = 0;
   // The current moment.
   virtual SystemTime now() = 0;
   // The current local date and time.
@@ -32,6 +34,6 @@ class SystemPacer final : public Pacer {
 Pacer& system_pacer();
 
 // The pacer's local time as "%H:%M:%S".
-std::string now_hms(Pacer& pacer);
+std::string now_hms(Pacer& pacing);
 
 }  // namespace ostrel::core

@@ -10,12 +10,13 @@
 
 namespace ostrel::core {
 
-// The folders of the report workbooks and of the reject lists.
+// The folders of the report workbooks, of the reject lists and of the logs.
 inline constexpr std::string_view kReportsDir = "Reports";
 inline constexpr std::string_view kRejectDir = "Reject";
+inline constexpr std::string_view kLogsDir = "Logs";
 
 // The standard subfolders of the data folder, in the order they are created.
-inline constexpr std::array<std::string_view, 5> kStandardDirs = {kReportsDir, kRejectDir, "Logs", "Templates",
+inline constexpr std::array<std::string_view, 5> kStandardDirs = {kReportsDir, kRejectDir, kLogsDir, "Templates",
                                                                   "Avito"};
 
 // The folder of the running executable; the current folder when that is unknown, and

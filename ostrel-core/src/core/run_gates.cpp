@@ -21,12 +21,14 @@ constexpr const char* kLineNotWritten = "Не удалось записать с
 }  // namespace
 
 RunGates::RunGates(const GateTexts& texts, const GateSettings& settings, const std::atomic<bool>& stop,
-                   const std::atomic<bool>& pause, Pacer& pacer, RandomSource& random, Journal journal)
+                   const std::atomic<bool>& pause, Pacer& pacing, RandomSource& random, Journal journal,
+                   GateWaits waits)
     : texts_(texts),
       settings_(settings),
+      waits_watch_stop_(waits == GateWaits::WatchStop),
       stop_(stop),
       pause_(pause),
-      pacer_(pacer),
+      pacing_(pacing),
       random_(random),
       journal_(std::move(journal)) {}
 
@@ -52,7 +54,7 @@ void RunGates::wait_while_paused() {
   while (pause_.load() && !stop_.load()) {
     if (!announced) say(texts_.paused);
     announced = true;
-    pacer_.sleep_for(kPausePoll);
+    pacing_.sleep_for(kPausePoll);
   }
   if (announced) say(texts_.resumed);
 }
@@ -60,11 +62,11 @@ void RunGates::wait_while_paused() {
 void RunGates::wait_for_window() {
   if (!settings_.window_enabled) return;
   bool announced = false;
-  while (!stop_.load() && !in_send_window(pacer_, settings_.window_from, settings_.window_to)) {
+  while (!stop_.load() && !in_send_window(pacing_, settings_.window_from, settings_.window_to)) {
     if (!announced && !texts_.outside_window.empty())
       say(fmt::format(fmt::runtime(texts_.outside_window), settings_.window_from, settings_.window_to));
     announced = true;
-    wait_secs(kWindowLookSecs, settings_.waits_watch_stop);
+    wait_secs(kWindowLookSecs, waits_watch_stop_);
   }
 }
 
@@ -83,7 +85,7 @@ void RunGates::pause_after(std::uint64_t own_secs) {
   }
   if (secs == 0) return;
   if (!texts_.pause.empty()) say(fmt::format(fmt::runtime(texts_.pause), secs));
-  wait_secs(secs, settings_.waits_watch_stop);
+  wait_secs(secs, waits_watch_stop_);
 }
 
 void RunGates::batch_pause(std::uint64_t sent) {
@@ -105,12 +107,12 @@ void RunGates::say(std::string_view text) {
 
 void RunGates::wait_secs(std::uint64_t secs, bool watch_stop) {
   if (!watch_stop) {
-    pacer_.sleep_for(std::chrono::seconds(secs));
+    pacing_.sleep_for(std::chrono::seconds(secs));
     return;
   }
   for (std::uint64_t i = 0; i < secs; ++i) {
     if (stop_.load()) return;
-    pacer_.sleep_for(1s);
+    pacing_.sleep_for(1s);
   }
 }
 

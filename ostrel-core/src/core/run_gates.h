@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/gate_settings.h"
 #include "core/pacer.h"
 #include "core/random_source.h"
 
@@ -27,45 +28,17 @@ struct GateTexts {
   std::string_view batch_pause;         // {}: the seconds, {}: the items sent so far
 };
 
-// The run's settings the gates read.
-struct GateSettings {
-  bool window_enabled = false;
-  std::uint32_t window_from = 0;
-  std::uint32_t window_to = 0;
-  std::uint32_t daily_limit = 0;  // 0: no limit
-  std::uint32_t sent_today = 0;
-  bool random_pause = false;
-  std::uint64_t pause_min_secs = 0;  // the bounds in either order
-  std::uint64_t pause_max_secs = 0;
-  std::uint32_t batch_size = 0;        // 0: no batches
-  std::uint64_t batch_pause_secs = 0;  // 0: no batch pause
-  // The window wait and the pause after an item in 1 s steps that end on stop; otherwise each in
-  // one piece that neither flag interrupts. The batch pause is always in 1 s steps.
-  bool waits_watch_stop = false;
-};
-
-// The gate settings of a run's parameters that name them as GateSettings does.
-template <class Params>
-GateSettings gate_settings_of(const Params& p) {
-  return {.window_enabled = p.window_enabled,
-          .window_from = p.window_from,
-          .window_to = p.window_to,
-          .daily_limit = p.daily_limit,
-          .sent_today = p.sent_today,
-          .random_pause = p.random_pause,
-          .pause_min_secs = p.pause_min_secs,
-          .pause_max_secs = p.pause_max_secs,
-          .batch_size = p.batch_size,
-          .batch_pause_secs = p.batch_pause_secs,
-          .waits_watch_stop = false};
-}
+// How the window wait and the pause after an item are waited: in one piece that neither flag
+// interrupts, or in 1 s steps that end on stop. The batch pause is always in 1 s steps.
+enum class GateWaits { Whole, WatchStop };
 
 class RunGates {
  public:
   using Journal = std::function<void(const std::string&)>;
 
   RunGates(const GateTexts& texts, const GateSettings& settings, const std::atomic<bool>& stop,
-           const std::atomic<bool>& pause, Pacer& pacer, RandomSource& random, Journal journal);
+           const std::atomic<bool>& pause, Pacer& pacing, RandomSource& random, Journal journal,
+           GateWaits waits = GateWaits::Whole);
 
   // Stop, pause, send window and daily limit before an item, with `sent` items sent in this run;
   // false ends the run.
@@ -96,9 +69,10 @@ class RunGates {
 
   const GateTexts& texts_;
   GateSettings settings_;
+  bool waits_watch_stop_;
   const std::atomic<bool>& stop_;
   const std::atomic<bool>& pause_;
-  Pacer& pacer_;
+  Pacer& pacing_;
   RandomSource& random_;
   Journal journal_;
   std::uint64_t batch_mark_ = 0;

@@ -9,8 +9,8 @@ bool hour_in_send_window(int hour, std::uint32_t from, std::uint32_t to) {
   return h >= from || h < to;
 }
 
-bool in_send_window(Pacer& pacer, std::uint32_t from, std::uint32_t to) {
-  return hour_in_send_window(pacer.local_hour(), from, to);
+bool in_send_window(Pacer& pacing, std::uint32_t from, std::uint32_t to) {
+  return hour_in_send_window(pacing.local_hour(), from, to);
 }
 
 }  // namespace ostrel::core

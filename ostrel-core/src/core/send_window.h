@@ -11,6 +11,6 @@ namespace ostrel::core {
 bool hour_in_send_window(int hour, std::uint32_t from, std::uint32_t to);
 
 // The same for the pacer's current local hour.
-bool in_send_window(Pacer& pacer, std::uint32_t from, std::uint32_t to);
+bool in_send_window(Pacer& pacing, std::uint32_t from, std::uint32_t to);
 
 }  // namespace ostrel::core

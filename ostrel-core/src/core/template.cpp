@@ -244,43 +244,53 @@ uint64_t parse_reply_wait_secs(std::string_view text) {
   return static_cast<uint64_t>(secs);
 }
 
-Result<std::vector<TemplateRow>> load_template_rows(const std::filesystem::path& path, bool full_number_mode,
-                                                    std::vector<SkippedTemplateRow>* skipped) {
-  return guard_allocation(path, [&]() -> Result<std::vector<TemplateRow>> {
+namespace {
+
+// The rows of a template workbook, in sheet order: a row whose column A is empty or no phone
+// number is passed over; `make_row(phone, cells)` makes the others, none when a text is over the
+// limit after its placeholders are filled, and that row is skipped and listed.
+template <class Row, class MakeRow>
+Result<std::vector<Row>> load_phone_rows(const std::filesystem::path& path, bool full_number_mode,
+                                         std::vector<SkippedTemplateRow>* skipped, MakeRow make_row) {
+  return guard_allocation(path, [&]() -> Result<std::vector<Row>> {
     OSTREL_TRY(XlsxSheet sheet, open_template_sheet(path));
-    std::vector<TemplateRow> rows;
+    std::vector<Row> rows;
     sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
       const std::string a = cell_string(cells, 0);
       if (a.empty()) return;
       auto phone = normalize_phone(a, full_number_mode);
       if (!phone) return;
-      auto message = fill_placeholders(cell_string(cells, 1), cells, kMaxFilledMessageBytes);
-      if (!message) return skip_row(sheet, offset, skipped);
-      rows.push_back({std::move(*phone), std::move(*message), parse_pause_secs(cell_string(cells, 2))});
+      std::optional<Row> row = make_row(std::move(*phone), cells);
+      if (!row) return skip_row(sheet, offset, skipped);
+      rows.push_back(std::move(*row));
     });
     return rows;
   });
 }
 
+}  // namespace
+
+Result<std::vector<TemplateRow>> load_template_rows(const std::filesystem::path& path, bool full_number_mode,
+                                                    std::vector<SkippedTemplateRow>* skipped) {
+  return load_phone_rows<TemplateRow>(
+      path, full_number_mode, skipped, [](std::string phone, const RowCells& cells) -> std::optional<TemplateRow> {
+        auto message = fill_placeholders(cell_string(cells, 1), cells, kMaxFilledMessageBytes);
+        if (!message) return std::nullopt;
+        return TemplateRow{std::move(phone), std::move(*message), parse_pause_secs(cell_string(cells, 2))};
+      });
+}
+
 Result<std::vector<WaitReplyRow>> load_wait_reply_template(const std::filesystem::path& path, bool full_number_mode,
                                                            std::vector<SkippedTemplateRow>* skipped) {
-  return guard_allocation(path, [&]() -> Result<std::vector<WaitReplyRow>> {
-    OSTREL_TRY(XlsxSheet sheet, open_template_sheet(path));
-    std::vector<WaitReplyRow> rows;
-    sheet.for_each_row([&](uint32_t offset, const RowCells& cells) {
-      const std::string a = cell_string(cells, 0);
-      if (a.empty()) return;
-      auto phone = normalize_phone(a, full_number_mode);
-      if (!phone) return;
-      auto greeting = fill_placeholders(cell_string(cells, 1), cells, kMaxFilledMessageBytes);
-      auto follow_up =
-          greeting ? fill_placeholders(cell_string(cells, 3), cells, kMaxFilledMessageBytes) : std::nullopt;
-      if (!follow_up) return skip_row(sheet, offset, skipped);
-      rows.push_back({std::move(*phone), std::move(*greeting), std::move(*follow_up),
-                      parse_reply_wait_secs(cell_string(cells, 2))});
-    });
-    return rows;
-  });
+  return load_phone_rows<WaitReplyRow>(
+      path, full_number_mode, skipped, [](std::string phone, const RowCells& cells) -> std::optional<WaitReplyRow> {
+        auto greeting = fill_placeholders(cell_string(cells, 1), cells, kMaxFilledMessageBytes);
+        auto follow_up =
+            greeting ? fill_placeholders(cell_string(cells, 3), cells, kMaxFilledMessageBytes) : std::nullopt;
+        if (!follow_up) return std::nullopt;
+        return WaitReplyRow{std::move(phone), std::move(*greeting), std::move(*follow_up),
+                            parse_reply_wait_secs(cell_string(cells, 2))};
+      });
 }
 
 Status write_example_template(const std::filesystem::path& path) {

@@ -104,4 +104,16 @@ Status XlsxTableWriter::save() {
   return moved;
 }
 
+Status write_text_table(const std::filesystem::path& path, const std::vector<std::string_view>& header, size_t rows,
+                        const std::function<std::vector<std::string_view>(size_t)>& cells) {
+  OSTREL_TRY(XlsxTableWriter book, XlsxTableWriter::create(path));
+  OSTREL_TRY_STATUS(book.write_header(header));
+  for (size_t i = 0; i < rows; ++i) {
+    const std::vector<std::string_view> row = cells(i);
+    for (size_t col = 0; col < row.size(); ++col)
+      OSTREL_TRY_STATUS(book.write_text(static_cast<uint32_t>(i + 1), static_cast<uint16_t>(col), row[col]));
+  }
+  return book.save();
+}
+
 }  // namespace ostrel::core

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,5 +48,10 @@ class XlsxTableWriter {
   explicit XlsxTableWriter(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
+
+// A workbook of the bold `header` and `rows` rows of text cells below it, row i's cells in header
+// order from `cells(i)`, saved over `path` as XlsxTableWriter::save does.
+Status write_text_table(const std::filesystem::path& path, const std::vector<std::string_view>& header, size_t rows,
+                        const std::function<std::vector<std::string_view>(size_t)>& cells);
 
 }  // namespace ostrel::core

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/decimal_text.h"
+#include "core/paths.h"
 #include "core/unicode_text.h"
 
 namespace ostrel::gui::app {
@@ -64,7 +65,7 @@ std::optional<JournalProgress> journal_progress(std::string_view line) {
 }
 
 std::filesystem::path journal_file_path(const std::filesystem::path& data_dir, core::SystemTime time) {
-  return data_dir / "Logs" / fmt::format("LOG_{}.txt", core::format_local_time(time, "%m-%d-%y"));
+  return data_dir / core::kLogsDir / fmt::format("LOG_{}.txt", core::format_local_time(time, "%m-%d-%y"));
 }
 
 std::string journal_file_line(core::SystemTime time, std::string_view line) {

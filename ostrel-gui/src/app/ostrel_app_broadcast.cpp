@@ -172,6 +172,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   if (profile) append_log("Постоянный профиль браузера включён — вход по QR запоминается между сессиями.");
 
   automation::BroadcastParams params;
+  static_cast<core::GateSettings&>(params) = run_gate_settings(config, RunKind::Broadcast, *sent_today, random_pause);
   params.webdriver_url = url;
   params.proxy = run_proxy(proxy_enabled, proxy);
   params.country_code = config.country_code;
@@ -179,18 +180,8 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   params.excluded = std::move(excluded);
   params.profile_dir = std::move(profile);
   params.image_path = image_path;
-  params.pause_min_secs = config.pause_min;
-  params.pause_max_secs = config.pause_max;
-  params.batch_pause_secs = config.batch_pause_secs;
-  params.daily_limit = config.daily_limit;
-  params.batch_size = config.batch_size;
-  params.window_from = config.window_from;
-  params.window_to = config.window_to;
-  params.sent_today = *sent_today;
   params.use_firefox = !use_chrome;
   params.vip_full_number_mode = config.vip_full_number_mode;
-  params.window_enabled = config.window_enabled;
-  params.random_pause = random_pause;
   params.check_only = check_only;
   params.wait_for_reply = wait_for_reply;
   params.messenger = messenger_kind(messenger);

@@ -19,4 +19,19 @@ std::optional<std::filesystem::path> browser_profile_dir(const core::AppConfig& 
   return data_dir / "BrowserProfile" / (use_chrome ? "Chrome" : "Firefox");
 }
 
+core::GateSettings run_gate_settings(const core::AppConfig& config, core::RunKind kind, std::uint32_t sent_today,
+                                     bool random_pause) {
+  const bool email = kind == core::RunKind::Email;
+  return {.window_enabled = config.window_enabled,
+          .window_from = config.window_from,
+          .window_to = config.window_to,
+          .daily_limit = email ? config.email_daily_limit : config.daily_limit,
+          .sent_today = sent_today,
+          .random_pause = random_pause,
+          .pause_min_secs = email ? config.email_pause_min : config.pause_min,
+          .pause_max_secs = email ? config.email_pause_max : config.pause_max,
+          .batch_size = email ? config.email_batch_size : config.batch_size,
+          .batch_pause_secs = email ? config.email_batch_pause_secs : config.batch_pause_secs};
+}
+
 }  // namespace ostrel::gui::app

@@ -48,7 +48,7 @@ class Broadcast {
         page_env_(page_env(run.env, page_pacing_)),
         success_file_(run.files.success_lines),
         reject_file_(run.files.reject_lines),
-        gates_(kGateTexts, core::gate_settings_of(params), run.stop, run.pause, pacing_, run.env.rng(),
+        gates_(kGateTexts, params, run.stop, run.pause, pacing_, run.env.rng(),
                [&journal = run.journal](const std::string& line) { journal(line); }) {}
 
   BroadcastResult run() {

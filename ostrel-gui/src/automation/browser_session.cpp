@@ -88,8 +88,7 @@ Result<SessionPtr> new_chrome_session_with_autoupdate(const std::string& webdriv
     auto task = std::async(std::launch::async, [&data_folder, &webdriver_url, &version, &lines, &env] {
       const driver_manager::DriverLogSink sink = [&lines](std::string_view line) { lines.emplace_back(line); };
       driver_manager::DriverDependencies driver = env.driver;
-      if (!driver.sleeper && env.pacing) driver.sleeper = env.pacing;
-      if (!driver.clock && env.pacing) driver.clock = env.pacing;
+      if (!driver.pacing) driver.pacing = env.pacing;
       return driver_manager::restart_chromedriver_with_update(data_folder, webdriver_url, version, sink, driver);
     });
     update.emplace(task.get());

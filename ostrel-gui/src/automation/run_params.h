@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gate_settings.h"
 #include "core/messenger_kind.h"
 
 namespace ostrel::gui::automation {
@@ -25,7 +26,10 @@ struct BroadcastItem {
   std::uint64_t wait_secs = 0;            // wait-for-reply mode: how long to wait
 };
 
-struct BroadcastParams {
+// The pauses, limits and send window (pause_min_secs, pause_max_secs, batch_pause_secs,
+// daily_limit, sent_today, batch_size, window_from, window_to, random_pause, window_enabled)
+// are the fields of core::GateSettings.
+struct BroadcastParams : core::GateSettings {
   std::string webdriver_url;         // canonical (normalize_webdriver_url)
   std::optional<std::string> proxy;  // trimmed, present only when on and not empty
   std::string country_code;
@@ -33,19 +37,9 @@ struct BroadcastParams {
   std::set<std::string> excluded;
   std::optional<std::filesystem::path> profile_dir;
   std::optional<std::filesystem::path> image_path;
-  std::uint64_t pause_min_secs = 0;
-  std::uint64_t pause_max_secs = 0;
-  std::uint64_t batch_pause_secs = 0;  // 0: none
-  std::uint32_t daily_limit = 0;       // 0: no limit
-  std::uint32_t sent_today = 0;
-  std::uint32_t batch_size = 0;  // 0: no batches
-  std::uint32_t window_from = 0;
-  std::uint32_t window_to = 0;
   bool use_firefox = false;
   bool vip_full_number_mode = false;
-  bool random_pause = false;
   bool check_only = false;
-  bool window_enabled = false;
   bool wait_for_reply = false;
   core::MessengerKind messenger = core::MessengerKind::WhatsApp;
 };

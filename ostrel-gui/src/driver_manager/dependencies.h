@@ -3,7 +3,6 @@
 #pragma once
 
 #include "core/pacer.h"
-#include "core/sleeper.h"
 #include "driver_manager/hosts.h"
 #include "os/installed_chrome.h"
 
@@ -12,12 +11,10 @@ namespace ostrel::gui::driver_manager {
 struct DriverDependencies {
   DriverHosts hosts;
   os::ChromeVersionSource* chrome = nullptr;  // none: the system's
-  core::Sleeper* sleeper = nullptr;           // none: real sleeps
-  core::Pacer* clock = nullptr;               // none: the system clock
+  core::Pacer* pacing = nullptr;              // none: real sleeps and the system clock
 
   os::ChromeVersionSource& chrome_source() const { return chrome ? *chrome : os::system_chrome_version(); }
-  core::Sleeper& pause() const { return sleeper ? *sleeper : core::system_sleeper(); }
-  core::Pacer& clock_source() const { return clock ? *clock : core::system_pacer(); }
+  core::Pacer& pace() const { return pacing ? *pacing : core::system_pacer(); }
 };
 
 }  // namespace ostrel::gui::driver_manager

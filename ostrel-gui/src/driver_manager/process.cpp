@@ -6,6 +6,7 @@
 
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/paths.h"
 #include "core/time_format.h"
 #include "core/unicode_text.h"
 #include "core/utf8.h"
@@ -42,10 +43,10 @@ std::string without_trailing_slashes(std::string s) {
 
 // Waits until the port closes: up to 20 probes with a pause after each one that finds it
 // open, then one more probe decides.
-bool wait_port_closed(uint16_t port, core::Sleeper& sleeper) {
+bool wait_port_closed(uint16_t port, core::Pacer& pacing) {
   for (int attempt = 0; attempt < kStopAttempts; ++attempt) {
     if (!port_open(port)) break;
-    sleeper.sleep_for(kPollPause);
+    pacing.sleep_for(kPollPause);
   }
   return !port_open(port);
 }
@@ -76,13 +77,13 @@ SpawnResult ensure_and_spawn_locked(const std::filesystem::path& data_dir, std::
                      : ensure_chromedriver_binary(data_dir, *client, chrome_version, env);
   if (!exe.ok()) return std::move(exe).error();
 
-  (void)core::make_directories(data_dir / "Logs");
+  (void)core::make_directories(data_dir / core::kLogsDir);
   const auto log_path = webdriver_driver_log_path(data_dir);
   auto log = os::OutputFile::open_append(log_path);
   if (!log.ok()) return std::move(log).error().context(fmt::format("лог драйвера {}", core::path_display(log_path)));
   (void)log->write(fmt::format("\n----- {} запуск {} (подключение к порту {}, --port={}) -----\n",
-                               core::format_local_time(env.clock_source().now(), "%Y-%m-%d %H:%M:%S"),
-                               core::path_display(*exe), port, port));
+                               core::format_local_time(env.pace().now(), "%Y-%m-%d %H:%M:%S"), core::path_display(*exe),
+                               port, port));
   auto log_err = log->duplicate();
   if (!log_err.ok()) return std::move(log_err).error().context("дублировать handle лога драйвера");
 
@@ -100,7 +101,7 @@ SpawnResult ensure_and_spawn_locked(const std::filesystem::path& data_dir, std::
       listening = true;
       break;
     }
-    env.pause().sleep_for(kPollPause);
+    env.pace().sleep_for(kPollPause);
   }
   if (!listening) {
     (void)child->kill();
@@ -116,7 +117,7 @@ SpawnResult ensure_and_spawn_locked(const std::filesystem::path& data_dir, std::
 bool port_open(uint16_t port) { return net::tcp_connects("127.0.0.1", port, kProbeTimeout); }
 
 std::filesystem::path webdriver_driver_log_path(const std::filesystem::path& data_dir) {
-  return data_dir / "Logs" / "webdriver_driver.log";
+  return data_dir / core::kLogsDir / "webdriver_driver.log";
 }
 
 SpawnResult ensure_and_spawn(const std::filesystem::path& data_dir, std::string_view url, bool firefox,
@@ -178,11 +179,11 @@ SpawnResult restart_chromedriver_with_update(const std::filesystem::path& data_d
       request.max_body_bytes = kStatusMaxBytes;
       (void)client->get(without_trailing_slashes(canonical) + "/shutdown", request);
     }
-    bool closed = wait_port_closed(port, env.pause());
+    bool closed = wait_port_closed(port, env.pace());
     if (!closed) {
       // Only a chromedriver that listens on this very port is ended, never any other program.
       end_chromedriver_listening_on(port);
-      closed = wait_port_closed(port, env.pause());
+      closed = wait_port_closed(port, env.pace());
     }
     if (!closed) return make_error(fmt::format("не удалось остановить работающий ChromeDriver на порту {}", port));
   }

@@ -45,18 +45,18 @@ bool is_permanent(const SmtpSendResult& r) {
 }
 
 // The wait before the second attempt, in 1 s steps; false when stop came meanwhile.
-bool wait_for_retry(core::Pacer& pacer, const std::atomic<bool>& stop) {
+bool wait_for_retry(core::Pacer& pacing, const std::atomic<bool>& stop) {
   for (auto waited = std::chrono::seconds(0); waited < kRetryWait; waited += std::chrono::seconds(1)) {
     if (stop.load()) return false;
-    pacer.sleep_for(std::chrono::seconds(1));
+    pacing.sleep_for(std::chrono::seconds(1));
   }
   return !stop.load();
 }
 
 // The day's count reaches the disk with each letter sent, so a campaign killed later does not
 // undercount it.
-void count_send(const std::filesystem::path& counter_file, core::Pacer& pacer) {
-  core::count_send(counter_file, core::date_text(pacer.local_now()));
+void count_send(const std::filesystem::path& counter_file, core::Pacer& pacing) {
+  core::count_send(counter_file, core::date_text(pacing.local_now()));
 }
 
 }  // namespace
@@ -71,8 +71,8 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
     const EmailEventSink& sink, const EmailParams& params, const std::atomic<bool>& stop,
     const std::atomic<bool>& pause, const std::filesystem::path& data_dir, std::string_view run_stamp,
     const EmailRunDependencies& services) {
-  core::Pacer& pacer = services.pacer ? *services.pacer : core::system_pacer();
-  core::RandomSource& rng = services.random ? *services.random : core::thread_random();
+  core::Pacer& pacing = services.pace();
+  core::RandomSource& rng = services.rng();
   auto log = [&](const std::string& line) { sink(line, std::nullopt); };
 
   const core::RunFiles files = core::run_files(data_dir, core::RunKind::Email, run_stamp);
@@ -91,9 +91,8 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
   std::vector<core::DeliveryRecord> records;
   records.reserve(total);
   uint64_t sent = 0;
-  core::GateSettings settings = core::gate_settings_of(params);
-  settings.waits_watch_stop = true;  // each wait is at most 1 s
-  core::RunGates gates(kGateTexts, settings, stop, pause, pacer, rng, log);
+  // Each wait is at most 1 s.
+  core::RunGates gates(kGateTexts, params, stop, pause, pacing, rng, log, core::GateWaits::WatchStop);
 
   for (size_t i = 0; i < total; ++i) {
     const EmailItem& item = params.items[i];
@@ -104,7 +103,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
     bool unconfirmed = false;
     std::string failure;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-      auto message = build_message(item, params, pacer.now(), core::thread_random());
+      auto message = build_message(item, params, pacing.now(), rng);
       if (!message.ok()) {
         failure = message.error().display();
         break;
@@ -121,17 +120,17 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
         break;
       }
       failure = r.text();
-      if (r.stopped() || is_permanent(r) || attempt == kAttempts || !wait_for_retry(pacer, stop)) break;
+      if (r.stopped() || is_permanent(r) || attempt == kAttempts || !wait_for_retry(pacing, stop)) break;
     }
 
     if (ok) {
       ++sent;
-      count_send(files.counter, pacer);
-      records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacer), true});
+      count_send(files.counter, pacing);
+      records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacing), true});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});
       gates.add_line(success_file, item.to);
     } else {
-      records.push_back(core::DeliveryRecord{item.to, failure, core::now_hms(pacer), false});
+      records.push_back(core::DeliveryRecord{item.to, failure, core::now_hms(pacing), false});
       sink(fmt::format(fmt::runtime(unconfirmed ? kUnconfirmedLine : kFailed), item.to, failure),
            EmailStatusEvent{i, kEmailFailed});
       gates.add_line(reject_file, fmt::format(kRejectLine, item.to, failure));

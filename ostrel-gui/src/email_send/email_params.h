@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gate_settings.h"
 #include "email_send/smtp_config.h"
 
 namespace ostrel::gui::email_send {
@@ -19,21 +20,14 @@ struct EmailItem {
   uint64_t pause_secs = 0;  // pause after this letter when pauses are not drawn at random
 };
 
-struct EmailParams {
+// The pauses, limits and send window (pause_min_secs, pause_max_secs, batch_pause_secs,
+// batch_size, daily_limit, sent_today, window_from, window_to, random_pause, window_enabled)
+// are the fields of core::GateSettings.
+struct EmailParams : core::GateSettings {
   SmtpConfig smtp;
   std::vector<EmailItem> items;                    // in sending order
   std::vector<std::filesystem::path> attachments;  // attached to every letter, read anew each time
   std::optional<std::string> unsubscribe;          // footer text and List-Unsubscribe source
-  uint64_t pause_min_secs = 0;
-  uint64_t pause_max_secs = 0;
-  uint64_t batch_pause_secs = 0;  // 0: no batch pause
-  uint32_t batch_size = 0;        // 0: no batches
-  uint32_t daily_limit = 0;       // 0: no limit
-  uint32_t sent_today = 0;
-  uint32_t window_from = 0;
-  uint32_t window_to = 0;
-  bool random_pause = false;
-  bool window_enabled = false;
 };
 
 }  // namespace ostrel::gui::email_send

@@ -12,7 +12,7 @@ namespace ostrel::gui::startup {
 
 const std::filesystem::path& gui_log_path() {
   static const std::filesystem::path path = [] {
-    const std::filesystem::path logs = core::app_data_dir() / "Logs";
+    const std::filesystem::path logs = core::app_data_dir() / core::kLogsDir;
     (void)core::make_directories(logs);
     return logs / "gui.log";
   }();

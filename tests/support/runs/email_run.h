@@ -99,14 +99,33 @@ class FakeTransport final : public SmtpTransport {
   Trace& trace_;
 };
 
+// The campaign's one random source as the tests script it: the letters' hex digits (Message-ID
+// and MIME boundaries, each a draw below 16) from `letters`, real ones when none is set; every
+// other draw (the pause lengths) from the source given. No pause here spans 16 seconds.
+class RunRandom final : public core::RandomSource {
+ public:
+  explicit RunRandom(core::RandomSource& pauses) : pauses_(pauses) {}
+  uint64_t below(uint64_t n) override {
+    if (n != 16) return pauses_.below(n);
+    return letters ? letters->below(n) : real_.below(n);
+  }
+
+  core::RandomSource* letters = nullptr;
+
+ private:
+  core::RandomSource& pauses_;
+  core::SystemRandom real_;
+};
+
 inline SmtpSendResult fail(std::string text, bool permanent = false) {
   return SmtpSendResult::failure(std::move(text), permanent);
 }
 
 struct Harness {
   Trace trace;
-  FakePacer pacer{trace};
-  test::ScriptedRandom random;
+  FakePacer pacing{trace};
+  test::ScriptedRandom random;  // the pause draws
+  RunRandom draws{random};      // what the campaign draws from
   FakeSmtp smtp;
   std::atomic<bool> stop{false};
   std::atomic<bool> pause{false};
@@ -130,8 +149,8 @@ struct Harness {
       if (build_error) return *build_error;
       return std::unique_ptr<SmtpTransport>(std::make_unique<FakeTransport>(smtp, trace));
     };
-    services.pacer = &pacer;
-    services.random = &random;
+    services.pacing = &pacing;
+    services.random = &draws;
     const EmailEventSink sink = [this](const std::string& line, std::optional<EmailStatusEvent> status) {
       trace.push_back(status ? fmt::format("{}:{} {}", status->index, status->code, line) : line);
     };

@@ -40,13 +40,13 @@ std::string cft_folder() { return std::string("chromedriver-") + driver_platform
 
 }  // namespace
 
-DriverFixture::DriverFixture(int sleep_divisor) : sleeper(sleep_divisor) {}
+DriverFixture::DriverFixture(int sleep_divisor) : pacing(sleep_divisor) {}
 
 gui::driver_manager::DriverDependencies DriverFixture::env() {
   gui::driver_manager::DriverDependencies e;
   e.hosts = gui::driver_manager::DriverHosts::at_origin(server.origin(), server.ca_file());
   e.chrome = &chrome;
-  e.sleeper = &sleeper;
+  e.pacing = &pacing;
   return e;
 }
 

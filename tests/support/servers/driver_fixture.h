@@ -10,7 +10,7 @@
 #include "net/http_client.h"
 #include "os/installed_chrome.h"
 #include "support/files/temp_dir.h"
-#include "support/runs/scaled_sleeper.h"
+#include "support/runs/fast_pacing.h"
 #include "support/servers/fixture_server.h"
 
 namespace ostrel::test {
@@ -38,7 +38,7 @@ class DriverFixture {
   FixtureServer server;
   TempDir data;
   ScriptedChrome chrome;
-  ScaledSleeper sleeper;
+  FastPacing pacing;
 
   gui::driver_manager::DriverDependencies env();
   gui::net::HttpClient client();

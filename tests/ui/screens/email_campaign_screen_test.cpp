@@ -43,7 +43,7 @@ TEST(EmailCampaignFromTheScreen, ImportTypeAndSendDeliversPersonalisedLetters) {
   auto services = fakes.services();
   services.threads = std::make_shared<app::SystemThreadSpawner>();
   app::ProductEngineDependencies settings;
-  settings.email.pacer = &pacing;
+  settings.email.pacing = &pacing;
   services.engines = app::make_product_run_engines(std::move(settings));
   auto app = app::OstrelApp::create(std::move(services));
   app->section = app::Section::Email;

@@ -70,19 +70,32 @@ bool v6_reaches_loopback(const UCHAR* a) {
   return a[10] == 0xFF && a[11] == 0xFF && (a[12] == 127 || (a[12] == 0 && a[13] == 0 && a[14] == 0 && a[15] == 0));
 }
 
-std::vector<unsigned char> read_table(ULONG family) {
-  std::vector<unsigned char> buffer;
+// The rows of `family`'s table of listeners (Row: the row layout of that family); none when the
+// table cannot be read.
+template <class Row>
+std::vector<Row> listener_rows(ULONG family) {
+  std::vector<Row> rows;
   const auto fn = tcp_table_function();
-  if (!fn) return buffer;
+  if (!fn) return rows;
+  std::vector<unsigned char> buffer;
   DWORD size = 0;
-  for (int attempt = 0; attempt < 4; ++attempt) {
+  bool read = false;
+  for (int attempt = 0; attempt < 4 && !read; ++attempt) {
     buffer.resize(size);
     const DWORD rc = fn(buffer.empty() ? nullptr : buffer.data(), &size, FALSE, family, kTableOwnerPidListener, 0);
-    if (rc == NO_ERROR) return buffer;
-    if (rc != ERROR_INSUFFICIENT_BUFFER) break;
+    read = rc == NO_ERROR;
+    if (!read && rc != ERROR_INSUFFICIENT_BUFFER) break;
   }
-  buffer.clear();
-  return buffer;
+  if (!read || buffer.size() < sizeof(DWORD)) return rows;
+  DWORD count = 0;
+  memcpy(&count, buffer.data(), sizeof count);
+  const size_t offset = sizeof(DWORD);
+  for (DWORD i = 0; i < count && offset + (i + 1) * sizeof(Row) <= buffer.size(); ++i) {
+    Row row;
+    memcpy(&row, buffer.data() + offset + i * sizeof row, sizeof row);
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 }  // namespace
@@ -93,28 +106,10 @@ std::vector<uint64_t> processes_listening_on(uint16_t port) {
   auto add = [&](DWORD pid) {
     if (pid != 0 && pid != self && std::find(pids.begin(), pids.end(), pid) == pids.end()) pids.push_back(pid);
   };
-  const auto v4 = read_table(kAfInet);
-  if (v4.size() >= sizeof(DWORD)) {
-    DWORD count = 0;
-    memcpy(&count, v4.data(), sizeof count);
-    const size_t offset = sizeof(DWORD);
-    for (DWORD i = 0; i < count && offset + (i + 1) * sizeof(TcpRowOwnerPid) <= v4.size(); ++i) {
-      TcpRowOwnerPid row;
-      memcpy(&row, v4.data() + offset + i * sizeof row, sizeof row);
-      if (port_from_network_order(row.local_port) == port && v4_reaches_loopback(row.local_addr)) add(row.owning_pid);
-    }
-  }
-  const auto v6 = read_table(kAfInet6);
-  if (v6.size() >= sizeof(DWORD)) {
-    DWORD count = 0;
-    memcpy(&count, v6.data(), sizeof count);
-    const size_t offset = sizeof(DWORD);
-    for (DWORD i = 0; i < count && offset + (i + 1) * sizeof(Tcp6RowOwnerPid) <= v6.size(); ++i) {
-      Tcp6RowOwnerPid row;
-      memcpy(&row, v6.data() + offset + i * sizeof row, sizeof row);
-      if (port_from_network_order(row.local_port) == port && v6_reaches_loopback(row.local_addr)) add(row.owning_pid);
-    }
-  }
+  for (const TcpRowOwnerPid& row : listener_rows<TcpRowOwnerPid>(kAfInet))
+    if (port_from_network_order(row.local_port) == port && v4_reaches_loopback(row.local_addr)) add(row.owning_pid);
+  for (const Tcp6RowOwnerPid& row : listener_rows<Tcp6RowOwnerPid>(kAfInet6))
+    if (port_from_network_order(row.local_port) == port && v6_reaches_loopback(row.local_addr)) add(row.owning_pid);
   return pids;
 }
 
