@@ -264,7 +264,13 @@ TEST(Tour, EveryRegisteredStateIsPicturedAndLooksSound) {
   for (const char* required :
        {"messengers_empty", "messengers_filled", "email_empty", "email_filled", "websites", "shell_autoresponder",
         "shell_settings", "journal_window", "reports_window", "error_window", "history_window",
-        "settings_window_broadcast", "smtp_settings_window", "tour_broadcast_scheduled", "tour_delayed_start_popup"})
+        "settings_window_broadcast", "smtp_settings_window", "tour_broadcast_scheduled", "tour_delayed_start_popup",
+        // Long texts and the bars after a run, at the default and the smallest window.
+        "polish_long_template_name", "polish_long_template_name_smallest", "polish_after_run",
+        "polish_after_run_smallest", "polish_after_run_unconfirmed", "polish_after_run_unconfirmed_smallest",
+        "polish_email_after_run", "polish_email_after_run_smallest", "polish_email_after_run_unconfirmed",
+        "polish_email_after_run_unconfirmed_smallest", "smtp_settings_window_two_line_failure",
+        "layout_long_picture_name"})
     EXPECT_TRUE(std::any_of(states.begin(), states.end(), [&](const Registered& r) { return r.name == required; }))
         << "no state \"" << required << "\"";
 
