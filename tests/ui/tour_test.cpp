@@ -168,6 +168,28 @@ void check_known_look(const Pixels& px, const std::string& name, std::vector<std
       {"shell_banner", {{"new-version banner", 600, 145, 0xEAF1FC}}},
       {"tour_emoji_picker", {{"emoji popup", 640, 480, kWhite}}},
       {"tour_email_template_menu", {{"template popup", 655, 500, kWhite}}},
+      // After a run with failures: the filled track and the retry button, whole at the default
+      // size (its left end) and short at the smallest.
+      {"polish_after_run", {{"filled track", 300, 767, kAccent}, {"whole retry label", 565, 768, kErrorFill}}},
+      {"polish_after_run_smallest", {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+      {"polish_after_run_unconfirmed",
+       {{"filled track", 300, 767, kAccent}, {"whole retry label", 565, 768, kErrorFill}}},
+      {"polish_after_run_unconfirmed_smallest",
+       {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+      {"polish_email_after_run", {{"filled track", 400, 768, kAccent}, {"retry button", 635, 768, kErrorFill}}},
+      {"polish_email_after_run_smallest",
+       {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+      {"polish_email_after_run_unconfirmed",
+       {{"filled track", 400, 768, kAccent}, {"retry button", 635, 768, kErrorFill}}},
+      {"polish_email_after_run_unconfirmed_smallest",
+       {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+      // The picture's chip on the toolbar's line: its fill from 298 to 317, centred like the
+      // emoji button (295 to 321) beside it.
+      {"layout_long_picture_name",
+       {{"chip above its name", 520, 299, 0xEAF1FC},
+        {"chip below its name", 520, 316, 0xEAF1FC},
+        {"card above the chip", 520, 295, kWhite},
+        {"card below the chip", 520, 320, kWhite}}},
   };
   if (const auto it = specific.find(name); it != specific.end())
     for (const Probe& p : it->second) check_probes(px, {p}, problems);
