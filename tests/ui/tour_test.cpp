@@ -168,6 +168,28 @@ void check_known_look(const Pixels& px, const std::string& name, std::vector<std
       {"shell_banner", {{"new-version banner", 600, 145, 0xEAF1FC}}},
       {"tour_emoji_picker", {{"emoji popup", 640, 480, kWhite}}},
       {"tour_email_template_menu", {{"template popup", 655, 500, kWhite}}},
+      // After a run with failures: the filled track and the retry button, whole at the default
+      // size (its left end) and short at the smallest.
+      {"polish_after_run", {{"filled track", 300, 767, kAccent}, {"whole retry label", 565, 768, kErrorFill}}},
+      {"polish_after_run_smallest", {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+      {"polish_after_run_unconfirmed",
+       {{"filled track", 300, 767, kAccent}, {"whole retry label", 565, 768, kErrorFill}}},
+      {"polish_after_run_unconfirmed_smallest",
+       {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+      {"polish_email_after_run", {{"filled track", 400, 768, kAccent}, {"retry button", 635, 768, kErrorFill}}},
+      {"polish_email_after_run_smallest",
+       {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+      {"polish_email_after_run_unconfirmed",
+       {{"filled track", 400, 768, kAccent}, {"retry button", 635, 768, kErrorFill}}},
+      {"polish_email_after_run_unconfirmed_smallest",
+       {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+      // The picture's chip on the toolbar's line: its fill from 298 to 317, centred like the
+      // emoji button (295 to 321) beside it.
+      {"layout_long_picture_name",
+       {{"chip above its name", 520, 299, 0xEAF1FC},
+        {"chip below its name", 520, 316, 0xEAF1FC},
+        {"card above the chip", 520, 295, kWhite},
+        {"card below the chip", 520, 320, kWhite}}},
   };
   if (const auto it = specific.find(name); it != specific.end())
     for (const Probe& p : it->second) check_probes(px, {p}, problems);
@@ -264,7 +286,13 @@ TEST(Tour, EveryRegisteredStateIsPicturedAndLooksSound) {
   for (const char* required :
        {"messengers_empty", "messengers_filled", "email_empty", "email_filled", "websites", "shell_autoresponder",
         "shell_settings", "journal_window", "reports_window", "error_window", "history_window",
-        "settings_window_broadcast", "smtp_settings_window", "tour_broadcast_scheduled", "tour_delayed_start_popup"})
+        "settings_window_broadcast", "smtp_settings_window", "tour_broadcast_scheduled", "tour_delayed_start_popup",
+        // Long texts and the bars after a run, at the default and the smallest window.
+        "polish_long_template_name", "polish_long_template_name_smallest", "polish_after_run",
+        "polish_after_run_smallest", "polish_after_run_unconfirmed", "polish_after_run_unconfirmed_smallest",
+        "polish_email_after_run", "polish_email_after_run_smallest", "polish_email_after_run_unconfirmed",
+        "polish_email_after_run_unconfirmed_smallest", "smtp_settings_window_two_line_failure",
+        "layout_long_picture_name"})
     EXPECT_TRUE(std::any_of(states.begin(), states.end(), [&](const Registered& r) { return r.name == required; }))
         << "no state \"" << required << "\"";
 

@@ -89,10 +89,11 @@ void OstrelApp::open_report(const std::filesystem::path& report_path) {
   (void)services_.shell->open(core::path_to_utf8(report_path));
 }
 
-void OstrelApp::take_run_records(uint64_t count, uint64_t sent, uint64_t skipped) {
+void OstrelApp::take_run_records(uint64_t count, uint64_t sent, uint64_t skipped, uint64_t unconfirmed) {
   progress_sent = sent;
   progress_skipped = skipped;
-  progress_failed = count - sent - skipped;
+  progress_unconfirmed = unconfirmed;
+  progress_failed = count - sent - skipped - unconfirmed;
   progress_current = std::max(progress_current, count);
 }
 
@@ -128,15 +129,17 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   // Recipients skipped by the exclusion file have not failed; they and those a message may have
   // reached are not retried.
   failed_phones.clear();
-  uint64_t excluded = 0;
+  uint64_t excluded = 0, unconfirmed = 0;
   for (const core::DeliveryRecord& r : records) {
     if (r.sent) continue;
     if (r.comment.find(kExcludedWord) != std::string::npos)
       ++excluded;
-    else if (!core::may_have_gone(r))
+    else if (core::may_have_gone(r))
+      ++unconfirmed;
+    else
       failed_phones.push_back(r.phone);
   }
-  take_run_records(records.size(), end->sent, excluded);
+  take_run_records(records.size(), end->sent, excluded, unconfirmed);
 
   push_history(end->paths.report, records.size(), end->sent, end->not_sent);
   if (auto line = saved_line(*end, true)) append_log(std::move(*line));
@@ -156,7 +159,7 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
       static_cast<uint64_t>(std::count_if(records.begin(), records.end(), [](const core::AvitoRecord& r) {
         return !r.sent && r.comment == core::kAlreadyWrittenComment;
       }));
-  take_run_records(records.size(), sent, skipped);
+  take_run_records(records.size(), sent, skipped, 0);
 
   // The loop saved each seller as it wrote; adding the run's keys again only mends a save it lost.
   const std::filesystem::path ledger_path = app_files::avito_ledger_path(data_dir);
@@ -202,8 +205,14 @@ void OstrelApp::finish_email(EmailFinished finished) {
   // A letter the server never confirmed may have arrived: the retry leaves it out, and the
   // user who wants it sent again adds the address himself.
   failed_emails.clear();
-  for (const core::DeliveryRecord& r : records)
-    if (!r.sent && !core::may_have_gone(r)) failed_emails.push_back(r.phone);
+  email_progress_unconfirmed = 0;
+  for (const core::DeliveryRecord& r : records) {
+    if (r.sent) continue;
+    if (core::may_have_gone(r))
+      ++email_progress_unconfirmed;
+    else
+      failed_emails.push_back(r.phone);
+  }
 
   const std::filesystem::path history = app_files::email_history_path(data_dir);
   say_history_saved(history,

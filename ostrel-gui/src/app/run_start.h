@@ -20,6 +20,8 @@ struct RunState {
   SharedFlag& pause;
   uint64_t& done;
   uint64_t& total;
+  // Sends that may have gone, known at the run's end.
+  uint64_t& unconfirmed;
   // What the run reports as sent, failed and skipped; the e-mail bar counts from its statuses
   // instead.
   uint64_t* sent = nullptr;
@@ -31,7 +33,7 @@ RunState browser_run_state(OstrelApp& app);
 RunState email_run_state(OstrelApp& app);
 
 // Marks the run as running with the stop and pause flags down, empties the journal and puts
-// the progress at 0 of `total`.
+// the progress at 0 of `total`. The retry lists are not touched: a run's end replaces them.
 void begin_run(OstrelApp& app, const RunState& state, uint64_t total);
 
 // Whether the run's files can be kept: the day counter and the ledger it adds to with each send

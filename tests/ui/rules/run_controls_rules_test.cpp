@@ -91,6 +91,28 @@ TEST(Progress, TextsOfTheRun) {
   EXPECT_EQ(progress_texts(10, 10, 6.0f), (Texts{"Отправка 10 из 10…"}));
 }
 
+// A send that may have gone is a figure of its own, in every form of the text after a run.
+TEST(Progress, TextsAfterARunWithSendsThatMayHaveGone) {
+  using Texts = std::vector<std::string>;
+  const struct Case {
+    Texts texts, expected;
+  } cases[] = {
+      {messenger_done_texts(7, 2, 1),
+       {"Готово · 7 доставлено · 2 с ошибкой · 1 не подтверждено", "7 доставлено · 2 с ошибкой · 1 не подтверждено",
+        "7 доставлено · 1 не подтверждено", "7 доставлено"}},
+      {messenger_done_texts(7, 0, 3),
+       {"Готово · 7 доставлено · 3 не подтверждено", "7 доставлено · 3 не подтверждено", "7 доставлено"}},
+      {messenger_done_texts(7, 2, 0),
+       {"Готово · 7 доставлено · 2 с ошибкой", "7 доставлено · 2 с ошибкой", "7 доставлено"}},
+      {email_done_texts(4, 1),
+       {"Готово · 4 обработано · 1 не подтверждено", "4 обработано · 1 не подтверждено", "4 обработано"}},
+      {email_done_texts(4, 0), {"Готово · 4 обработано", "4 обработано"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.texts, c.expected);
+  EXPECT_EQ(messenger_done_text(7, 2, 1), "Готово · 7 доставлено · 2 с ошибкой · 1 не подтверждено");
+  EXPECT_EQ(email_done_text(4, 1), "Готово · 4 обработано · 1 не подтверждено");
+}
+
 TEST(Progress, ColumnAndTrack) {
   EXPECT_TRUE(progress_visible(true, 0, 0));
   EXPECT_TRUE(progress_visible(false, 5, 5));

@@ -51,12 +51,13 @@ TEST(RepaintRequests, OnlyOtherThreadsWakeTheLoopAndNotAfterTheWindowIsGone) {
   std::atomic<int> wakes{0};
   RepaintRequests r([&] { ++wakes; });
   r.request_repaint();  // the UI thread itself: the loop is not waiting
-  r.request_repaint_after(100ms);
+  // Far off, so the other thread's 50 ms is earlier however late that thread runs.
+  r.request_repaint_after(10min);
   EXPECT_EQ(wakes, 0);
 
   std::thread([&] {
     r.request_repaint();
-    r.request_repaint_after(50ms);  // earlier than 100 ms: the wait must shrink
+    r.request_repaint_after(50ms);  // earlier than 10 min: the wait must shrink
     r.request_repaint_after(10s);   // later: changes nothing
   }).join();
   EXPECT_EQ(wakes, 2);

@@ -536,6 +536,38 @@ TEST_F(MessengersScreen, ALongPictureNameFitsBeforeTheCount) {
   }
 }
 
+// The picture's chip sits on the toolbar's line, centred like the emoji button beside it, with
+// its name centred on its "×" and the cross 4 points inside the chip's top and bottom.
+TEST_F(MessengersScreen, ThePictureChipIsCentredOnTheToolbarsLine) {
+  for (const char* name : {"фото.png", "WhatsApp Image 2024-01-15 at 14.30.22.jpeg"}) {
+    SCOPED_TRACE(name);
+    app->image_path = dir.path() / core::path_from_utf8(name);
+    show();
+    const auto emoji = ui.item("Эмодзи");
+    const auto cross = ui.item("×##image");
+    ASSERT_TRUE(emoji && cross) << ui.all_text();
+    std::optional<DrawnRect> chip;
+    for (const DrawnRect& r : ui.rects_of(rgb_colour(0xEAF1FC)))
+      if (r.min.x <= cross->min.x && r.max.x >= cross->max.x && r.min.y <= cross->max.y && r.max.y >= cross->min.y)
+        chip = r;
+    ASSERT_TRUE(chip) << "the chip's fill around its cross";
+    std::optional<DrawnText> shown, cross_text;
+    for (const DrawnText& t : ui.texts()) {
+      if (t.colour != rgb_colour(0x2A6FDB)) continue;
+      if (t.text == "×" && t.min.x >= cross->min.x - 0.5f && t.max.x <= cross->max.x + 0.5f) cross_text = t;
+      if (t.text.size() > 4 && t.max.x <= cross->min.x && t.min.x >= chip->min.x) shown = t;
+    }
+    ASSERT_TRUE(shown && cross_text) << ui.all_text();
+    const auto middle = [](ImVec2 min, ImVec2 max) { return (min.y + max.y) / 2; };
+    EXPECT_NEAR(middle(chip->min, chip->max), middle(emoji->min, emoji->max), 0.5f) << "on the toolbar's line";
+    EXPECT_NEAR(middle(shown->min, shown->max), middle(cross_text->min, cross_text->max), 0.5f)
+        << "the name centred on its cross";
+    // The fill's opaque edge lies half a point inside the chip.
+    EXPECT_NEAR(cross->min.y - (chip->min.y - 0.5f), 4, 0.75f);
+    EXPECT_NEAR((chip->max.y + 0.5f) - cross->max.y, 4, 0.75f);
+  }
+}
+
 // A long workbook name is shortened in its middle like the picture's, keeps its extension and
 // ends inside the editor card (at its character count's right edge).
 TEST_F(MessengersScreen, ALongTemplateNameStaysInTheEditorCard) {

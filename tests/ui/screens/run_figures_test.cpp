@@ -194,6 +194,97 @@ TEST_F(RunFigures, EachBarShowsOnlyItsOwnRun) {
   EXPECT_FALSE(bar_text("Отправка")) << bar_texts();
 }
 
+// A send whose outcome the run cannot tell is neither delivered nor retried: the bar tells it
+// apart, so "с ошибкой" and the retry's count agree. Four recipients: sent, failed, may have
+// gone, left out by the exclusion file.
+TEST_F(RunFigures, ASendThatMayHaveGoneIsItsOwnFigure) {
+  app().message = "Здравствуйте";
+  for (int i = 0; i < 4; ++i) app().add_phone(phone(i));
+  start();
+  gui::app::BroadcastFinished finished;
+  finished.records = {
+      {phone(0), "", "10:00:00", true},
+      {phone(1), "нет WhatsApp", "10:00:01", false},
+      {phone(2), "нажатие «Отправить» не подтвердилось — сообщение могло уйти, повтор не делался", "10:00:02", false},
+      {phone(3), "Исключён (в списке исключений)", "10:00:03", false}};
+  ASSERT_TRUE(app().ui_tx.send(gui::app::UiMsg{std::move(finished)}));
+  draw();
+  draw();
+  EXPECT_EQ(app().failed_phones, std::vector<std::string>{phone(1)});
+  // At the default size the row gives the text a shorter form and keeps the whole retry label.
+  EXPECT_TRUE(bar_text("1 не подтверждено")) << bar_texts();
+  EXPECT_TRUE(ui().has("Повторить неудачные · 1")) << bar_texts();
+  ui().set_display_size(ImVec2(1400, 820));
+  draw();
+  draw();
+  EXPECT_TRUE(bar_text("Готово · 1 доставлено · 1 с ошибкой · 1 не подтверждено")) << bar_texts();
+  EXPECT_TRUE(ui().has("Повторить неудачные · 1")) << bar_texts();
+
+  // The same on the e-mail bar: processed, and of them one letter the server never confirmed.
+  app().section = Section::Email;
+  app().config.smtp_host = "smtp.example.org";
+  app().config.smtp_username = "sender@example.org";
+  app().config.smtp_from_email = "sender@example.org";
+  app().set_emails({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org"),
+                    core::EmailRecipient::plain("c@example.org")});
+  app().email_subject = "Тема";
+  app().email_html = "<p>Текст</p>";
+  fakes().engines->journal_lines = {"[1/3] a@example.org", "[2/3] b@example.org", "[3/3] c@example.org"};
+  fakes().engines->email_result = std::vector<core::DeliveryRecord>{
+      {"a@example.org", "", "10:00:00", true},
+      {"b@example.org", "550 нет такого ящика", "10:00:01", false},
+      {"c@example.org", "сервер не подтвердил приём — письмо могло уйти, повтор не делался (обрыв связи)", "10:00:02",
+       false}};
+  draw();
+  ASSERT_TRUE(ui().click("Отправить"));
+  fakes().threads->run();
+  draw();
+  draw();
+  EXPECT_FALSE(app().email_running);
+  EXPECT_EQ(app().failed_emails, std::vector<std::string>{"b@example.org"});
+  EXPECT_TRUE(bar_text("Готово · 3 обработано · 1 не подтверждено")) << bar_texts();
+  EXPECT_TRUE(ui().has("Повторить · 1")) << bar_texts();
+}
+
+// The messengers bar shows the last messenger or Avito run: after an Avito run its figures,
+// and no retry of the messenger run before it.
+TEST_F(RunFigures, AnAvitoRunReplacesTheMessengerRunsFiguresAndRetry) {
+  app().message = "Здравствуйте";
+  for (int i = 0; i < 3; ++i) app().add_phone(phone(i));
+  start();
+  finish(3, 1);
+  draw();
+  draw();
+  ASSERT_TRUE(bar_text("Готово · 1 доставлено · 2 с ошибкой")) << bar_texts();
+  ASSERT_TRUE(ui().has("Повторить неудачные · 2"));
+
+  app().config.avito_warning_dismissed = true;
+  app().section = Section::Websites;
+  app().avito_url = "https://www.avito.ru/kazan/velosipedy";
+  app().avito_message = "Добрый день! Ещё продаёте?";
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  draw();
+  ASSERT_TRUE(app().running) << app().last_error.value_or("");
+  EXPECT_TRUE(app().failed_phones.empty()) << "the messenger run's retry went with its figures";
+  gui::app::AvitoFinished finished;
+  finished.records = {{"https://www.avito.ru/1", "https://www.avito.ru/user/1", "Отправлено", "10:00:00", true},
+                      {"https://www.avito.ru/2", "https://www.avito.ru/user/2", "Пропущен — уже писали", "", false}};
+  finished.keys = {"https://www.avito.ru/user/1"};
+  report("[1/2] https://www.avito.ru/1");
+  report("[2/2] https://www.avito.ru/2");
+  ASSERT_TRUE(app().ui_tx.send(gui::app::UiMsg{std::move(finished)}));
+  draw();
+  app().section = Section::Messengers;
+  draw();
+  draw();
+  EXPECT_FALSE(app().running);
+  EXPECT_TRUE(bar_text("Готово · 1 доставлено")) << bar_texts();
+  EXPECT_FALSE(bar_text("с ошибкой")) << bar_texts();
+  EXPECT_FALSE(ui().has("Повторить неудачные · 2")) << bar_texts();
+  EXPECT_FALSE(ui().has("Повторить · 2")) << bar_texts();
+}
+
 // A check sends nothing, so it starts without a message.
 TEST_F(RunFigures, CheckOnlyStartsWithABlankMessage) {
   app().check_only = true;

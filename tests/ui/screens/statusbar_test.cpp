@@ -9,6 +9,7 @@
 
 #include "app/messages.h"
 #include "core/channel.h"
+#include "core/email_list.h"
 #include "support/ui/shell_fixture.h"
 
 namespace ostrel::test {
@@ -90,96 +91,186 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
   EXPECT_FALSE(ui().text("Готово"));
 }
 
+// How a finished run's row looks in one bar: the texts it may show and what is known of them.
+struct FinishedRow {
+  const char* name;
+  Section section;
+  uint64_t unconfirmed;
+  std::string full;                // the run's whole text
+  std::vector<std::string> whole;  // its whole forms, the full one first
+  std::string summary;
+  std::string indicator;
+  uint32_t dot;  // the indicator dot's colour
+  std::string retry_whole, retry_short;
+  float full_from;  // the window width from which the full text shows
+};
+
+// 47 recipients after a run: 45 delivered and 2 failed (one of them, with `unconfirmed`, only
+// maybe sent); 47 letters after a campaign, 2 failed and `unconfirmed` unconfirmed.
+void finish_run(gui::app::OstrelApp& app, const FinishedRow& row) {
+  app.section = row.section;
+  if (row.section == Section::Messengers) {
+    std::vector<std::string> phones;
+    for (int i = 0; i < 47; ++i) phones.push_back("+7900000" + std::to_string(1000 + i));
+    app.set_phones(phones);
+    app.progress_sent = 45;
+    app.progress_failed = 2 - row.unconfirmed;
+    app.progress_unconfirmed = row.unconfirmed;
+    app.failed_phones.assign(phones.begin(), phones.begin() + static_cast<long>(2 - row.unconfirmed));
+    app.progress_total = app.progress_current = 47;
+    app.message = "Скидка 25% до воскресенья";
+    return;
+  }
+  app.config.smtp_host = "smtp.example.org";
+  app.config.smtp_username = "news@example.org";
+  app.config.smtp_from_email = "news@example.org";
+  core::EmailRecipients list;
+  for (int i = 0; i < 47; ++i)
+    list.push_back(core::EmailRecipient::plain("client" + std::to_string(i) + "@example.org"));
+  app.set_emails(std::move(list));
+  app.email_subject = "Тема";
+  app.email_html = "<p>Текст</p>";
+  app.failed_emails = {"client0@example.org", "client1@example.org"};
+  app.email_progress_unconfirmed = row.unconfirmed;
+  app.email_progress_done = app.email_progress_total = 47;
+}
+
+const FinishedRow kFinishedRows[] = {
+    {"messengers",
+     Section::Messengers,
+     0,
+     "Готово · 45 доставлено · 2 с ошибкой",
+     {"Готово · 45 доставлено · 2 с ошибкой", "45 доставлено · 2 с ошибкой", "45 доставлено"},
+     "47 номеров · 25 симв.",
+     "драйвер · ожидание",
+     0x8A94A6,
+     "Повторить неудачные · 2",
+     "Повторить · 2",
+     1060},
+    {"messengers, one maybe sent",
+     Section::Messengers,
+     1,
+     "Готово · 45 доставлено · 1 с ошибкой · 1 не подтверждено",
+     {"Готово · 45 доставлено · 1 с ошибкой · 1 не подтверждено", "45 доставлено · 1 с ошибкой · 1 не подтверждено",
+      "45 доставлено · 1 не подтверждено", "45 доставлено"},
+     "47 номеров · 25 симв.",
+     "драйвер · ожидание",
+     0x8A94A6,
+     "Повторить неудачные · 1",
+     "Повторить · 1",
+     1120},
+    {"e-mail",
+     Section::Email,
+     0,
+     "Готово · 47 обработано",
+     {"Готово · 47 обработано", "47 обработано"},
+     "47 адрес.",
+     "SMTP готов",
+     0x2A6FDB,
+     "Повторить · 2",
+     "Повторить · 2",
+     900},
+    {"e-mail, one unconfirmed",
+     Section::Email,
+     1,
+     "Готово · 47 обработано · 1 не подтверждено",
+     {"Готово · 47 обработано · 1 не подтверждено", "47 обработано · 1 не подтверждено", "47 обработано"},
+     "47 адрес.",
+     "SMTP готов",
+     0x2A6FDB,
+     "Повторить · 2",
+     "Повторить · 2",
+     1000},
+};
+
 // A short row gives way in one order: the track narrows to its floor of 120, the summary leaves
 // the row for the track's tooltip, the indicator's text for the dot's, the run's text takes a
 // shorter whole form, and last the retry label its short one. Nothing runs under the next item,
-// the track never goes under its floor, and at the default width and wider the run's text and
-// the retry label are whole.
+// the track never goes under its floor, and at the default width and wider the retry label is
+// whole (and, where `full_from` says, the run's text too). Both bars, from the smallest window.
 TEST_F(StatusBar, WhatGivesWayInAShortRowAndInWhichOrder) {
-  std::vector<std::string> phones;
-  for (int i = 0; i < 47; ++i) phones.push_back("+7900000" + std::to_string(1000 + i));
-  app().set_phones(phones);
-  app().progress_sent = 45;
-  app().progress_failed = 2;
-  app().failed_phones = {phones[0], phones[1]};
-  app().progress_total = app().progress_current = 47;
-  app().message = "Скидка 25% до воскресенья";
-  const std::string full = "Готово · 45 доставлено · 2 с ошибкой";
-  const std::vector<std::string> whole = {full, "45 доставлено · 2 с ошибкой", "45 доставлено"};
-  const std::string summary = "47 номеров · 25 симв.";
-  for (const ImVec2 window : {ImVec2(900, 640), ImVec2(1060, 820), ImVec2(1120, 820), ImVec2(1180, 820),
-                              ImVec2(1240, 820), ImVec2(1300, 820), ImVec2(1700, 820)}) {
-    SCOPED_TRACE(window.x);
-    ui().set_display_size(window);
-    draw();
-    draw();
-    std::optional<DrawnRect> track;
-    for (const DrawnRect& r : ui().rects_of(rgb_colour(0xE3E8F0)))
-      if (r.layer.find("statusbar") != std::string::npos && (!track || r.min.y > track->min.y)) track = r;
-    ASSERT_TRUE(track);
-    std::optional<DrawnText> text, summary_text, indicator;
-    for (const DrawnText& t : ui().texts()) {
-      if (t.layer.find("statusbar") == std::string::npos) continue;
-      if (t.text.find("доставлено") != std::string::npos) text = t;
-      if (t.text == summary) summary_text = t;
-      if (t.text == "драйвер · ожидание") indicator = t;
-    }
-    ASSERT_TRUE(text) << ui().all_text();
-    const bool retry_whole = ui().has("Повторить неудачные · 2");
-    const auto retry = retry_whole ? ui().item("Повторить неудачные · 2") : ui().item("Повторить · 2");
-    ASSERT_TRUE(retry);
+  for (const FinishedRow& c : kFinishedRows) {
+    SCOPED_TRACE(c.name);
+    finish_run(app(), c);
+    for (const ImVec2 window : {ImVec2(900, 640), ImVec2(1000, 640), ImVec2(1060, 820), ImVec2(1120, 820),
+                                ImVec2(1180, 820), ImVec2(1240, 820), ImVec2(1300, 820), ImVec2(1700, 820)}) {
+      SCOPED_TRACE(window.x);
+      ui().set_display_size(window);
+      draw();
+      draw();
+      std::optional<DrawnRect> track;
+      for (const DrawnRect& r : ui().rects_of(rgb_colour(0xE3E8F0)))
+        if (r.layer.find("statusbar") != std::string::npos && (!track || r.min.y > track->min.y)) track = r;
+      ASSERT_TRUE(track);
+      std::optional<DrawnText> text, summary_text, indicator;
+      for (const DrawnText& t : ui().texts()) {
+        if (t.layer.find("statusbar") == std::string::npos) continue;
+        if (std::find(c.whole.begin(), c.whole.end(), t.text) != c.whole.end() || t.text.find("…") != std::string::npos)
+          text = t;
+        if (t.text == c.summary) summary_text = t;
+        if (t.text == c.indicator) indicator = t;
+      }
+      ASSERT_TRUE(text) << ui().all_text();
+      const bool retry_whole = ui().has(c.retry_whole);
+      const auto retry = retry_whole ? ui().item(c.retry_whole) : ui().item(c.retry_short);
+      ASSERT_TRUE(retry);
 
-    EXPECT_NE(std::find(whole.begin(), whole.end(), text->text), whole.end()) << "the run's text whole: " << text->text;
-    EXPECT_GE(track->max.x - track->min.x + 1, 120 - 0.5f) << "the track at its floor or wider";
-    // The order: each gives way only after the one before it.
-    if (summary_text) {
-      EXPECT_TRUE(indicator);
-    }
-    if (indicator) {
-      EXPECT_EQ(text->text, full);
-    }
-    if (text->text == full) {
-      EXPECT_TRUE(retry_whole);
-    }
-    if (!indicator) {
-      // Left out of the row, the indicator's text is the dot's tooltip.
-      std::optional<DrawnRect> dot;
-      for (const DrawnRect& r : ui().rects_of(rgb_colour(0x8A94A6)))
-        if (r.layer.find("statusbar") != std::string::npos && r.max.x - r.min.x < 8) dot = r;
-      ASSERT_TRUE(dot);
-      ui().hover_at(ImVec2((dot->min.x + dot->max.x) / 2, (dot->min.y + dot->max.y) / 2));
-      draw();
-      draw();
-      bool tooltip = false;
-      for (const DrawnText& t : ui().texts())
-        if (t.text == "драйвер · ожидание" && t.layer.find("Tooltip") != std::string::npos) tooltip = true;
-      EXPECT_TRUE(tooltip) << ui().all_text();
-      ui().hover_at(ImVec2(1, 1));
-      draw();
-      draw();
-    }
-    if (window.x >= 1060) {
-      EXPECT_EQ(text->text, full);
-      EXPECT_TRUE(retry_whole) << "the whole retry label at the default size";
-    }
-    if (indicator) {
-      EXPECT_LE(indicator->max.x, track->min.x - 14 + 0.5f);
-    }
-    const float next_left = summary_text ? summary_text->min.x : retry->min.x;
-    EXPECT_LE(text->max.x, next_left - 14 + 0.5f) << text->text;
-    EXPECT_LE(track->max.x, next_left - 14 + 0.5f);
-    if (summary_text) {
-      EXPECT_LE(summary_text->max.x, retry->min.x - 14 + 0.5f);
-    } else {
-      // Left out of the row, the summary is the track's tooltip.
-      ui().hover_at(ImVec2((track->min.x + track->max.x) / 2, (track->min.y + track->max.y) / 2));
-      draw();
-      draw();
-      bool tooltip = false;
-      for (const DrawnText& t : ui().texts())
-        if (t.text == summary && t.layer.find("Tooltip") != std::string::npos) tooltip = true;
-      EXPECT_TRUE(tooltip) << ui().all_text();
-      ui().hover_at(ImVec2(1, 1));
+      EXPECT_NE(std::find(c.whole.begin(), c.whole.end(), text->text), c.whole.end())
+          << "the run's text whole: " << text->text;
+      EXPECT_GE(track->max.x - track->min.x + 1, 120 - 0.5f) << "the track at its floor or wider";
+      // The order: each gives way only after the one before it.
+      if (summary_text) {
+        EXPECT_TRUE(indicator);
+      }
+      if (indicator) {
+        EXPECT_EQ(text->text, c.full);
+      }
+      if (text->text == c.full) {
+        EXPECT_TRUE(retry_whole);
+      }
+      if (!indicator) {
+        // Left out of the row, the indicator's text is the dot's tooltip.
+        std::optional<DrawnRect> dot;
+        for (const DrawnRect& r : ui().rects_of(rgb_colour(c.dot)))
+          if (r.layer.find("statusbar") != std::string::npos && r.max.x - r.min.x < 8) dot = r;
+        ASSERT_TRUE(dot);
+        ui().hover_at(ImVec2((dot->min.x + dot->max.x) / 2, (dot->min.y + dot->max.y) / 2));
+        draw();
+        draw();
+        bool tooltip = false;
+        for (const DrawnText& t : ui().texts())
+          if (t.text == c.indicator && t.layer.find("Tooltip") != std::string::npos) tooltip = true;
+        EXPECT_TRUE(tooltip) << ui().all_text();
+        ui().hover_at(ImVec2(1, 1));
+        draw();
+        draw();
+      }
+      if (window.x >= 1060) {
+        EXPECT_TRUE(retry_whole) << "the whole retry label at the default size";
+      }
+      if (window.x >= c.full_from) {
+        EXPECT_EQ(text->text, c.full);
+      }
+      if (indicator) {
+        EXPECT_LE(indicator->max.x, track->min.x - 14 + 0.5f);
+      }
+      const float next_left = summary_text ? summary_text->min.x : retry->min.x;
+      EXPECT_LE(text->max.x, next_left - 14 + 0.5f) << text->text;
+      EXPECT_LE(track->max.x, next_left - 14 + 0.5f);
+      if (summary_text) {
+        EXPECT_LE(summary_text->max.x, retry->min.x - 14 + 0.5f);
+      } else {
+        // Left out of the row, the summary is the track's tooltip.
+        ui().hover_at(ImVec2((track->min.x + track->max.x) / 2, (track->min.y + track->max.y) / 2));
+        draw();
+        draw();
+        bool tooltip = false;
+        for (const DrawnText& t : ui().texts())
+          if (t.text.find(c.summary) != std::string::npos && t.layer.find("Tooltip") != std::string::npos)
+            tooltip = true;
+        EXPECT_TRUE(tooltip) << ui().all_text();
+        ui().hover_at(ImVec2(1, 1));
+      }
     }
   }
 }

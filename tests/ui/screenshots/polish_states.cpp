@@ -65,6 +65,14 @@ void after_run_with_skips(gui::app::OstrelApp& app) {
   app.message = "Здравствуйте! Скидка 25% до воскресенья";
 }
 
+// A run of 47 recipients: 44 sent, 2 failed and 1 whose send may have gone (not retried).
+void after_run_unconfirmed(gui::app::OstrelApp& app) {
+  after_run_with_failures(app);
+  app.phone_status[2] = gui::app::RecipientStatus::Failed;
+  app.progress_unconfirmed = 1;
+  app.progress_sent = app.phones.size() - 3;
+}
+
 // Six addresses in two rows of chips, a letter, and a finished campaign with one failure.
 void email_after_run(gui::app::OstrelApp& app) {
   filled(app);
@@ -76,6 +84,13 @@ void email_after_run(gui::app::OstrelApp& app) {
   app.set_emails(std::move(list));
   app.failed_emails = {"client1@example.com"};
   app.email_progress_total = app.email_progress_done = 3;
+}
+
+// The same campaign with one more letter that the server never confirmed (not retried).
+void email_after_run_unconfirmed(gui::app::OstrelApp& app) {
+  email_after_run(app);
+  app.email_progress_total = app.email_progress_done = 4;
+  app.email_progress_unconfirmed = 1;
 }
 
 void websites_filled(gui::app::OstrelApp& app) {
@@ -99,7 +114,9 @@ const bool kStates[] = {
     add_both("polish_long_template_name", long_template_name),
     add_both(
         "polish_running", [](gui::app::OstrelApp& app) { with_switches(app, {"QX_DEMO"}); }, false),
-    add_both("polish_email_after_run", email_after_run, false),
+    add_both("polish_after_run_unconfirmed", after_run_unconfirmed),
+    add_both("polish_email_after_run", email_after_run),
+    add_both("polish_email_after_run_unconfirmed", email_after_run_unconfirmed),
     add_both("polish_websites", websites_filled, false),
 };
 

@@ -128,6 +128,15 @@ ButtonStyle overflow_pill_style() {
           .min_height = 32};
 }
 
+ButtonStyle bar_pill_style() {
+  return {.text_size = 12.5f,
+          .text = palette::kBody,
+          .fill = palette::kControlPill,
+          .rounding = 9,
+          .min_height = 34,
+          .pointing_hand = true};
+}
+
 Response button(std::string_view label, const ButtonStyle& style, const Picture* picture) {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   if (window->SkipItems) return {};

@@ -63,6 +63,9 @@ const ButtonStyle& preset(Preset which);
 // The light accent pill of the overflow buttons ("…  {}") of the recipient cards: 12.5 points
 // in the accent colour on #EAF1FC, 1-point accent border, fully rounded, at least 32 high.
 ButtonStyle overflow_pill_style();
+// The grey pill of the status bars' pause and delayed-start buttons: 12.5 points #5B6675 on
+// #F1F4F9, no border, radius 9, at least 34 high.
+ButtonStyle bar_pill_style();
 
 // A button at the cursor. The label follows the toolkit's rule: text after "##" is not
 // shown but makes the id.

@@ -71,6 +71,19 @@ std::string position_text(uint64_t done, uint64_t total) {
   return fmt::format("Отправка {} из {}…", std::min(done + 1, std::max<uint64_t>(total, 1)), total);
 }
 
+// " · {} не подтверждено", or nothing.
+std::string unconfirmed_part(uint64_t unconfirmed) {
+  if (unconfirmed == 0) return {};
+  return fmt::format(" · {} не подтверждено", unconfirmed);
+}
+
+// "{} доставлено", " · {} с ошибкой" when some failed, then the unconfirmed part.
+std::string messenger_figures(uint64_t sent, uint64_t failed, uint64_t unconfirmed) {
+  std::string text = fmt::format("{} доставлено", sent);
+  if (failed != 0) text += fmt::format(" · {} с ошибкой", failed);
+  return text + unconfirmed_part(unconfirmed);
+}
+
 }  // namespace
 
 std::string progress_text(uint64_t done, uint64_t total, float seconds_each) {
@@ -83,21 +96,27 @@ std::vector<std::string> progress_texts(uint64_t done, uint64_t total, float sec
   return texts;
 }
 
-std::string messenger_done_text(uint64_t sent, uint64_t failed) {
-  if (failed == 0) return fmt::format("Готово · {} доставлено", sent);
-  return fmt::format("Готово · {} доставлено · {} с ошибкой", sent, failed);
+std::string messenger_done_text(uint64_t sent, uint64_t failed, uint64_t unconfirmed) {
+  return "Готово · " + messenger_figures(sent, failed, unconfirmed);
 }
 
-std::string email_done_text(uint64_t done) { return fmt::format("Готово · {} обработано", done); }
-
-std::vector<std::string> messenger_done_texts(uint64_t sent, uint64_t failed) {
-  if (failed == 0) return {messenger_done_text(sent, 0), fmt::format("{} доставлено", sent)};
-  return {messenger_done_text(sent, failed), fmt::format("{} доставлено · {} с ошибкой", sent, failed),
-          fmt::format("{} доставлено", sent)};
+std::string email_done_text(uint64_t done, uint64_t unconfirmed) {
+  return fmt::format("Готово · {} обработано", done) + unconfirmed_part(unconfirmed);
 }
 
-std::vector<std::string> email_done_texts(uint64_t done) {
-  return {email_done_text(done), fmt::format("{} обработано", done)};
+std::vector<std::string> messenger_done_texts(uint64_t sent, uint64_t failed, uint64_t unconfirmed) {
+  std::vector<std::string> texts{messenger_done_text(sent, failed, unconfirmed),
+                                 messenger_figures(sent, failed, unconfirmed)};
+  if (failed != 0) texts.push_back(messenger_figures(sent, 0, unconfirmed));
+  if (unconfirmed != 0) texts.push_back(messenger_figures(sent, 0, 0));
+  return texts;
+}
+
+std::vector<std::string> email_done_texts(uint64_t done, uint64_t unconfirmed) {
+  std::vector<std::string> texts{email_done_text(done, unconfirmed),
+                                 fmt::format("{} обработано", done) + unconfirmed_part(unconfirmed)};
+  if (unconfirmed != 0) texts.push_back(fmt::format("{} обработано", done));
+  return texts;
 }
 
 bool progress_visible(bool running, uint64_t total, uint64_t current) {

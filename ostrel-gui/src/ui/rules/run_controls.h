@@ -52,15 +52,17 @@ std::string time_left_text(uint64_t done, uint64_t total, float seconds_each);
 std::string progress_text(uint64_t done, uint64_t total, float seconds_each);
 // The same, then without the time left, for a narrow bar.
 std::vector<std::string> progress_texts(uint64_t done, uint64_t total, float seconds_each);
-// "Готово · {} доставлено", with " · {} с ошибкой" when some failed.
-std::string messenger_done_text(uint64_t sent, uint64_t failed);
-// "Готово · {} обработано".
-std::string email_done_text(uint64_t done);
-// The texts after a run, the whole one first, then the shorter ones a narrow bar falls back to:
-// without "Готово · " (the full track says it), then (messengers, with failures, whose count
-// the retry button shows) the sent count alone.
-std::vector<std::string> messenger_done_texts(uint64_t sent, uint64_t failed);
-std::vector<std::string> email_done_texts(uint64_t done);
+// "Готово · {} доставлено", with " · {} с ошибкой" when some failed (the ones the retry
+// takes) and " · {} не подтверждено" when some may have gone (never retried).
+std::string messenger_done_text(uint64_t sent, uint64_t failed, uint64_t unconfirmed = 0);
+// "Готово · {} обработано", with " · {} не подтверждено" when some letters may have gone.
+std::string email_done_text(uint64_t done, uint64_t unconfirmed = 0);
+// The texts after a run, the whole one first, then the shorter ones a narrow bar falls back to
+// (the whole text then in the column's tooltip): without "Готово · " (the full track says it),
+// then (messengers, with failures, whose count the retry button shows) without the failed
+// count, and last without the count of sends that may have gone.
+std::vector<std::string> messenger_done_texts(uint64_t sent, uint64_t failed, uint64_t unconfirmed = 0);
+std::vector<std::string> email_done_texts(uint64_t done, uint64_t unconfirmed = 0);
 // The progress column shows while running, and after a run while both counters are non-zero.
 bool progress_visible(bool running, uint64_t total, uint64_t current);
 // The progress track's narrowest and widest.

@@ -18,12 +18,6 @@
 namespace ostrel::gui::ui {
 namespace {
 
-const widgets::ButtonStyle kDelayStyle{.text_size = 12.5f,
-                                       .text = palette::kBody,
-                                       .fill = palette::kControlPill,
-                                       .rounding = 9,
-                                       .min_height = 34,
-                                       .pointing_hand = true};
 const widgets::ButtonStyle kCancelStyle{
     .text_size = 12, .text = palette::kAccent, .padding = ImVec2(2, 0), .pointing_hand = true};
 const widgets::ButtonStyle kScheduleStyle{
@@ -53,8 +47,9 @@ void chip(kit::RightToLeft& row, std::optional<core::SystemTime>& stored, const 
 // "Отложить" and its popover with the time field and "Запланировать".
 void delay_button(kit::RightToLeft& row, std::optional<core::SystemTime>& stored, std::string& input, const char* salt,
                   core::SystemTime now, Parser parse) {
-  row.place(widgets::button_size("Отложить", kDelayStyle));
-  const widgets::Response button = widgets::button("Отложить", kDelayStyle);
+  const widgets::ButtonStyle style = widgets::bar_pill_style();
+  row.place(widgets::button_size("Отложить", style));
+  const widgets::Response button = widgets::button("Отложить", style);
   if (button.clicked && input.empty()) input = clock_time_text(now);
   if (!kit::begin_popover(ImGui::GetID(salt), button.min, button.max, button.clicked, 180)) return;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));

@@ -17,6 +17,7 @@
 #include "ui/kit/message.h"
 #include "ui/kit/paint.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/panels.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
@@ -32,11 +33,14 @@ namespace {
 
 constexpr const char* kFieldId = "##message_text";
 
-// The button, or the chip of the chosen picture within `room` points.
-void picture_control(app::OstrelApp& app, float room) {
+// The button, or the chip of the chosen picture within `room` points, centred on the row that
+// starts at `row_top` and is `row_h` high.
+void picture_control(app::OstrelApp& app, float room, float row_top, float row_h) {
+  const ImVec2 start = ImGui::GetCursorScreenPos();
   if (!app.image_path) {
     const widgets::ButtonStyle style{
         .text_size = 12, .text = palette::kBody, .fill = palette::kControlPill, .rounding = 8, .min_height = 28};
+    ImGui::SetCursorScreenPos(ImVec2(start.x, row_top + (row_h - widgets::button_size("Картинка", style).y) / 2));
     const bool clicked = widgets::button("Картинка", style).clicked;
     ImGui::SetItemTooltip("Прикрепить картинку (эксп., только WhatsApp)");
     if (clicked) {
@@ -46,17 +50,25 @@ void picture_control(app::OstrelApp& app, float room) {
     }
     return;
   }
-  kit::Frame chip({palette::kSelected, 0, 0, 8.0f, {9, 9, 4, 4}});
+  constexpr kit::Margins kChipMargins{9, 9, 4, 4};
   const std::string name = core::path_to_utf8(app.image_path->filename());
   const widgets::ButtonStyle cross{.text_size = 12, .text = palette::kAccent, .padding = ImVec2(4, 0)};
   const ImVec2 cross_size = widgets::button_size("×##image", cross);
   const kit::TextStyle text{11.5f, palette::kAccent};
-  const ImVec2 row = ImGui::GetCursorScreenPos();
-  ImGui::SetCursorScreenPos(ImVec2(row.x, row.y + (cross_size.y - kit::text_size("файл", text).y) / 2));
-  const float name_room = room - 9 - 9 - 4 - cross_size.x;
-  kit::label(kit::middle_ellipsized(!name.empty() && core::is_valid_utf8(name) ? name : "файл", text, name_room), text);
-  ImGui::SameLine(0, 4);
-  ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row.y));
+  const float name_room = room - kChipMargins.left - kChipMargins.right - 4 - cross_size.x;
+  const std::string shown =
+      kit::middle_ellipsized(!name.empty() && core::is_valid_utf8(name) ? name : "файл", text, name_room);
+  const ImVec2 name_size = kit::text_size(shown, text);
+  const float inner = std::max(name_size.y, cross_size.y);
+  ImGui::SetCursorScreenPos(ImVec2(start.x, row_top + (row_h - (kChipMargins.top + inner + kChipMargins.bottom)) / 2));
+  kit::Frame chip({palette::kSelected, 0, 0, 8.0f, kChipMargins});
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  // The name is painted in its place: as a text item it would take the baseline of the row's
+  // buttons before it and sit lower than its cross.
+  ImGui::Dummy(ImVec2(name_size.x, inner));
+  panels::paint_centred_text(ImGui::GetWindowDrawList(), ImRect(at, ImVec2(at.x + name_size.x, at.y + inner)), shown,
+                             text);
+  ImGui::SetCursorScreenPos(ImVec2(at.x + name_size.x + 4, at.y + (inner - cross_size.y) / 2));
   if (widgets::button("×##image", cross)) app.image_path.reset();
 }
 
@@ -77,8 +89,7 @@ void toolbar(app::OstrelApp& app, float content_w, std::optional<std::string>& p
   const ImVec2 count_size = kit::text_size(count, count_style);
 
   ImGui::SameLine(0, 8);
-  centre(app.image_path ? kit::text_size("×", {12}).y + 8 : kRow);
-  picture_control(app, start.x + content_w - count_size.x - 8 - ImGui::GetCursorScreenPos().x);
+  picture_control(app, start.x + content_w - count_size.x - 8 - ImGui::GetCursorScreenPos().x, start.y, kRow);
   ImGui::SetCursorScreenPos(ImVec2(start.x + content_w - count_size.x, start.y + (kRow - count_size.y) / 2));
   kit::label(count, count_style);
 

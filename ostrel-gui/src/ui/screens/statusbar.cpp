@@ -28,12 +28,6 @@ using statusbar::Indicator;
 constexpr ImVec2 kStartSize(170, 40);
 constexpr float kControlSpacing = 14;
 
-const widgets::ButtonStyle kPauseStyle{.text_size = 12.5f,
-                                       .text = palette::kBody,
-                                       .fill = palette::kControlPill,
-                                       .rounding = 9,
-                                       .min_height = 34,
-                                       .pointing_hand = true};
 const widgets::ButtonStyle kRetryStyle{.text_size = 12.5f,
                                        .text = palette::kError,
                                        .fill = palette::kErrorBackground,
@@ -192,14 +186,9 @@ void start_stop_button(kit::RightToLeft& row, bool run_flag, const app::SharedFl
 void pause_button(kit::RightToLeft& row, const app::SharedFlag& pause_flag) {
   const bool paused = pause_flag->load();
   const char* label = paused ? "Продолжить##pause" : "Пауза##pause";
-  row.place(widgets::button_size(label, kPauseStyle));
-  if (widgets::button(label, kPauseStyle)) pause_flag->exchange(!paused);
-}
-
-// True when clicked.
-bool retry_button(kit::RightToLeft& row, const std::string& label) {
-  row.place(widgets::button_size(label, kRetryStyle));
-  return widgets::button(label, kRetryStyle).clicked;
+  const widgets::ButtonStyle style = widgets::bar_pill_style();
+  row.place(widgets::button_size(label, style));
+  if (widgets::button(label, style)) pause_flag->exchange(!paused);
 }
 
 constexpr kit::TextStyle kSummaryStyle{.size = 12.5f, .colour = palette::kCaptions};
@@ -214,22 +203,14 @@ struct Progress {
   uint64_t done = 0, total = 0;
   std::vector<std::string> texts;  // the whole text first, then shorter ones
 
-  // The least room the column takes before texts beside it give way: its track at the floor
-  // and its whole text (which may run on past the track into the room there is).
-  float wanted() const;
-  // The same with its shortest text.
-  float least() const;
+  // The least room the column takes with its whole text, `whole`, or with its shortest: the
+  // track at its floor, or the text (which may run on past the track into the room there is).
+  float least_room(bool whole) const {
+    const float text =
+        texts.empty() ? 0.0f : kit::text_size(whole ? texts.front() : texts.back(), Bar::progress_style()).x;
+    return std::max(statusbar::kProgressMinWidth, text);
+  }
 };
-
-float Progress::wanted() const {
-  const float whole = texts.empty() ? 0.0f : kit::text_size(texts.front(), Bar::progress_style()).x;
-  return std::max(statusbar::kProgressMinWidth, whole);
-}
-
-float Progress::least() const {
-  const float shortest = texts.empty() ? 0.0f : kit::text_size(texts.back(), Bar::progress_style()).x;
-  return std::max(statusbar::kProgressMinWidth, shortest);
-}
 
 // What a short row keeps, one rule at every width. Always: the indicator's dot, the start/stop
 // button, pause, the delayed-start control and the progress track at its floor of 120 with a
@@ -251,8 +232,8 @@ RowFit fit_row(const Bar& bar, float controls_left, const std::optional<Progress
   const auto room = [&](bool indicator_text, float retry) {
     return controls_left - kControlSpacing - bar.column_x(indicator_text) - (retry > 0 ? retry + kControlSpacing : 0);
   };
-  const float whole = progress->wanted();
-  const float least = progress->least();
+  const float whole = progress->least_room(true);
+  const float least = progress->least_room(false);
   const float summary = kit::text_size(summary_text, kSummaryStyle).x + kControlSpacing;
   if (room(true, retry_whole) - summary >= whole) return {};
   if (room(true, retry_whole) >= whole) return {.summary_in_row = false};
@@ -291,6 +272,33 @@ void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, 
                progress->total, text, tooltip);
 }
 
+// The retry button of a bar: its whole label and the short one it takes last in a short row.
+struct Retry {
+  bool shown = false;
+  std::string whole, short_form;
+  const char* tooltip = nullptr;
+};
+
+// Left of the controls placed so far, fitted by one rule (fit_row): the retry button, the
+// indicator's text, the progress column and the summary. True when the retry was clicked.
+bool rest_of_row(Bar& bar, kit::RightToLeft& row, const std::optional<Progress>& progress,
+                 const std::string& summary_text, const Retry& retry) {
+  float controls_left = ImGui::GetItemRectMin().x;
+  const RowFit fit = fit_row(bar, controls_left, progress, summary_text,
+                             retry.shown ? widgets::button_size(retry.whole, kRetryStyle).x : 0);
+  bool clicked = false;
+  if (retry.shown) {
+    const std::string& label = fit.retry_whole ? retry.whole : retry.short_form;
+    row.place(widgets::button_size(label, kRetryStyle));
+    clicked = widgets::button(label, kRetryStyle).clicked;
+    if (retry.tooltip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", retry.tooltip);
+    controls_left = ImGui::GetItemRectMin().x;
+  }
+  bar.indicator(fit.indicator_text_in_row);
+  progress_and_summary(bar, row, controls_left, progress, summary_text, fit.summary_in_row);
+  return clicked;
+}
+
 }  // namespace
 
 namespace statusbar {
@@ -305,13 +313,15 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
   // The run's own figures, whatever became of the phone list meanwhile.
   // A skipped recipient is done but neither sent nor failed.
   const uint64_t sent = app.progress_sent, failed = app.progress_failed;
-  const uint64_t done = messenger_done(sent, failed + app.progress_skipped, app.progress_current);
+  const uint64_t unconfirmed = app.progress_unconfirmed;
+  const uint64_t done = messenger_done(sent, failed + app.progress_skipped + unconfirmed, app.progress_current);
   const uint64_t total = app.progress_total;
   std::optional<Progress> progress;
   if (progress_visible(app.running, app.progress_total, app.progress_current)) {
     const float each = messenger_seconds_each(app.random_pause, app.config.pause_min, app.config.pause_max);
-    progress = Progress{14, 380, done, total,
-                        app.running ? progress_texts(done, total, each) : messenger_done_texts(sent, failed)};
+    progress =
+        Progress{14, 380, done, total,
+                 app.running ? progress_texts(done, total, each) : messenger_done_texts(sent, failed, unconfirmed)};
   }
 
   kit::RightToLeft row = bar.controls();
@@ -324,20 +334,11 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
                                       .message = app.message}));
   if (app.running) pause_button(row, app.pause_flag);
   schedule_control(app, row);
-  const std::string summary_text = messenger_summary(app.phones.size(), app.message);
-  const bool retry = !app.running && !app.failed_phones.empty();
-  const std::string whole_retry = messenger_retry_text(app.failed_phones.size());
-  const std::string short_retry = email_retry_text(app.failed_phones.size());
-  float controls_left = ImGui::GetItemRectMin().x;
-  const RowFit fit =
-      fit_row(bar, controls_left, progress, summary_text, retry ? widgets::button_size(whole_retry, kRetryStyle).x : 0);
-  if (retry) {
-    if (retry_button(row, fit.retry_whole ? whole_retry : short_retry)) app.retry_failed(ui);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Отправить заново только номерам с ошибкой");
-    controls_left = ImGui::GetItemRectMin().x;
-  }
-  bar.indicator(fit.indicator_text_in_row);
-  progress_and_summary(bar, row, controls_left, progress, summary_text, fit.summary_in_row);
+  const Retry retry{.shown = !app.running && !app.failed_phones.empty(),
+                    .whole = messenger_retry_text(app.failed_phones.size()),
+                    .short_form = email_retry_text(app.failed_phones.size()),
+                    .tooltip = "Отправить заново только номерам с ошибкой"};
+  if (rest_of_row(bar, row, progress, messenger_summary(app.phones.size(), app.message), retry)) app.retry_failed(ui);
 }
 
 }  // namespace statusbar
@@ -356,27 +357,18 @@ void statusbar(app::OstrelApp& app, const app::UiContext& ui) {
   std::optional<Progress> progress;
   if (statusbar::progress_visible(app.email_running, total, done)) {
     const float each = statusbar::email_seconds_each(app.config.email_pause_min, app.config.email_pause_max);
-    progress =
-        Progress{16, 360, done, total,
-                 app.email_running ? statusbar::progress_texts(done, total, each) : statusbar::email_done_texts(done)};
+    progress = Progress{16, 360, done, total,
+                        app.email_running ? statusbar::progress_texts(done, total, each)
+                                          : statusbar::email_done_texts(done, app.email_progress_unconfirmed)};
   }
   kit::RightToLeft row = bar.controls();
   cta_button(app, ui, row, statusbar::email_start_allowed(ready, app.emails.size(), app.email_subject, app.email_html));
   if (app.email_running) pause_button(row, app.email_pause_flag);
   if (!app.email_running) schedule_control(app, row);
-  const std::string summary_text = statusbar::email_summary(app.emails.size());
-  const bool retry = !app.email_running && !app.failed_emails.empty();
+  // Each failed address keeps its columns from the current list (retry_email_failed).
   const std::string label = statusbar::email_retry_text(app.failed_emails.size());
-  float controls_left = ImGui::GetItemRectMin().x;
-  const RowFit fit =
-      fit_row(bar, controls_left, progress, summary_text, retry ? widgets::button_size(label, kRetryStyle).x : 0);
-  if (retry) {
-    // Each failed address keeps its columns from the current list (retry_email_failed).
-    if (retry_button(row, label)) app.retry_email_failed(ui);
-    controls_left = ImGui::GetItemRectMin().x;
-  }
-  bar.indicator(fit.indicator_text_in_row);
-  progress_and_summary(bar, row, controls_left, progress, summary_text, fit.summary_in_row);
+  const Retry retry{.shown = !app.email_running && !app.failed_emails.empty(), .whole = label, .short_form = label};
+  if (rest_of_row(bar, row, progress, statusbar::email_summary(app.emails.size()), retry)) app.retry_email_failed(ui);
 }
 
 }  // namespace email

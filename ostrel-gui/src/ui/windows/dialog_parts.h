@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ui/kit/frame.h"
+#include "ui/kit/layout.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
@@ -39,6 +40,8 @@ void title_row(std::string_view title, bool& close_requested, std::optional<std:
 // The frameless "×" that sets its window's close request, and its size.
 void close_cross(bool& close_requested);
 ImVec2 close_cross_size();
+// A kit button of `preset` at the next place of a right-to-left row that closes its window.
+void closing_button(kit::RightToLeft& row, std::string_view label, widgets::Preset preset, bool& close_requested);
 // A button that is only its text, and its width.
 widgets::Response text_button(std::string_view label, const kit::TextStyle& style);
 float text_button_width(std::string_view label, const kit::TextStyle& style);

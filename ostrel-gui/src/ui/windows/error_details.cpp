@@ -66,8 +66,7 @@ void error_details_window(app::OstrelApp& app, const std::string& error, bool& c
   kit::RightToLeft right(0, kButtonHeight);
   if (widgets::secondary_button("Лог драйвера"))
     (void)app.services().shell->open(core::path_to_utf8(app.data_dir / "Logs" / "webdriver_driver.log"));
-  right.place(widgets::button_size("Понятно", widgets::preset(widgets::Preset::Accent)));
-  if (widgets::accent_button("Понятно")) close_requested = true;
+  closing_button(right, "Понятно", widgets::Preset::Accent, close_requested);
   end_row(row, kButtonHeight);
 }
 

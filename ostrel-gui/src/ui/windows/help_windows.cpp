@@ -104,8 +104,7 @@ void mode_help_modal(const char* id, std::string_view title, std::span<const Hel
   kit::RightToLeft right(0, kButtonHeight);
   if (widgets::accent_button("Пример шаблона")) flags.example_pressed = true;
   ImGui::SetItemTooltip("Создать и открыть готовый .xlsx-файл");
-  right.place(widgets::button_size("Закрыть", widgets::preset(widgets::Preset::Secondary)));
-  if (widgets::secondary_button("Закрыть")) flags.close_requested = true;
+  closing_button(right, "Закрыть", widgets::Preset::Secondary, flags.close_requested);
   end_row(row, kButtonHeight);
   end_dialog();
 }
@@ -140,8 +139,7 @@ void variables_help(bool& close_requested) {
 
   const ImVec2 row = ImGui::GetCursorPos();
   kit::RightToLeft right(0, kButtonHeight);
-  right.place(widgets::button_size("Понятно", widgets::preset(widgets::Preset::Secondary)));
-  if (widgets::secondary_button("Понятно")) close_requested = true;
+  closing_button(right, "Понятно", widgets::Preset::Secondary, close_requested);
   end_row(row, kButtonHeight);
 }
 

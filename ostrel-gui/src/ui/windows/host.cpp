@@ -119,6 +119,12 @@ void close_cross(bool& close_requested) {
 
 ImVec2 close_cross_size() { return widgets::button_size("×", text_button_style(kCrossStyle)); }
 
+void closing_button(kit::RightToLeft& row, std::string_view label, widgets::Preset preset, bool& close_requested) {
+  const widgets::ButtonStyle& style = widgets::preset(preset);
+  row.place(widgets::button_size(label, style));
+  if (widgets::button(label, style)) close_requested = true;
+}
+
 void place_in_row(float x, float row_top, float row_h, float item_h) {
   ImGui::SetCursorPos(ImVec2(x, row_top + (row_h - item_h) / 2));
 }

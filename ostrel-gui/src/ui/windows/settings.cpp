@@ -177,8 +177,7 @@ void save_close_footer(app::OstrelApp& app, bool& close_requested) {
     app.save_config();
     close_requested = true;
   }
-  right.place(widgets::button_size("Закрыть", widgets::preset(widgets::Preset::Secondary)));
-  if (widgets::secondary_button("Закрыть")) close_requested = true;
+  closing_button(right, "Закрыть", widgets::Preset::Secondary, close_requested);
   end_row(row, kButtonHeight);
 }
 
