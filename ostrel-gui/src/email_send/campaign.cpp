@@ -53,10 +53,10 @@ bool wait_for_retry(core::Pacer& pacer, const std::atomic<bool>& stop) {
   return !stop.load();
 }
 
-// The day's count reaches the disk with each letter sent, so a campaign killed later does not
-// undercount it.
-void count_send(const std::filesystem::path& counter_file, core::Pacer& pacer) {
-  core::count_send(counter_file, core::date_text(pacer.local_now()));
+// The day's count reaches the disk with each letter that went or may have gone, so a campaign
+// killed later does not undercount it.
+core::Status count_send(const std::filesystem::path& counter_file, core::Pacer& pacer) {
+  return core::count_send(counter_file, core::date_text(pacer.local_now()));
 }
 
 }  // namespace
@@ -124,9 +124,13 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       if (r.stopped() || is_permanent(r) || attempt == kAttempts || !wait_for_retry(pacer, stop)) break;
     }
 
-    if (ok) {
+    // A letter that may have arrived counts toward the daily limit as one that did.
+    core::Status counted;
+    if (ok || unconfirmed) {
       ++sent;
-      count_send(files.counter, pacer);
+      counted = count_send(files.counter, pacer);
+    }
+    if (ok) {
       records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacer), true});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});
       gates.add_line(success_file, item.to);
@@ -135,6 +139,11 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       sink(fmt::format(fmt::runtime(unconfirmed ? kUnconfirmedLine : kFailed), item.to, failure),
            EmailStatusEvent{i, kEmailFailed});
       gates.add_line(reject_file, fmt::format(kRejectLine, item.to, failure));
+    }
+    // A letter the day's counter could not keep ends the campaign: the limit could no longer hold.
+    if (!counted.ok()) {
+      log(counted.error().display());
+      return records;
     }
 
     if (i + 1 < total && !stop.load()) {
