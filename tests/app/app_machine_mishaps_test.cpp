@@ -34,8 +34,10 @@
 #include "core/send_tally.h"
 #include "support/app/app_fakes.h"
 #include "support/files/temp_dir.h"
+#include "support/runs/broadcast_run.h"
 #include "support/runs/email_run.h"
 #include "support/runs/fast_pacing.h"
+#include "support/runs/scripted_random.h"
 
 namespace ostrel::test {
 namespace {
@@ -187,6 +189,51 @@ struct EmailApp {
   std::unique_ptr<gui::app::OstrelApp> app;
 };
 
+// Engines whose broadcast is the product's loop over a scripted session and page dialogues.
+class LoopEngines final : public gui::app::RunEngines {
+ public:
+  LoopEngines() { pace.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 15}); }
+
+  gui::automation::BroadcastResult run_broadcast(gui::automation::JournalSink journal,
+                                                 const gui::automation::BroadcastParams& params,
+                                                 const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                                 const fs::path& data_dir, const std::string& run_stamp) override {
+    gui::automation::RunDependencies env;
+    env.pacing = &pace;
+    env.random = &random;
+    env.dialogues = &dialogues;
+    const core::RunFiles files = core::run_files(data_dir, core::RunKind::Broadcast, run_stamp);
+    const gui::automation::RunContext run{stop, pause, journal, data_dir, run_stamp, env, files};
+    return gui::automation::broadcast_loop(params, session, run);
+  }
+  gui::automation::AvitoResult run_avito(gui::automation::JournalSink, const gui::automation::AvitoParams&,
+                                         const std::atomic<bool>&, const std::atomic<bool>&, const fs::path&,
+                                         const std::string&) override {
+    return gui::automation::AvitoRunResult::failed(core::make_error("not in this test"));
+  }
+  core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const gui::email_send::EmailEventSink&,
+                                                                     const gui::email_send::EmailParams&,
+                                                                     const std::atomic<bool>&, const std::atomic<bool>&,
+                                                                     const fs::path&, const std::string&) override {
+    return core::make_error("not in this test");
+  }
+  core::Status smtp_test(const gui::email_send::SmtpConfig&, std::string_view, std::string_view, std::string_view,
+                         core::SystemTime) override {
+    return core::make_error("not in this test");
+  }
+  core::Result<std::optional<gui::os::ChildProcess>> ensure_driver(const fs::path&, std::string_view, bool,
+                                                                   const gui::driver_manager::DriverLogSink&) override {
+    return std::optional<gui::os::ChildProcess>();
+  }
+  core::Result<std::string> driver_status(std::string_view) override { return std::string("{}"); }
+  core::Pacer& pacing() override { return pace; }
+
+  broadcast_run::FakeSession session;
+  broadcast_run::ScriptedDialogues dialogues;
+  FastPacing pace;
+  ScriptedRandom random;
+};
+
 void tell_state(int fd, const gui::app::OstrelApp& app) {
   tell(fd, "last_error", app.last_error.value_or("(none)"));
   for (const std::string& line : app.journal) tell(fd, "journal", line);
@@ -287,6 +334,7 @@ TEST(MachineMishaps, ADiskThatFillsMidCampaignStopsItAndEveryOutputSaysWhatHappe
     run.run_campaign();
     tell(fd, "sent", std::to_string(run.smtp.sent.size()));
     tell(fd, "running", run.app->email_running ? "yes" : "no");
+    tell(fd, "opened", std::to_string(run.fakes.shell->opened.size()));
     tell_state(fd, *run.app);
   });
   ASSERT_TRUE(child.started());
@@ -308,6 +356,7 @@ TEST(MachineMishaps, ADiskThatFillsMidCampaignStopsItAndEveryOutputSaysWhatHappe
   EXPECT_TRUE(any_starts_with(journal, "История рассылок не сохранена: ")) << journal_text;
   EXPECT_FALSE(any_starts_with(journal, "Сохранено")) << journal_text;
   EXPECT_TRUE(one(told, "last_error").starts_with("Отчёт XLSX: ")) << one(told, "last_error");
+  EXPECT_EQ(one(told, "opened"), "0") << "a report that was never written was opened";
   // What reached the disk before it filled is there: the first letter's count and line.
   EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), 1u);
   const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
@@ -355,6 +404,56 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   EmailApp after(data);
   after.create();
   EXPECT_FALSE(after.app->last_error) << *after.app->last_error;
+}
+
+TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const std::vector<std::string> phones = {"9001112233", "9004445566", "9007778899", "9001234567"};
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    write_config(data, quiet_config());
+    auto engines = std::make_shared<LoopEngines>();
+    // Two messages have gone when the third chat is opened: the parent is told, and kills.
+    engines->dialogues.on_send = [fd, third = phones[2]](const std::string& phone) {
+      if (phone != third) return;
+      tell(fd, "at", phone);
+      for (;;) ::pause();
+    };
+    auto services = fakes.services();
+    services.engines = engines;
+    auto app = gui::app::OstrelApp::create(std::move(services));
+    app->set_phones(phones);
+    app->message = "Здравствуйте!";
+    app->config.notify_on_finish = false;
+    app->start_broadcast(fakes.ui);
+    fakes.threads->run();
+    tell(fd, "ended", "the broadcast ended before the kill");
+  });
+  ASSERT_TRUE(child.started());
+  const auto at = child.next_line();
+  ASSERT_EQ(at, std::optional<std::string>("at " + phones[2])) << "the child never reached the third recipient";
+  child.kill();
+
+  AppFakes fakes(data);
+  auto next = fakes.create();
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
+  const std::string told =
+      "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: обработано 2 из 4, "
+      "отправлено 2. Кому уже отправлено — в файле " +
+      core::path_display(files.success_lines) + ", отказы — в файле " + core::path_display(files.reject_lines) +
+      ". Не запускайте тот же список целиком ещё раз.";
+  EXPECT_EQ(next->last_error, told);
+  EXPECT_EQ(next->journal, std::vector<std::string>{told});
+  // Nothing the killed run did is lost: its sends are counted, listed and in the history.
+  EXPECT_EQ(core::DailyCounter::today_count(data / "daily.toml", "2025-06-14"), 2u);
+  const std::string sent_lines = read_all(files.success_lines);
+  EXPECT_NE(sent_lines.find(" , " + phones[0] + "\n"), std::string::npos) << sent_lines;
+  EXPECT_NE(sent_lines.find(" , " + phones[1] + "\n"), std::string::npos) << sent_lines;
+  EXPECT_EQ(std::count(sent_lines.begin(), sent_lines.end(), '\n'), 2) << sent_lines;
+  EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::history_path(data)),
+            (std::vector<gui::app_files::HistoryEntry>{
+                {"14.06.2025 10:30", "WhatsApp", 4, 2, 0, core::path_display(files.success_lines)}}));
 }
 
 }  // namespace
