@@ -3,6 +3,7 @@
 // lines the application reads the run's progress from, the success and reject files, and
 // the pauses.
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -131,17 +132,15 @@ class Broadcast {
         break;
       case SendOutcome::Kind::Invalid:
       case SendOutcome::Kind::Temporary:
-        say(fmt::format("Отказ {}: {}", item.phone, outcome.text));
-        add_file_line(reject_file_, item.phone);
-        add_record(item, outcome.text, false);
-        break;
       case SendOutcome::Kind::Unconfirmed:
-        // A message that may have gone counts toward the daily limit as one that went.
-        ++sent_count_;
         say(fmt::format("Отказ {}: {}", item.phone, outcome.text));
         add_file_line(reject_file_, item.phone);
         add_record(item, outcome.text, false);
-        count_send();
+        // A message that may have gone counts toward the daily limit as one that went.
+        if (outcome.kind == SendOutcome::Kind::Unconfirmed) {
+          ++sent_count_;
+          count_send();
+        }
         break;
     }
   }
