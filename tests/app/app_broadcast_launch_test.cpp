@@ -664,15 +664,23 @@ TEST_F(Broadcast, AStartResetsTheRunStateAndWritesItsStartLines) {
   }
 }
 
-TEST_F(Broadcast, TheJournalSaysHowManyNumbersTheExclusionsFileHolds) {
-  // The program's own per-send reject file, with Macintosh line ends.
+TEST_F(Broadcast, TheJournalSaysHowManyOfTheListTheExclusionsFileExcluded) {
+  // The program's own per-send reject file, with Macintosh line ends. The count is of this
+  // list's recipients that the file spares, whatever else the file holds.
+  const std::string five =
+      "17:05:20 , 9001112233\r17:05:31 , +7 900 444-55-66\r17:05:40 , 9001112201\r9001112202\r"
+      "9001112203\r";
   const struct {
+    std::vector<std::string> list;
     std::string text;
     std::string line;
   } cases[] = {
-      {"17:05:20 , 9001112233\r", "Исключено 1 номер по файлу Отказы.txt"},
-      {"17:05:20 , 9001112233\r17:05:31 , +7 900 444-55-66\r", "Исключено 2 номера по файлу Отказы.txt"},
-      {"17:05:20 , 9001112233\r17:05:31 , +7 900 444-55-66\r17:05:40 , 9001112201\r9001112202\r9001112203\r",
+      {{kA, kB, kC}, "17:05:20 , 9001112233\r", "Исключено 1 номер по файлу Отказы.txt"},
+      {{kA, kB, kC}, "17:05:20 , 9001112233\r17:05:31 , +7 900 444-55-66\r", "Исключено 2 номера по файлу Отказы.txt"},
+      {{kA, kB, kC}, five, "Исключено 2 номера по файлу Отказы.txt"},
+      {{kC}, five, "Исключено 0 номеров по файлу Отказы.txt"},
+      {{"+7 (900) 111-22-33", kB, "9001112201", "9001112202", "9001112203", kC},
+       five,
        "Исключено 5 номеров по файлу Отказы.txt"},
   };
   for (const auto& c : cases) {
@@ -680,7 +688,7 @@ TEST_F(Broadcast, TheJournalSaysHowManyNumbersTheExclusionsFileHolds) {
     fakes_.threads->jobs.clear();
     fakes_.engines->broadcasts.clear();
     app_ = fakes_.create();
-    plain({kA, kB, kC});
+    plain(c.list);
     app_->exclusions_enabled = true;
     app_->exclusions_path = core::path_to_utf8(dir_.write("Отказы.txt", c.text));
     start();

@@ -337,9 +337,9 @@ TEST_F(EmailLaunch, ParametersFromTheSettings) {
     if (c.counter_day) {
       const fs::path counter = data() / "daily_email.toml";
       if (*c.counter_day == "today")
-        core::DailyCounter::add(counter, c.counter, core::date_text(fakes_.clock->now()));
+        (void)core::DailyCounter::add(counter, c.counter, core::date_text(fakes_.clock->now()));
       else
-        core::DailyCounter::add(counter, c.counter, *c.counter_day);
+        (void)core::DailyCounter::add(counter, c.counter, *c.counter_day);
     }
     app_->email_attachments = {dir_.write("прайс.pdf", "%PDF"), dir_.write("фото 1.jpg", "jpg")};
     const email_send::SmtpConfig account = app_->smtp_config();

@@ -3,6 +3,8 @@
 // state (the file formats themselves are tested with the files).
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "app_files/campaign.h"
 #include "app_files/email_templates.h"
 #include "app_files/history.h"
@@ -273,19 +275,36 @@ TEST_F(FileActions, LoadingATemplate) {
   EXPECT_EQ(app_->email_subject, "моя тема");
   EXPECT_EQ(app_->email_html, "<p>моё</p>");
 
+  // One that cannot be read leaves the letter as it was and says so, from either list.
   const auto keep = [this](std::string_view name) {
-    app_->email_subject = "тема";
-    app_->email_html = "тело";
-    app_->load_email_template(name);
-    EXPECT_EQ(app_->email_subject, "тема") << name;
-    EXPECT_EQ(app_->email_html, "тело") << name;
+    for (const bool from_saved : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (from_saved ? " from «Мои шаблоны»" : ""));
+      app_->email_subject = "тема";
+      app_->email_html = "тело";
+      app_->last_error.reset();
+      if (from_saved)
+        app_->load_saved_email_template(name);
+      else
+        app_->load_email_template(name);
+      EXPECT_EQ(app_->email_subject, "тема");
+      EXPECT_EQ(app_->email_html, "тело");
+      ASSERT_TRUE(app_->last_error) << "a template that did not load said nothing";
+      EXPECT_TRUE(app_->last_error->starts_with(fmt::format("Шаблон «{}» не загружен: файл {}.json", name, name)))
+          << *app_->last_error;
+    }
   };
   keep("нет такого");
   test::write_file(templates("без тела.json"), R"({"name":"без тела","subject":"s"})");
   keep("без тела");
   test::write_file(templates("битый.json"), "{");
   keep("битый");
-  EXPECT_FALSE(app_->last_error);
+  // A saved template whose file became a folder (a sync tool's conflict, a hand-made mistake).
+  app_->email_subject = "своя";
+  app_->email_html = "своё";
+  ASSERT_TRUE(app_->save_email_template("Рассылка"));
+  std::filesystem::remove(templates("Рассылка.json"));
+  std::filesystem::create_directories(templates("Рассылка.json"));
+  keep("Рассылка");
 
   // The stored name is not used: the file found by the name is what loads.
   test::write_file(templates("чужой.json"), R"({"name":"совсем другое","subject":"S","html":"H"})");

@@ -322,7 +322,7 @@ TEST(EmailTemplates, SaveListLoad) {
             "{\n  \"name\": \"Акция 1/2: июнь\",\n  \"subject\": \"Тема\",\n  \"html\": \"<p>Текст</p>\"\n}\n");
   EXPECT_EQ(list_email_templates(data.path()), std::vector<std::string>{"Акция 1_2_ июнь"});
   const auto loaded = load_email_template(data.path(), "Акция 1_2_ июнь");
-  ASSERT_TRUE(loaded.has_value());
+  ASSERT_TRUE(loaded.ok()) << loaded.error().display();
   EXPECT_EQ(loaded->subject, "Тема");
   EXPECT_EQ(loaded->html, "<p>Текст</p>");
 
@@ -333,7 +333,7 @@ TEST(EmailTemplates, SaveListLoad) {
 
   // A saved file under a starter's name is listed, but the starter wins on loading.
   ASSERT_TRUE(save_email_template(data.path(), "Простое письмо", "своя", "своё").ok());
-  EXPECT_EQ(load_email_template(data.path(), "Простое письмо"), email_starter_templates()[2]);
+  EXPECT_EQ(load_email_template(data.path(), "Простое письмо").value(), email_starter_templates()[2]);
 
   // Other extensions, a template without html, bad JSON and a bad UTF-8 stem.
   const auto dir = email_templates_dir(data.path());
@@ -348,13 +348,24 @@ TEST(EmailTemplates, SaveListLoad) {
   std::filesystem::create_directories(dir / "b_folder");
   EXPECT_EQ(list_email_templates(data.path()),
             (std::vector<std::string>{"Акция 1_2_ июнь", "Простое письмо", "без html", "дважды", "число"}));
-  EXPECT_FALSE(load_email_template(data.path(), "без html").has_value());
-  EXPECT_FALSE(load_email_template(data.path(), "дважды").has_value());
-  EXPECT_FALSE(load_email_template(data.path(), "число").has_value());
+  // Each one that cannot be read says which file and why.
+  const std::vector<std::pair<std::string, std::string>> unreadable = {
+      {"без html", "Шаблон «без html» не загружен: файл без html.json не читается как шаблон ("},
+      {"дважды", "Шаблон «дважды» не загружен: файл дважды.json не читается как шаблон ("},
+      {"число", "Шаблон «число» не загружен: файл число.json не читается как шаблон ("},
 #ifndef _WIN32  // (Windows names ignore case: there notes.JSON is notes.json)
-  EXPECT_FALSE(load_email_template(data.path(), "notes").has_value());
+      {"notes", "Шаблон «notes» не загружен: файл notes.json не читается как шаблон ("},
 #endif
-  EXPECT_FALSE(load_email_template(data.path(), "нет такого").has_value());
+      {"нет такого", "Шаблон «нет такого» не загружен: файл нет такого.json не читается как шаблон ("},
+  };
+  for (const auto& [name, told] : unreadable) {
+    SCOPED_TRACE(name);
+    const auto refused = load_email_template(data.path(), name);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().display().starts_with(told)) << refused.error().display();
+    EXPECT_TRUE(refused.error().display().ends_with("). Тема и текст письма оставлены как были."))
+        << refused.error().display();
+  }
 }
 
 TEST(EmailTemplates, ANameWhoseFileHoldsAnotherTemplateIsRefused) {

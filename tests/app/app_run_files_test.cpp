@@ -150,6 +150,54 @@ TEST_F(RunFiles, ARunCutOffBeforeItsEndIsToldAtTheNextStart) {
   EXPECT_EQ(app_files::load_history_file(data() / "history.json").size(), 1u);
 }
 
+TEST_F(RunFiles, AMarkerThatCannotBeReadStillTellsOfTheCutOffRunAndIsKeptAside) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* why;  // the reason told, in brackets
+  };
+  const Case cases[] = {
+      {"cut off mid-write", "{\"label\": \"WhatsApp\", \"started\": \"14.06", "("},
+      {"a field missing", R"({"label":"WhatsApp","started":"14.06.2025 10:30","success_lines":"a","reject_lines":"b"})",
+       "(total: missing)"},
+  };
+  const fs::path marker = data() / "running_broadcast.json";
+  const fs::path kept = data() / "running_broadcast.json.bak";
+  const std::string told_start = "Прошлая рассылка была прервана, но её отметка " + u8(marker) + " не читается ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(kept);
+    test::write_file(marker, c.text);
+    build_app();
+    ASSERT_TRUE(app_->last_error) << "an unreadable marker was dropped without a word";
+    EXPECT_TRUE(app_->last_error->starts_with(told_start + c.why)) << *app_->last_error;
+    EXPECT_NE(app_->last_error->find("; копия — " + u8(kept) +
+                                     ". Сколько отправлено, не узнать: кому уже отправлено — "
+                                     "в файлах того запуска в папке " +
+                                     u8(data() / "Reports") + ". Не запускайте тот же список целиком ещё раз."),
+              std::string::npos)
+        << *app_->last_error;
+    EXPECT_EQ(app_->journal, std::vector<std::string>{*app_->last_error});
+    EXPECT_EQ(test::read_all(kept), c.text);
+    EXPECT_FALSE(fs::exists(marker));
+    // Told once.
+    build_app();
+    EXPECT_FALSE(app_->last_error) << *app_->last_error;
+  }
+  // Without a copy the marker stays and is told again at the next start.
+  fs::remove_all(kept);
+  fs::create_directories(kept);
+  test::write_file(marker, "{");
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    build_app();
+    ASSERT_TRUE(app_->last_error);
+    EXPECT_TRUE(app_->last_error->starts_with(told_start)) << *app_->last_error;
+    EXPECT_NE(app_->last_error->find("; копию сохранить не удалось: "), std::string::npos) << *app_->last_error;
+    EXPECT_EQ(test::read_all(marker), "{");
+  }
+}
+
 TEST_F(RunFiles, ARunThatEndsLeavesNothingToTellAtTheNextStart) {
   ready_all_kinds();
   app_->start_broadcast(fakes_.ui);

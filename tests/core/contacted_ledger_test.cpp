@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fs_path.h"
 #include "core/send_tally.h"
 #include "support/files/temp_dir.h"
 
@@ -124,12 +125,15 @@ TEST(ContactedLedger, ASendIsNeverRememberedOverADamagedLedger) {
   for (int i = 0; i < 3000; ++i) many += "  \"https://www.avito.ru/user/seller_" + std::to_string(i) + "\",\n";
   many += "]";  // the comma after the last entry
   const auto p = dir.write("Avito/contacted.json", many);
-  remember_contacted(p, "https://www.avito.ru/user/new_one/");
+  const auto refused = remember_contacted(p, "https://www.avito.ru/user/new_one/");
+  ASSERT_FALSE(refused.ok()) << "a key remembered over a ledger that cannot be read";
+  EXPECT_TRUE(refused.error().display().starts_with("Авито: журнал «уже писали» не сохранён (" + core::path_display(p)))
+      << refused.error().display();
   EXPECT_EQ(test::read_all(p), many);
   EXPECT_EQ(entries_in(dir / "Avito"), 1u);
 
   // A sound ledger takes the key; a missing one is made.
-  remember_contacted(dir / "fresh/contacted.json", "https://www.avito.ru/user/New/");
+  EXPECT_TRUE(remember_contacted(dir / "fresh/contacted.json", "https://www.avito.ru/user/New/").ok());
   EXPECT_EQ(ContactedLedger::read(dir / "fresh/contacted.json")->keys, Keys{"https://www.avito.ru/user/new"});
 }
 

@@ -71,7 +71,7 @@ TEST(DailyCounter, FileContentsAsReadForToday) {
     if (read.ok()) EXPECT_EQ(read->count, c.count);
 
     // The next add replaces whatever was there with today's counter, keeping a damaged one aside.
-    DailyCounter::add(p, 2, kToday);
+    (void)DailyCounter::add(p, 2, kToday);
     const uint32_t expected = c.count > kMax - 2 ? kMax : c.count + 2;
     EXPECT_EQ(test::read_all(p), counter_text(kToday, expected));
     EXPECT_EQ(entries_in(dir.path()), c.damaged ? 2u : 1u) << "no temporary file left behind";
@@ -87,7 +87,10 @@ TEST(DailyCounter, ADamagedCounterSaysWhyAndIsNotWrittenOverWhenItCannotBeKept) 
   EXPECT_EQ(read.error().display(), "не TOML (строка 2)");
   // Its copy cannot be written (a folder stands where it goes): the counter stays as it was.
   std::filesystem::create_directories(dir / "daily.toml.bak");
-  DailyCounter::add(p, 1, kToday);
+  const auto added = DailyCounter::add(p, 1, kToday);
+  ASSERT_FALSE(added.ok()) << "a count written over a counter whose copy could not be kept";
+  EXPECT_TRUE(added.error().display().starts_with(p.string() + ": не читается (не TOML (строка 2)), а копию"))
+      << added.error().display();
   EXPECT_EQ(test::read_all(p), "date = \"2024-05-31\"\ncount = 140,\n");
   EXPECT_TRUE(DailyCounter::read(dir / "missing.toml", kToday).ok());
 }
@@ -104,7 +107,7 @@ TEST(DailyCounter, YesterdaysCounterRestartsToday) {
   const auto p = dir.write("daily_email.toml", counter_text(kYesterday, 40));
   EXPECT_EQ(DailyCounter::today_count(p, kToday), 0u);
   EXPECT_EQ(DailyCounter::today_count(p, kYesterday), 40u);
-  DailyCounter::add(p, 3, kToday);
+  (void)DailyCounter::add(p, 3, kToday);
   EXPECT_EQ(test::read_all(p), counter_text(kToday, 3));
   EXPECT_EQ(DailyCounter::today_count(p, kToday), 3u);
 }
@@ -115,7 +118,7 @@ TEST(DailyCounter, RunAcrossMidnightCreditsTheNewDay) {
   // The launcher reads the first day's count before the run...
   EXPECT_EQ(DailyCounter::today_count(p, "2024-12-31"), 5u);
   // ...and the run's sends are added after midnight.
-  DailyCounter::add(p, 4, "2025-01-01");
+  (void)DailyCounter::add(p, 4, "2025-01-01");
   EXPECT_EQ(test::read_all(p), counter_text("2025-01-01", 4));
   EXPECT_EQ(DailyCounter::today_count(p, "2025-01-01"), 4u);
   EXPECT_EQ(DailyCounter::today_count(p, "2024-12-31"), 0u);
@@ -135,7 +138,7 @@ TEST(DailyCounter, AddAccumulatesAndSaturates) {
     SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.n));
     test::TempDir dir;
     const auto p = dir.write("daily_avito.toml", counter_text(kToday, c.start));
-    DailyCounter::add(p, c.n, kToday);
+    (void)DailyCounter::add(p, c.n, kToday);
     EXPECT_EQ(test::read_all(p), counter_text(kToday, c.result));
   }
 }
@@ -143,19 +146,25 @@ TEST(DailyCounter, AddAccumulatesAndSaturates) {
 TEST(DailyCounter, AddWritesEvenNothing) {
   test::TempDir dir;
   const auto p = dir / "daily.toml";
-  DailyCounter::add(p, 0, kToday);
+  (void)DailyCounter::add(p, 0, kToday);
   EXPECT_EQ(test::read_all(p), counter_text(kToday, 0));
-  DailyCounter::add(p, 2, kToday);
-  DailyCounter::add(p, 3, kToday);
+  (void)DailyCounter::add(p, 2, kToday);
+  (void)DailyCounter::add(p, 3, kToday);
   EXPECT_EQ(DailyCounter::today_count(p, kToday), 5u);
 }
 
-TEST(DailyCounter, WriteFailuresAreIgnored) {
+TEST(DailyCounter, AWriteThatFailsSaysWhereAndChangesNothing) {
   test::TempDir dir;
-  DailyCounter::add(dir / "missing/daily.toml", 1, kToday);
+  const auto in_missing = DailyCounter::add(dir / "missing/daily.toml", 1, kToday);
+  ASSERT_FALSE(in_missing.ok());
+  EXPECT_TRUE(in_missing.error().display().starts_with((dir / "missing/daily.toml").string() + ": "))
+      << in_missing.error().display();
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
   std::filesystem::create_directory(dir / "daily.toml");
-  DailyCounter::add(dir / "daily.toml", 1, kToday);
+  const auto on_folder = DailyCounter::add(dir / "daily.toml", 1, kToday);
+  ASSERT_FALSE(on_folder.ok());
+  EXPECT_TRUE(on_folder.error().display().starts_with((dir / "daily.toml").string() + ": "))
+      << on_folder.error().display();
   EXPECT_TRUE(std::filesystem::is_directory(dir / "daily.toml"));
   EXPECT_EQ(entries_in(dir.path()), 1u);
 }
@@ -176,7 +185,7 @@ TEST(DailyCounter, DateTextIsTheLocalDateOfTheMoment) {
   EXPECT_EQ(text, before);
   test::TempDir dir;
   const auto p = dir / "daily.toml";
-  DailyCounter::add(p, 2, text);
+  (void)DailyCounter::add(p, 2, text);
   EXPECT_EQ(test::read_all(p), counter_text(before, 2));
 }
 

@@ -173,8 +173,8 @@ TEST(KilledSendTally, KeepsEverySendReportedAsSaved) {
     const uint32_t from = reported;
     Writer writer([&](int fd) {
       for (uint32_t n = from;; ++n) {
-        core::remember_contacted(ledger, fmt::format("/user/Seller_{}/", n));
-        core::count_send(counter, today);
+        (void)core::remember_contacted(ledger, fmt::format("/user/Seller_{}/", n));
+        (void)core::count_send(counter, today);
         report(fd, n + 1);
       }
     });

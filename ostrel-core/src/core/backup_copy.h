@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "core/result.h"
@@ -16,5 +17,10 @@ Result<std::filesystem::path> keep_backup(const std::filesystem::path& path, std
 
 // Reads the file and keeps its bytes as its backup_path.
 Result<std::filesystem::path> keep_backup_of(const std::filesystem::path& path);
+
+// A kept copy told for the user: "копия — {the copy}" or "копию сохранить не удалось: {why}".
+std::string backup_told(const Result<std::filesystem::path>& kept);
+// keep_backup_of, told.
+std::string keep_backup_told(const std::filesystem::path& path);
 
 }  // namespace ostrel::core

@@ -9,6 +9,8 @@
 
 #include "core/backup_copy.h"
 #include "core/file_io.h"
+#include "core/fs_path.h"
+#include "core/run_files.h"
 #include "core/time_format.h"
 
 namespace ostrel::core {
@@ -66,19 +68,23 @@ uint32_t DailyCounter::today_count(const std::filesystem::path& path, std::strin
   return load(path, today).count;
 }
 
-void DailyCounter::add(const std::filesystem::path& path, uint32_t n, std::string_view today) {
+Status DailyCounter::add(const std::filesystem::path& path, uint32_t n, std::string_view today) {
   auto read_back = read(path, today);
   if (!read_back.ok()) {
     // A counter that cannot be read is kept aside before today's count starts again; one that
     // cannot even be copied is not written over.
     auto bytes = read_file_bytes(path);
-    if (!bytes.ok() || !keep_backup(path, *bytes).ok()) return;
+    if (!bytes.ok()) return at_path(path, bytes.error());
+    if (auto kept = keep_backup(path, *bytes); !kept.ok())
+      return make_error(fmt::format("{}: не читается ({}), а копию сохранить не удалось: {}", path_display(path),
+                                    read_back.error().display(), kept.error().display()));
   }
   DailyCounter counter = std::move(read_back).value_or(DailyCounter{std::string(today), 0});
   counter.count = n > kMaxCount - counter.count ? kMaxCount : counter.count + n;
   const auto text = counter.to_toml();
-  if (!text) return;
-  (void)write_file_atomic(path, *text);
+  if (!text) return make_error(fmt::format("{}: дата «{}» не записывается", path_display(path), counter.date));
+  if (auto written = write_file_atomic(path, *text); !written.ok()) return at_path(path, written.error());
+  return {};
 }
 
 std::optional<std::string> DailyCounter::to_toml() const {

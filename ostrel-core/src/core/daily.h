@@ -12,8 +12,8 @@
 
 namespace ostrel::core {
 
-// The count of one kind of send on one local day. Every read failure counts as 0 for
-// today and every write failure is ignored: a counter never stops a run.
+// The count of one kind of send on one local day. `load` counts a file that cannot be read as 0
+// for today; `read` and `add` say what went wrong.
 // `today` is the caller's local date ("%Y-%m-%d", see date_text), read from its clock.
 struct DailyCounter {
   std::string date;  // "%Y-%m-%d"
@@ -32,7 +32,8 @@ struct DailyCounter {
   // Adds n to today's count (saturating at the largest 32-bit value) and writes the file
   // whole through a temporary file, also when n is 0. A file that is there but cannot be read
   // as a counter is first kept as its ".bak" copy; when even that fails nothing is written.
-  static void add(const std::filesystem::path& path, uint32_t n, std::string_view today);
+  // The error names the file and why it holds no new count.
+  static Status add(const std::filesystem::path& path, uint32_t n, std::string_view today);
 
   // The file's text: `date = "..."` and `count = N`, one line each. Empty when the date
   // holds a character that a plain TOML basic string cannot carry unescaped.

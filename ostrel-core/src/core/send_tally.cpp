@@ -7,8 +7,17 @@
 #include "core/avito.h"
 #include "core/daily.h"
 #include "core/file_io.h"
+#include "core/run_files.h"
 
 namespace ostrel::core {
+namespace {
+
+constexpr const char* kCounterLost =
+    "Счётчик отправок за день не сохранён ({}). Отправка остановлена: без счётчика дневной лимит не соблюсти.";
+constexpr const char* kLedgerLost =
+    "Авито: журнал «уже писали» не сохранён ({}). Отправка остановлена: иначе этому продавцу написали бы снова.";
+
+}  // namespace
 
 std::filesystem::path contacted_ledger_path(const std::filesystem::path& data_dir) {
   return data_dir / "Avito" / "contacted.json";
@@ -16,17 +25,21 @@ std::filesystem::path contacted_ledger_path(const std::filesystem::path& data_di
 
 std::string date_text(const LocalTime& at) { return fmt::format("{:04}-{:02}-{:02}", at.year, at.month, at.day); }
 
-void count_send(const std::filesystem::path& counter_file, std::string_view today) {
-  DailyCounter::add(counter_file, 1, today);
+Status count_send(const std::filesystem::path& counter_file, std::string_view today) {
+  if (auto added = DailyCounter::add(counter_file, 1, today); !added.ok())
+    return make_error(fmt::format(kCounterLost, added.error().display()));
+  return {};
 }
 
-void remember_contacted(const std::filesystem::path& ledger_file, std::string_view link) {
-  if (normalize_key(link).empty()) return;
-  // A ledger that is there but cannot be read is never replaced by one of this key alone.
+Status remember_contacted(const std::filesystem::path& ledger_file, std::string_view link) {
+  if (normalize_key(link).empty()) return {};
   auto ledger = ContactedLedger::read(ledger_file);
-  if (!ledger.ok()) return;
-  (void)make_directories(ledger_file.parent_path());
-  (void)ledger->insert_and_save(link);
+  if (!ledger.ok()) return make_error(fmt::format(kLedgerLost, at_path(ledger_file, ledger.error()).display()));
+  if (!ledger->keys.insert(normalize_key(link)).second) return {};
+  Status saved = make_directories(ledger_file.parent_path());
+  if (saved.ok()) saved = ledger->save();
+  if (!saved.ok()) return make_error(fmt::format(kLedgerLost, at_path(ledger_file, saved.error()).display()));
+  return {};
 }
 
 }  // namespace ostrel::core

@@ -1,11 +1,13 @@
-// What a run saves the moment a send succeeded: the day's count and, for Avito, the seller's
-// key. A run that is killed afterwards neither undercounts the day nor writes to that seller
-// again. Every failure is dropped, as the counter's and the ledger's own saves drop theirs.
+// What a run saves the moment a message went or may have gone: the day's count and, for Avito,
+// the seller's key. A run that is killed afterwards neither undercounts the day nor writes to
+// that seller again. A save that fails is the run's end: its error is the journal line that
+// says which file and why the run stops, since it could no longer keep its limit or its ledger.
 #pragma once
 
 #include <filesystem>
 #include <string_view>
 
+#include "core/result.h"
 #include "core/time_format.h"
 
 namespace ostrel::core {
@@ -22,10 +24,11 @@ std::filesystem::path contacted_ledger_path(const std::filesystem::path& data_di
 std::string date_text(const LocalTime& at);
 
 // Adds one send to the counter file for the local date `today` ("%Y-%m-%d").
-void count_send(const std::filesystem::path& counter_file, std::string_view today);
+Status count_send(const std::filesystem::path& counter_file, std::string_view today);
 
 // Adds the normal form of the link to the ledger file (its folder created when missing); an
-// empty link, one already there or a ledger file that cannot be read changes nothing.
-void remember_contacted(const std::filesystem::path& ledger_file, std::string_view link);
+// empty link or one already there changes nothing. A ledger file that cannot be read is never
+// replaced by one of this key alone: it is an error, as a failed write is.
+Status remember_contacted(const std::filesystem::path& ledger_file, std::string_view link);
 
 }  // namespace ostrel::core

@@ -16,6 +16,7 @@
 #include "app_files/history.h"
 #include "app_files/run_marker.h"
 #include "core/avito.h"
+#include "core/backup_copy.h"
 #include "core/channel.h"
 #include "core/fs_path.h"
 #include "core/paths.h"
@@ -41,6 +42,11 @@ constexpr const char* kDataDirNotWritable =
 constexpr const char* kRunCutOff =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {}, отправлено {}. Кому уже отправлено — "
     "в файле {}, отказы — в файле {}. Не запускайте тот же список целиком ещё раз.";
+constexpr const char* kRunMarkerUnreadable =
+    "Прошлая рассылка была прервана, но её отметка {} не читается ({}); {}. Сколько отправлено, не узнать: кому "
+    "уже отправлено — в файлах того запуска в папке {}. Не запускайте тот же список целиком ещё раз.";
+constexpr const char* kRunMarkerKept =
+    "Отметку прерванной рассылки {} удалить не удалось ({}): при следующем запуске о ней будет сказано снова.";
 
 // The data folder's standard folders made and a file written in it; the reason when not.
 core::Status prepare_data_dir(const std::filesystem::path& data_dir) {
@@ -117,12 +123,19 @@ void OstrelApp::report_cut_off_runs() {
     const auto path = app_files::run_marker_path(data_dir, kind);
     std::error_code ec;
     if (!path || !std::filesystem::exists(*path, ec)) continue;
-    if (const auto marker = app_files::read_run_marker(*path)) {
+    const auto marker = app_files::read_run_marker(*path);
+    if (!marker.ok()) {
+      // A marker that cannot be read still tells of a run cut off: kept aside and said so.
+      const auto kept = core::keep_backup_of(*path);
+      const std::filesystem::path sent_folder = core::run_files(data_dir, kind, "").success_lines.parent_path();
+      tell_at_start(fmt::format(kRunMarkerUnreadable, core::path_display(*path), marker.error().display(),
+                                core::backup_told(kept), core::path_display(sent_folder)));
+      // Without its copy the marker stays, to be told again.
+      if (!kept.ok()) continue;
+    } else {
       const app_files::RunReach reach = app_files::run_reach(*marker);
-      const std::string line = fmt::format(kRunCutOff, marker->label, marker->started, reach.sent + reach.not_sent,
-                                           marker->total, reach.sent, marker->success_lines, marker->reject_lines);
-      last_error = line;
-      append_log(line);
+      tell_at_start(fmt::format(kRunCutOff, marker->label, marker->started, reach.sent + reach.not_sent, marker->total,
+                                reach.sent, marker->success_lines, marker->reject_lines));
       // The history gets the run as far as it got, its per-send file in place of a report.
       const auto history =
           kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
@@ -131,8 +144,14 @@ void OstrelApp::report_cut_off_runs() {
                             history, app_files::HistoryEntry{marker->started, marker->label, marker->total, reach.sent,
                                                              reach.not_sent, marker->success_lines}));
     }
-    std::filesystem::remove(*path, ec);
+    if (!std::filesystem::remove(*path, ec) && ec)
+      append_log(fmt::format(kRunMarkerKept, core::path_display(*path), ec.message()));
   }
+}
+
+void OstrelApp::tell_at_start(const std::string& line) {
+  last_error = line;
+  append_log(line);
 }
 
 OstrelApp::~OstrelApp() {

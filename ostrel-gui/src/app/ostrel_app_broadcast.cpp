@@ -166,8 +166,11 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   append_log("▶ Запуск рассылки…");
   for (const core::SkippedTemplateRow& row : skipped_rows) append_log(row.text);
   if (exclusions_enabled) {
-    append_log(fmt::format("Исключено {} {} по файлу {}", excluded.size(),
-                           core::plural_word(excluded.size(), "номер", "номера", "номеров"), exclusions_file_name));
+    // How many of this list the file spares, not how many numbers it holds.
+    const auto spared = static_cast<uint64_t>(std::count_if(
+        items.begin(), items.end(), [&](const auto& item) { return core::is_excluded(item.phone, excluded, full); }));
+    append_log(fmt::format("Исключено {} {} по файлу {}", spared,
+                           core::plural_word(spared, "номер", "номера", "номеров"), exclusions_file_name));
   }
   if (profile) append_log("Постоянный профиль браузера включён — вход по QR запоминается между сессиями.");
 

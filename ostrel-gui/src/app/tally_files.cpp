@@ -13,13 +13,6 @@ namespace {
 
 constexpr RunKind kKinds[] = {RunKind::Broadcast, RunKind::Email, RunKind::Avito};
 
-// Keeps the file aside and says where, or why no copy was made.
-std::string kept_copy(const std::filesystem::path& path) {
-  auto kept = core::keep_backup_of(path);
-  if (!kept.ok()) return fmt::format("копию сохранить не удалось: {}", kept.error().display());
-  return fmt::format("копия — {}", core::path_display(*kept));
-}
-
 std::string ledger_unreadable(const std::filesystem::path& path, const core::Error& why) {
   return fmt::format("Авито: журнал «уже писали» {} не читается ({})", core::path_display(path), why.display());
 }
@@ -50,7 +43,7 @@ core::Result<core::ContactedLedger> avito_ledger_for_run(const std::filesystem::
   return core::make_error(fmt::format(
       "{}. Запуск не начат: иначе продавцам из него написали бы снова. Исправьте файл ({}) или очистите журнал "
       "кнопкой «Очистить журнал».",
-      ledger_unreadable(path, ledger.error()), kept_copy(path)));
+      ledger_unreadable(path, ledger.error()), core::keep_backup_told(path)));
 }
 
 core::Result<uint32_t> counted_today(const std::filesystem::path& data_dir, RunKind kind, core::SystemTime now,
@@ -61,7 +54,7 @@ core::Result<uint32_t> counted_today(const std::filesystem::path& data_dir, RunK
   if (daily_limit == 0) return 0u;
   return core::make_error(
       fmt::format("{}. Запуск не начат: без него дневной лимит не проверить. Исправьте или удалите файл ({}).",
-                  counter_unreadable(path, counter.error()), kept_copy(path)));
+                  counter_unreadable(path, counter.error()), core::keep_backup_told(path)));
 }
 
 std::vector<std::string> damaged_tally_notices(const std::filesystem::path& data_dir, core::SystemTime now) {
@@ -72,13 +65,13 @@ std::vector<std::string> damaged_tally_notices(const std::filesystem::path& data
     if (counter.ok()) continue;
     notices.push_back(
         fmt::format("{}; {}. Пока он не исправлен или не удалён, запуски {} с дневным лимитом не начнутся.",
-                    counter_unreadable(path, counter.error()), kept_copy(path), runs_of(kind)));
+                    counter_unreadable(path, counter.error()), core::keep_backup_told(path), runs_of(kind)));
   }
   const std::filesystem::path ledger_path = app_files::avito_ledger_path(data_dir);
   auto ledger = core::ContactedLedger::read(ledger_path);
   if (!ledger.ok()) {
     notices.push_back(fmt::format("{}; {}. Запуск Авито не начнётся, пока файл не исправлен или журнал не очищен.",
-                                  ledger_unreadable(ledger_path, ledger.error()), kept_copy(ledger_path)));
+                                  ledger_unreadable(ledger_path, ledger.error()), core::keep_backup_told(ledger_path)));
   }
   return notices;
 }

@@ -15,6 +15,8 @@ inline constexpr const char* kTemplateNameTaken =
     "Шаблон «{}» не сохранён: он записался бы в тот же файл, что и шаблон «{}». Выберите другое название.";
 inline constexpr const char* kTemplateFileUnreadable =
     "Шаблон «{}» не сохранён: файл {} уже есть и не читается как шаблон. Выберите другое название.";
+inline constexpr const char* kTemplateLoadFailed =
+    "Шаблон «{}» не загружен: файл {} не читается как шаблон ({}). Тема и текст письма оставлены как были.";
 inline constexpr const char* kAvitoLedgerCleared = "Авито: журнал «уже писали» очищен.";
 inline constexpr const char* kAvitoLedgerClearFailed = "Авито: не удалось очистить журнал «уже писали»: {}";
 

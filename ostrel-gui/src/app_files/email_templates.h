@@ -46,12 +46,12 @@ std::optional<EmailTemplate> starter_email_template(std::string_view name);
 // EmailTemplates/<file name of the name>.json.
 std::filesystem::path email_template_file(const std::filesystem::path& data_dir, std::string_view name);
 
-// The saved file of the name (a listed name, or the name as typed); nothing on any failure.
-std::optional<EmailTemplate> load_saved_email_template(const std::filesystem::path& data_dir, std::string_view name);
+// The saved file of the name (a listed name, or the name as typed), or kTemplateLoadFailed with
+// the file and why it cannot be read as a template.
+core::Result<EmailTemplate> load_saved_email_template(const std::filesystem::path& data_dir, std::string_view name);
 
-// A starter with exactly this name, otherwise the saved file of the name; nothing on any
-// failure.
-std::optional<EmailTemplate> load_email_template(const std::filesystem::path& data_dir, std::string_view name);
+// A starter with exactly this name, otherwise the saved file of the name.
+core::Result<EmailTemplate> load_email_template(const std::filesystem::path& data_dir, std::string_view name);
 
 // Saves under the trimmed name (creating EmailTemplates), through a temporary file and a
 // rename. A blank name does nothing and answers false. A name whose file already holds another

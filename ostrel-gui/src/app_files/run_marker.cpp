@@ -1,5 +1,7 @@
 #include "app_files/run_marker.h"
 
+#include <fmt/format.h>
+
 #include "app_files/json_fields.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
@@ -23,6 +25,12 @@ uint64_t line_count(const std::string& path) {
   for (std::string_view line; reader.next(line);)
     if (!line.empty()) ++n;
   return n;
+}
+
+core::Result<std::string> required_text(const Json& doc, std::string_view key) {
+  OSTREL_TRY(const auto value, json_fields::text(doc, key));
+  if (!value || value->empty()) return core::make_error(fmt::format("{}: missing", key));
+  return *value;
 }
 
 }  // namespace
@@ -49,19 +57,21 @@ core::Status write_run_marker(const std::filesystem::path& path, const RunMarker
   return core::write_file_atomic(path, core::dump_json_pretty(o));
 }
 
-std::optional<RunMarker> read_run_marker(const std::filesystem::path& path) {
-  auto bytes = core::read_file_bytes(path);
-  if (!bytes || bytes->size() > kMaxMarkerBytes) return std::nullopt;
-  auto doc = core::parse_json_unique_keys(*bytes);
-  if (!doc || !doc->is_object()) return std::nullopt;
-  const auto label = json_fields::text(*doc, "label");
-  const auto started = json_fields::text(*doc, "started");
-  const auto total = json_fields::unsigned64(*doc, "total");
-  const auto success = json_fields::text(*doc, "success_lines");
-  const auto reject = json_fields::text(*doc, "reject_lines");
-  if (!label || !*label || !started || !*started || !total || !*total || !success || !*success || !reject || !*reject)
-    return std::nullopt;
-  return RunMarker{**label, **started, **total, **success, **reject};
+core::Result<RunMarker> read_run_marker(const std::filesystem::path& path) {
+  OSTREL_TRY(const std::string bytes, core::read_file_bytes(path));
+  if (bytes.size() > kMaxMarkerBytes)
+    return core::make_error(fmt::format("больше {} КБ — это не отметка программы", kMaxMarkerBytes / 1024));
+  OSTREL_TRY(const auto doc, core::parse_json_unique_keys(bytes));
+  if (!doc.is_object()) return core::make_error(std::string("expected an object, found ") + doc.type_name());
+  RunMarker marker;
+  OSTREL_TRY(marker.label, required_text(doc, "label"));
+  OSTREL_TRY(marker.started, required_text(doc, "started"));
+  OSTREL_TRY(const auto total, json_fields::unsigned64(doc, "total"));
+  if (!total) return core::make_error("total: missing");
+  marker.total = *total;
+  OSTREL_TRY(marker.success_lines, required_text(doc, "success_lines"));
+  OSTREL_TRY(marker.reject_lines, required_text(doc, "reject_lines"));
+  return marker;
 }
 
 RunReach run_reach(const RunMarker& marker) {

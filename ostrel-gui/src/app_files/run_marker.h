@@ -30,8 +30,8 @@ std::optional<std::filesystem::path> run_marker_path(const std::filesystem::path
 // Writes the marker whole (through a temporary file and a rename).
 core::Status write_run_marker(const std::filesystem::path& path, const RunMarker& marker);
 
-// The marker at the path; none when there is none or it cannot be read as one.
-std::optional<RunMarker> read_run_marker(const std::filesystem::path& path);
+// The marker at the path, or why the file there cannot be read as one.
+core::Result<RunMarker> read_run_marker(const std::filesystem::path& path);
 
 // How far a cut-off run got: the lines its per-send files hold.
 struct RunReach {

@@ -136,9 +136,15 @@ class AvitoRun {
     const std::string text = core::expand_at(core::decode_utf8(params_.message), 0, run_.env.rng()).text;
     if (auto wrote = write_to_card(session_, card, selectors_, text, pacing_); wrote.ok()) {
       ++written_;
-      save_send(links);
+      const core::Status saved = save_send(links);
       if (!links.key.empty()) result_.new_keys.push_back(links.key_source);
       add_record(links, "Отправлено", true);
+      // A seller or a send that could not be kept ends the run, said in the journal.
+      if (!saved.ok()) {
+        run_.journal(saved.error().display());
+        result_.failure = saved.error();
+        return false;
+      }
     } else {
       const std::string& reason = wrote.error().display();
       gates_.add_line(reject_file_, fmt::format("{} , {} , {}", core::now_hms(pacing_), links.listing, reason));
@@ -150,9 +156,11 @@ class AvitoRun {
 
   // The seller and the day's count reach the disk at once, so a run killed later neither
   // writes to this seller again nor undercounts the day.
-  void save_send(const CardLinks& links) {
-    if (!links.key.empty()) core::remember_contacted(ledger_file_, links.key_source);
-    core::count_send(counter_file_, core::date_text(pacing_.local_now()));
+  core::Status save_send(const CardLinks& links) {
+    core::Status remembered =
+        links.key.empty() ? core::Status{} : core::remember_contacted(ledger_file_, links.key_source);
+    core::Status counted = core::count_send(counter_file_, core::date_text(pacing_.local_now()));
+    return remembered.ok() ? counted : remembered;
   }
 
   bool already_written(const std::string& key) const {

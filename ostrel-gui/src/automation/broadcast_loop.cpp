@@ -3,6 +3,7 @@
 // lines the application reads the run's progress from, the success and reject files, and
 // the pauses.
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include "automation/run_loops.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/import.h"
 #include "core/pacer.h"
 #include "core/phone.h"
 #include "core/run_gates.h"
@@ -82,6 +84,7 @@ class Broadcast {
         if (!outcome.ok()) return end_on(std::move(outcome).error());
       }
       finish(item, *outcome);
+      if (lost_count_) return end_uncounted();
       gates_.pause_after(item.delay_secs);
       gates_.batch_pause(sent_count_);
     }
@@ -107,9 +110,7 @@ class Broadcast {
   }
 
   bool is_excluded(const BroadcastItem& item) const {
-    if (params_.excluded.empty()) return false;
-    const auto number = core::normalize_phone(item.phone, params_.vip_full_number_mode);
-    return (number && params_.excluded.count(*number) != 0) || params_.excluded.count(item.phone) != 0;
+    return core::is_excluded(item.phone, params_.excluded, params_.vip_full_number_mode);
   }
 
   void finish(const BroadcastItem& item, const SendOutcome& outcome) {
@@ -135,6 +136,11 @@ class Broadcast {
         say(fmt::format("Отказ {}: {}", item.phone, outcome.text));
         add_file_line(reject_file_, item.phone);
         add_record(item, outcome.text, false);
+        // A message that may have gone counts toward the daily limit as one that went.
+        if (outcome.kind == SendOutcome::Kind::Unconfirmed) {
+          ++sent_count_;
+          count_send();
+        }
         break;
     }
   }
@@ -149,7 +155,16 @@ class Broadcast {
   }
 
   // The day's count reaches the disk with each send, so a run killed later does not undercount it.
-  void count_send() { core::count_send(run_.files.counter, core::date_text(pacing_.local_now())); }
+  void count_send() {
+    auto counted = core::count_send(run_.files.counter, core::date_text(pacing_.local_now()));
+    if (!counted.ok() && !lost_count_) lost_count_ = std::move(counted).error();
+  }
+
+  // A send the day's counter could not keep ends the run: the limit could no longer hold.
+  BroadcastResult end_uncounted() {
+    say(lost_count_->display());
+    return {std::move(*lost_count_), std::move(records_)};
+  }
 
   const BroadcastParams& params_;
   WebDriverSession& session_;
@@ -164,6 +179,7 @@ class Broadcast {
   std::vector<core::DeliveryRecord> records_;
   core::RunGates gates_;
   std::uint32_t sent_count_ = 0;
+  std::optional<core::Error> lost_count_;
 };
 
 }  // namespace

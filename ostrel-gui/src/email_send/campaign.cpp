@@ -53,10 +53,10 @@ bool wait_for_retry(core::Pacer& pacing, const std::atomic<bool>& stop) {
   return !stop.load();
 }
 
-// The day's count reaches the disk with each letter sent, so a campaign killed later does not
-// undercount it.
-void count_send(const std::filesystem::path& counter_file, core::Pacer& pacing) {
-  core::count_send(counter_file, core::date_text(pacing.local_now()));
+// The day's count reaches the disk with each letter that went or may have gone, so a campaign
+// killed later does not undercount it.
+core::Status count_send(const std::filesystem::path& counter_file, core::Pacer& pacing) {
+  return core::count_send(counter_file, core::date_text(pacing.local_now()));
 }
 
 }  // namespace
@@ -123,9 +123,13 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       if (r.stopped() || is_permanent(r) || attempt == kAttempts || !wait_for_retry(pacing, stop)) break;
     }
 
-    if (ok) {
+    // A letter that may have arrived counts toward the daily limit as one that did.
+    core::Status counted;
+    if (ok || unconfirmed) {
       ++sent;
-      count_send(files.counter, pacing);
+      counted = count_send(files.counter, pacing);
+    }
+    if (ok) {
       records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacing), true});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});
       gates.add_line(success_file, item.to);
@@ -134,6 +138,11 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       sink(fmt::format(fmt::runtime(unconfirmed ? kUnconfirmedLine : kFailed), item.to, failure),
            EmailStatusEvent{i, kEmailFailed});
       gates.add_line(reject_file, fmt::format(kRejectLine, item.to, failure));
+    }
+    // A letter the day's counter could not keep ends the campaign: the limit could no longer hold.
+    if (!counted.ok()) {
+      log(counted.error().display());
+      return records;
     }
 
     if (i + 1 < total && !stop.load()) {

@@ -1,0 +1,460 @@
+// The mishaps of a real machine, done for real in a child process: a data folder the program may
+// not write (a program folder on Windows), a disk that fills in the middle of a run, and a run
+// killed in its middle (a crash, a forced restart). The child runs the application state with the
+// product's e-mail engine over a scripted SMTP transport; the parent looks at what it told and
+// what is on disk afterwards.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/messages.h"
+#include "app/ostrel_app.h"
+#include "app/run_engines.h"
+#include "app_files/history.h"
+#include "core/daily.h"
+#include "core/fs_path.h"
+#include "core/paths.h"
+#include "core/run_files.h"
+#include "core/send_tally.h"
+#include "support/app/app_fakes.h"
+#include "support/files/temp_dir.h"
+#include "support/runs/broadcast_run.h"
+#include "support/runs/email_run.h"
+#include "support/runs/fast_pacing.h"
+#include "support/runs/scripted_random.h"
+
+namespace ostrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+constexpr int kChildWaitMs = 120'000;  // far beyond any run here; a hung child fails the test
+constexpr uid_t kNobody = 65534;
+constexpr const char* kRunStamp = "14_06_2025_10_30_";  // the fake clock's minute
+
+// What a child told, one "key value" line each (line feeds inside a value written as "\n").
+using Told = std::multimap<std::string, std::string>;
+
+class Child {
+ public:
+  // Runs `work` in a child with the write end of a pipe for its reports.
+  explicit Child(const std::function<void(int)>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      work(fds[1]);
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    fd_ = fds[0];
+  }
+  ~Child() {
+    kill();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool started() const { return pid_ > 0 && fd_ >= 0; }
+
+  // The next line the child wrote; none when it wrote nothing more within the bound.
+  std::optional<std::string> next_line() {
+    for (;;) {
+      if (const size_t nl = buffered_.find('\n'); nl != std::string::npos) {
+        std::string line = buffered_.substr(0, nl);
+        buffered_.erase(0, nl + 1);
+        return line;
+      }
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, kChildWaitMs) <= 0) return std::nullopt;
+      char chunk[4096];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n <= 0) return std::nullopt;
+      buffered_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+
+  // Every report up to the child's end, and whether it ended by itself with code 0.
+  Told all_told(bool& ended_well) {
+    Told told;
+    while (auto line = next_line()) {
+      const size_t blank = line->find(' ');
+      std::string value = blank == std::string::npos ? "" : line->substr(blank + 1);
+      for (size_t at = 0; (at = value.find("\\n", at)) != std::string::npos;) value.replace(at, 2, "\n");
+      told.emplace(line->substr(0, blank), std::move(value));
+    }
+    int status = 0;
+    ended_well = ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pid_ = -1;
+    return told;
+  }
+
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string buffered_;
+};
+
+void tell(int fd, std::string_view key, std::string value) {
+  for (size_t at = 0; (at = value.find('\n', at)) != std::string::npos;) value.replace(at, 1, "\\n");
+  const std::string line = std::string(key) + " " + value + "\n";
+  (void)!::write(fd, line.data(), line.size());
+}
+
+std::vector<std::string> values(const Told& told, const std::string& key) {
+  std::vector<std::string> out;
+  for (auto [it, end] = told.equal_range(key); it != end; ++it) out.push_back(it->second);
+  return out;
+}
+
+std::string one(const Told& told, const std::string& key) {
+  const auto all = values(told, key);
+  return all.empty() ? "(not told)" : all.front();
+}
+
+bool any_starts_with(const Lines& lines, std::string_view start) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
+}
+
+// The application state over the fakes, its e-mail runs through the product engine with a
+// scripted transport whose every send runs `on_send` first.
+struct EmailApp {
+  explicit EmailApp(const fs::path& data_dir) : fakes(data_dir) {
+    pacing.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 15});  // the application clock's moment
+  }
+
+  void create() {
+    write_config(fakes.data_dir, quiet_config());
+    gui::app::ProductEngineDependencies settings;
+    settings.email.pacer = &pacing;
+    settings.email.make_transport =
+        [this](const gui::email_send::SmtpConfig&) -> core::Result<std::unique_ptr<gui::email_send::SmtpTransport>> {
+      return std::unique_ptr<gui::email_send::SmtpTransport>(std::make_unique<email_run::FakeTransport>(smtp, trace));
+    };
+    auto services = fakes.services();
+    services.engines = gui::app::make_product_run_engines(std::move(settings));
+    app = gui::app::OstrelApp::create(std::move(services));
+  }
+
+  // An account, a letter and the recipients, ready to start.
+  void ready(const std::vector<std::string>& to) {
+    auto& c = app->config;
+    c.smtp_host = "smtp.example.com";
+    c.smtp_username = "user";
+    c.smtp_password = "secret";
+    c.smtp_from_email = "sender@example.com";
+    c.notify_on_finish = false;
+    app->email_subject = "Тема";
+    app->email_html = "<p>Текст</p>";
+    core::EmailRecipients recipients;
+    for (const std::string& address : to) recipients.push_back(address);
+    app->set_emails(std::move(recipients));
+  }
+
+  // Starts the campaign and runs its worker here, then hands its messages to the state.
+  void run_campaign() {
+    app->start_email_campaign(fakes.ui);
+    fakes.threads->run();
+    app->pump(fakes.ui);
+  }
+
+  AppFakes fakes;
+  FastPacing pacing;
+  email_run::Trace trace;
+  email_run::FakeSmtp smtp;
+  std::unique_ptr<gui::app::OstrelApp> app;
+};
+
+// Engines whose broadcast is the product's loop over a scripted session and page dialogues.
+class LoopEngines final : public gui::app::RunEngines {
+ public:
+  LoopEngines() { pace.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 15}); }
+
+  gui::automation::BroadcastResult run_broadcast(gui::automation::JournalSink journal,
+                                                 const gui::automation::BroadcastParams& params,
+                                                 const std::atomic<bool>& stop, const std::atomic<bool>& pause,
+                                                 const fs::path& data_dir, const std::string& run_stamp) override {
+    gui::automation::RunDependencies env;
+    env.pacing = &pace;
+    env.random = &random;
+    env.dialogues = &dialogues;
+    const core::RunFiles files = core::run_files(data_dir, core::RunKind::Broadcast, run_stamp);
+    const gui::automation::RunContext run{stop, pause, journal, data_dir, run_stamp, env, files};
+    return gui::automation::broadcast_loop(params, session, run);
+  }
+  gui::automation::AvitoResult run_avito(gui::automation::JournalSink, const gui::automation::AvitoParams&,
+                                         const std::atomic<bool>&, const std::atomic<bool>&, const fs::path&,
+                                         const std::string&) override {
+    return gui::automation::AvitoRunResult::failed(core::make_error("not in this test"));
+  }
+  core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const gui::email_send::EmailEventSink&,
+                                                                     const gui::email_send::EmailParams&,
+                                                                     const std::atomic<bool>&, const std::atomic<bool>&,
+                                                                     const fs::path&, const std::string&) override {
+    return core::make_error("not in this test");
+  }
+  core::Status smtp_test(const gui::email_send::SmtpConfig&, std::string_view, std::string_view, std::string_view,
+                         core::SystemTime) override {
+    return core::make_error("not in this test");
+  }
+  core::Result<std::optional<gui::os::ChildProcess>> ensure_driver(const fs::path&, std::string_view, bool,
+                                                                   const gui::driver_manager::DriverLogSink&) override {
+    return std::optional<gui::os::ChildProcess>();
+  }
+  core::Result<std::string> driver_status(std::string_view) override { return std::string("{}"); }
+  core::Pacer& pacing() override { return pace; }
+
+  broadcast_run::FakeSession session;
+  broadcast_run::ScriptedDialogues dialogues;
+  FastPacing pace;
+  ScriptedRandom random;
+};
+
+void tell_state(int fd, const gui::app::OstrelApp& app) {
+  tell(fd, "last_error", app.last_error.value_or("(none)"));
+  for (const std::string& line : app.journal) tell(fd, "journal", line);
+}
+
+// Makes every folder of the tree read-only and lets anyone read it.
+void make_read_only(const fs::path& root) {
+  ::chmod(root.c_str(), 0555);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    ::chmod(entry.path().c_str(), entry.is_directory() ? 0555 : 0444);
+  }
+}
+
+void make_writable(const fs::path& root) {
+  ::chmod(root.c_str(), 0755);
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+  }
+}
+
+// In the child: gives up root (the folder's modes bind only others); why not, when it cannot.
+std::optional<std::string> give_up_root() {
+  if (::geteuid() != 0) return std::nullopt;
+  if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+      ::setresuid(kNobody, kNobody, kNobody) != 0)
+    return "cannot run the child unprivileged (setresuid to 65534 refused)";
+  return std::nullopt;
+}
+
+TEST(MachineMishaps, ADataFolderThatCannotBeWrittenIsToldAndNoRunStarts) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  {
+    EmailApp first(data);  // the folder as a first start left it, with the settings file
+    first.create();
+  }
+  ::chmod(dir.path().c_str(), 0755);
+  make_read_only(data);
+
+  Child child([&](int fd) {
+    if (auto why = give_up_root()) return tell(fd, "skip", *why);
+    // Where even this user may write, the mishap cannot be made here.
+    if (const int probe = ::open((data / "probe").c_str(), O_CREAT | O_WRONLY, 0644); probe >= 0) {
+      ::close(probe);
+      return tell(fd, "skip", "the read-only folder can still be written (a file system that ignores modes)");
+    }
+    EmailApp run(data);
+    run.create();
+    tell(fd, "at_start", run.app->last_error.value_or("(none)"));
+    run.ready({"anna@example.com", "boris@example.com"});
+    run.app->start_email_campaign(run.fakes.ui);
+    tell(fd, "email_refused", run.app->last_error.value_or("(none)"));
+    tell(fd, "email_running", run.app->email_running ? "yes" : "no");
+    run.app->set_phones({"9001112233", "9004445566"});
+    run.app->message = "Здравствуйте!";
+    run.app->start_broadcast(run.fakes.ui);
+    tell(fd, "broadcast_refused", run.app->last_error.value_or("(none)"));
+    tell(fd, "broadcast_running", run.app->running ? "yes" : "no");
+    tell(fd, "jobs", std::to_string(run.fakes.threads->jobs.size()));
+  });
+  ASSERT_TRUE(child.started());
+  bool ended_well = false;
+  const Told told = child.all_told(ended_well);
+  make_writable(data);
+  ASSERT_TRUE(ended_well) << "the child did not end by itself";
+  if (told.count("skip") != 0) GTEST_SKIP() << one(told, "skip");
+
+  EXPECT_TRUE(one(told, "at_start").starts_with("Папка данных недоступна для записи: " + core::path_display(data)))
+      << one(told, "at_start");
+  EXPECT_TRUE(one(told, "email_refused").starts_with("Запуск отменён: не удаётся записать в папку данных ("))
+      << one(told, "email_refused");
+  EXPECT_TRUE(one(told, "broadcast_refused").starts_with("Запуск отменён: не удаётся записать в папку данных ("))
+      << one(told, "broadcast_refused");
+  EXPECT_EQ(one(told, "email_running"), "no");
+  EXPECT_EQ(one(told, "broadcast_running"), "no");
+  EXPECT_EQ(one(told, "jobs"), "0");
+  // Nothing was written: no counter a later run would trust.
+  EXPECT_FALSE(fs::exists(data / "daily_email.toml"));
+  EXPECT_FALSE(fs::exists(data / "daily.toml"));
+}
+
+TEST(MachineMishaps, ADiskThatFillsMidCampaignStopsItAndEveryOutputSaysWhatHappened) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  Child child([&](int fd) {
+    // A write past the bound fails with EFBIG, as on a full disk, instead of ending the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    EmailApp run(data);
+    run.create();
+    run.ready({"a@example.com", "b@example.com", "c@example.com", "d@example.com"});
+    // The disk fills while the second letter goes, which the server refuses; the third goes.
+    run.smtp.replies["b@example.com"] = {email_run::fail("RCPT failed: 550 no such user", true)};
+    run.smtp.on_send = [](const std::string& to) {
+      if (to != "b@example.com") return;
+      const rlimit full{0, RLIM_INFINITY};
+      (void)::setrlimit(RLIMIT_FSIZE, &full);
+    };
+    run.run_campaign();
+    tell(fd, "sent", std::to_string(run.smtp.sent.size()));
+    tell(fd, "running", run.app->email_running ? "yes" : "no");
+    tell(fd, "opened", std::to_string(run.fakes.shell->opened.size()));
+    tell_state(fd, *run.app);
+  });
+  ASSERT_TRUE(child.started());
+  bool ended_well = false;
+  const Told told = child.all_told(ended_well);
+  ASSERT_TRUE(ended_well) << "the child did not end by itself";
+
+  const Lines journal = values(told, "journal");
+  const std::string journal_text = ::testing::PrintToString(journal);
+  // The campaign stopped at the letter the counter could not keep: the fourth never went.
+  EXPECT_EQ(one(told, "sent"), "2");
+  EXPECT_EQ(one(told, "running"), "no");
+  EXPECT_TRUE(any_starts_with(
+      journal, "Счётчик отправок за день не сохранён (" + core::path_display(data / "daily_email.toml") + ": "))
+      << journal_text;
+  // Each output says it was not written, none is told as saved.
+  EXPECT_TRUE(any_starts_with(journal, "Отчёт XLSX: " + core::path_display(data / "Reports"))) << journal_text;
+  EXPECT_TRUE(any_starts_with(journal, "Файл отказов: ")) << journal_text;
+  EXPECT_TRUE(any_starts_with(journal, "История рассылок не сохранена: ")) << journal_text;
+  EXPECT_FALSE(any_starts_with(journal, "Сохранено")) << journal_text;
+  EXPECT_TRUE(one(told, "last_error").starts_with("Отчёт XLSX: ")) << one(told, "last_error");
+  EXPECT_EQ(one(told, "opened"), "0") << "a report that was never written was opened";
+  // What reached the disk before it filled is there: the first letter's count and line.
+  EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), 1u);
+  const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
+  EXPECT_EQ(read_all(files.success_lines), "a@example.com\n");
+}
+
+TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  Child child([&](int fd) {
+    EmailApp run(data);
+    run.create();
+    run.ready({"a@example.com", "b@example.com", "c@example.com", "d@example.com"});
+    // Two letters have gone when the third is handed over: the parent is told, and kills.
+    run.smtp.on_send = [fd](const std::string& to) {
+      if (to != "c@example.com") return;
+      tell(fd, "at", to);
+      for (;;) ::pause();
+    };
+    run.run_campaign();
+    tell(fd, "ended", "the campaign ended before the kill");
+  });
+  ASSERT_TRUE(child.started());
+  const auto at = child.next_line();
+  ASSERT_EQ(at, std::optional<std::string>("at c@example.com")) << "the child never reached the third letter";
+  child.kill();
+
+  EmailApp next(data);
+  next.create();
+  const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
+  const std::string told =
+      "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: обработано 2 из 4, "
+      "отправлено 2. Кому уже отправлено — в файле " +
+      core::path_display(files.success_lines) + ", отказы — в файле " + core::path_display(files.reject_lines) +
+      ". Не запускайте тот же список целиком ещё раз.";
+  EXPECT_EQ(next.app->last_error, told);
+  EXPECT_NE(std::find(next.app->journal.begin(), next.app->journal.end(), told), next.app->journal.end());
+  // Nothing the killed run did is lost: its sends are counted, listed and in the history.
+  EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), 2u);
+  EXPECT_EQ(read_all(files.success_lines), "a@example.com\nb@example.com\n");
+  EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::email_history_path(data)),
+            (std::vector<gui::app_files::HistoryEntry>{
+                {"14.06.2025 10:30", "Email", 4, 2, 0, core::path_display(files.success_lines)}}));
+  // Told once: the start after it has nothing to tell.
+  EmailApp after(data);
+  after.create();
+  EXPECT_FALSE(after.app->last_error) << *after.app->last_error;
+}
+
+TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const std::vector<std::string> phones = {"9001112233", "9004445566", "9007778899", "9001234567"};
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    write_config(data, quiet_config());
+    auto engines = std::make_shared<LoopEngines>();
+    // Two messages have gone when the third chat is opened: the parent is told, and kills.
+    engines->dialogues.on_send = [fd, third = phones[2]](const std::string& phone) {
+      if (phone != third) return;
+      tell(fd, "at", phone);
+      for (;;) ::pause();
+    };
+    auto services = fakes.services();
+    services.engines = engines;
+    auto app = gui::app::OstrelApp::create(std::move(services));
+    app->set_phones(phones);
+    app->message = "Здравствуйте!";
+    app->config.notify_on_finish = false;
+    app->start_broadcast(fakes.ui);
+    fakes.threads->run();
+    tell(fd, "ended", "the broadcast ended before the kill");
+  });
+  ASSERT_TRUE(child.started());
+  const auto at = child.next_line();
+  ASSERT_EQ(at, std::optional<std::string>("at " + phones[2])) << "the child never reached the third recipient";
+  child.kill();
+
+  AppFakes fakes(data);
+  auto next = fakes.create();
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
+  const std::string told =
+      "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: обработано 2 из 4, "
+      "отправлено 2. Кому уже отправлено — в файле " +
+      core::path_display(files.success_lines) + ", отказы — в файле " + core::path_display(files.reject_lines) +
+      ". Не запускайте тот же список целиком ещё раз.";
+  EXPECT_EQ(next->last_error, told);
+  EXPECT_EQ(next->journal, std::vector<std::string>{told});
+  // Nothing the killed run did is lost: its sends are counted, listed and in the history.
+  EXPECT_EQ(core::DailyCounter::today_count(data / "daily.toml", "2025-06-14"), 2u);
+  const std::string sent_lines = read_all(files.success_lines);
+  EXPECT_NE(sent_lines.find(" , " + phones[0] + "\n"), std::string::npos) << sent_lines;
+  EXPECT_NE(sent_lines.find(" , " + phones[1] + "\n"), std::string::npos) << sent_lines;
+  EXPECT_EQ(std::count(sent_lines.begin(), sent_lines.end(), '\n'), 2) << sent_lines;
+  EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::history_path(data)),
+            (std::vector<gui::app_files::HistoryEntry>{
+                {"14.06.2025 10:30", "WhatsApp", 4, 2, 0, core::path_display(files.success_lines)}}));
+}
+
+}  // namespace
+}  // namespace ostrel::test
