@@ -42,18 +42,16 @@ class Broadcast {
       : params_(params),
         session_(session),
         run_(run),
-        pacing_(run.env.pace()),
+        pacing_(run.env.pace(), run.stop),
+        env_(stoppable_env(run.env, pacing_)),
         dialogues_(run.env.dialogues ? *run.env.dialogues : product_dialogues()),
-        page_pacing_(pacing_, run.stop),
-        page_env_(page_env(run.env, page_pacing_)),
         success_file_(run.files.success_lines),
         reject_file_(run.files.reject_lines),
         gates_(kGateTexts, core::gate_settings_of(params), run.stop, run.pause, pacing_, run.env.rng(),
                [&journal = run.journal](const std::string& line) { journal(line); }) {}
 
   BroadcastResult run() {
-    if (auto ready =
-            wait_messenger_ready(params_.messenger, session_, run_.stop, run_.journal, run_.data_folder, run_.env);
+    if (auto ready = wait_messenger_ready(params_.messenger, session_, run_.stop, run_.journal, run_.data_folder, env_);
         !ready.ok())
       return std::move(ready).error();
     if (params_.messenger == core::MessengerKind::Telegram && params_.image_path)
@@ -73,13 +71,16 @@ class Broadcast {
         continue;
       }
       say(fmt::format("[{}/{}] {}", position + 1, params_.items.size(), item.phone));
-      auto outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, page_env_);
+      auto outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, env_);
       if (!outcome.ok()) return end_on(std::move(outcome).error());
       if (outcome->kind == SendOutcome::Kind::Temporary && !run_.stop.load()) {
         say(fmt::format("Временная ошибка для {}: {} — повторная попытка через 3 с…", item.phone, outcome->text));
         pacing_.sleep_for(kRetryWait);
-        outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, page_env_);
-        if (!outcome.ok()) return end_on(std::move(outcome).error());
+        // A stop during the wait keeps the first attempt's outcome.
+        if (!run_.stop.load()) {
+          outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, env_);
+          if (!outcome.ok()) return end_on(std::move(outcome).error());
+        }
       }
       finish(item, *outcome);
       gates_.pause_after(item.delay_secs);
@@ -91,8 +92,8 @@ class Broadcast {
  private:
   void say(std::string line) { run_.journal(std::move(line)); }
 
-  // The page steps wait through a pacer that a stop cuts short.
-  static RunDependencies page_env(const RunDependencies& env, core::Pacer& pacing) {
+  // Every wait of the run, the page steps' too, goes through a pacer that a stop cuts short.
+  static RunDependencies stoppable_env(const RunDependencies& env, core::Pacer& pacing) {
     RunDependencies out = env;
     out.pacing = &pacing;
     return out;
@@ -120,8 +121,8 @@ class Broadcast {
         add_file_line(success_file_, item.phone);
         std::string comment;
         if (params_.wait_for_reply && !params_.check_only && item.reply_text && item.wait_secs != 0)
-          comment = dialogues_.reply(session_, params_, item, selectors_, run_.data_folder, run_.stop, run_.journal,
-                                     page_env_);
+          comment =
+              dialogues_.reply(session_, params_, item, selectors_, run_.data_folder, run_.stop, run_.journal, env_);
         add_record(item, std::move(comment), true);
         break;
       }
@@ -154,10 +155,9 @@ class Broadcast {
   const BroadcastParams& params_;
   WebDriverSession& session_;
   const RunContext& run_;
-  core::Pacer& pacing_;
+  core::StoppablePacer pacing_;
+  const RunDependencies env_;
   MessengerDialogues& dialogues_;
-  core::StoppablePacer page_pacing_;
-  const RunDependencies page_env_;
   const std::filesystem::path success_file_;
   const std::filesystem::path reject_file_;
   SelectorFile selectors_;

@@ -1,6 +1,4 @@
 // WhatsApp Web: one recipient through the "/send" page, with the optional image.
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "automation/messenger_dialogues.h"
@@ -36,14 +34,6 @@ std::optional<ElementRef> first_found(WebDriverSession& session, const SelectorL
   return std::nullopt;
 }
 
-// The preview closes when it sends: its send control still in the page means it did not.
-PageSays preview_state(WebDriverSession& session, const std::string& selector, const ElementRef& pressed) {
-  auto controls = session.find_elements(Locator::css(selector));
-  if (!controls.ok()) return PageSays::CannotTell;
-  if (std::find(controls->begin(), controls->end(), pressed) != controls->end()) return PageSays::NotSent;
-  return PageSays::CannotTell;
-}
-
 }  // namespace
 
 core::Status wait_compose_ready(WebDriverSession& session, core::Pacer& pacing) {
@@ -69,13 +59,13 @@ core::Result<SendPress> attach_and_send_image(WebDriverSession& session, const s
   if (!core::trim_unicode(caption).empty()) {
     if (auto box = first_found(session, selectors.caption_box)) (void)insert_text_js(session, *box, caption);
   }
-  for (const auto& selector : selectors.attach_send) {
-    auto button = session.find_element(Locator::css(selector));
-    if (!button.ok()) continue;
-    auto pressed = judge_press(session.click(*button), kAfterImageSend, pacing,
-                               [&] { return preview_state(session, selector, *button); });
-    if (pressed.ok()) return *pressed;
-  }
+  // The preview gives no sign that a press did not send: its control stays in the page while a
+  // slow upload goes out, so a press whose answer was lost is never followed by another.
+  SendPresser presser(session, kAfterImageSend, pacing, [] { return PageSays::CannotTell; });
+  for (const auto& selector : selectors.attach_send)
+    if (auto pressed = presser.find_and_press(Locator::css(selector))) return *pressed;
+  if (presser.refused())
+    return core::make_error(fmt::format("кнопка отправки вложения не нажалась: {}", *presser.refused()));
   return core::make_error("кнопка отправки вложения не найдена");
 }
 
