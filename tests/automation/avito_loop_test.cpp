@@ -92,7 +92,7 @@ TEST(AvitoLoginTest, EndingsBeforeTheFirstPage) {
               "Не удалось открыть ссылку категории Авито: unknown error: net::ERR_CONNECTION_REFUSED");
     EXPECT_TRUE(r.journal.lines.empty());
     EXPECT_TRUE(result.records.empty());
-    EXPECT_FALSE(std::filesystem::exists(r.data / "Reject"));
+    EXPECT_FALSE(std::filesystem::exists(r.reject_file())) << "nothing is written before the first page";
   }
   {
     LoopRun r;

@@ -491,7 +491,8 @@ TEST(BroadcastLoopTest, TelegramImageLine) {
   }
 }
 
-// The run reads selectors.json from its own data folder and hands that folder to the dialogues.
+// The run reads selectors.json from its own data folder once and hands what it read to the
+// login wait and to every dialogue.
 TEST(BroadcastLoopTest, SelectorsComeFromTheRunsDataFolder) {
   LoopRun run;
   run.data.write("selectors.json", R"({"logged_in": ["#own-chats"], "send_icon": ["#own-send"],
@@ -499,13 +500,18 @@ TEST(BroadcastLoopTest, SelectorsComeFromTheRunsDataFolder) {
   auto it = item("79000000001");
   it.reply_text = "ещё";
   it.wait_secs = 30;
-  run.params.items = {it};
+  run.params.items = {it, item("79000000002")};
   run.params.wait_for_reply = true;
+  // A file replaced during the run counts from the next run.
+  run.dialogues.on_send = [&](const std::string&) {
+    run.data.write("selectors.json", R"({"logged_in": ["#x"], "send_icon": ["#changed"], "send_aria_en": "b",
+        "send_aria_ru": "c"})");
+  };
   auto r = run.go();
   ASSERT_TRUE(r.ok()) << r.error().full();
   EXPECT_EQ(run.session.looked_up, Lines{"#own-chats"});
   EXPECT_EQ(run.dialogues.reply_incoming, std::vector<gui::automation::SelectorList>{{"#own-in"}});
-  EXPECT_EQ(run.dialogues.folders, (std::vector<std::filesystem::path>{run.data.path(), run.data.path()}));
+  EXPECT_EQ(run.dialogues.send_selectors, (std::vector<gui::automation::SelectorList>{{"#own-send"}, {"#own-send"}}));
 
   LoopRun broken;
   broken.data.write("selectors.json", "{}");

@@ -79,7 +79,6 @@ class AvitoRun {
         selectors_(std::move(selectors)),
         gates_(kGateTexts, gate_settings(params), run.stop, run.pause, pacing_, run.env.rng(),
                [&journal = run.journal](const std::string& line) { journal(line); }) {
-    (void)core::make_run_folders(run.files);
     reject_file_ = run.files.reject_lines;
     counter_file_ = run.files.counter;
     ledger_file_ = run.files.ledger;

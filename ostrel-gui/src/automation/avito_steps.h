@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "automation/page_helpers.h"
+#include "automation/page_input.h"
+#include "automation/page_lookups.h"
 #include "automation/run_params.h"
 #include "automation/selectors.h"
 #include "automation/send_press.h"

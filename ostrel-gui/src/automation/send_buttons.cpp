@@ -1,21 +1,12 @@
-// The send buttons of WhatsApp Web and Max Web, with their fallbacks. A press whose answer is
-// lost is judged by the message box (send_press.h) and never followed by another press.
-#include <fmt/format.h>
+#include "automation/send_buttons.h"
 
-#include "automation/page_helpers.h"
-#include "automation/send_press.h"
+#include <fmt/format.h>
 
 namespace ostrel::gui::automation {
 namespace {
 
 constexpr std::chrono::milliseconds kAfterWhatsAppSend{800};
 constexpr std::chrono::milliseconds kAfterMaxSend{900};
-
-// The WhatsApp compose box, which the page empties when it sends.
-const SelectorList kWhatsAppBoxes = {
-    R"(div[contenteditable="true"][data-tab="10"])",
-    R"(div[contenteditable="true"][role="textbox"])",
-};
 
 constexpr std::string_view kSyntheticClickScript =
     "\n"
@@ -26,9 +17,7 @@ constexpr std::string_view kSyntheticClickScript =
 
 }  // namespace
 
-core::Result<SendPress> click_max_send(WebDriverSession& session, const std::filesystem::path& data_folder,
-                                       core::Pacer& pacing) {
-  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
+core::Result<SendPress> click_max_send(WebDriverSession& session, const SelectorFile& selectors, core::Pacer& pacing) {
   SendPresser presser(session, kAfterMaxSend, pacing, [&] { return box_state(session, selectors.max_editor); });
   const Locator tries[] = {
       Locator::xpath("//button[.//use[@href='#icon_send']]"),
@@ -42,10 +31,9 @@ core::Result<SendPress> click_max_send(WebDriverSession& session, const std::fil
   return core::make_error("Max: кнопка отправки не найдена (ожидался use#icon_send или aria-label «Отправить»)");
 }
 
-core::Result<SendPress> click_send_button(WebDriverSession& session, const std::filesystem::path& data_folder,
+core::Result<SendPress> click_send_button(WebDriverSession& session, const SelectorFile& selectors,
                                           core::Pacer& pacing) {
-  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
-  SendPresser presser(session, kAfterWhatsAppSend, pacing, [&] { return box_state(session, kWhatsAppBoxes); });
+  SendPresser presser(session, kAfterWhatsAppSend, pacing, [&] { return box_state(session, kWhatsAppComposeBoxes); });
 
   SelectorList tries = selectors.send_icon;
   tries.push_back(selectors.send_aria_en);

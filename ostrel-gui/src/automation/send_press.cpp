@@ -1,5 +1,6 @@
 #include "automation/send_press.h"
 
+#include "automation/page_lookups.h"
 #include "automation/webdriver/command_fate.h"
 #include "core/unicode_text.h"
 
@@ -12,11 +13,8 @@ PageSays box_state(WebDriverSession& session, const ElementRef& box) {
 }
 
 PageSays box_state(WebDriverSession& session, const SelectorList& boxes) {
-  for (const std::string& selector : boxes) {
-    auto box = session.find_element(Locator::css(selector));
-    if (box.ok()) return box_state(session, *box);
-  }
-  return PageSays::CannotTell;
+  auto box = find_first_any(session, boxes);
+  return box.ok() ? box_state(session, *box) : PageSays::CannotTell;
 }
 
 PageSays field_state(WebDriverSession& session, const ElementRef& field) {

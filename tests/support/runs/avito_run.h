@@ -236,7 +236,9 @@ struct LoopRun {
     env.random = &random;
     gui::automation::JournalSink sink = journal.sink();
     const std::string stamp = "15_12_2026_09_05_";
-    const core::RunFiles files = core::run_files(data.path(), core::RunKind::Avito, stamp);
+    // The folders made as the entry point makes them; one in the way is left to the loop's writes.
+    auto made = core::make_run_files(data.path(), core::RunKind::Avito, stamp);
+    const core::RunFiles files = made.ok() ? *made : core::run_files(data.path(), core::RunKind::Avito, stamp);
     const gui::automation::RunContext run{stop, pause, sink, data.path(), stamp, env, files};
     return gui::automation::avito_loop(params, site, run);
   }
