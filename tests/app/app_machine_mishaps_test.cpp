@@ -150,7 +150,7 @@ struct EmailApp {
   void create() {
     write_config(fakes.data_dir, quiet_config());
     gui::app::ProductEngineDependencies settings;
-    settings.email.pacer = &pacing;
+    settings.email.pacing = &pacing;
     settings.email.make_transport =
         [this](const gui::email_send::SmtpConfig&) -> core::Result<std::unique_ptr<gui::email_send::SmtpTransport>> {
       return std::unique_ptr<gui::email_send::SmtpTransport>(std::make_unique<email_run::FakeTransport>(smtp, trace));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automation/run_entry.h"
+#include "automation/send_press.h"
 #include "core/avito.h"
 #include "core/daily.h"
 #include "core/file_io.h"
@@ -18,6 +19,7 @@
 #include "support/runs/fast_pacing.h"
 #include "support/runs/run_journal.h"
 #include "support/runs/scripted_random.h"
+#include "support/servers/driver_proxy.h"
 #include "support/servers/page_server.h"
 
 namespace ostrel::test {
@@ -46,8 +48,9 @@ class AvitoLoopBrowserTest : public ::testing::Test {
   }
 
   // One run through run_avito in a fresh browser session (so logged out at first).
-  gui::automation::AvitoResult run(gui::automation::AvitoParams params, ScriptedRandom& random) {
-    params.webdriver_url = BrowserHarness::get().driver_url();
+  gui::automation::AvitoResult run(gui::automation::AvitoParams params, ScriptedRandom& random,
+                                   const DriverProxy* proxy = nullptr) {
+    params.webdriver_url = proxy ? proxy->url() : BrowserHarness::get().driver_url();
     gui::automation::RunDependencies env;
     env.pacing = &pacing_;
     env.random = &random;
@@ -244,6 +247,48 @@ TEST_F(AvitoLoopBrowserTest, ACardWithoutButtonNeverTakesAnotherCardsButton) {
   EXPECT_EQ(core::ContactedLedger::load(data_ / "Avito" / "contacted.json").keys,
             (std::set<std::string>{"/user/anna", "/user/gleb", "/user/vera"}));
   EXPECT_EQ(core::DailyCounter::today_count(data_ / "daily_avito.toml", "2026-12-15"), 3u);
+}
+
+// The driver carries out the send click but its answer is lost. When the page then shows the
+// box emptied the card is written, with no Enter after it; when the renderer answers nothing
+// more the send is not confirmed: not reported as sent, never repeated, and the seller is kept
+// in the ledger so that no later run writes to them again.
+TEST_F(AvitoLoopBrowserTest, ASendClickWhoseAnswerIsLostIsNeverRepeated) {
+  const DriverProxy proxy(BrowserHarness::get().driver_url());
+  const std::string not_confirmed(gui::automation::kSendNotConfirmed);
+  const struct {
+    const char* name;
+    bool hang;
+    std::string alice;  // the comment of the first card
+  } cases[] = {
+      {"the box emptied", false, "Отправлено"},
+      {"the renderer hangs", true, not_confirmed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    site().clear();
+    std::filesystem::remove(data_ / "Avito" / "contacted.json");
+    gui::automation::AvitoParams params;
+    params.category_url = site().url("/catalog?login_delay_ms=300&layout=ok:alice;ok:bob");
+    params.message = "Добрый день";
+    params.dedup = true;
+    ScriptedRandom random;
+    // The clicks of a card: the write button, the message box's focus, the send button.
+    proxy.set_faults({{"lose_click", 3}, {"lose_as", "renderer"}, {"hang", c.hang}});
+    auto result = run(params, random, &proxy);
+    ASSERT_TRUE(result.ok()) << result.error().full();
+    EXPECT_EQ(proxy.counts()["lost"], 1) << "the send click went through the proxy";
+    EXPECT_EQ(sent(), (std::vector<Lines>{{"/moskva/divany/item_1_1", "/user/alice", "Добрый день", "button"},
+                                          {"/moskva/divany/item_2_1", "/user/bob", "Добрый день", "button"}}));
+    EXPECT_TRUE(site().site_events("send_empty").empty()) << "a second press followed the lost one";
+    EXPECT_EQ(result.records, (std::vector<core::AvitoRecord>{
+                                  record("/moskva/divany/item_1_1", "/user/alice", c.alice),
+                                  record("/moskva/divany/item_2_1", "/user/bob", "Отправлено"),
+                              }));
+    EXPECT_EQ(result.new_keys, (Lines{"/user/alice", "/user/bob"}));
+    EXPECT_EQ(core::ContactedLedger::load(data_ / "Avito" / "contacted.json").keys,
+              (std::set<std::string>{"/user/alice", "/user/bob"}));
+  }
 }
 
 }  // namespace

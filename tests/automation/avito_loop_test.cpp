@@ -12,7 +12,10 @@
 
 #include "automation/avito_steps.h"
 #include "automation/run_loops.h"
+#include "automation/send_press.h"
 #include "automation/webdriver/keys.h"
+#include "core/avito.h"
+#include "core/daily.h"
 #include "core/fs_path.h"
 #include "support/files/temp_dir.h"
 #include "support/runs/avito_run.h"
@@ -89,7 +92,7 @@ TEST(AvitoLoginTest, EndingsBeforeTheFirstPage) {
               "Не удалось открыть ссылку категории Авито: unknown error: net::ERR_CONNECTION_REFUSED");
     EXPECT_TRUE(r.journal.lines.empty());
     EXPECT_TRUE(result.records.empty());
-    EXPECT_FALSE(std::filesystem::exists(r.data / "Reject"));
+    EXPECT_FALSE(std::filesystem::exists(r.reject_file())) << "nothing is written before the first page";
   }
   {
     LoopRun r;
@@ -232,6 +235,107 @@ TEST(AvitoLoopTest, CardWaitsOfOneWrite) {
     expected.push_back(milliseconds(1500));  // after opening page 2
     EXPECT_EQ(r.pacing.sleeps(), expected) << c.name;
     EXPECT_EQ(std::filesystem::exists(r.reject_file()), !result.records[0].sent) << c.name;
+  }
+}
+
+// The send click acts but its answer is lost: the box tells whether the message went. When it
+// cannot be read the send is not confirmed: never repeated by Enter, not counted as sent, but
+// kept in the ledger and counted against the limits so that no run writes to the seller again.
+TEST(AvitoLoopTest, ASendWhoseAnswerIsLostIsJudgedByTheBox) {
+  const std::string not_confirmed(gui::automation::kSendNotConfirmed);
+  Card lost = seller("lost", 1);
+  lost.send_answer_lost = true;
+  Card hung = seller("hung", 1);
+  hung.send_answer_lost = true;
+  hung.box_unreadable = true;
+  Card again = seller("hung", 2);
+  const struct {
+    const char* name;
+    std::vector<Card> cards;
+    std::vector<core::AvitoRecord> records;
+    std::vector<Delivery> delivered;
+    Lines ledger;
+    uint32_t counted;
+    Lines journal;
+  } cases[] = {
+      {"the box emptied: sent",
+       {lost},
+       {written(lost)},
+       {{"/moskva/divany/item_1", "Здравствуйте", "button"}},
+       {"/user/lost"},
+       1,
+       {page_line(1, 1), progress(1, 1), empty_page(2), done(1)}},
+      {"the box unreadable: not confirmed, the seller not written to again",
+       {hung, again},
+       {record(*hung.listing, *hung.seller, not_confirmed, false),
+        record(*again.listing, *again.seller, "Пропущен — уже писали", false)},
+       {{"/moskva/divany/item_1", "Здравствуйте", "button"}},
+       {"/user/hung"},
+       1,
+       {page_line(1, 2), progress(1, 1), empty_page(2), done(0)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    r.params.dedup = true;
+    r.site.pages = {c.cards};
+    auto result = r.go();
+    ASSERT_TRUE(result.ok()) << result.error().full();
+    EXPECT_EQ(result.records, c.records);
+    EXPECT_EQ(r.site.delivered, c.delivered);
+    EXPECT_EQ(result.new_keys, c.ledger);
+    EXPECT_EQ(core::ContactedLedger::load(r.data / "Avito" / "contacted.json").snapshot(),
+              (std::set<std::string>(c.ledger.begin(), c.ledger.end())));
+    EXPECT_EQ(core::DailyCounter::today_count(r.data / "daily_avito.toml", "2026-12-15"), c.counted);
+    EXPECT_EQ(r.after_login(), c.journal);
+  }
+}
+
+// A stop during any wait of the loop ends that wait at once, and the run with it.
+TEST(AvitoLoopTest, StopDuringAWaitEndsTheRunAtOnce) {
+  Card nobtn = seller("b", 1);
+  nobtn.button = false;
+  const struct {
+    const char* name;
+    std::vector<std::vector<Card>> pages;
+    std::set<int> check_pages;
+    milliseconds wait;
+    Lines journal;
+    size_t records;
+  } cases[] = {
+      {"the write button's poll",
+       {{nobtn, seller("c", 2)}},
+       {},
+       milliseconds(400),
+       {page_line(1, 2), progress(1, 1), done(0)},
+       0},
+      {"the check page's wait",
+       {{seller("a", 1)}},
+       {1},
+       milliseconds(20000),
+       {"Похоже, Авито показал проверку — подтвердите её вручную в браузере. Ждём 20 с…", "Остановлено пользователем.",
+        done(0)},
+       0},
+      {"after opening the next page",
+       {{seller("a", 1)}, {seller("b", 2)}},
+       {},
+       milliseconds(1500),
+       {page_line(1, 1), progress(1, 1), "Остановлено пользователем.", done(1)},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    r.site.pages = c.pages;
+    r.site.check_pages = c.check_pages;
+    r.pacing.during_sleep = [&](milliseconds d) {
+      if (d == c.wait) r.stop = true;
+    };
+    auto result = r.go();
+    ASSERT_TRUE(result.ok()) << result.error().full();
+    EXPECT_EQ(r.pacing.cut_short(), 1) << "the wait did not end on the stop";
+    EXPECT_EQ(r.after_login(), c.journal);
+    EXPECT_EQ(result.records.size(), c.records);
   }
 }
 

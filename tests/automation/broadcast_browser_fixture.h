@@ -57,7 +57,7 @@ class BroadcastBrowserTest : public BrowserTest {
     RunJournal journal;
     gui::automation::JournalSink sink = journal.sink();
     std::atomic<bool> stop{false}, pause{false};
-    const core::RunFiles files = core::run_files(data.path(), core::RunKind::Broadcast, "s_");
+    const core::RunFiles files = *core::make_run_files(data.path(), core::RunKind::Broadcast, "s_");
     const gui::automation::RunContext context{
         stop_flag ? *stop_flag : stop, pause, sink, data.path(), "s_", env, files};
     auto result = gui::automation::broadcast_loop(params, through ? *through : session(), context);

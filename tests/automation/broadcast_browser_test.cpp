@@ -51,6 +51,26 @@ TEST_F(BroadcastBrowserTest, WhatsApp) {
   EXPECT_TRUE(has("Нет ответа за 0 мин: 79000000031"));
 }
 
+// The preview's send control is there but refuses every click: the record says it did not take
+// the click, not that it is missing, and nothing is sent.
+TEST_F(BroadcastBrowserTest, WhatsAppImageSendControlThatRefusesClicks) {
+  prepare("whatsapp", {});
+  const auto image =
+      harness().write_shared_file("refused.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, 'x'));
+  gui::automation::BroadcastParams params;
+  params.country_code = "7";
+  params.image_path = image;
+  params.items = {item("79000000027", "не нажмётся")};
+  auto [r, journal] = run(params);
+  ASSERT_TRUE(r.ok()) << r.error().full();
+  ASSERT_EQ(r.records.size(), 1u);
+  EXPECT_FALSE(r.records[0].sent);
+  const std::string refused = "Вложение: кнопка отправки вложения не нажалась: element click intercepted";
+  EXPECT_EQ(r.records[0].comment.substr(0, refused.size()), refused) << r.records[0].comment;
+  EXPECT_EQ(site("whatsapp").site_events("open").size(), 2u) << "a refused click is safe to try again";
+  EXPECT_TRUE(site("whatsapp").site_events("sent").empty());
+}
+
 TEST_F(BroadcastBrowserTest, WhatsAppImageAndCheckOnly) {
   prepare("whatsapp", {});
   const auto image =

@@ -304,6 +304,59 @@ TEST(BroadcastLoopTest, SendWindow) {
   EXPECT_EQ(r.records.size(), 1u);
 }
 
+// A stop during any wait of the loop ends that wait at once, and the run with it: the retry
+// wait keeps the first attempt's outcome and nothing more is sent.
+TEST(BroadcastLoopTest, StopDuringAWaitEndsTheRunAtOnce) {
+  const struct {
+    const char* name;
+    std::chrono::milliseconds wait;
+    std::uint64_t delay;
+    bool outside_window;
+    Lines calls;
+    Lines journal;
+    size_t records;
+  } cases[] = {
+      {"the retry wait",
+       3000ms,
+       0,
+       false,
+       {"79000000001"},
+       {"[1/2] 79000000001", "Временная ошибка для 79000000001: Таймаут интерфейса чата — повторная попытка через 3 с…",
+        "Отказ 79000000001: Таймаут интерфейса чата", "Остановлено пользователем."},
+       1},
+      {"the pause after a recipient",
+       5000ms,
+       5,
+       false,
+       {"79000000001", "79000000001"},
+       {"[1/2] 79000000001", "Временная ошибка для 79000000001: Таймаут интерфейса чата — повторная попытка через 3 с…",
+        "Отправлено: 79000000001", "Пауза 5 с…", "Остановлено пользователем."},
+       1},
+      {"the send window's wait", 30000ms, 0, true, {}, {"Вне окна отправки (9:00–18:00) — ожидание…"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun run;
+    run.params.items = {item("79000000001", c.delay), item("79000000002", c.delay)};
+    if (c.outside_window) {
+      run.params.window_enabled = true;
+      run.params.window_from = 9;
+      run.params.window_to = 18;
+      run.pacing.set_local_hour(7);
+    }
+    run.dialogues.script["79000000001"] = {SendOutcome::temporary("Таймаут интерфейса чата"), SendOutcome::sent()};
+    run.pacing.during_sleep = [&](std::chrono::milliseconds d) {
+      if (d == c.wait) run.stop = true;
+    };
+    auto r = run.go();
+    ASSERT_TRUE(r.ok()) << r.error().full();
+    EXPECT_EQ(run.pacing.cut_short(), 1) << "the wait did not end on the stop";
+    EXPECT_EQ(run.dialogues.calls, c.calls);
+    EXPECT_EQ(run.after_login(), c.journal);
+    EXPECT_EQ(r.records.size(), c.records);
+  }
+}
+
 TEST(BroadcastLoopTest, DailyLimit) {
   const struct {
     std::uint32_t limit, sent_today;
@@ -438,7 +491,8 @@ TEST(BroadcastLoopTest, TelegramImageLine) {
   }
 }
 
-// The run reads selectors.json from its own data folder and hands that folder to the dialogues.
+// The run reads selectors.json from its own data folder once and hands what it read to the
+// login wait and to every dialogue.
 TEST(BroadcastLoopTest, SelectorsComeFromTheRunsDataFolder) {
   LoopRun run;
   run.data.write("selectors.json", R"({"logged_in": ["#own-chats"], "send_icon": ["#own-send"],
@@ -446,13 +500,18 @@ TEST(BroadcastLoopTest, SelectorsComeFromTheRunsDataFolder) {
   auto it = item("79000000001");
   it.reply_text = "ещё";
   it.wait_secs = 30;
-  run.params.items = {it};
+  run.params.items = {it, item("79000000002")};
   run.params.wait_for_reply = true;
+  // A file replaced during the run counts from the next run.
+  run.dialogues.on_send = [&](const std::string&) {
+    run.data.write("selectors.json", R"({"logged_in": ["#x"], "send_icon": ["#changed"], "send_aria_en": "b",
+        "send_aria_ru": "c"})");
+  };
   auto r = run.go();
   ASSERT_TRUE(r.ok()) << r.error().full();
   EXPECT_EQ(run.session.looked_up, Lines{"#own-chats"});
   EXPECT_EQ(run.dialogues.reply_incoming, std::vector<gui::automation::SelectorList>{{"#own-in"}});
-  EXPECT_EQ(run.dialogues.folders, (std::vector<std::filesystem::path>{run.data.path(), run.data.path()}));
+  EXPECT_EQ(run.dialogues.send_selectors, (std::vector<gui::automation::SelectorList>{{"#own-send"}, {"#own-send"}}));
 
   LoopRun broken;
   broken.data.write("selectors.json", "{}");

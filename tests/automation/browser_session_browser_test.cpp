@@ -92,6 +92,7 @@ class ScriptedLoops final : public gui::automation::RunLoops {
                                              const gui::automation::RunContext& run) override {
     seen_session = session.id();
     seen_stamp = run.run_stamp;
+    seen_folders = folders_made(run.files);
     seen_items = params.items.size();
     sessions_during_loop = driver_session_count();
     run.journal("цикл рассылки");
@@ -102,6 +103,7 @@ class ScriptedLoops final : public gui::automation::RunLoops {
                                      const gui::automation::RunContext& run) override {
     seen_session = session.id();
     seen_stamp = run.run_stamp;
+    seen_folders = folders_made(run.files);
     seen_items = params.contacted.size();
     sessions_during_loop = driver_session_count();
     run.journal("цикл Авито");
@@ -112,6 +114,14 @@ class ScriptedLoops final : public gui::automation::RunLoops {
   gui::automation::AvitoResult avito_result = gui::automation::AvitoRunResult{};
   std::string seen_session, seen_stamp;
   size_t seen_items = 0, sessions_during_loop = 0;
+  bool seen_folders = false;  // the folders of the run's files were there when the loop began
+
+ private:
+  static bool folders_made(const core::RunFiles& files) {
+    for (const auto* file : {&files.success_lines, &files.reject_lines, &files.counter, &files.ledger})
+      if (!file->empty() && !fs::is_directory(file->parent_path())) return false;
+    return true;
+  }
 };
 
 TEST(BrowserSessionBrowserTest, BroadcastQuitsTheSessionAfterTheLoopFails) {
@@ -133,6 +143,9 @@ TEST(BrowserSessionBrowserTest, BroadcastQuitsTheSessionAfterTheLoopFails) {
   EXPECT_EQ(result.error().display(), "ошибка цикла");
   EXPECT_FALSE(loops.seen_session.empty());
   EXPECT_EQ(loops.seen_stamp, "13_12_2026_22_30_");
+  EXPECT_TRUE(loops.seen_folders) << "the entry point makes the folders of the files it hands the loop";
+  EXPECT_TRUE(fs::is_directory(data / "Reports"));
+  EXPECT_TRUE(fs::is_directory(data / "Reject"));
   EXPECT_EQ(loops.seen_items, 2u);
   EXPECT_EQ(loops.sessions_during_loop, before + 1);
   EXPECT_EQ(driver_session_count(), before) << "the session is quit before the error is returned";
@@ -167,6 +180,9 @@ TEST(BrowserSessionBrowserTest, AvitoReturnsTheLoopsRecordsAfterTheQuit) {
   EXPECT_EQ(result.records[0].comment, "Отправлено");
   EXPECT_EQ(result.new_keys, std::vector<std::string>{"/user/a/"});
   EXPECT_EQ(loops.seen_items, 3u);
+  EXPECT_TRUE(loops.seen_folders) << "the entry point makes the folders of the files it hands the loop";
+  EXPECT_TRUE(fs::is_directory(data / "Reject"));
+  EXPECT_TRUE(fs::is_directory(data / "Avito"));
   EXPECT_EQ(driver_session_count(), before);
   EXPECT_EQ(journal.lines, (std::vector<std::string>{
                                "Создание сессии браузера — сейчас откроется Chrome/Firefox…",

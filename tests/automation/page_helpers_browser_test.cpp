@@ -1,7 +1,11 @@
 // Page helpers on local pages in a real Chromium.
 #include <gtest/gtest.h>
 
-#include "automation/page_helpers.h"
+#include "automation/messenger_dialogues.h"
+#include "automation/ok_popup.h"
+#include "automation/page_input.h"
+#include "automation/page_lookups.h"
+#include "automation/send_buttons.h"
 #include "support/browser/browser_test.h"
 #include "support/files/temp_dir.h"
 #include "support/runs/fast_pacing.h"
@@ -22,6 +26,12 @@ class PageHelpersTest : public BrowserTest {
     return el.ok() ? *el : ElementRef{};
   }
   static std::string text_of(const ElementRef& el) { return session().element_text(el).value_or("<unreadable>"); }
+  // The selectors a run with this data folder loads.
+  static gui::automation::SelectorFile selectors_of(const TempDir& data) {
+    auto loaded = gui::automation::load_selectors(data.path());
+    EXPECT_TRUE(loaded.ok()) << loaded.error().full();
+    return loaded.ok() ? *loaded : gui::automation::SelectorFile{};
+  }
 };
 
 TEST_F(PageHelpersTest, LookupsBySelectorLists) {
@@ -79,11 +89,11 @@ TEST_F(PageHelpersTest, InsertTextFailsOnACoveredField) {
 TEST_F(PageHelpersTest, MaxMessageGoesIntoTheEditor) {
   const TempDir data;
   open("/helpers/max_editor");
-  ASSERT_TRUE(gui::automation::type_max_message(session(), data.path(), "Здравствуйте!").ok());
+  ASSERT_TRUE(gui::automation::type_max_message(session(), selectors_of(data), "Здравствуйте!").ok());
   EXPECT_EQ(text_of(find("#editor")), "Здравствуйте!");
 
   open("/helpers/max_editor?v=none");
-  auto r = gui::automation::type_max_message(session(), data.path(), "никуда");
+  auto r = gui::automation::type_max_message(session(), selectors_of(data), "никуда");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), "Max: редактор сообщения не найден");
 
@@ -91,7 +101,7 @@ TEST_F(PageHelpersTest, MaxMessageGoesIntoTheEditor) {
   data.write("selectors.json", R"({"logged_in": ["#chats"], "send_icon": ["#send"], "send_aria_en": "b",
       "send_aria_ru": "c", "max_editor": ["#elsewhere"]})");
   open("/helpers/max_editor");
-  r = gui::automation::type_max_message(session(), data.path(), "мимо");
+  r = gui::automation::type_max_message(session(), selectors_of(data), "мимо");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), "Max: редактор сообщения не найден");
   EXPECT_EQ(text_of(find("#editor")), "черновик");
@@ -119,7 +129,7 @@ TEST_F(PageHelpersTest, WhatsAppSendButtonChain) {
     pages().clear();
     open(std::string("/helpers/wa_send?v=") + c.variant);
     FastPacing pacing;
-    auto r = gui::automation::click_send_button(session(), data.path(), pacing);
+    auto r = gui::automation::click_send_button(session(), selectors_of(data), pacing);
     if (c.clicked) {
       ASSERT_TRUE(r.ok()) << r.error().full();
       EXPECT_EQ(pacing.sleeps(), std::vector<std::chrono::milliseconds>{800ms});
@@ -150,7 +160,7 @@ TEST_F(PageHelpersTest, MaxSendButton) {
     pages().clear();
     open(std::string("/helpers/max_send?v=") + c.variant);
     FastPacing pacing;
-    auto r = gui::automation::click_max_send(session(), data.path(), pacing);
+    auto r = gui::automation::click_max_send(session(), selectors_of(data), pacing);
     if (c.clicked) {
       ASSERT_TRUE(r.ok()) << r.error().full();
       EXPECT_EQ(pacing.sleeps(), std::vector<std::chrono::milliseconds>{900ms});

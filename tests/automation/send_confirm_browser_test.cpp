@@ -31,6 +31,9 @@ TEST_F(BroadcastBrowserTest, ASendClickWhoseAnswerIsLostIsNeverRepeated) {
        1, "renderer", true, false},
       {"WhatsApp image, renderer hangs", core::MessengerKind::WhatsApp, "whatsapp", "79000000001", "9000000001", "key",
        true, 3, "renderer", true, false},
+      // The preview keeps its control in the page after it sent: still no second press.
+      {"WhatsApp image, the preview stays after sending", core::MessengerKind::WhatsApp, "whatsapp", "79000000026",
+       "9000000026", "key", true, 3, "renderer", false, false},
       {"Max, renderer hangs", core::MessengerKind::Max, "max", "79000000001", "9000000001", "key", false, 3, "renderer",
        true, false},
       {"Max, connection reset", core::MessengerKind::Max, "max", "79000000001", "9000000001", "key", false, 3, "reset",

@@ -46,15 +46,16 @@ TEST(RunFileNames, EveryKindByItsStamps) {
 
 TEST(RunFolders, AreMadeForEveryFileAndAFileInTheWayIsNamed) {
   test::TempDir dir;
-  const RunFiles files = run_files(dir.path(), RunKind::Avito, "s_");
-  ASSERT_TRUE(make_run_folders(files).ok());
+  const Result<RunFiles> files = make_run_files(dir.path(), RunKind::Avito, "s_");
+  ASSERT_TRUE(files.ok()) << files.error().full();
+  EXPECT_EQ(*files, run_files(dir.path(), RunKind::Avito, "s_"));
   EXPECT_TRUE(fs::is_directory(dir / "Reject"));
   EXPECT_TRUE(fs::is_directory(dir / "Avito"));
   EXPECT_FALSE(fs::exists(dir / "Reports"));  // an Avito run has no lines of sends that went
 
   fs::remove_all(dir / "Reject");
   test::write_file(dir / "Reject", "");
-  const Status made = make_run_folders(files);
+  const Result<RunFiles> made = make_run_files(dir.path(), RunKind::Avito, "s_");
   ASSERT_FALSE(made.ok());
   EXPECT_TRUE(made.error().display().starts_with(u8(dir / "Reject") + ": ")) << made.error().display();
 }

@@ -40,7 +40,7 @@ TEST(EmailCampaignTally, ALetterThatMayHaveGoneCountsTowardTheDailyLimit) {
   ASSERT_EQ(r->size(), 2u);
   EXPECT_FALSE((*r)[0].sent);
   EXPECT_TRUE((*r)[1].sent);
-  EXPECT_EQ(core::DailyCounter::today_count(h.dir / "daily_email.toml", core::date_text(h.pacer.local_now())), 2u);
+  EXPECT_EQ(core::DailyCounter::today_count(h.dir / "daily_email.toml", core::date_text(h.pacing.local_now())), 2u);
 }
 
 TEST(EmailCampaignTally, ACounterThatCannotBeWrittenMidCampaignEndsItSayingSo) {

@@ -1,10 +1,20 @@
 #include "core/pacer.h"
 
+#include <algorithm>
 #include <thread>
 
 #include <fmt/format.h>
 
 namespace ostrel::core {
+
+void Pacer::sleep_unless_stopped(std::chrono::milliseconds duration, const std::atomic<bool>& stop) {
+  constexpr std::chrono::milliseconds kStep{250};
+  while (duration.count() > 0 && !stop.load()) {
+    const auto step = std::min(duration, kStep);
+    sleep_for(step);
+    duration -= step;
+  }
+}
 
 void SystemPacer::sleep_for(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 

@@ -1,6 +1,7 @@
 // Waits and clock readings of a run behind one interface, so tests can run its timing instantly.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -20,6 +21,10 @@ class Pacer {
 
   // The current local hour, 0 to 23.
   int local_hour() { return local_now().hour; }
+
+  // Waits `duration` or until `stop` is raised, whichever comes first. By default in steps of
+  // sleep_for of at most 250 ms with the flag looked at between them.
+  virtual void sleep_unless_stopped(std::chrono::milliseconds duration, const std::atomic<bool>& stop);
 };
 
 // Real sleeps and the system clock.

@@ -87,10 +87,11 @@ RunOutputPaths end_of_run_paths(const std::filesystem::path& data_dir, RunKind k
   return paths;
 }
 
-Status make_run_folders(const RunFiles& files) {
+Result<RunFiles> make_run_files(const std::filesystem::path& data_dir, RunKind kind, std::string_view run_stamp) {
+  RunFiles files = run_files(data_dir, kind, run_stamp);
   for (const std::filesystem::path* file : {&files.success_lines, &files.reject_lines, &files.counter, &files.ledger})
     OSTREL_TRY_STATUS(make_folder_of(*file));
-  return {};
+  return files;
 }
 
 Status check_writable(const std::filesystem::path& file) {

@@ -18,10 +18,16 @@ struct RunFiles {
   std::filesystem::path reject_lines;   // one line per send that did not
   std::filesystem::path counter;        // the day counter of the kind
   std::filesystem::path ledger;         // the sellers written to; Avito only
+
+  bool operator==(const RunFiles&) const = default;
 };
 
 // The files of a run started with `run_stamp` ("%d_%m_%Y_%H_%M_").
 RunFiles run_files(const std::filesystem::path& data_dir, RunKind kind, std::string_view run_stamp);
+
+// The same files with the folder of each made: what a run's entry point hands its loop. The
+// error names the folder that could not be made.
+Result<RunFiles> make_run_files(const std::filesystem::path& data_dir, RunKind kind, std::string_view run_stamp);
 
 // The day counter of a kind: daily.toml, daily_avito.toml, daily_email.toml.
 std::filesystem::path counter_file(const std::filesystem::path& data_dir, RunKind kind);
@@ -40,9 +46,6 @@ RunOutputPaths end_of_run_paths(const std::filesystem::path& data_dir, RunKind k
 
 // The cause with the path it happened at, in one display text: "{path}: {cause}".
 Error at_path(const std::filesystem::path& path, const Error& cause);
-
-// Makes the folder of every file of the run. The error names the folder that could not be made.
-Status make_run_folders(const RunFiles& files);
 
 // Whether the file can be written where it is: its folder made, a file created beside it and
 // removed, and an existing file opened for writing (its content untouched). The error names

@@ -11,8 +11,8 @@ class StoppablePacer final : public Pacer {
  public:
   StoppablePacer(Pacer& inner, const std::atomic<bool>& stop) : inner_(inner), stop_(stop) {}
 
-  // Nothing once the flag is raised; otherwise the inner pacer's wait, in steps of at most
-  // 250 ms with the flag looked at between them.
+  // Nothing once the flag is raised; otherwise the inner pacer's wait that the flag ends
+  // (Pacer::sleep_unless_stopped).
   void sleep_for(std::chrono::milliseconds duration) override;
   SystemTime now() override { return inner_.now(); }
   LocalTime local_now() override { return inner_.local_now(); }

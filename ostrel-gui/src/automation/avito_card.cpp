@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "automation/avito_steps.h"
+#include "automation/send_press.h"
 #include "automation/webdriver/keys.h"
 
 namespace ostrel::gui::automation {
 namespace {
 
 using std::chrono::milliseconds;
+
+constexpr milliseconds kAfterSend{1200};
 
 // The first of the buttons whose box lies within the card's box on the screen (a pixel of
 // slack for fractional layouts); none when the script fails.
@@ -58,8 +61,8 @@ std::optional<ElementRef> first_of(WebDriverSession& session, const SelectorList
 
 }  // namespace
 
-core::Status write_to_card(WebDriverSession& session, const ElementRef& card, const SelectorFile& selectors,
-                           std::string_view text, core::Pacer& pacing) {
+core::Result<SendPress> write_to_card(WebDriverSession& session, const ElementRef& card, const SelectorFile& selectors,
+                                      std::string_view text, core::Pacer& pacing) {
   const std::vector<ElementRef> before = find_all_any(session, selectors.avito_write_button);
   if (auto hovered = hover_element(session, card); !hovered.ok())
     return core::make_error(fmt::format("наведение: {}", hovered.error().display()));
@@ -83,13 +86,17 @@ core::Status write_to_card(WebDriverSession& session, const ElementRef& card, co
   if (auto typed = insert_text_js(session, *box, text); !typed.ok())
     return core::make_error(fmt::format("ввод текста: {}", typed.error().display()));
 
-  const auto send = first_of(session, selectors.avito_send);
-  if (!send || !session.click(*send).ok()) (void)session.send_keys(*box, keys::kEnter);
+  // The send button, else Enter in the box (the site's own fallback). A press that may have
+  // sent is judged by the box and never followed by another.
+  SendPresser presser(session, kAfterSend, pacing, [&] { return field_state(session, *box); });
+  std::optional<SendPress> pressed;
+  if (const auto send = first_of(session, selectors.avito_send)) pressed = presser.press(session.click(*send));
+  if (!pressed) pressed = presser.press(session.send_keys(*box, keys::kEnter));
 
-  pacing.sleep_for(milliseconds(1200));
   (void)session.perform_actions(key_presses(keys::kEscape));
   pacing.sleep_for(milliseconds(400));
-  return {};
+  if (!pressed) return core::make_error(fmt::format("отправка: {}", *presser.refused()));
+  return *pressed;
 }
 
 }  // namespace ostrel::gui::automation

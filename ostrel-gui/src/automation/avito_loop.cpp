@@ -14,6 +14,7 @@
 #include "core/send_tally.h"
 #include "core/send_window.h"
 #include "core/spintax.h"
+#include "core/stoppable_pacer.h"
 #include "core/utf8.h"
 
 namespace ostrel::gui::automation {
@@ -69,15 +70,15 @@ core::GateSettings gate_settings(const AvitoParams& p) {
 
 class AvitoRun {
  public:
-  AvitoRun(const AvitoParams& params, WebDriverSession& session, const RunContext& run, SelectorFile selectors)
+  AvitoRun(const AvitoParams& params, WebDriverSession& session, const RunContext& run, core::Pacer& pacing,
+           SelectorFile selectors)
       : params_(params),
         session_(session),
         run_(run),
-        pacing_(run.env.pace()),
+        pacing_(pacing),
         selectors_(std::move(selectors)),
         gates_(kGateTexts, gate_settings(params), run.stop, run.pause, pacing_, run.env.rng(),
                [&journal = run.journal](const std::string& line) { journal(line); }) {
-    (void)core::make_run_folders(run.files);
     reject_file_ = run.files.reject_lines;
     counter_file_ = run.files.counter;
     ledger_file_ = run.files.ledger;
@@ -102,6 +103,7 @@ class AvitoRun {
     if (any_element_exists(session_, selectors_.avito_captcha)) {
       run_.journal("Похоже, Авито показал проверку — подтвердите её вручную в браузере. Ждём 20 с…");
       pacing_.sleep_for(std::chrono::seconds(20));
+      if (gates_.stop_seen()) return false;
     }
     const std::vector<ElementRef> cards = find_all_any(session_, selectors_.avito_listing_card);
     if (cards.empty()) {
@@ -119,11 +121,11 @@ class AvitoRun {
     if (run_.stop.load()) return false;
     gates_.wait_while_paused();
     if (run_.stop.load()) return false;
-    if (params_.msg_limit != 0 && written_ >= params_.msg_limit) {
+    if (params_.msg_limit != 0 && pressed() >= params_.msg_limit) {
       run_.journal(fmt::format("Достигнут лимит сообщений ({}) — стоп.", params_.msg_limit));
       return false;
     }
-    if (gates_.daily_limit_reached(written_)) return false;
+    if (gates_.daily_limit_reached(pressed())) return false;
 
     const CardLinks links = read_links(session_, card, selectors_);
     if (params_.dedup && !links.key.empty() && already_written(links.key)) {
@@ -131,27 +133,45 @@ class AvitoRun {
       return true;
     }
 
-    const std::uint32_t shown_total = params_.msg_limit != 0 ? params_.msg_limit : written_ + 1;
-    run_.journal(fmt::format("[{}/{}] пишем продавцу…", written_ + 1, shown_total));
+    const std::uint32_t shown_total = params_.msg_limit != 0 ? params_.msg_limit : pressed() + 1;
+    run_.journal(fmt::format("[{}/{}] пишем продавцу…", pressed() + 1, shown_total));
     const std::string text = core::expand_at(core::decode_utf8(params_.message), 0, run_.env.rng()).text;
-    if (auto wrote = write_to_card(session_, card, selectors_, text, pacing_); wrote.ok()) {
+    auto wrote = write_to_card(session_, card, selectors_, text, pacing_);
+    if (wrote.ok() && *wrote == SendPress::Sent) {
       ++written_;
       const core::Status saved = save_send(links);
       if (!links.key.empty()) result_.new_keys.push_back(links.key_source);
       add_record(links, "Отправлено", true);
-      // A seller or a send that could not be kept ends the run, said in the journal.
-      if (!saved.ok()) {
-        run_.journal(saved.error().display());
-        result_.failure = saved.error();
-        return false;
-      }
+      if (!saved.ok()) return end_unsaved(saved);
+    } else if (wrote.ok()) {
+      // It may have gone: the seller is kept as written to and the send counts against the limits.
+      ++unconfirmed_;
+      const core::Status saved = save_send(links);
+      if (!links.key.empty()) result_.new_keys.push_back(links.key_source);
+      add_reject(links, std::string(kSendNotConfirmed));
+      if (!saved.ok()) return end_unsaved(saved);
+    } else if (run_.stop.load()) {
+      return false;  // cut off by the stop: nothing was sent
     } else {
-      const std::string& reason = wrote.error().display();
-      gates_.add_line(reject_file_, fmt::format("{} , {} , {}", core::now_hms(pacing_), links.listing, reason));
-      add_record(links, reason, false);
+      add_reject(links, wrote.error().display());
     }
     gates_.pause_after(0);
     return true;
+  }
+
+  // A seller or a send that could not be kept ends the run, said in the journal.
+  bool end_unsaved(const core::Status& saved) {
+    run_.journal(saved.error().display());
+    result_.failure = saved.error();
+    return false;
+  }
+
+  // The sends that went or may have gone: what the limits count.
+  std::uint32_t pressed() const { return written_ + unconfirmed_; }
+
+  void add_reject(const CardLinks& links, const std::string& reason) {
+    gates_.add_line(reject_file_, fmt::format("{} , {} , {}", core::now_hms(pacing_), links.listing, reason));
+    add_record(links, reason, false);
   }
 
   // The seller and the day's count reach the disk at once, so a run killed later neither
@@ -185,6 +205,7 @@ class AvitoRun {
   AvitoRunResult result_;
   core::RunGates gates_;
   std::uint32_t written_ = 0;
+  std::uint32_t unconfirmed_ = 0;  // sends that may have gone
 };
 
 }  // namespace
@@ -192,10 +213,12 @@ class AvitoRun {
 AvitoResult avito_loop(const AvitoParams& params, WebDriverSession& session, const RunContext& run) {
   auto selectors = load_selectors(run.data_folder);
   if (!selectors.ok()) return AvitoRunResult::failed(std::move(selectors).error());
-  if (auto ready = wait_avito_ready(session, *selectors, params.category_url, run.stop, run.journal, run.env.pace());
+  // Every wait of the run goes through a pacer that a stop cuts short.
+  core::StoppablePacer pacing(run.env.pace(), run.stop);
+  if (auto ready = wait_avito_ready(session, *selectors, params.category_url, run.stop, run.journal, pacing);
       !ready.ok())
     return AvitoRunResult::failed(std::move(ready).error());
-  return AvitoRun(params, session, run, std::move(selectors).value()).work();
+  return AvitoRun(params, session, run, pacing, std::move(selectors).value()).work();
 }
 
 }  // namespace ostrel::gui::automation

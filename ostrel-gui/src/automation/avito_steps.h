@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "automation/page_helpers.h"
+#include "automation/page_input.h"
+#include "automation/page_lookups.h"
 #include "automation/run_params.h"
 #include "automation/selectors.h"
+#include "automation/send_press.h"
 #include "automation/webdriver/session.h"
 #include "core/pacer.h"
 #include "core/result.h"
@@ -22,9 +24,10 @@ core::Status wait_avito_ready(WebDriverSession& session, const SelectorFile& sel
                               const std::atomic<bool>& stop, JournalSink& journal, core::Pacer& pacing);
 
 // Writes `text` to the seller of `card` through the site's dialog: hover, write button, message
-// box, send, Escape. The error's text is the reason the card failed.
-core::Status write_to_card(WebDriverSession& session, const ElementRef& card, const SelectorFile& selectors,
-                           std::string_view text, core::Pacer& pacing);
+// box, send, Escape. Unconfirmed: the send may have gone and must not be repeated. The error's
+// text is the reason the card failed; nothing was sent.
+core::Result<SendPress> write_to_card(WebDriverSession& session, const ElementRef& card, const SelectorFile& selectors,
+                                      std::string_view text, core::Pacer& pacing);
 
 // The category link with its "p" parameter replaced by `page` (other parameters kept in order).
 std::string avito_page_url(std::string_view category_url, std::uint32_t page);

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "automation/broadcast_run.h"
 #include "automation/messenger_dialogues.h"
 #include "automation/messenger_login.h"
 #include "automation/run_loops.h"
@@ -40,48 +41,43 @@ constexpr core::GateTexts kGateTexts{
 
 class Broadcast {
  public:
-  Broadcast(const BroadcastParams& params, WebDriverSession& session, const RunContext& run)
+  Broadcast(const BroadcastParams& params, WebDriverSession& session, const RunContext& run, SelectorFile selectors)
       : params_(params),
         session_(session),
-        run_(run),
-        pacing_(run.env.pace()),
+        pacing_(run.env.pace(), run.stop),
+        env_(stoppable_env(run.env, pacing_)),
+        run_{run.stop, run.pause, run.journal, run.data_folder, run.run_stamp, env_, run.files},
+        selectors_(std::move(selectors)),
+        page_{run_, params, selectors_},
         dialogues_(run.env.dialogues ? *run.env.dialogues : product_dialogues()),
-        page_pacing_(pacing_, run.stop),
-        page_env_(page_env(run.env, page_pacing_)),
-        success_file_(run.files.success_lines),
-        reject_file_(run.files.reject_lines),
         gates_(kGateTexts, params, run.stop, run.pause, pacing_, run.env.rng(),
                [&journal = run.journal](const std::string& line) { journal(line); }) {}
 
   BroadcastResult run() {
-    if (auto ready =
-            wait_messenger_ready(params_.messenger, session_, run_.stop, run_.journal, run_.data_folder, run_.env);
-        !ready.ok())
-      return std::move(ready).error();
+    if (auto ready = wait_messenger_ready(session_, page_); !ready.ok()) return std::move(ready).error();
     if (params_.messenger == core::MessengerKind::Telegram && params_.image_path)
       say("Вложения поддерживаются только в WhatsApp — картинка пропущена.");
-    (void)core::make_run_folders(run_.files);
-    auto selectors = load_selectors(run_.data_folder);
-    if (!selectors.ok()) return std::move(selectors).error();
-    selectors_ = std::move(selectors).value();
 
     for (std::size_t position = 0; position < params_.items.size(); ++position) {
       const BroadcastItem& item = params_.items[position];
       if (!gates_.pass(sent_count_)) return std::move(records_);
       if (is_excluded(item)) {
         say(fmt::format("Пропуск {} (в списке исключений)", item.phone));
-        add_file_line(reject_file_, item.phone);
+        add_file_line(run_.files.reject_lines, item.phone);
         add_record(item, "Исключён (файл отказных)", false);
         continue;
       }
       say(fmt::format("[{}/{}] {}", position + 1, params_.items.size(), item.phone));
-      auto outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, page_env_);
+      auto outcome = dialogues_.send_one(session_, item, page_);
       if (!outcome.ok()) return end_on(std::move(outcome).error());
       if (outcome->kind == SendOutcome::Kind::Temporary && !run_.stop.load()) {
         say(fmt::format("Временная ошибка для {}: {} — повторная попытка через 3 с…", item.phone, outcome->text));
         pacing_.sleep_for(kRetryWait);
-        outcome = dialogues_.send_one(session_, params_, item, run_.data_folder, page_env_);
-        if (!outcome.ok()) return end_on(std::move(outcome).error());
+        // A stop during the wait keeps the first attempt's outcome.
+        if (!run_.stop.load()) {
+          outcome = dialogues_.send_one(session_, item, page_);
+          if (!outcome.ok()) return end_on(std::move(outcome).error());
+        }
       }
       finish(item, *outcome);
       if (lost_count_) return end_uncounted();
@@ -94,8 +90,8 @@ class Broadcast {
  private:
   void say(std::string line) { run_.journal(std::move(line)); }
 
-  // The page steps wait through a pacer that a stop cuts short.
-  static RunDependencies page_env(const RunDependencies& env, core::Pacer& pacing) {
+  // Every wait of the run, the page steps' too, goes through a pacer that a stop cuts short.
+  static RunDependencies stoppable_env(const RunDependencies& env, core::Pacer& pacing) {
     RunDependencies out = env;
     out.pacing = &pacing;
     return out;
@@ -118,11 +114,10 @@ class Broadcast {
       case SendOutcome::Kind::Sent: {
         ++sent_count_;
         say(fmt::format("Отправлено: {}", item.phone));
-        add_file_line(success_file_, item.phone);
+        add_file_line(run_.files.success_lines, item.phone);
         std::string comment;
         if (params_.wait_for_reply && !params_.check_only && item.reply_text && item.wait_secs != 0)
-          comment = dialogues_.reply(session_, params_, item, selectors_, run_.data_folder, run_.stop, run_.journal,
-                                     page_env_);
+          comment = dialogues_.reply(session_, item, page_);
         add_record(item, std::move(comment), true);
         break;
       }
@@ -134,7 +129,7 @@ class Broadcast {
       case SendOutcome::Kind::Temporary:
       case SendOutcome::Kind::Unconfirmed:
         say(fmt::format("Отказ {}: {}", item.phone, outcome.text));
-        add_file_line(reject_file_, item.phone);
+        add_file_line(run_.files.reject_lines, item.phone);
         add_record(item, outcome.text, false);
         // A message that may have gone counts toward the daily limit as one that went.
         if (outcome.kind == SendOutcome::Kind::Unconfirmed) {
@@ -168,14 +163,12 @@ class Broadcast {
 
   const BroadcastParams& params_;
   WebDriverSession& session_;
-  const RunContext& run_;
-  core::Pacer& pacing_;
+  core::StoppablePacer pacing_;
+  const RunDependencies env_;
+  const RunContext run_;  // the entry point's, with env_ for its dependencies
+  const SelectorFile selectors_;
+  const BroadcastRun page_;
   MessengerDialogues& dialogues_;
-  core::StoppablePacer page_pacing_;
-  const RunDependencies page_env_;
-  const std::filesystem::path success_file_;
-  const std::filesystem::path reject_file_;
-  SelectorFile selectors_;
   std::vector<core::DeliveryRecord> records_;
   core::RunGates gates_;
   std::uint32_t sent_count_ = 0;
@@ -185,7 +178,9 @@ class Broadcast {
 }  // namespace
 
 BroadcastResult broadcast_loop(const BroadcastParams& params, WebDriverSession& session, const RunContext& run) {
-  return Broadcast(params, session, run).run();
+  auto selectors = load_selectors(run.data_folder);  // once for the whole run
+  if (!selectors.ok()) return std::move(selectors).error();
+  return Broadcast(params, session, run, std::move(selectors).value()).run();
 }
 
 }  // namespace ostrel::gui::automation

@@ -1,5 +1,7 @@
-// The "OK" popup that the messengers show for a number that cannot be used.
-#include "automation/page_helpers.h"
+#include "automation/ok_popup.h"
+
+#include <string_view>
+
 #include "core/unicode_text.h"
 
 namespace ostrel::gui::automation {

@@ -1,7 +1,7 @@
-// Text into editors, the pointer over elements.
+#include "automation/page_input.h"
+
 #include <fmt/format.h>
 
-#include "automation/page_helpers.h"
 #include "automation/webdriver/keys.h"
 
 namespace ostrel::gui::automation {
@@ -16,17 +16,6 @@ core::Status insert_text_js(WebDriverSession& session, const ElementRef& element
   if (!inserted.ok())
     return core::make_error(fmt::format("вставка текста (execCommand): {}", inserted.error().display()));
   return {};
-}
-
-core::Status type_max_message(WebDriverSession& session, const std::filesystem::path& data_folder,
-                              std::string_view text) {
-  auto selectors = load_selectors(data_folder);
-  if (!selectors.ok()) return std::move(selectors).error();
-  for (const std::string& selector : selectors->max_editor) {
-    auto editor = session.find_element(Locator::css(selector));
-    if (editor.ok()) return insert_text_js(session, *editor, text);
-  }
-  return core::make_error("Max: редактор сообщения не найден");
 }
 
 core::Status hover_element(WebDriverSession& session, const ElementRef& element) {

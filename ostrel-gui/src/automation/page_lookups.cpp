@@ -1,7 +1,16 @@
-// Lookups by ordered selector lists.
-#include "automation/page_helpers.h"
+#include "automation/page_lookups.h"
 
 namespace ostrel::gui::automation {
+
+core::Result<ElementRef> find_first_any(WebDriverSession& session, const SelectorList& selectors) {
+  core::Error last = core::make_error("no such element: no selector to look for");
+  for (const std::string& selector : selectors) {
+    auto found = session.find_element(Locator::css(selector));
+    if (found.ok()) return std::move(found).value();
+    last = std::move(found).error();
+  }
+  return last;
+}
 
 std::vector<ElementRef> find_all_any(WebDriverSession& session, const SelectorList& selectors) {
   for (const std::string& selector : selectors) {
@@ -21,9 +30,7 @@ std::optional<ElementRef> find_within_any(WebDriverSession& session, const Eleme
 }
 
 bool any_element_exists(WebDriverSession& session, const SelectorList& selectors) {
-  for (const std::string& selector : selectors)
-    if (session.find_element(Locator::css(selector)).ok()) return true;
-  return false;
+  return find_first_any(session, selectors).ok();
 }
 
 std::size_t count_incoming(WebDriverSession& session, const SelectorList& selectors) {

@@ -2,19 +2,17 @@
 // the Avito outreach. Behind an interface so tests can put their own in.
 #pragma once
 
-#include <atomic>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "automation/run_context.h"
 #include "automation/run_dependencies.h"
 #include "automation/run_params.h"
 #include "automation/webdriver/session.h"
 #include "core/avito_report.h"
 #include "core/report.h"
 #include "core/result.h"
-#include "core/run_files.h"
 
 namespace ostrel::gui::automation {
 
@@ -46,17 +44,6 @@ struct BroadcastResult {
   const core::Error& error() const { return *failure; }
 };
 using AvitoResult = AvitoRunResult;
-
-// Everything a loop gets from its entry point besides the parameters and the session.
-struct RunContext {
-  const std::atomic<bool>& stop;
-  const std::atomic<bool>& pause;
-  JournalSink& journal;
-  const std::filesystem::path& data_folder;
-  const std::string& run_stamp;
-  const RunDependencies& env;
-  const core::RunFiles& files;  // what the run adds to as each send ends
-};
 
 class RunLoops {
  public:

@@ -54,8 +54,8 @@ struct SelectorFile {
 // data folder/selectors.json
 std::filesystem::path selectors_file_path(const std::filesystem::path& data_folder);
 
-// Reads the run's data folder/selectors.json anew on every call, so a file replaced during a
-// run counts from the next call. A missing, unreadable or non-JSON file gives the built-in
+// Reads the data folder's selectors.json; a run reads it once as it starts, so a file replaced
+// during a run counts from the next run. A missing, unreadable or non-JSON file gives the built-in
 // document; a JSON file that is not a selectors document, and a file past kSelectorsBounds,
 // fail with "selectors.json".
 // Empty lists of the optional entries are filled from the built-in lists.

@@ -1,21 +1,12 @@
-// The send buttons of WhatsApp Web and Max Web, with their fallbacks. A press whose answer is
-// lost is judged by the message box (send_press.h) and never followed by another press.
-#include <fmt/format.h>
+#include "automation/send_buttons.h"
 
-#include "automation/page_helpers.h"
-#include "automation/send_press.h"
+#include <fmt/format.h>
 
 namespace ostrel::gui::automation {
 namespace {
 
 constexpr std::chrono::milliseconds kAfterWhatsAppSend{800};
 constexpr std::chrono::milliseconds kAfterMaxSend{900};
-
-// The WhatsApp compose box, which the page empties when it sends.
-const SelectorList kWhatsAppBoxes = {
-    R"(div[contenteditable="true"][data-tab="10"])",
-    R"(div[contenteditable="true"][role="textbox"])",
-};
 
 constexpr std::string_view kSyntheticClickScript =
     "\n"
@@ -24,45 +15,10 @@ constexpr std::string_view kSyntheticClickScript =
     "            arguments[0].dispatchEvent(evt);\n"
     "        ";
 
-// Presses the controls found by `tries` in turn until one sends or may have sent. `refused`
-// keeps the last failure of a control that was found, so that "not found" is said only when
-// none was.
-class Presser {
- public:
-  Presser(WebDriverSession& session, std::chrono::milliseconds after, core::Pacer& pacing,
-          std::function<PageSays()> page)
-      : session_(session), after_(after), pacing_(pacing), page_(std::move(page)) {}
-
-  std::optional<SendPress> find_and_press(const Locator& locator) {
-    auto element = session_.find_element(locator);
-    if (!element.ok()) return std::nullopt;
-    return press(session_.click(*element));
-  }
-
-  // The press of a control that was found, given the command's answer.
-  std::optional<SendPress> press(core::Status answer) {
-    auto judged = judge_press(std::move(answer), after_, pacing_, page_);
-    if (judged.ok()) return *judged;
-    refused_ = judged.error().display();
-    return std::nullopt;
-  }
-
-  const std::optional<std::string>& refused() const { return refused_; }
-
- private:
-  WebDriverSession& session_;
-  std::chrono::milliseconds after_;
-  core::Pacer& pacing_;
-  std::function<PageSays()> page_;
-  std::optional<std::string> refused_;
-};
-
 }  // namespace
 
-core::Result<SendPress> click_max_send(WebDriverSession& session, const std::filesystem::path& data_folder,
-                                       core::Pacer& pacing) {
-  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
-  Presser presser(session, kAfterMaxSend, pacing, [&] { return box_state(session, selectors.max_editor); });
+core::Result<SendPress> click_max_send(WebDriverSession& session, const SelectorFile& selectors, core::Pacer& pacing) {
+  SendPresser presser(session, kAfterMaxSend, pacing, [&] { return box_state(session, selectors.max_editor); });
   const Locator tries[] = {
       Locator::xpath("//button[.//use[@href='#icon_send']]"),
       Locator::css(R"(button[aria-label*="Отправить"])"),
@@ -75,10 +31,9 @@ core::Result<SendPress> click_max_send(WebDriverSession& session, const std::fil
   return core::make_error("Max: кнопка отправки не найдена (ожидался use#icon_send или aria-label «Отправить»)");
 }
 
-core::Result<SendPress> click_send_button(WebDriverSession& session, const std::filesystem::path& data_folder,
+core::Result<SendPress> click_send_button(WebDriverSession& session, const SelectorFile& selectors,
                                           core::Pacer& pacing) {
-  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
-  Presser presser(session, kAfterWhatsAppSend, pacing, [&] { return box_state(session, kWhatsAppBoxes); });
+  SendPresser presser(session, kAfterWhatsAppSend, pacing, [&] { return box_state(session, kWhatsAppComposeBoxes); });
 
   SelectorList tries = selectors.send_icon;
   tries.push_back(selectors.send_aria_en);

@@ -1,5 +1,6 @@
 #include "automation/send_press.h"
 
+#include "automation/page_lookups.h"
 #include "automation/webdriver/command_fate.h"
 #include "core/unicode_text.h"
 
@@ -12,11 +13,14 @@ PageSays box_state(WebDriverSession& session, const ElementRef& box) {
 }
 
 PageSays box_state(WebDriverSession& session, const SelectorList& boxes) {
-  for (const std::string& selector : boxes) {
-    auto box = session.find_element(Locator::css(selector));
-    if (box.ok()) return box_state(session, *box);
-  }
-  return PageSays::CannotTell;
+  auto box = find_first_any(session, boxes);
+  return box.ok() ? box_state(session, *box) : PageSays::CannotTell;
+}
+
+PageSays field_state(WebDriverSession& session, const ElementRef& field) {
+  auto value = session.element_property(field, "value");
+  if (!value.ok() || !value->is_string()) return PageSays::CannotTell;
+  return core::trim_unicode(value->get<std::string>()).empty() ? PageSays::Sent : PageSays::NotSent;
 }
 
 core::Result<SendPress> judge_press(core::Status answer, std::chrono::milliseconds after, core::Pacer& pacing,
@@ -36,6 +40,23 @@ core::Result<SendPress> judge_press(core::Status answer, std::chrono::millisecon
       break;
   }
   return SendPress::Unconfirmed;
+}
+
+SendPresser::SendPresser(WebDriverSession& session, std::chrono::milliseconds after, core::Pacer& pacing,
+                         std::function<PageSays()> page)
+    : session_(session), after_(after), pacing_(pacing), page_(std::move(page)) {}
+
+std::optional<SendPress> SendPresser::find_and_press(const Locator& locator) {
+  auto element = session_.find_element(locator);
+  if (!element.ok()) return std::nullopt;
+  return press(session_.click(*element));
+}
+
+std::optional<SendPress> SendPresser::press(core::Status answer) {
+  auto judged = judge_press(std::move(answer), after_, pacing_, page_);
+  if (judged.ok()) return *judged;
+  refused_ = judged.error().display();
+  return std::nullopt;
 }
 
 SendOutcome outcome_of(const core::Result<SendPress>& pressed, std::string_view failure_prefix) {

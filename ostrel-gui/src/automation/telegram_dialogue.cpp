@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "automation/messenger_dialogues.h"
-#include "automation/page_helpers.h"
+#include "automation/page_input.h"
 #include "automation/webdriver/keys.h"
 #include "core/file_io.h"
 #include "core/pacer.h"
@@ -80,10 +80,11 @@ core::Result<SendPress> telegram_send(WebDriverSession& session, const SelectorL
   return *pressed;
 }
 
-core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const BroadcastParams& params,
-                                            const BroadcastItem& item, const std::filesystem::path& data_folder,
-                                            const RunDependencies& env) {
-  core::Pacer& pacing = env.pace();
+core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const BroadcastItem& item,
+                                            const BroadcastRun& run) {
+  const BroadcastParams& params = run.params;
+  const SelectorFile& selectors = run.selectors;
+  core::Pacer& pacing = run.pacing();
   std::string link;
   if (core::is_telegram_username(item.phone)) {
     std::string name = core::trim_unicode(item.phone);
@@ -99,13 +100,11 @@ core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const Bro
 
   // Only the hash changes between recipients, so the page is not reloaded and the previous
   // chat's editor can stay until the new chat is drawn: remember it so it is never typed into.
-  std::vector<ElementRef> previous;
-  if (auto before = load_selectors(data_folder); before.ok()) previous = editors_in_page(session, before->tg_editor);
+  const std::vector<ElementRef> previous = editors_in_page(session, selectors.tg_editor);
 
-  if (auto opened = session.navigate(env.sites.telegram + "/k/#?tgaddr=" + core::percent_encode(link)); !opened.ok())
+  if (auto opened = session.navigate(run.sites().telegram + "/k/#?tgaddr=" + core::percent_encode(link)); !opened.ok())
     return core::make_error(fmt::format("goto telegram resolve: {}", opened.error().display()));
   pacing.sleep_for(kAfterOpen);
-  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
 
   std::optional<ElementRef> editor;
   for (int pass = 0; pass < kChatPasses && !editor; ++pass) {

@@ -1,10 +1,11 @@
 // WhatsApp Web: one recipient through the "/send" page, with the optional image.
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "automation/messenger_dialogues.h"
-#include "automation/page_helpers.h"
+#include "automation/ok_popup.h"
+#include "automation/page_input.h"
+#include "automation/page_lookups.h"
+#include "automation/send_buttons.h"
 #include "core/fs_path.h"
 #include "core/percent_encoding.h"
 #include "core/phone.h"
@@ -22,72 +23,51 @@ constexpr auto kAfterClip = 500ms;
 constexpr auto kAfterFile = 1500ms;
 constexpr auto kAfterImageSend = 1200ms;
 
-constexpr std::string_view kComposeBoxes[] = {
-    R"(div[contenteditable="true"][data-tab="10"])",
-    R"(div[contenteditable="true"][role="textbox"])",
-    "footer",
-};
-
-std::optional<ElementRef> first_found(WebDriverSession& session, const SelectorList& selectors) {
-  for (const auto& selector : selectors) {
-    auto found = session.find_element(Locator::css(selector));
-    if (found.ok()) return std::move(found).value();
-  }
-  return std::nullopt;
-}
-
-// The preview closes when it sends: its send control still in the page means it did not.
-PageSays preview_state(WebDriverSession& session, const std::string& selector, const ElementRef& pressed) {
-  auto controls = session.find_elements(Locator::css(selector));
-  if (!controls.ok()) return PageSays::CannotTell;
-  if (std::find(controls->begin(), controls->end(), pressed) != controls->end()) return PageSays::NotSent;
-  return PageSays::CannotTell;
-}
-
 }  // namespace
 
 core::Status wait_compose_ready(WebDriverSession& session, core::Pacer& pacing) {
   for (int pass = 0; pass < kComposePasses; ++pass) {
-    for (const auto selector : kComposeBoxes)
-      if (session.find_element(Locator::css(std::string(selector))).ok()) return {};
+    // A compose box, or at least the chat's footer.
+    if (any_element_exists(session, kWhatsAppComposeBoxes) || session.find_element(Locator::css("footer")).ok())
+      return {};
     pacing.sleep_for(kComposeSleep);
   }
   return core::make_error("Не появилась область ввода / footer");
 }
 
-core::Result<SendPress> attach_and_send_image(WebDriverSession& session, const std::filesystem::path& data_folder,
+core::Result<SendPress> attach_and_send_image(WebDriverSession& session, const SelectorFile& selectors,
                                               const std::filesystem::path& image, std::string_view caption,
                                               core::Pacer& pacing) {
-  OSTREL_TRY(const SelectorFile selectors, load_selectors(data_folder));
-  if (auto clip = first_found(session, selectors.attach_clip)) (void)session.click(*clip);
+  if (auto clip = find_first_any(session, selectors.attach_clip); clip.ok()) (void)session.click(*clip);
   pacing.sleep_for(kAfterClip);
-  const auto input = first_found(session, selectors.attach_image_input);
-  if (!input) return core::make_error("не найден input для картинки");
+  const auto input = find_first_any(session, selectors.attach_image_input);
+  if (!input.ok()) return core::make_error("не найден input для картинки");
   if (auto sent = session.send_keys(*input, core::path_to_utf8(std::filesystem::absolute(image))); !sent.ok())
     return core::make_error(fmt::format("передача файла: {}", sent.error().display()));
   pacing.sleep_for(kAfterFile);
   if (!core::trim_unicode(caption).empty()) {
-    if (auto box = first_found(session, selectors.caption_box)) (void)insert_text_js(session, *box, caption);
+    if (auto box = find_first_any(session, selectors.caption_box); box.ok())
+      (void)insert_text_js(session, *box, caption);
   }
-  for (const auto& selector : selectors.attach_send) {
-    auto button = session.find_element(Locator::css(selector));
-    if (!button.ok()) continue;
-    auto pressed = judge_press(session.click(*button), kAfterImageSend, pacing,
-                               [&] { return preview_state(session, selector, *button); });
-    if (pressed.ok()) return *pressed;
-  }
+  // The preview gives no sign that a press did not send: its control stays in the page while a
+  // slow upload goes out, so a press whose answer was lost is never followed by another.
+  SendPresser presser(session, kAfterImageSend, pacing, [] { return PageSays::CannotTell; });
+  for (const auto& selector : selectors.attach_send)
+    if (auto pressed = presser.find_and_press(Locator::css(selector))) return *pressed;
+  if (presser.refused())
+    return core::make_error(fmt::format("кнопка отправки вложения не нажалась: {}", *presser.refused()));
   return core::make_error("кнопка отправки вложения не найдена");
 }
 
-core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const BroadcastParams& params,
-                                            const BroadcastItem& item, const std::filesystem::path& data_folder,
-                                            const RunDependencies& env) {
-  core::Pacer& pacing = env.pace();
+core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const BroadcastItem& item,
+                                            const BroadcastRun& run) {
+  const BroadcastParams& params = run.params;
+  core::Pacer& pacing = run.pacing();
   const auto number = core::normalize_phone(item.phone, params.vip_full_number_mode);
   if (!number) return SendOutcome::invalid("Некорректный номер");
   const std::string phone = core::build_whatsapp_phone_param(*number, params.country_code, params.vip_full_number_mode);
-  const std::string page = params.image_path ? fmt::format("{}/send?phone={}", env.sites.whatsapp, phone)
-                                             : fmt::format("{}/send?phone={}&text={}", env.sites.whatsapp, phone,
+  const std::string page = params.image_path ? fmt::format("{}/send?phone={}", run.sites().whatsapp, phone)
+                                             : fmt::format("{}/send?phone={}&text={}", run.sites().whatsapp, phone,
                                                            core::percent_encode(item.text));
   if (auto opened = session.navigate(page); !opened.ok())
     return core::make_error(fmt::format("goto WhatsApp send: {}", opened.error().display()));
@@ -96,8 +76,9 @@ core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const Bro
   if (!wait_compose_ready(session, pacing).ok()) return SendOutcome::temporary("Таймаут интерфейса чата");
   if (params.check_only) return SendOutcome::check_only("Только проверка наличия");
   if (params.image_path)
-    return outcome_of(attach_and_send_image(session, data_folder, *params.image_path, item.text, pacing), "Вложение: ");
-  return outcome_of(click_send_button(session, data_folder, pacing), "Ошибка отправки: ");
+    return outcome_of(attach_and_send_image(session, run.selectors, *params.image_path, item.text, pacing),
+                      "Вложение: ");
+  return outcome_of(click_send_button(session, run.selectors, pacing), "Ошибка отправки: ");
 }
 
 }  // namespace ostrel::gui::automation

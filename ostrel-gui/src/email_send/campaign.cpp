@@ -75,8 +75,9 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
   core::RandomSource& rng = services.rng();
   auto log = [&](const std::string& line) { sink(line, std::nullopt); };
 
-  const core::RunFiles files = core::run_files(data_dir, core::RunKind::Email, run_stamp);
-  (void)core::make_run_folders(files);
+  // A folder that cannot be made is told with each line meant for it (core::RunGates::add_line).
+  auto made = core::make_run_files(data_dir, core::RunKind::Email, run_stamp);
+  const core::RunFiles files = made.ok() ? *made : core::run_files(data_dir, core::RunKind::Email, run_stamp);
   const auto& success_file = files.success_lines;
   const auto& reject_file = files.reject_lines;
 

@@ -29,7 +29,9 @@
     '9000000022': 'img_send_div',
     '9000000023': 'img_send_button',
     '9000000024': 'img_no_send',
-    '9000000025': 'img_clip_icon'
+    '9000000025': 'img_clip_icon',
+    '9000000026': 'img_send_late',
+    '9000000027': 'img_send_refused'
   };
 
   var REPLYING = { reply: 1, history: 1, followup_blocked: 1, compose_textbox: 1 };
@@ -51,6 +53,8 @@
       previewSend: {
         img_send_div: 'div', img_send_button: 'button', img_no_send: 'none'
       }[variant] || 'icon',
+      previewLate: variant === 'img_send_late',
+      previewCovered: variant === 'img_send_refused',
       blockAfterReply: variant === 'followup_blocked'
     };
   }
@@ -244,10 +248,14 @@
           text: captionText, caption: captionText, input: st.input,
           image: { name: st.file.name, size: st.file.size, type: st.file.type }
         });
-        preview.replaceWith(bar);
-        if (st.menu) { st.menu.remove(); st.menu = null; }
         conversation.appendChild(bubble('out', '[' + st.file.name + '] ' + captionText));
         scheduleReply();
+        // A slow upload: the message is out, the preview and its control stay a while.
+        K.later(o.previewLate ? K.cfgInt('preview_close_ms', 5000) : 0, function () {
+          if (!preview.isConnected) return;
+          preview.replaceWith(bar);
+          if (st.menu) { st.menu.remove(); st.menu = null; }
+        });
       };
       var sendCtl = null;
       if (o.previewSend === 'icon') {
@@ -257,6 +265,10 @@
         sendCtl = h('div', { role: 'button', tabindex: '0', class: 'preview-send', 'aria-label': 'Отправить', onclick: doSend }, '➤');
       } else if (o.previewSend === 'button') {
         sendCtl = h('button', { type: 'button', class: 'preview-send', 'aria-label': 'Отправить фото', onclick: doSend }, '➤');
+      }
+      if (sendCtl && o.previewCovered) {
+        // A layer over the control takes every click: the driver refuses them as intercepted.
+        sendCtl = h('div', { class: 'preview-send-wrap' }, sendCtl, h('div', { class: 'preview-cover' }));
       }
       var img = h('img', { alt: st.file.name, src: URL.createObjectURL(st.file) });
       // The preview takes the place of the chat footer: the chat's compose

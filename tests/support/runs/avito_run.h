@@ -36,6 +36,8 @@ struct Card {
   bool send = true;                    // the dialog holds a send button
   bool hover_fails = false;
   bool send_click_fails = false;
+  bool send_answer_lost = false;  // the send click acts, its answer is a renderer time-out
+  bool box_unreadable = false;    // the box's value cannot be read (the renderer hangs)
 };
 
 inline Card seller(std::string name, int item) {
@@ -134,6 +136,8 @@ class FakeAvito final : public gui::automation::WebDriverSession {
     } else if (kind_of(e) == "send") {
       if (cards()[i].send_click_fails) return core::make_error("element click intercepted");
       deliver("button");
+      if (cards()[i].send_answer_lost)
+        return core::make_error("timeout: Timed out receiving message from renderer: 10.000");
     }
     return {};
   }
@@ -151,8 +155,11 @@ class FakeAvito final : public gui::automation::WebDriverSession {
     if (kind_of(e) == "listing") return c.listing;
     return std::optional<std::string>{};
   }
-  core::Result<gui::automation::AnswerJson> element_property(const ElementRef&, std::string_view) override {
-    return gui::automation::AnswerJson();
+  core::Result<gui::automation::AnswerJson> element_property(const ElementRef& e, std::string_view name) override {
+    if (kind_of(e) != "box" || name != "value") return gui::automation::AnswerJson();
+    if (cards().at(index_of(e)).box_unreadable)
+      return core::make_error("timeout: Timed out receiving message from renderer: 10.000");
+    return gui::automation::AnswerJson(box_text_);
   }
 
   core::Result<gui::automation::AnswerJson> execute_script(std::string_view script, const Json& args) override {
@@ -229,7 +236,9 @@ struct LoopRun {
     env.random = &random;
     gui::automation::JournalSink sink = journal.sink();
     const std::string stamp = "15_12_2026_09_05_";
-    const core::RunFiles files = core::run_files(data.path(), core::RunKind::Avito, stamp);
+    // The folders made as the entry point makes them; one in the way is left to the loop's writes.
+    auto made = core::make_run_files(data.path(), core::RunKind::Avito, stamp);
+    const core::RunFiles files = made.ok() ? *made : core::run_files(data.path(), core::RunKind::Avito, stamp);
     const gui::automation::RunContext run{stop, pause, sink, data.path(), stamp, env, files};
     return gui::automation::avito_loop(params, site, run);
   }

@@ -93,12 +93,10 @@ class FakeSession final : public gui::automation::WebDriverSession {
 // Page dialogues that answer from a script per recipient and record their calls.
 class ScriptedDialogues final : public gui::automation::MessengerDialogues {
  public:
-  core::Result<SendOutcome> send_one(gui::automation::WebDriverSession&, const gui::automation::BroadcastParams&,
-                                     const gui::automation::BroadcastItem& item,
-                                     const std::filesystem::path& data_folder,
-                                     const gui::automation::RunDependencies&) override {
+  core::Result<SendOutcome> send_one(gui::automation::WebDriverSession&, const gui::automation::BroadcastItem& item,
+                                     const gui::automation::BroadcastRun& run) override {
     calls.push_back(item.phone);
-    folders.push_back(data_folder);
+    send_selectors.push_back(run.selectors.send_icon);
     if (on_send) on_send(item.phone);
     auto& queue = script[item.phone];
     if (queue.empty()) return SendOutcome::sent();
@@ -106,14 +104,11 @@ class ScriptedDialogues final : public gui::automation::MessengerDialogues {
     queue.pop_front();
     return next;
   }
-  std::string reply(gui::automation::WebDriverSession&, const gui::automation::BroadcastParams&,
-                    const gui::automation::BroadcastItem& item, const gui::automation::SelectorFile& selectors,
-                    const std::filesystem::path& data_folder, const std::atomic<bool>&,
-                    const gui::automation::JournalSink& journal, const gui::automation::RunDependencies&) override {
+  std::string reply(gui::automation::WebDriverSession&, const gui::automation::BroadcastItem& item,
+                    const gui::automation::BroadcastRun& run) override {
     replies.push_back(item.phone);
-    reply_incoming.push_back(selectors.wa_incoming);
-    folders.push_back(data_folder);
-    journal("ответ " + item.phone);
+    reply_incoming.push_back(run.selectors.wa_incoming);
+    run.context.journal("ответ " + item.phone);
     return "комментарий " + item.phone;
   }
 
@@ -121,7 +116,7 @@ class ScriptedDialogues final : public gui::automation::MessengerDialogues {
   std::function<void(const std::string&)> on_send;
   std::vector<std::string> calls, replies;
   std::vector<gui::automation::SelectorList> reply_incoming;  // wa_incoming of the selectors each reply got
-  std::vector<std::filesystem::path> folders;                 // the data folder of each call
+  std::vector<gui::automation::SelectorList> send_selectors;  // send_icon of the selectors each send got
 };
 
 inline gui::automation::BroadcastItem item(std::string phone, std::uint64_t delay = 0) {
@@ -148,7 +143,9 @@ struct LoopRun {
     env.random = &random;
     env.dialogues = &dialogues;
     sink = journal.sink();
-    const core::RunFiles files = core::run_files(data.path(), core::RunKind::Broadcast, stamp);
+    // The folders made as the entry point makes them; one in the way is left to the loop's writes.
+    auto made = core::make_run_files(data.path(), core::RunKind::Broadcast, stamp);
+    const core::RunFiles files = made.ok() ? *made : core::run_files(data.path(), core::RunKind::Broadcast, stamp);
     const gui::automation::RunContext context{stop, pause, sink, data.path(), stamp, env, files};
     return gui::automation::broadcast_loop(params, session, context);
   }
