@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Compiles every header of the project on its own (-fsyntax-only), with the flags of a
 source file beside it in the build's compile_commands.json (or the nearest folder above
-that has one). A header that compiled, and whose own text and project headers are unchanged
-since, is not compiled again. Usage: check_headers_compile.py BUILD_DIR [JOBS]"""
+that has one). A header that its own source file (x.cpp beside x.h, in the build) includes
+first is left out: the build compiles it on its own already. A header that compiled, and
+whose own text and project headers are unchanged since, is not compiled again.
+Usage: check_headers_compile.py BUILD_DIR [JOBS] (JOBS: the CPUs this process may use)"""
 import concurrent.futures
 import hashlib
 import json
@@ -16,7 +18,7 @@ import tempfile
 
 root = pathlib.Path(__file__).resolve().parent.parent
 build = pathlib.Path(sys.argv[1]).resolve()
-jobs = int(sys.argv[2]) if len(sys.argv) > 2 else (os.cpu_count() or 2)
+jobs = int(sys.argv[2]) if len(sys.argv) > 2 else len(os.sched_getaffinity(0))
 FOLDERS = ("ostrel-core/src", "ostrel-gui/src", "tests", "bench")
 # Platform twins compile only for their own system.
 OTHER_SYSTEM = ("win",) if os.name != "nt" else ("posix",)
@@ -59,16 +61,39 @@ def flags_for(header):
     return None
 
 
+include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+include_roots = [root / "ostrel-core" / "src", root / "ostrel-gui" / "src", root / "tests", root / "bench"]
+built_sources = {pathlib.Path(e["file"]).resolve() for e in entries}
+
+
+def resolve_include(name, including):
+    return next(((r / name).resolve() for r in (including.parent, *include_roots) if (r / name).is_file()), None)
+
+
+def compiled_first_by_own_source(header):
+    """Whether x.cpp beside x.h is built and its first line of code includes x.h."""
+    source = header.with_suffix(".cpp")
+    if source not in built_sources:
+        return False
+    for line in source.read_text(encoding="utf-8", errors="replace").splitlines():
+        stripped = line.strip()
+        if not stripped or stripped.startswith("//"):
+            continue
+        found = include.match(line)
+        return bool(found) and resolve_include(found.group(1), source) == header
+    return False
+
+
 headers = []
+own_first = 0
 for folder in FOLDERS:
     for path in sorted((root / folder).rglob("*.h")):
         if any(part in OTHER_SYSTEM for part in path.relative_to(root).parts):
             continue
+        if compiled_first_by_own_source(path.resolve()):
+            own_first += 1
+            continue
         headers.append(path)
-
-
-include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-include_roots = [root / "ostrel-core" / "src", root / "ostrel-gui" / "src", root / "tests", root / "bench"]
 
 
 def fingerprint(header, args):
@@ -80,10 +105,10 @@ def fingerprint(header, args):
         text = path.read_bytes()
         digest.update(str(path).encode() + b"\0" + text)
         for name in include.findall(text.decode("utf-8", "replace")):
-            target = next((r / name for r in (path.parent, *include_roots) if (r / name).is_file()), None)
-            if target and target.resolve() not in seen:
-                seen.add(target.resolve())
-                stack.append(target.resolve())
+            target = resolve_include(name, path)
+            if target and target not in seen:
+                seen.add(target)
+                stack.append(target)
     return digest.hexdigest()
 
 
@@ -125,5 +150,6 @@ with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
             failed += 1
             print(f"{header.relative_to(root)} does not compile on its own:\n{problem}")
 stamp_file.write_text(json.dumps(passed, indent=0), encoding="utf-8")
-print(f"{len(headers)} headers, {failed} do not compile on their own")
+print(f"{len(headers)} headers compiled alone ({own_first} more first in their own source files), "
+      f"{failed} do not compile on their own")
 sys.exit(1 if failed else 0)

@@ -38,5 +38,28 @@ TEST(TextStore, PastItsBoundNothingIsKeptAndTheImportFails) {
   EXPECT_EQ(TextStore().add(std::string(1000, 'x')), 0u);  // the default bound is 4 GiB
 }
 
+// A store of megabytes lives in blocks of its own (core/big_block.h); it reads back the same,
+// copied and moved, as it grows past them.
+TEST(TextStore, LargeStoresReadBackAsTheyGrow) {
+  TextStore store;
+  std::string expected;
+  for (size_t i = 0; i < 40000; ++i) {
+    const std::string text(100 + i % 7, static_cast<char>('a' + i % 26));
+    EXPECT_EQ(store.add(text), i);
+    expected += text;
+  }
+  ASSERT_GT(store.byte_size(), size_t{2} << 20);
+  EXPECT_EQ(store.byte_size(), expected.size());
+  const TextStore copy = store;
+  const TextStore moved = std::move(store);
+  for (const TextStore* s : {&copy, &moved}) {
+    size_t at = 0;
+    for (size_t i = 0; i < s->size(); ++i) {
+      ASSERT_EQ(s->at(i), std::string_view(expected).substr(at, 100 + i % 7)) << i;
+      at += 100 + i % 7;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::core

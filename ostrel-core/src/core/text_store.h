@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/big_block.h"
+
 namespace ostrel::core {
 
 class TextStore {
@@ -48,8 +50,9 @@ class TextStore {
 
  private:
   size_t max_bytes_ = kMaxBytes;
-  std::string bytes_;
-  std::vector<uint32_t> ends_;
+  // Filled once and large: in blocks of their own (core/big_block.h).
+  std::basic_string<char, std::char_traits<char>, BigBlockAllocator<char>> bytes_;
+  std::vector<uint32_t, BigBlockAllocator<uint32_t>> ends_;
 };
 
 }  // namespace ostrel::core

@@ -15,6 +15,9 @@ std::u32string decode_utf8(std::string_view bytes);
 // Encodes scalar values; surrogates and values above U+10FFFF become U+FFFD.
 std::string encode_utf8(std::u32string_view text);
 void append_utf8(std::string& out, char32_t cp);
+// Writes one scalar value (as encode_utf8 does) at `out`, which has room for 4 bytes; the byte
+// after it.
+char* put_utf8(char* out, char32_t cp);
 
 // The bytes as UTF-8, each ill-formed sequence replaced by U+FFFD.
 std::string to_utf8_lossy(std::string_view bytes);

@@ -565,7 +565,7 @@ class SheetReader : public XmlStreamHandler {
   }
   SheetReader(const SheetContext& ctx, CellSink& sink) : ctx_(ctx), sink_(&sink) {}
 
-  std::vector<StoredCell> take_cells() { return std::move(cells_); }
+  XlsxSheet::Cells take_cells() { return std::move(cells_); }
   TextStore take_texts() { return std::move(own_); }
 
   Status start(const char* local, const char** attrs) override {
@@ -676,7 +676,7 @@ class SheetReader : public XmlStreamHandler {
 
   const SheetContext& ctx_;
   CellSink* sink_ = nullptr;
-  std::vector<StoredCell> cells_;
+  XlsxSheet::Cells cells_;
   TextStore own_;
   std::vector<Tag> stack_;
   int64_t row_index_ = -1;
@@ -691,9 +691,10 @@ class SheetReader : public XmlStreamHandler {
 
 enum class XmlReader { Quick, Expat };
 
-// Streams one part through an XML handler, straight from the archive: through the quick scan,
-// and when that gives up, again through expat (or through expat alone when `first` says so).
-// `used` is told the reader that read the part.
+// Streams one part through an XML handler, straight from the archive (unpacked on a thread of
+// its own while the XML is read): through the quick scan, and when that gives up, again through
+// expat (or through expat alone when `first` says so). `used` is told the reader that read the
+// part.
 Status stream_part(const ZipInMemory& zip, const std::string& part, XmlStreamHandler& handler,
                    XmlReader first = XmlReader::Quick, XmlReader* used = nullptr) {
   const long index = part_index(zip, part);
@@ -702,7 +703,7 @@ Status stream_part(const ZipInMemory& zip, const std::string& part, XmlStreamHan
   if (first == XmlReader::Quick) {
     XmlQuickScan quick(handler);
     auto outcome = XmlQuickScan::Outcome::Going;
-    OSTREL_TRY_STATUS(zip.read_chunks(static_cast<size_t>(index), [&](const char* data, size_t size) {
+    OSTREL_TRY_STATUS(zip.read_chunks_ahead(static_cast<size_t>(index), [&](const char* data, size_t size) {
       outcome = quick.feed(data, size);
       return outcome == XmlQuickScan::Outcome::Going;
     }));
@@ -714,7 +715,7 @@ Status stream_part(const ZipInMemory& zip, const std::string& part, XmlStreamHan
   if (used) *used = XmlReader::Expat;
   XmlStream xml(part, handler);
   Status fed;
-  OSTREL_TRY_STATUS(zip.read_chunks(static_cast<size_t>(index), [&](const char* data, size_t size) {
+  OSTREL_TRY_STATUS(zip.read_chunks_ahead(static_cast<size_t>(index), [&](const char* data, size_t size) {
     fed = xml.feed(data, size);
     return fed.ok();
   }));
@@ -780,7 +781,7 @@ RowCells::const_iterator& RowCells::const_iterator::operator++() {
 
 // ---- XlsxSheet
 
-XlsxSheet::XlsxSheet(std::string name, std::vector<Cell> cells, TextStore own, std::shared_ptr<const TextStore> shared)
+XlsxSheet::XlsxSheet(std::string name, Cells cells, TextStore own, std::shared_ptr<const TextStore> shared)
     : name_(std::move(name)), cells_(std::move(cells)), own_texts_(std::move(own)), shared_texts_(std::move(shared)) {
   const auto before = [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
   bool ordered = true;
@@ -788,7 +789,7 @@ XlsxSheet::XlsxSheet(std::string name, std::vector<Cell> cells, TextStore own, s
   if (!ordered) {
     // Out-of-order or repeated cells: sort, and of repeats keep the one written last.
     std::stable_sort(cells_.begin(), cells_.end(), before);
-    std::vector<Cell> unique;
+    Cells unique;
     unique.reserve(cells_.size());
     for (auto& cell : cells_) {
       if (!unique.empty() && unique.back().row == cell.row && unique.back().col == cell.col) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/big_block.h"
 #include "core/result.h"
 #include "core/text_store.h"
 #include "core/zip_in_memory.h"
@@ -181,6 +182,8 @@ class XlsxSheet {
     CellValue::Kind kind = CellValue::Kind::Empty;
     bool shared = false;  // text among the shared strings, else among the sheet's own
   };
+  // A sheet's cells: many and filled once, so in blocks of their own (core/big_block.h).
+  using Cells = std::vector<Cell, BigBlockAllocator<Cell>>;
 
   XlsxSheet() = default;
 
@@ -203,12 +206,12 @@ class XlsxSheet {
  private:
   friend class XlsxWorkbook;
 
-  XlsxSheet(std::string name, std::vector<Cell> cells, TextStore own, std::shared_ptr<const TextStore> shared);
+  XlsxSheet(std::string name, Cells cells, TextStore own, std::shared_ptr<const TextStore> shared);
   std::string_view text_of(const Cell& cell) const;
 
   std::string name_;
-  std::vector<Cell> cells_;
-  std::vector<size_t> row_starts_;  // index into cells_ of each row's first cell
+  Cells cells_;
+  std::vector<size_t, BigBlockAllocator<size_t>> row_starts_;  // index into cells_ of each row's first cell
   std::optional<CellRange> range_;
   TextStore own_texts_;
   std::shared_ptr<const TextStore> shared_texts_;

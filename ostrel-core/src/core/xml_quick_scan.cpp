@@ -1,5 +1,7 @@
 #include "core/xml_quick_scan.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -12,11 +14,29 @@ namespace {
 // check for repeats does not compare each with all before it.
 constexpr size_t kMaxAttributes = 64;
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Character classes of the bytes, looked up once each.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4, kPlainText = 8, kPlainValue = 16 };
 
-bool is_name_start(unsigned char c) { return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == ':'; }
+constexpr std::array<uint8_t, 256> make_classes() {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    uint8_t k = 0;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') k |= kSpace;
+    const bool start = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == ':';
+    if (start) k |= kNameStart;
+    if (start || (c >= '0' && c <= '9') || c == '-' || c == '.') k |= kNameChar;
+    // Text and attribute values as written, up to the next byte that needs a look of its own.
+    if (c >= 0x20 && c < 0x80 && c != '&' && c != ']') k |= kPlainText;
+    if (c >= 0x20 && c < 0x80 && c != '&' && c != '<') k |= kPlainValue;
+    t[static_cast<size_t>(c)] = k;
+  }
+  return t;
+}
+constexpr std::array<uint8_t, 256> kClasses = make_classes();
 
-bool is_name_char(unsigned char c) { return is_name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool has_class(char c, uint8_t k) { return (kClasses[static_cast<unsigned char>(c)] & k) != 0; }
+bool is_space(char c) { return has_class(c, kSpace); }
+bool is_name_char(unsigned char c) { return (kClasses[c] & kNameChar) != 0; }
 
 bool is_xml_char(char32_t cp) {
   return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
@@ -28,11 +48,11 @@ bool is_xml_char(char32_t cp) {
 size_t char_length(const char* p, const char* end) {
   const auto c = static_cast<unsigned char>(*p);
   if (c < 0x80) return c >= 0x20 || c == '\t' || c == '\n' ? 1 : 0;
+  // U+0080..U+07FF, all allowed: the letters of most alphabets.
+  if (c >= 0xC2 && c <= 0xDF) return end - p >= 2 && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80 ? 2 : 0;
   size_t len = 0;
   char32_t cp = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2, cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
+  if (c >= 0xE0 && c <= 0xEF) {
     len = 3, cp = c & 0x0F;
   } else if (c >= 0xF0 && c <= 0xF4) {
     len = 4, cp = c & 0x07;
@@ -56,22 +76,23 @@ int hex_digit(char c) {
   return -1;
 }
 
-// Decodes the reference that starts at s[0] == '&' into `out`; its length, or 0 when it is
-// not a predefined entity or an allowed character reference.
-size_t reference(std::string_view s, std::string& out) {
+// Decodes the reference that starts at s[0] == '&' to `out`, advancing it; the reference's
+// length, or 0 when it is not a predefined entity or an allowed character reference. The
+// character is never longer than its reference, so a value decodes within its own room.
+size_t reference(std::string_view s, char*& out) {
   const size_t semi = s.substr(0, 13).find(';', 1);
   if (semi == std::string_view::npos) return 0;
   const std::string_view name = s.substr(1, semi - 1);
   if (name == "lt") {
-    out += '<';
+    *out++ = '<';
   } else if (name == "gt") {
-    out += '>';
+    *out++ = '>';
   } else if (name == "amp") {
-    out += '&';
+    *out++ = '&';
   } else if (name == "quot") {
-    out += '"';
+    *out++ = '"';
   } else if (name == "apos") {
-    out += '\'';
+    *out++ = '\'';
   } else if (name.size() >= 2 && name[0] == '#') {
     const bool hex = name[1] == 'x';
     const std::string_view digits = name.substr(hex ? 2 : 1);
@@ -84,7 +105,7 @@ size_t reference(std::string_view s, std::string& out) {
       if (cp > 0x10FFFF) return 0;
     }
     if (!is_xml_char(cp)) return 0;
-    append_utf8(out, cp);
+    out = put_utf8(out, cp);
   } else {
     return 0;
   }
@@ -237,17 +258,18 @@ XmlQuickScan::Step XmlQuickScan::text(size_t end) {
   }
   const char* run = p;
   while (p < e) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c >= 0x20 && c < 0x80 && c != '&' && c != ']') {
+    if (has_class(*p, kPlainText)) {
       ++p;
       continue;
     }
+    const char c = *p;
     if (c == '&') {
       if (p > run && !emit(handler_.text(run, static_cast<size_t>(p - run)))) return Step::Fail;
-      scratch_.clear();
-      const size_t n = reference(std::string_view(p, static_cast<size_t>(e - p)), scratch_);
+      char decoded[4];
+      char* w = decoded;
+      const size_t n = reference(std::string_view(p, static_cast<size_t>(e - p)), w);
       if (n == 0) return Step::GiveUp;
-      if (!emit(handler_.text(scratch_.data(), scratch_.size()))) return Step::Fail;
+      if (!emit(handler_.text(decoded, static_cast<size_t>(w - decoded)))) return Step::Fail;
       p += n;
       run = p;
       continue;
@@ -281,42 +303,42 @@ size_t XmlQuickScan::text_cut(size_t from) const {
 }
 
 size_t XmlQuickScan::name_end(size_t from) const {
-  if (from >= buf_.size() || !is_name_start(static_cast<unsigned char>(buf_[from]))) return from;
+  if (from >= buf_.size() || !has_class(buf_[from], kNameStart)) return from;
+  const char* const b = buf_.data();
   size_t i = from + 1;
-  while (i < buf_.size() && is_name_char(static_cast<unsigned char>(buf_[i]))) ++i;
+  while (i < buf_.size() && has_class(b[i], kNameChar)) ++i;
   return i;
 }
 
-bool XmlQuickScan::attribute_value(size_t from, size_t to) {
+char* XmlQuickScan::attribute_value(size_t from, size_t to, char* out) {
   const char* p = buf_.data() + from;
   const char* const e = buf_.data() + to;
   while (p < e) {
     const char* run = p;
-    while (p < e && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80 && *p != '<' &&
-           *p != '&') {
-      ++p;
-    }
-    scratch_.append(run, static_cast<size_t>(p - run));
+    while (p < e && has_class(*p, kPlainValue)) ++p;
+    std::memcpy(out, run, static_cast<size_t>(p - run));
+    out += p - run;
     if (p == e) break;
     const char c = *p;
-    if (c == '<' || c == '\r') return false;
+    if (c == '<' || c == '\r') return nullptr;
     if (c == '&') {
-      const size_t n = reference(std::string_view(p, static_cast<size_t>(e - p)), scratch_);
-      if (n == 0) return false;
+      const size_t n = reference(std::string_view(p, static_cast<size_t>(e - p)), out);
+      if (n == 0) return nullptr;
       p += n;
       continue;
     }
     if (c == '\t' || c == '\n') {  // attribute values turn white space into blanks
-      scratch_ += ' ';
+      *out++ = ' ';
       ++p;
       continue;
     }
     const size_t n = char_length(p, e);
-    if (n == 0) return false;
-    scratch_.append(p, n);
+    if (n == 0) return nullptr;
+    std::memcpy(out, p, n);
+    out += n;
     p += n;
   }
-  return true;
+  return out;
 }
 
 XmlQuickScan::Step XmlQuickScan::start_tag(bool final) {
@@ -325,9 +347,15 @@ XmlQuickScan::Step XmlQuickScan::start_tag(bool final) {
   const size_t name_to = name_end(name_from);
   if (name_to == s.size()) return Step::NeedMore;
   if (name_to == name_from || (root_seen_ && open_starts_.empty())) return Step::GiveUp;
-  scratch_.assign(s.substr(name_from, name_to - name_from));
-  scratch_ += '\0';
-  attr_offsets_.clear();
+  // The names and values with their NULs take no more room than the tag takes in the buffer,
+  // so they are written straight into scratch_ without a check of its size.
+  if (scratch_.size() < s.size() - pos_ + 1) scratch_.resize(s.size() - pos_ + 1);
+  char* const names = scratch_.data();
+  const size_t name_size = name_to - name_from;
+  std::memcpy(names, s.data() + name_from, name_size);
+  names[name_size] = '\0';
+  char* out = names + name_size + 1;
+  attrs_.clear();
   size_t i = name_to;
   bool empty = false;
   for (;;) {
@@ -359,29 +387,29 @@ XmlQuickScan::Step XmlQuickScan::start_tag(bool final) {
     if (s[k] != '"' && s[k] != '\'') return Step::GiveUp;
     const size_t close = s.find(s[k], k + 1);
     if (close == std::string_view::npos) return final ? Step::GiveUp : Step::NeedMore;
-    const std::string_view attr = s.substr(j, attr_to - j);
-    if (attr_offsets_.size() >= 2 * kMaxAttributes) return Step::GiveUp;
-    for (size_t a = 0; a < attr_offsets_.size(); a += 2) {
-      if (attr == scratch_.data() + attr_offsets_[a]) return Step::GiveUp;  // a repeated attribute
+    if (attrs_.size() >= 2 * kMaxAttributes) return Step::GiveUp;
+    char* const attr = out;
+    std::memcpy(attr, s.data() + j, attr_to - j);
+    out += attr_to - j;
+    *out++ = '\0';
+    for (size_t a = 0; a < attrs_.size(); a += 2) {
+      if (std::strcmp(attr, attrs_[a]) == 0) return Step::GiveUp;  // a repeated attribute
     }
-    attr_offsets_.push_back(scratch_.size());
-    scratch_.append(attr);
-    scratch_ += '\0';
-    attr_offsets_.push_back(scratch_.size());
-    if (!attribute_value(k + 1, close)) return Step::GiveUp;
-    scratch_ += '\0';
+    attrs_.push_back(attr);
+    attrs_.push_back(out);
+    out = attribute_value(k + 1, close, out);
+    if (!out) return Step::GiveUp;
+    *out++ = '\0';
     i = close + 1;
   }
-  attrs_.clear();
-  for (const size_t off : attr_offsets_) attrs_.push_back(scratch_.data() + off);
   attrs_.push_back(nullptr);
   root_seen_ = true;
   pos_ = i;
-  const char* local = local_part(scratch_.data(), name_to - name_from);
+  const char* local = local_part(names, name_size);
   if (!emit(handler_.start(local, attrs_.data()))) return Step::Fail;
   if (empty) return emit(handler_.end(local)) ? Step::Done : Step::Fail;
   open_starts_.push_back(open_names_.size());
-  open_names_.append(scratch_.data());
+  open_names_.append(names, name_size + 1);
   return Step::Done;
 }
 
@@ -395,13 +423,17 @@ XmlQuickScan::Step XmlQuickScan::end_tag() {
   while (j < s.size() && is_space(s[j])) ++j;
   if (j == s.size()) return Step::NeedMore;
   if (s[j] != '>') return Step::GiveUp;
-  const std::string_view name = s.substr(name_from, name_to - name_from);
-  if (name != std::string_view(open_names_).substr(open_starts_.back())) return Step::GiveUp;
-  scratch_.assign(name);
-  open_names_.resize(open_starts_.back());
-  open_starts_.pop_back();
+  const size_t open_at = open_starts_.back();
+  const size_t open_size = open_names_.size() - open_at - 1;  // without its NUL
+  const char* const open = open_names_.data() + open_at;
+  if (name_to - name_from != open_size || std::memcmp(s.data() + name_from, open, open_size) != 0) {
+    return Step::GiveUp;
+  }
   pos_ = j + 1;
-  return emit(handler_.end(local_part(scratch_.c_str(), scratch_.size()))) ? Step::Done : Step::Fail;
+  const bool ok = emit(handler_.end(local_part(open, open_size)));
+  open_names_.resize(open_at);
+  open_starts_.pop_back();
+  return ok ? Step::Done : Step::Fail;
 }
 
 bool XmlQuickScan::emit(Status status) {

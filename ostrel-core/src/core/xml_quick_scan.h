@@ -38,7 +38,8 @@ class XmlQuickScan {
   Step end_tag();
   size_t text_cut(size_t from) const;
   size_t name_end(size_t from) const;
-  bool attribute_value(size_t from, size_t to);
+  // Decodes the value between `from` and `to` at `out`; the byte after it, or null.
+  char* attribute_value(size_t from, size_t to, char* out);
   bool emit(Status status);
 
   XmlStreamHandler& handler_;
@@ -48,10 +49,9 @@ class XmlQuickScan {
   bool prolog_done_ = false;
   bool root_seen_ = false;
   Outcome outcome_ = Outcome::Going;
-  std::string open_names_;  // names of the open elements, one after another
+  std::string open_names_;  // names of the open elements, one after another, each ending in NUL
   std::vector<size_t> open_starts_;
-  std::string scratch_;  // element and attribute names and values, each ending in NUL
-  std::vector<size_t> attr_offsets_;
+  std::string scratch_;  // the element's and attributes' names and values, each ending in NUL
   std::vector<const char*> attrs_;
   std::optional<Error> error_;
 };

@@ -6,7 +6,12 @@
 #include <archive_entry.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace ostrel::core {
 namespace {
@@ -124,6 +129,120 @@ Status ZipInMemory::read_chunks(size_t index, const std::function<bool(const cha
     if (size > 0 && !sink(static_cast<const char*>(block), size)) break;
   }
   return {};
+}
+
+namespace {
+
+// Pieces unpacked ahead of their reader: `kSlots` buffers of `kSlotBytes`, filled by the
+// unpacking thread in turn and handed over whole.
+class ChunkRelay {
+ public:
+  static constexpr size_t kSlots = 4;
+  static constexpr size_t kSlotBytes = size_t{64} << 10;
+
+  ChunkRelay() {
+    for (auto& slot : slots_) slot.reserve(kSlotBytes);
+  }
+
+  // Unpacking side: copies a block into the slot being filled, handing each full one over.
+  // False once the reader has stopped.
+  bool put(const char* data, size_t size) {
+    while (size > 0) {
+      std::string& slot = slots_[fill_ % kSlots];
+      const size_t n = std::min(size, kSlotBytes - slot.size());
+      slot.append(data, n);
+      data += n;
+      size -= n;
+      if (slot.size() == kSlotBytes && !hand_over()) return false;
+    }
+    std::lock_guard lock(mutex_);
+    return !stopped_;
+  }
+  // Unpacking side, last: hands over the slot being filled and how the unpacking ended.
+  void finish(Status status, std::exception_ptr thrown) {
+    std::lock_guard lock(mutex_);
+    if (!slots_[fill_ % kSlots].empty()) ++filled_;
+    status_ = std::move(status);
+    thrown_ = std::move(thrown);
+    done_ = true;
+    changed_.notify_all();
+  }
+
+  // Reading side: the next full slot, or null at the end.
+  const std::string* next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return filled_ > read_ || done_; });
+    return filled_ > read_ ? &slots_[read_ % kSlots] : nullptr;
+  }
+  // Reading side: the slot from next() may be filled again.
+  void release() {
+    std::lock_guard lock(mutex_);
+    slots_[read_ % kSlots].clear();
+    ++read_;
+    changed_.notify_all();
+  }
+  // Reading side: no more slots are wanted; the unpacking stops at its next block.
+  void stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    changed_.notify_all();
+  }
+  Status status() {
+    if (thrown_) std::rethrow_exception(thrown_);
+    return std::move(status_);
+  }
+
+ private:
+  // Publishes the slot being filled and waits for a free one; false once the reader stopped.
+  bool hand_over() {
+    std::unique_lock lock(mutex_);
+    ++filled_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return filled_ - read_ < kSlots || stopped_; });
+    fill_ = filled_;
+    return !stopped_;
+  }
+
+  std::string slots_[kSlots];
+  size_t fill_ = 0;  // the slot being filled, by the unpacking thread alone
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t filled_ = 0;  // slots handed over
+  size_t read_ = 0;    // slots given back
+  bool stopped_ = false;
+  bool done_ = false;
+  Status status_;
+  std::exception_ptr thrown_;
+};
+
+}  // namespace
+
+Status ZipInMemory::read_chunks_ahead(size_t index, const std::function<bool(const char*, size_t)>& sink) const {
+  ChunkRelay relay;
+  std::thread unpacking([&] {
+    try {
+      Status status = read_chunks(index, [&](const char* data, size_t size) { return relay.put(data, size); });
+      relay.finish(std::move(status), nullptr);
+    } catch (...) {
+      relay.finish({}, std::current_exception());
+    }
+  });
+  try {
+    while (const std::string* slot = relay.next()) {
+      const bool more = sink(slot->data(), slot->size());
+      relay.release();
+      if (!more) {
+        relay.stop();
+        break;
+      }
+    }
+  } catch (...) {
+    relay.stop();
+    unpacking.join();
+    throw;
+  }
+  unpacking.join();
+  return relay.status();
 }
 
 Result<std::string> ZipInMemory::read(size_t index) const {

@@ -42,6 +42,11 @@ class ZipInMemory {
   // whole. `sink` returns false to stop early (read_chunks then succeeds).
   Status read_chunks(size_t index, const std::function<bool(const char* data, size_t size)>& sink) const;
 
+  // As read_chunks, with the unpacking done on a thread of its own a few pieces ahead of
+  // `sink`, which is called on the caller's thread: for a reader that costs about as much
+  // as the unpacking. An exception `sink` throws comes out here, the thread ended first.
+  Status read_chunks_ahead(size_t index, const std::function<bool(const char* data, size_t size)>& sink) const;
+
  private:
   ZipInMemory() = default;
 
