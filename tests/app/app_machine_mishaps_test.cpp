@@ -34,6 +34,7 @@
 #include "core/send_tally.h"
 #include "support/app/app_fakes.h"
 #include "support/files/temp_dir.h"
+#include "support/processes/forked_child.h"
 #include "support/runs/broadcast_run.h"
 #include "support/runs/email_run.h"
 #include "support/runs/fast_pacing.h"
@@ -54,24 +55,8 @@ using Told = std::multimap<std::string, std::string>;
 
 class Child {
  public:
-  // Runs `work` in a child with the write end of a pipe for its reports.
-  explicit Child(const std::function<void(int)>& work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      work(fds[1]);
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    fd_ = fds[0];
-  }
-  ~Child() {
-    kill();
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool started() const { return pid_ > 0 && fd_ >= 0; }
+  explicit Child(const std::function<void(int)>& work) : child_(work) {}
+  bool started() const { return child_.started(); }
 
   // The next line the child wrote; none when it wrote nothing more within the bound.
   std::optional<std::string> next_line() {
@@ -81,12 +66,10 @@ class Child {
         buffered_.erase(0, nl + 1);
         return line;
       }
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, kChildWaitMs) <= 0) return std::nullopt;
       char chunk[4096];
-      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-      if (n <= 0) return std::nullopt;
-      buffered_.append(chunk, static_cast<size_t>(n));
+      const size_t n = child_.read_some(chunk, sizeof chunk, kChildWaitMs);
+      if (n == 0) return std::nullopt;
+      buffered_.append(chunk, n);
     }
   }
 
@@ -99,23 +82,14 @@ class Child {
       for (size_t at = 0; (at = value.find("\\n", at)) != std::string::npos;) value.replace(at, 2, "\n");
       told.emplace(line->substr(0, blank), std::move(value));
     }
-    int status = 0;
-    ended_well = ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    pid_ = -1;
+    ended_well = child_.wait_ended_well();
     return told;
   }
 
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
+  void kill() { child_.kill(); }
 
  private:
-  pid_t pid_ = -1;
-  int fd_ = -1;
+  ForkedChild child_;
   std::string buffered_;
 };
 

@@ -21,6 +21,7 @@
 #include "core/report.h"
 #include "core/send_tally.h"
 #include "support/files/temp_dir.h"
+#include "support/processes/forked_child.h"
 
 namespace ostrel::test {
 namespace {
@@ -31,50 +32,25 @@ constexpr int kProgressWaitMs = 60'000;  // far beyond any write here; a hung ch
 // A child process that runs `work` with the write end of a pipe; killed by the destructor.
 class Writer {
  public:
-  explicit Writer(const std::function<void(int)>& work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      work(fds[1]);
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    read_fd_ = fds[0];
-  }
-  ~Writer() {
-    kill();
-    if (read_fd_ >= 0) ::close(read_fd_);
-  }
-
-  bool started() const { return pid_ > 0 && read_fd_ >= 0; }
+  explicit Writer(const std::function<void(int)>& work) : child_(work) {}
+  bool started() const { return child_.started(); }
 
   // The next value the child reported; none when it reported nothing within the bound or ended.
   std::optional<uint32_t> next_report() {
-    pollfd p{read_fd_, POLLIN, 0};
-    if (::poll(&p, 1, kProgressWaitMs) <= 0) return std::nullopt;
     uint32_t value = 0;
     size_t got = 0;
     while (got < sizeof value) {
-      const ssize_t n = ::read(read_fd_, reinterpret_cast<char*>(&value) + got, sizeof value - got);
-      if (n <= 0) return std::nullopt;
-      got += static_cast<size_t>(n);
+      const size_t n = child_.read_some(reinterpret_cast<char*>(&value) + got, sizeof value - got, kProgressWaitMs);
+      if (n == 0) return std::nullopt;
+      got += n;
     }
     return value;
   }
 
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
+  void kill() { child_.kill(); }
 
  private:
-  pid_t pid_ = -1;
-  int read_fd_ = -1;
+  ForkedChild child_;
 };
 
 void report(int fd, uint32_t value) { (void)!::write(fd, &value, sizeof value); }
