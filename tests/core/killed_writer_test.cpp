@@ -161,6 +161,8 @@ TEST(KilledSendTally, KeepsEverySendReportedAsSaved) {
       reported = *saved;
     }
     writer.kill();
+    // Sends the child reported before the kill but not read yet: under load it runs ahead.
+    while (const auto more = writer.next_report()) reported = *more;
 
     const core::ContactedLedger now = core::ContactedLedger::load(ledger);
     ASSERT_GE(now.keys.size(), 1000u + reported) << "kill " << kill << ": the ledger lost keys";
