@@ -18,14 +18,13 @@
 #include "core/avito_report.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/record_outcome.h"
 #include "core/report.h"
 #include "core/version.h"
 #include "os/shell.h"
 
 namespace ostrel::gui::app {
 namespace {
-
-constexpr const char* kExcludedWord = "Исключён";
 
 constexpr const char* kSaved = "Сохранено: {}";
 constexpr const char* kReportFailed = "Отчёт XLSX: {}";
@@ -129,17 +128,10 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   // Recipients skipped by the exclusion file have not failed; they and those a message may have
   // reached are not retried.
   failed_phones.clear();
-  uint64_t excluded = 0, unconfirmed = 0;
-  for (const core::DeliveryRecord& r : records) {
-    if (r.sent) continue;
-    if (r.comment.find(kExcludedWord) != std::string::npos)
-      ++excluded;
-    else if (core::may_have_gone(r))
-      ++unconfirmed;
-    else
-      failed_phones.push_back(r.phone);
-  }
-  take_run_records(records.size(), end->sent, excluded, unconfirmed);
+  for (const core::DeliveryRecord& r : records)
+    if (core::record_outcome(r) == core::RecordOutcome::Failed) failed_phones.push_back(r.phone);
+  const core::RunCounts counts = core::count_outcomes(records);
+  take_run_records(counts.total, counts.delivered, counts.excluded, counts.may_have_gone);
 
   push_history(end->paths.report, records.size(), end->sent, end->not_sent);
   if (auto line = saved_line(*end, true)) append_log(std::move(*line));
@@ -205,14 +197,9 @@ void OstrelApp::finish_email(EmailFinished finished) {
   // A letter the server never confirmed may have arrived: the retry leaves it out, and the
   // user who wants it sent again adds the address himself.
   failed_emails.clear();
-  email_progress_unconfirmed = 0;
-  for (const core::DeliveryRecord& r : records) {
-    if (r.sent) continue;
-    if (core::may_have_gone(r))
-      ++email_progress_unconfirmed;
-    else
-      failed_emails.push_back(r.phone);
-  }
+  for (const core::DeliveryRecord& r : records)
+    if (core::record_outcome(r) == core::RecordOutcome::Failed) failed_emails.push_back(r.phone);
+  email_progress_unconfirmed = core::count_outcomes(records).may_have_gone;
 
   const std::filesystem::path history = app_files::email_history_path(data_dir);
   say_history_saved(history,

@@ -16,6 +16,7 @@
 #include "core/import.h"
 #include "core/pacer.h"
 #include "core/phone.h"
+#include "core/record_outcome.h"
 #include "core/run_gates.h"
 #include "core/send_tally.h"
 #include "core/send_window.h"
@@ -64,7 +65,7 @@ class Broadcast {
       if (is_excluded(item)) {
         say(fmt::format("Пропуск {} (в списке исключений)", item.phone));
         add_file_line(run_.files.reject_lines, item.phone);
-        add_record(item, "Исключён (файл отказных)", false);
+        add_record(item, std::string(core::kExcludedComment), false);
         continue;
       }
       say(fmt::format("[{}/{}] {}", position + 1, params_.items.size(), item.phone));

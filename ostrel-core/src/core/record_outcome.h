@@ -1,0 +1,40 @@
+// What became of one recipient of a messenger or e-mail run, told from its record, and the
+// counts of a run by outcome: the one reading the status bar, the history, the notification,
+// the retry and the reports share.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/report.h"
+
+namespace ostrel::core {
+
+// The comment of a recipient the exclusion file left out; a comment holding the word is one.
+inline constexpr std::string_view kExcludedComment = "Исключён (файл отказных)";
+inline constexpr std::string_view kExcludedWord = "Исключён";
+
+enum class RecordOutcome : uint8_t {
+  Delivered,    // sent (or, in check-only mode, the chat opened)
+  Failed,       // not sent; the retry takes it
+  MayHaveGone,  // not confirmed: may have reached the person, never retried
+  Excluded,     // left out by the exclusion file
+};
+
+RecordOutcome record_outcome(const DeliveryRecord& record);
+
+// A run's records counted by outcome; `total` is every record.
+struct RunCounts {
+  uint64_t total = 0;
+  uint64_t delivered = 0;
+  uint64_t failed = 0;
+  uint64_t may_have_gone = 0;
+  uint64_t excluded = 0;
+
+  bool operator==(const RunCounts&) const = default;
+};
+
+RunCounts count_outcomes(const std::vector<DeliveryRecord>& records);
+
+}  // namespace ostrel::core
