@@ -17,6 +17,8 @@ TEST(RecordOutcome, EachRecordHasOneOutcome) {
       {{"9001112233", std::string(kExcludedComment), "", false}, RecordOutcome::Excluded},
       {{"9001112233", "ответ потерян — сообщение могло уйти, повтор не делался", "", false},
        RecordOutcome::MayHaveGone},
+      {{"9001112233", std::string(kRepeatMark) + " — уже в этой рассылке", "", false}, RecordOutcome::Repeat},
+      {{"9001112233", std::string(kNotReachedMark) + ": дневной лимит 2", "", false}, RecordOutcome::NotReached},
   };
   for (const Case& c : cases) EXPECT_EQ(record_outcome(c.record), c.outcome) << c.record.comment;
 }
@@ -28,9 +30,14 @@ TEST(RecordOutcome, CountsAddUpToTheRecords) {
       {"3", std::string(kExcludedComment), "", false},
       {"4", "могло уйти, повтор не делался", "", false},
       {"5", "", "", true},
+      {"6", std::string(kRepeatMark), "", false},
+      {"7", std::string(kNotReachedMark) + ": остановлено", "", false},
   };
   const RunCounts counts = count_outcomes(records);
-  EXPECT_EQ(counts, (RunCounts{.total = 5, .delivered = 2, .failed = 1, .may_have_gone = 1, .excluded = 1}));
+  EXPECT_EQ(
+      counts,
+      (RunCounts{
+          .total = 7, .delivered = 2, .failed = 1, .may_have_gone = 1, .excluded = 1, .repeats = 1, .not_reached = 1}));
   EXPECT_EQ(count_outcomes({}), RunCounts{});
 }
 

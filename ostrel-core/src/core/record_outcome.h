@@ -14,13 +14,25 @@ namespace ostrel::core {
 // The comment of a recipient the exclusion file left out; a comment holding the word is one.
 inline constexpr std::string_view kExcludedComment = "Исключён (файл отказных)";
 inline constexpr std::string_view kExcludedWord = "Исключён";
+// Begins the comment of a later entry of a person this run already took.
+inline constexpr std::string_view kRepeatMark = "Повтор в списке";
+// Begins the comment of a recipient the run did not reach (the daily limit, the send window's
+// end, a stop), followed by ": " and the reason.
+inline constexpr std::string_view kNotReachedMark = "Очередь не дошла";
 
 enum class RecordOutcome : uint8_t {
   Delivered,    // sent (or, in check-only mode, the chat opened)
   Failed,       // not sent; the retry takes it
   MayHaveGone,  // not confirmed: may have reached the person, never retried
   Excluded,     // left out by the exclusion file
+  Repeat,       // the same person again in this run: skipped, neither delivered nor failed
+  NotReached,   // the run ended before this recipient: the retry takes it
 };
+
+// The outcomes the retry sends to: failed and not reached.
+inline bool retried(RecordOutcome outcome) {
+  return outcome == RecordOutcome::Failed || outcome == RecordOutcome::NotReached;
+}
 
 RecordOutcome record_outcome(const DeliveryRecord& record);
 
@@ -31,6 +43,8 @@ struct RunCounts {
   uint64_t failed = 0;
   uint64_t may_have_gone = 0;
   uint64_t excluded = 0;
+  uint64_t repeats = 0;
+  uint64_t not_reached = 0;
 
   bool operator==(const RunCounts&) const = default;
 };

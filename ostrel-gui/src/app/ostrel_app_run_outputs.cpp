@@ -129,9 +129,9 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   // reached are not retried.
   failed_phones.clear();
   for (const core::DeliveryRecord& r : records)
-    if (core::record_outcome(r) == core::RecordOutcome::Failed) failed_phones.push_back(r.phone);
+    if (core::retried(core::record_outcome(r))) failed_phones.push_back(r.phone);
   const core::RunCounts counts = core::count_outcomes(records);
-  take_run_records(counts.total, counts.delivered, counts.excluded, counts.may_have_gone);
+  take_run_records(counts.total, counts.delivered, counts.excluded + counts.repeats, counts.may_have_gone);
 
   push_history(end->paths.report, records.size(), end->sent, end->not_sent);
   if (auto line = saved_line(*end, true)) append_log(std::move(*line));
@@ -198,7 +198,7 @@ void OstrelApp::finish_email(EmailFinished finished) {
   // user who wants it sent again adds the address himself.
   failed_emails.clear();
   for (const core::DeliveryRecord& r : records)
-    if (core::record_outcome(r) == core::RecordOutcome::Failed) failed_emails.push_back(r.phone);
+    if (core::retried(core::record_outcome(r))) failed_emails.push_back(r.phone);
   email_progress_unconfirmed = core::count_outcomes(records).may_have_gone;
 
   const std::filesystem::path history = app_files::email_history_path(data_dir);
