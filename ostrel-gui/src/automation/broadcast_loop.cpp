@@ -55,7 +55,7 @@ class Broadcast {
                [&journal = run.journal](const std::string& line) { journal(line); }) {}
 
   BroadcastResult run() {
-    if (auto ready = wait_messenger_ready(session_, page_); !ready.ok()) return std::move(ready).error();
+    if (auto ready = login_routine(params_.messenger)(session_, page_); !ready.ok()) return std::move(ready).error();
     if (params_.messenger == core::MessengerKind::Telegram && params_.image_path)
       say("Вложения поддерживаются только в WhatsApp — картинка пропущена.");
 

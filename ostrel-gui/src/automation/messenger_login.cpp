@@ -69,16 +69,28 @@ LoginTexts telegram_login(const MessengerSites& sites) {
 
 }  // namespace
 
-core::Status wait_messenger_ready(WebDriverSession& session, const BroadcastRun& run) {
-  switch (run.params.messenger) {
+core::Status wait_whatsapp_ready(WebDriverSession& session, const BroadcastRun& run) {
+  return wait_ready(whatsapp_login(run.sites()), session, run);
+}
+
+core::Status wait_max_ready(WebDriverSession& session, const BroadcastRun& run) {
+  return wait_ready(max_login(run.sites()), session, run);
+}
+
+core::Status wait_telegram_ready(WebDriverSession& session, const BroadcastRun& run) {
+  return wait_ready(telegram_login(run.sites()), session, run);
+}
+
+LoginRoutine login_routine(core::MessengerKind messenger) {
+  switch (messenger) {
     case core::MessengerKind::Max:
-      return wait_ready(max_login(run.sites()), session, run);
+      return wait_max_ready;
     case core::MessengerKind::Telegram:
-      return wait_ready(telegram_login(run.sites()), session, run);
+      return wait_telegram_ready;
     case core::MessengerKind::WhatsApp:
       break;
   }
-  return wait_ready(whatsapp_login(run.sites()), session, run);
+  return wait_whatsapp_ready;
 }
 
 }  // namespace ostrel::gui::automation

@@ -5,11 +5,19 @@
 
 #include "automation/broadcast_run.h"
 #include "automation/webdriver/session.h"
+#include "core/messenger_kind.h"
 #include "core/result.h"
 
 namespace ostrel::gui::automation {
 
-// The wait of the run's messenger. Fails on stop, on time-out, or when the page cannot be opened.
-core::Status wait_messenger_ready(WebDriverSession& session, const BroadcastRun& run);
+// The login wait of one messenger: its page, its logged-in markers and its texts. Each fails on
+// stop, on time-out, or when the page cannot be opened.
+core::Status wait_whatsapp_ready(WebDriverSession& session, const BroadcastRun& run);
+core::Status wait_max_ready(WebDriverSession& session, const BroadcastRun& run);
+core::Status wait_telegram_ready(WebDriverSession& session, const BroadcastRun& run);
+
+using LoginRoutine = core::Status (*)(WebDriverSession& session, const BroadcastRun& run);
+// The login wait of a messenger.
+LoginRoutine login_routine(core::MessengerKind messenger);
 
 }  // namespace ostrel::gui::automation
