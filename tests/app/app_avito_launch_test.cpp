@@ -234,7 +234,7 @@ TEST_F(Avito, ParametersComeFromTheScreenTheSettingsAndTheLedger) {
     EXPECT_EQ(got.profile_dir, want.profile_dir);
     EXPECT_EQ(got.category_url, kLink);
     EXPECT_EQ(got.message, message);
-    EXPECT_EQ(got.contacted, (std::set<std::string>{"https://www.avito.ru/user/a", "https://www.avito.ru/user/b"}));
+    EXPECT_EQ(got.contacted, (std::set<std::string>{"https://avito.ru/user/a", "https://avito.ru/user/b"}));
     EXPECT_EQ(got.pause_min_secs, want.pause_min_secs);
     EXPECT_EQ(got.pause_max_secs, want.pause_max_secs);
     EXPECT_EQ(got.msg_limit, want.msg_limit);
@@ -257,10 +257,10 @@ TEST_F(Avito, TheLedgerIsReadAgainAtEveryStart) {
       {"no file", std::nullopt, {}},
       {"two sellers",
        "[\"https://www.avito.ru/user/a\", \"https://www.avito.ru/user/b\"]",
-       {"https://www.avito.ru/user/a", "https://www.avito.ru/user/b"}},
-      {"one added by hand",
-       "[\"https://www.avito.ru/user/a\",\n \"https://www.avito.ru/user/b\", \"https://www.avito.ru/user/c\"]",
-       {"https://www.avito.ru/user/a", "https://www.avito.ru/user/b", "https://www.avito.ru/user/c"}},
+       {"https://avito.ru/user/a", "https://avito.ru/user/b"}},
+      {"one added by hand, in another spelling",
+       "[\"https://www.avito.ru/user/a\",\n \"https://www.avito.ru/user/b\", \"https://m.avito.ru/User/C/?src=item\"]",
+       {"https://avito.ru/user/a", "https://avito.ru/user/b", "https://avito.ru/user/c"}},
   };
   ready();
   for (const Step& s : steps) {

@@ -27,6 +27,7 @@
 #include "app/ostrel_app.h"
 #include "app/run_engines.h"
 #include "app_files/history.h"
+#include "core/avito.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
 #include "core/paths.h"
@@ -35,6 +36,7 @@
 #include "support/app/app_fakes.h"
 #include "support/files/temp_dir.h"
 #include "support/processes/forked_child.h"
+#include "support/runs/avito_run.h"
 #include "support/runs/broadcast_run.h"
 #include "support/runs/email_run.h"
 #include "support/runs/fast_pacing.h"
@@ -180,10 +182,16 @@ class LoopEngines final : public gui::app::RunEngines {
     const gui::automation::RunContext run{stop, pause, journal, data_dir, run_stamp, env, files};
     return gui::automation::broadcast_loop(params, session, run);
   }
-  gui::automation::AvitoResult run_avito(gui::automation::JournalSink, const gui::automation::AvitoParams&,
-                                         const std::atomic<bool>&, const std::atomic<bool>&, const fs::path&,
-                                         const std::string&) override {
-    return gui::automation::AvitoRunResult::failed(core::make_error("not in this test"));
+  gui::automation::AvitoResult run_avito(gui::automation::JournalSink journal,
+                                         const gui::automation::AvitoParams& params, const std::atomic<bool>& stop,
+                                         const std::atomic<bool>& pause, const fs::path& data_dir,
+                                         const std::string& run_stamp) override {
+    gui::automation::RunDependencies env;
+    env.pacing = &pace;
+    env.random = &random;
+    const core::RunFiles files = core::run_files(data_dir, core::RunKind::Avito, run_stamp);
+    const gui::automation::RunContext run{stop, pause, journal, data_dir, run_stamp, env, files};
+    return gui::automation::avito_loop(params, avito_site, run);
   }
   core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const gui::email_send::EmailEventSink&,
                                                                      const gui::email_send::EmailParams&,
@@ -204,6 +212,7 @@ class LoopEngines final : public gui::app::RunEngines {
 
   broadcast_run::FakeSession session;
   broadcast_run::ScriptedDialogues dialogues;
+  avito_run::FakeAvito avito_site;
   FastPacing pace;
   ScriptedRandom random;
 };
@@ -428,6 +437,59 @@ TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) 
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::history_path(data)),
             (std::vector<gui::app_files::HistoryEntry>{
                 {"14.06.2025 10:30", "WhatsApp", 4, 2, 0, core::path_display(files.success_lines)}}));
+}
+
+// An Avito run killed while a message goes to a seller: the seller is in the ledger, so the
+// next run, started as the user starts it, does not write to them again.
+TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const std::vector<avito_run::Card> sellers = {avito_run::seller("anna", 1), avito_run::seller("boris", 2),
+                                                avito_run::seller("vera", 3)};
+  const auto start_avito = [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    app.avito_url = "https://www.avito.ru/moskva/divany";
+    app.avito_message = "Здравствуйте";
+    app.avito_dedup = true;
+    app.config.notify_on_finish = false;
+    app.start_avito(fakes.ui);
+    fakes.threads->run();
+    app.pump(fakes.ui);
+  };
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    write_config(data, quiet_config());
+    auto engines = std::make_shared<LoopEngines>();
+    engines->avito_site.pages = {sellers};
+    // The second seller's message reaches the page; the parent is told and kills before the
+    // write has returned.
+    engines->avito_site.on_deliver = [fd](const avito_run::Delivery& d) {
+      if (d.card != "/moskva/divany/item_2") return;
+      tell(fd, "at", d.card);
+      for (;;) ::pause();
+    };
+    auto services = fakes.services();
+    services.engines = engines;
+    auto app = gui::app::OstrelApp::create(std::move(services));
+    start_avito(*app, fakes);
+    tell(fd, "ended", "the Avito run ended before the kill");
+  });
+  ASSERT_TRUE(child.started());
+  const auto at = child.next_line();
+  ASSERT_EQ(at, std::optional<std::string>("at /moskva/divany/item_2")) << "the child never wrote to the second seller";
+  child.kill();
+
+  EXPECT_TRUE(core::ContactedLedger::load(core::contacted_ledger_path(data)).contains("/user/boris"))
+      << "the seller in flight at the kill is not in the ledger";
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  engines->avito_site.pages = {sellers};
+  auto services = fakes.services();
+  services.engines = engines;
+  auto next = gui::app::OstrelApp::create(std::move(services));
+  start_avito(*next, fakes);
+  // Only the seller the killed run never reached is written to.
+  EXPECT_EQ(engines->avito_site.delivered,
+            (std::vector<avito_run::Delivery>{{"/moskva/divany/item_3", "Здравствуйте", "button"}}));
 }
 
 }  // namespace

@@ -258,8 +258,8 @@ TEST_F(RunEnd, AnAvitoRunExtendsTheLedgerAndWritesItsOwnFiles) {
   EXPECT_FALSE(app_->running);
   EXPECT_FALSE(app_->last_error);
   const auto ledger = core::ContactedLedger::load(at("Avito/contacted.json"));
-  EXPECT_EQ(ledger.keys, (std::set<std::string>{"https://www.avito.ru/user/a", "https://www.avito.ru/user/b",
-                                                "https://www.avito.ru/user/c"}));
+  EXPECT_EQ(ledger.keys,
+            (std::set<std::string>{"https://avito.ru/user/a", "https://avito.ru/user/b", "https://avito.ru/user/c"}));
   EXPECT_EQ(app_->avito_contacted_count, 3u);
 
   const fs::path report = at(std::string("Reports/Авито_") + kStamp + ".xlsx");
@@ -269,14 +269,44 @@ TEST_F(RunEnd, AnAvitoRunExtendsTheLedgerAndWritesItsOwnFiles) {
             "https://www.avito.ru/l/2\tПропущен — уже писали\n");
   EXPECT_FALSE(fs::exists(data() / "daily_avito.toml"));  // counted by the loop
   EXPECT_FALSE(fs::exists(data() / "daily.toml"));
-  // Recorded under the messenger chosen when the run ended.
+  // Recorded under the messenger chosen when the run ended; the skipped seller has not failed.
   EXPECT_EQ(app_files::load_history_file(data() / "history.json"),
-            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 3, 2, 1, u8(report)}}));
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 3, 2, 0, u8(report)}}));
   EXPECT_EQ(app_->journal.back(), "Авито: отправлено 2. Отчёт: " + u8(report));
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"from a broadcast"});
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
   fakes_.threads->run();
+  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2"}}));
+}
+
+// A seller skipped as written to before and a send that may have gone each have their own
+// figure; neither is counted as an error in the bar, the history or the notification.
+TEST_F(RunEnd, AnAvitoRunCountsSkippedAndUnconfirmedApartFromFailures) {
+  app_->running = true;
+  const std::string not_confirmed(gui::automation::kSendNotConfirmed);
+  const std::vector<AvitoRecord> records = {
+      {"https://www.avito.ru/l/1", "https://www.avito.ru/user/a", "Отправлено", "10:01:00", true},
+      {"https://www.avito.ru/l/2", "https://www.avito.ru/user/b", "Пропущен — уже писали", "10:02:00", false},
+      {"https://www.avito.ru/l/3", "https://www.avito.ru/user/c", not_confirmed, "10:03:00", false},
+      {"https://www.avito.ru/l/4", "https://www.avito.ru/user/d", "поле ввода сообщения не появилось", "10:04:00",
+       false},
+      {"https://www.avito.ru/l/5", "https://www.avito.ru/user/e", "Отправлено", "10:05:00", true},
+  };
+  deliver(UiMsg{UiMsg::AvitoFinished{
+      records, {"https://www.avito.ru/user/a", "https://www.avito.ru/user/c", "https://www.avito.ru/user/e"}, {}}});
+  EXPECT_EQ(app_->progress_sent, 2u);
+  EXPECT_EQ(app_->progress_skipped, 1u);
+  EXPECT_EQ(app_->progress_unconfirmed, 1u);
+  EXPECT_EQ(app_->progress_failed, 1u);
+  ASSERT_EQ(app_files::load_history_file(data() / "history.json").size(), 1u);
+  const app_files::HistoryEntry entry = app_files::load_history_file(data() / "history.json")[0];
+  EXPECT_EQ(entry.total, 5u);
+  EXPECT_EQ(entry.sent, 2u);
+  EXPECT_EQ(entry.failed, 1u);
+  fakes_.threads->run();
   EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1"}}));
+  // The unconfirmed seller is kept: the next run does not write to them again.
+  EXPECT_TRUE(core::ContactedLedger::load(at("Avito/contacted.json")).contains("https://m.avito.ru/user/c"));
 }
 
 TEST_F(RunEnd, AvitoEndings) {

@@ -152,11 +152,12 @@ TEST_F(AvitoLoopBrowserTest, DefaultCategoryThenASecondRunFromTheLedger) {
 
   ASSERT_TRUE(core::make_directories(data_ / "Avito").ok());
   ledger.extend_and_save(result.new_keys);
-  const std::set<std::string> keys{"/brands/mebel_plus", "/moskva/divany/item_1_3",
-                                   "/user/alice",        "/user/bob",
-                                   "/user/carol",        "/user/dave",
-                                   "/user/erin",         "/user/frank",
-                                   "/user/known_seller"};
+  // The page's paths are the site's links, one key whatever their spelling.
+  const std::set<std::string> keys{"https://avito.ru/brands/mebel_plus", "https://avito.ru/moskva/divany/item_1_3",
+                                   "https://avito.ru/user/alice",        "https://avito.ru/user/bob",
+                                   "https://avito.ru/user/carol",        "https://avito.ru/user/dave",
+                                   "https://avito.ru/user/erin",         "https://avito.ru/user/frank",
+                                   "https://avito.ru/user/known_seller"};
   EXPECT_EQ(core::ContactedLedger::load(ledger.path).keys, keys);
 
   // The next run skips every seller of the ledger: only the card without links is written again.
@@ -245,7 +246,8 @@ TEST_F(AvitoLoopBrowserTest, ACardWithoutButtonNeverTakesAnotherCardsButton) {
   EXPECT_EQ(result.new_keys, (Lines{"/user/anna", "/user/vera", "/user/gleb"}));
   // Each seller and the day's count were saved as the message went, not left to the run's end.
   EXPECT_EQ(core::ContactedLedger::load(data_ / "Avito" / "contacted.json").keys,
-            (std::set<std::string>{"/user/anna", "/user/gleb", "/user/vera"}));
+            (std::set<std::string>{"https://avito.ru/user/anna", "https://avito.ru/user/gleb",
+                                   "https://avito.ru/user/vera"}));
   EXPECT_EQ(core::DailyCounter::today_count(data_ / "daily_avito.toml", "2026-12-15"), 3u);
 }
 
@@ -287,7 +289,7 @@ TEST_F(AvitoLoopBrowserTest, ASendClickWhoseAnswerIsLostIsNeverRepeated) {
                               }));
     EXPECT_EQ(result.new_keys, (Lines{"/user/alice", "/user/bob"}));
     EXPECT_EQ(core::ContactedLedger::load(data_ / "Avito" / "contacted.json").keys,
-              (std::set<std::string>{"/user/alice", "/user/bob"}));
+              (std::set<std::string>{"https://avito.ru/user/alice", "https://avito.ru/user/bob"}));
   }
 }
 

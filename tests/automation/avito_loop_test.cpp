@@ -49,6 +49,8 @@ const std::string kLoginPrompt =
     "Войдите в Авито в открывшемся браузере и подождите — как только авторизуетесь, рассылка начнётся автоматически…";
 const std::string kNoButton = "кнопка «Написать» не найдена (наведение/селектор)";
 const std::string kNoBox = "поле ввода сообщения не появилось";
+// A stopped run ends on this line, never on "Готово".
+const std::string kStopped = "Остановлено пользователем.";
 
 std::string page_line(int page, int cards) { return fmt::format("Страница {}: найдено объявлений — {}", page, cards); }
 std::string empty_page(int page) {
@@ -161,7 +163,7 @@ TEST(AvitoLoopTest, WritesSkipsAndRejectsOverThePages) {
   const Card nolinks{std::nullopt, std::nullopt};
   const Card alice_again = seller("alice/", 5);
   const Card known = seller("known_seller", 6);
-  const Card upper = seller("Upper/", 7);  // the ledger entry is not in normal form: no match
+  const Card upper = seller("Upper/", 7);  // the ledger's entry in another letter case: one seller
   Card nobtn = seller("nobtn", 8);
   nobtn.button = false;
   Card nobox = seller("nobox", 9);
@@ -179,29 +181,94 @@ TEST(AvitoLoopTest, WritesSkipsAndRejectsOverThePages) {
   auto result = r.go();
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(r.after_login(), (Lines{page_line(1, 5), progress(1, 1), progress(2, 2), progress(3, 3), progress(4, 4),
-                                    progress(5, 5), page_line(2, 5), progress(6, 6), progress(7, 7), progress(7, 7),
-                                    page_line(3, 3), progress(7, 7), progress(8, 8), empty_page(4), done(8)}));
+                                    progress(5, 5), page_line(2, 5), progress(6, 6), progress(6, 6), page_line(3, 3),
+                                    progress(6, 6), progress(7, 7), empty_page(4), done(7)}));
   EXPECT_EQ(result.records,
             (std::vector<core::AvitoRecord>{written(alice), written(brand), written(noseller), written(empty_seller),
                                             record("", "", "Отправлено", true), skipped(alice_again), skipped(known),
-                                            written(upper), record(*nobtn.listing, *nobtn.seller, kNoButton, false),
+                                            skipped(upper), record(*nobtn.listing, *nobtn.seller, kNoButton, false),
                                             record(*nobox.listing, *nobox.seller, kNoBox, false), written(enter),
                                             written(refused), skipped(brand_again)}));
   EXPECT_EQ(result.new_keys, (Lines{"/user/alice", "/brands/Mebel_Plus/", "/moskva/divany/item_3",
-                                    "/moskva/divany/item_4", "/user/Upper/", "/user/frank", "/user/gina"}));
+                                    "/moskva/divany/item_4", "/user/frank", "/user/gina"}));
   const std::string hello = "Здравствуйте, диван ещё продаётся?", good_day = "Добрый день, диван ещё продаётся?";
   EXPECT_EQ(r.site.delivered, (std::vector<Delivery>{{"/moskva/divany/item_1", good_day, "button"},
                                                      {"/moskva/divany/item_2", hello, "button"},
                                                      {"/moskva/divany/item_3", good_day, "button"},
                                                      {"/moskva/divany/item_4", hello, "button"},
                                                      {"#1:4", hello, "button"},
-                                                     {"/moskva/divany/item_7", good_day, "button"},
-                                                     {"/moskva/divany/item_10", good_day, "enter"},
-                                                     {"/moskva/divany/item_11", hello, "enter"}}));
+                                                     {"/moskva/divany/item_10", hello, "enter"},
+                                                     {"/moskva/divany/item_11", good_day, "enter"}}));
   EXPECT_EQ(test::read_all(r.reject_file()), "09:05:07 , /moskva/divany/item_8 , " + kNoButton +
                                                  "\n09:05:07 , /moskva/divany/item_9 , " + kNoBox + "\n");
   EXPECT_EQ(r.site.navigated, (Lines{kCategory, kCategory + "&p=2", kCategory + "&p=3", kCategory + "&p=4"}));
-  EXPECT_EQ(r.site.escapes, 8);
+  EXPECT_EQ(r.site.escapes, 7);
+}
+
+// One seller is one key whatever the spelling of their link: another query on a later page,
+// another host spelling on another day, a trailing slash or letter case, a ledger written
+// under an older key rule. Two sellers stay two.
+TEST(AvitoLoopTest, OneSellerWhateverTheSpellingOfTheLink) {
+  const auto card = [](std::string link, int item) {
+    return Card{std::move(link), "/moskva/divany/item_" + std::to_string(item)};
+  };
+  const struct {
+    const char* name;
+    std::optional<std::string> ledger_file;  // contacted.json before day 1
+    std::vector<std::vector<Card>> day1, day2;
+    size_t written1, written2;
+  } cases[] = {
+      {"another query on page 2",
+       std::nullopt,
+       {{card("/user/anna/profile?src=item&iid=1", 1)}, {card("/user/anna/profile?src=item&iid=2", 2)}},
+       {},
+       1,
+       0},
+      {"www. on day 1, m. on day 2",
+       std::nullopt,
+       {{card("https://www.avito.ru/user/anna", 1), card("https://www.avito.ru/user/boris/?src=item", 2)}},
+       {{card("https://m.avito.ru/user/anna?src=item", 3), card("https://m.avito.ru/user/boris", 4),
+         card("/user/anna#reviews", 5)}},
+       2,
+       0},
+      {"a trailing slash and another letter case",
+       std::nullopt,
+       {{card("/user/Anna/", 1)}},
+       {{card("https://avito.ru/user/anna", 2), card("/USER/ANNA//", 3)}},
+       1,
+       0},
+      {"a ledger of the older rule",
+       R"(["https://www.avito.ru/user/anna?src=item&iid=7", "HTTPS://M.AVITO.RU/USER/BORIS/"])",
+       {},
+       {{card("https://m.avito.ru/user/anna", 1), card("https://www.avito.ru/user/boris?src=item", 2)}},
+       0,
+       0},
+      {"two sellers stay two",
+       std::nullopt,
+       {{card("https://www.avito.ru/user/anna", 1)}},
+       {{card("https://m.avito.ru/user/annа", 2), card("https://m.example.ru/user/anna", 3),
+         card("https://avito.ru/user/anna2", 4)}},  // a Cyrillic "а"; another site; another name
+       1,
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    r.params.dedup = true;
+    const auto ledger = r.data / "Avito" / "contacted.json";
+    if (c.ledger_file) test::write_file(ledger, *c.ledger_file);
+    const auto day = [&](const std::vector<std::vector<Card>>& pages) {
+      // Each run takes the ledger as the launcher does.
+      r.params.contacted = core::ContactedLedger::load(ledger).snapshot();
+      r.site.pages = pages;
+      r.site.delivered.clear();
+      auto result = r.go();
+      EXPECT_TRUE(result.ok());
+      return r.site.delivered.size();
+    };
+    EXPECT_EQ(day(c.day1), c.written1) << "day 1";
+    EXPECT_EQ(day(c.day2), c.written2) << "day 2";
+  }
 }
 
 TEST(AvitoLoopTest, CardWaitsOfOneWrite) {
@@ -284,8 +351,9 @@ TEST(AvitoLoopTest, ASendWhoseAnswerIsLostIsJudgedByTheBox) {
     EXPECT_EQ(result.records, c.records);
     EXPECT_EQ(r.site.delivered, c.delivered);
     EXPECT_EQ(result.new_keys, c.ledger);
-    EXPECT_EQ(core::ContactedLedger::load(r.data / "Avito" / "contacted.json").snapshot(),
-              (std::set<std::string>(c.ledger.begin(), c.ledger.end())));
+    std::set<std::string> keys;
+    for (const std::string& link : c.ledger) keys.insert("https://avito.ru" + link);
+    EXPECT_EQ(core::ContactedLedger::load(r.data / "Avito" / "contacted.json").snapshot(), keys);
     EXPECT_EQ(core::DailyCounter::today_count(r.data / "daily_avito.toml", "2026-12-15"), c.counted);
     EXPECT_EQ(r.after_login(), c.journal);
   }
@@ -307,20 +375,19 @@ TEST(AvitoLoopTest, StopDuringAWaitEndsTheRunAtOnce) {
        {{nobtn, seller("c", 2)}},
        {},
        milliseconds(400),
-       {page_line(1, 2), progress(1, 1), done(0)},
+       {page_line(1, 2), progress(1, 1), kStopped},
        0},
       {"the check page's wait",
        {{seller("a", 1)}},
        {1},
        milliseconds(20000),
-       {"Похоже, Авито показал проверку — подтвердите её вручную в браузере. Ждём 20 с…", "Остановлено пользователем.",
-        done(0)},
+       {"Похоже, Авито показал проверку — подтвердите её вручную в браузере. Ждём 20 с…", kStopped},
        0},
       {"after opening the next page",
        {{seller("a", 1)}, {seller("b", 2)}},
        {},
        milliseconds(1500),
-       {page_line(1, 1), progress(1, 1), "Остановлено пользователем.", done(1)},
+       {page_line(1, 1), progress(1, 1), kStopped},
        1},
   };
   for (const auto& c : cases) {
@@ -455,7 +522,7 @@ TEST(AvitoLoopTest, PauseAndStop) {
     r.pacing.on_sleep = [&](milliseconds) { r.stop = true; };
     r.site.pages = {{seller("a", 1)}};
     auto result = r.go();
-    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), "⏸ Пауза…", "▶ Продолжаем.", done(0)}));
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), "⏸ Пауза…", "▶ Продолжаем.", kStopped}));
     EXPECT_TRUE(result.records.empty());
   }
   {
@@ -467,7 +534,7 @@ TEST(AvitoLoopTest, PauseAndStop) {
     };
     r.site.pages = {{seller("a", 1), seller("b", 2)}};
     auto result = r.go();
-    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 2), progress(1, 1), "Пауза 30 с…", done(1)}));
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 2), progress(1, 1), "Пауза 30 с…", kStopped}));
     EXPECT_EQ(result.new_keys, Lines{"/user/a"});
   }
   {
@@ -479,10 +546,26 @@ TEST(AvitoLoopTest, PauseAndStop) {
     };
     r.site.pages = {{seller("a", 1)}, {seller("b", 2)}};
     r.go();
-    EXPECT_EQ(r.after_login(),
-              (Lines{page_line(1, 1), progress(1, 1), "Пауза 30 с…", "Остановлено пользователем.", done(1)}));
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 1), "Пауза 30 с…", kStopped}));
     EXPECT_EQ(r.site.navigated.back(), kCategory + "&p=2");
   }
+}
+
+// Стоп the moment the first message goes: that seller is written to once and kept in the
+// ledger, no other seller is written to, and the journal ends as stopped.
+TEST(AvitoLoopTest, StopAsTheFirstMessageGoesEndsAsStopped) {
+  LoopRun r;
+  r.params.dedup = true;
+  r.site.pages = {{seller("anna", 1), seller("boris", 2)}};
+  r.site.on_deliver = [&](const Delivery&) { r.stop = true; };
+  auto result = r.go();
+  ASSERT_TRUE(result.ok()) << result.error().full();
+  EXPECT_EQ(r.site.delivered, (std::vector<Delivery>{{"/moskva/divany/item_1", "Здравствуйте", "button"}}));
+  EXPECT_EQ(result.records, (std::vector<core::AvitoRecord>{written(seller("anna", 1))}));
+  EXPECT_EQ(result.new_keys, Lines{"/user/anna"});
+  EXPECT_EQ(core::ContactedLedger::load(r.data / "Avito" / "contacted.json").keys,
+            std::set<std::string>{"https://avito.ru/user/anna"});
+  EXPECT_EQ(r.after_login(), (Lines{page_line(1, 2), progress(1, 1), kStopped}));
 }
 
 TEST(AvitoLoopTest, CheckPageAndUnreachablePages) {

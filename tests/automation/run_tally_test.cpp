@@ -84,10 +84,11 @@ TEST(AvitoTally, ALedgerOrCounterThatCannotBeWrittenMidRunEndsTheRunSayingSo) {
     const char* what;
     const char* file;
     const char* told;
+    size_t delivered;  // a seller the ledger cannot keep is not written to at all
   };
   const Case cases[] = {
-      {"the ledger", "Avito/contacted.json", kLedgerLost},
-      {"the day counter", "daily_avito.toml", kCounterLost},
+      {"the ledger", "Avito/contacted.json", kLedgerLost, 0},
+      {"the day counter", "daily_avito.toml", kCounterLost, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,9 +104,10 @@ TEST(AvitoTally, ALedgerOrCounterThatCannotBeWrittenMidRunEndsTheRunSayingSo) {
     EXPECT_TRUE(told.starts_with(c.told + core::path_display(file) + ": ")) << told;
     EXPECT_NE(told.find(kStopsRun), std::string::npos) << told;
     EXPECT_NE(std::find(r.journal.lines.begin(), r.journal.lines.end(), told), r.journal.lines.end());
-    // The seller written to is in the records and the run's keys; no second seller is written to.
-    EXPECT_EQ(r.site.delivered.size(), 1u);
-    ASSERT_EQ(result.records.size(), 1u);
+    // A seller written to is in the records and the run's keys; no second seller is written to.
+    EXPECT_EQ(r.site.delivered.size(), c.delivered);
+    ASSERT_EQ(result.records.size(), c.delivered);
+    if (c.delivered == 0) continue;
     EXPECT_TRUE(result.records[0].sent);
     EXPECT_EQ(result.new_keys, Lines{"/user/a"});
   }

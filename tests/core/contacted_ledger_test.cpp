@@ -27,8 +27,22 @@ TEST(NormalizeKey, Table) {
   };
   const Case cases[] = {
       {"  HTTPS://Avito.ru/User/Abc//  ", "https://avito.ru/user/abc"},
-      {"https://www.avito.ru/moskva/telefony/iphone_123", "https://www.avito.ru/moskva/telefony/iphone_123"},
+      {"https://www.avito.ru/moskva/telefony/iphone_123", "https://avito.ru/moskva/telefony/iphone_123"},
       {"https://avito.ru/user/abc/", "https://avito.ru/user/abc"},
+      // One seller whatever the query, the fragment or the host's spelling.
+      {"https://www.avito.ru/user/abc/profile?src=item&iid=2", "https://avito.ru/user/abc/profile"},
+      {"https://m.avito.ru/user/abc/profile/?src=item#reviews", "https://avito.ru/user/abc/profile"},
+      {"http://avito.ru/user/abc/profile#x?y", "https://avito.ru/user/abc/profile"},
+      {"//M.Avito.RU/user/abc/profile", "https://avito.ru/user/abc/profile"},
+      {"/user/abc/profile?src=item&iid=2", "https://avito.ru/user/abc/profile"},  // a path of the site's page
+      {"https://www.avito.ru/?q=1", "https://avito.ru"},
+      // Other sites keep their host; two different sellers stay two keys.
+      {"https://www.avito.ru.example/user/abc", "https://www.avito.ru.example/user/abc"},
+      {"https://m.example.ru/user/abc?x=1", "https://m.example.ru/user/abc"},
+      {"https://avito.ru/user/abd", "https://avito.ru/user/abd"},
+      {"user/abc?x=1", "user/abc"},
+      {"?src=item", ""},
+      {"#top", ""},
       {"/", ""},
       {"///", ""},
       {"   ", ""},
@@ -59,7 +73,9 @@ TEST(ContactedLedger, FileVariantsAsLoaded) {
       {"empty array", "[]", {}},
       {"white space around", " \r\n\t[\"a\"] \n\t\r ", {"a"}},
       {"duplicates held once", R"(["a", "a", "b"])", {"a", "b"}},
-      {"entries as they stand", R"(["HTTPS://AVITO.RU/User/A/", " b "])", {"HTTPS://AVITO.RU/User/A/", " b "}},
+      {"entries in normal form",
+       R"(["HTTPS://WWW.AVITO.RU/User/A/?src=item", " b ", "/"])",
+       {"https://avito.ru/user/a", "b"}},
       {"escapes", R"(["\u0430\"\\"])", {"а\"\\"}},
       {"Cyrillic", R"(["https://avito.ru/продавец"])", {"https://avito.ru/продавец"}},
       {"byte order mark", "\xEF\xBB\xBF[\"a\"]", {"a"}},
@@ -134,7 +150,7 @@ TEST(ContactedLedger, ASendIsNeverRememberedOverADamagedLedger) {
 
   // A sound ledger takes the key; a missing one is made.
   EXPECT_TRUE(remember_contacted(dir / "fresh/contacted.json", "https://www.avito.ru/user/New/").ok());
-  EXPECT_EQ(ContactedLedger::read(dir / "fresh/contacted.json")->keys, Keys{"https://www.avito.ru/user/new"});
+  EXPECT_EQ(ContactedLedger::read(dir / "fresh/contacted.json")->keys, Keys{"https://avito.ru/user/new"});
 }
 
 TEST(ContactedLedger, UnreadableFileGivesEmptyLedger) {
@@ -157,14 +173,14 @@ TEST(ContactedLedger, InvalidFileIsReplacedByTheNextSave) {
 
 TEST(ContactedLedger, SavedTextIsTwoSpaceIndentedArray) {
   test::TempDir dir;
-  ContactedLedger ledger{dir / "contacted.json", {"b", "a", "https://avito.ru/продавец", "q\"\\\n"}};
+  ContactedLedger ledger{dir / "contacted.json", {"b", "a", "https://avito.ru/продавец", "q\"\\\nx"}};
   ASSERT_TRUE(ledger.save().ok());
   const std::string text = test::read_all(ledger.path);
   EXPECT_EQ(text.substr(0, 2), "[\n");
   EXPECT_EQ(text.back(), ']');
   EXPECT_NE(text.find("\n  \"a\""), std::string::npos);
   EXPECT_NE(text.find("\n  \"https://avito.ru/продавец\""), std::string::npos) << "Cyrillic written as is";
-  EXPECT_NE(text.find("\n  \"q\\\"\\\\\\n\""), std::string::npos);
+  EXPECT_NE(text.find("\n  \"q\\\"\\\\\\nx\""), std::string::npos);
   EXPECT_EQ(ContactedLedger::load(ledger.path).keys, ledger.keys);
   EXPECT_EQ(*ContactedLedger::to_json({"a", "b"}), "[\n  \"a\",\n  \"b\"\n]");
   EXPECT_EQ(*ContactedLedger::to_json({}), "[]");
@@ -194,15 +210,22 @@ TEST(ContactedLedger, ContainsComparesNormalForms) {
   EXPECT_FALSE(ledger.contains(""));
 }
 
-TEST(ContactedLedger, HandWrittenCapitalEntryNeverMatches) {
+// A file written under an older key rule (letter case, a query, www. or m.) is read under
+// today's: its sellers match, and writing to them again adds nothing.
+TEST(ContactedLedger, EntriesOfAnOlderRuleMatchTodaysKeys) {
   test::TempDir dir;
-  const auto p = dir.write("contacted.json", R"(["HTTPS://AVITO.RU/USER/A"])");
+  const std::string old_file =
+      R"(["HTTPS://AVITO.RU/USER/A", "https://www.avito.ru/user/b/profile?src=item&iid=1", "https://m.avito.ru/user/c/"])";
+  const auto p = dir.write("contacted.json", old_file);
   ContactedLedger ledger = ContactedLedger::load(p);
-  EXPECT_FALSE(ledger.contains("HTTPS://AVITO.RU/USER/A"));
-  EXPECT_FALSE(ledger.contains("https://avito.ru/user/a"));
-  ledger.extend_and_save({"https://avito.ru/user/a"});
-  EXPECT_EQ(ledger.keys, (Keys{"HTTPS://AVITO.RU/USER/A", "https://avito.ru/user/a"}));
-  EXPECT_EQ(ContactedLedger::load(p).keys, ledger.keys) << "the entry stays unchanged in the file";
+  EXPECT_EQ(ledger.keys,
+            (Keys{"https://avito.ru/user/a", "https://avito.ru/user/b/profile", "https://avito.ru/user/c"}));
+  EXPECT_TRUE(ledger.contains("https://avito.ru/user/a"));
+  EXPECT_TRUE(ledger.contains("https://m.avito.ru/user/b/profile?src=item&iid=2"));
+  EXPECT_TRUE(ledger.contains("/user/c"));
+  EXPECT_FALSE(ledger.contains("https://avito.ru/user/d"));
+  ledger.extend_and_save({"https://www.avito.ru/User/A/", "/user/b/profile?iid=3"});
+  EXPECT_EQ(test::read_all(p), old_file) << "sellers already in the file are not written again";
 }
 
 TEST(ContactedLedger, InsertSavesOnlyNewKeys) {

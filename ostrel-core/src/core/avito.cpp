@@ -79,12 +79,36 @@ Result<std::vector<std::string>> parse_string_array(const std::string& text) {
   return make_error("ожидается JSON-массив строк");
 }
 
+constexpr std::string_view kSiteRoot = "https://avito.ru";
+
+// The site's own host in any of its spellings.
+bool is_site_host(std::string_view host) {
+  return host == "avito.ru" || host == "www.avito.ru" || host == "m.avito.ru";
+}
+
+// A lower-cased link without query, fragment and trailing "/", with the site's links written
+// from one root.
+std::string on_site_root(std::string key) {
+  for (std::string_view scheme : {"https://", "http://", "//"}) {
+    if (!key.starts_with(scheme)) continue;
+    const size_t host_end = key.find('/', scheme.size());
+    const std::string_view host = std::string_view(key).substr(scheme.size(), host_end - scheme.size());
+    if (!is_site_host(host)) return key;
+    return std::string(kSiteRoot) + (host_end == std::string::npos ? "" : key.substr(host_end));
+  }
+  // A path from the site's page ("/user/..."): the site's own link.
+  if (key.starts_with('/')) return std::string(kSiteRoot) + key;
+  return key;
+}
+
 }  // namespace
 
 std::string normalize_key(std::string_view link) {
   std::string key = trim_unicode(link);
+  key = key.substr(0, key.find_first_of("?#"));
   while (!key.empty() && key.back() == '/') key.pop_back();
-  return to_lower_unicode(key);
+  if (key.empty()) return key;
+  return on_site_root(to_lower_unicode(key));
 }
 
 Result<ContactedLedger> ContactedLedger::read(const std::filesystem::path& path) {
@@ -93,7 +117,9 @@ Result<ContactedLedger> ContactedLedger::read(const std::filesystem::path& path)
   if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return ledger;
   OSTREL_TRY(const std::string bytes, read_file_bytes(path));
   OSTREL_TRY(std::vector<std::string> items, parse_string_array(bytes));
-  for (auto& item : items) ledger.keys.insert(std::move(item));
+  // Keys of an older rule (with a query, another host spelling) meet today's in their normal form.
+  for (const auto& item : items)
+    if (std::string key = normalize_key(item); !key.empty()) ledger.keys.insert(std::move(key));
   return ledger;
 }
 

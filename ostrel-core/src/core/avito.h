@@ -11,8 +11,11 @@
 
 namespace ostrel::core {
 
-// The ledger key of a link: Unicode white space trimmed from both ends, every trailing
-// "/" removed, then lower-cased by the full Unicode mapping.
+// The ledger key of a link: Unicode white space trimmed from both ends, the query and the
+// fragment dropped, every trailing "/" removed, lower-cased by the full Unicode mapping. A
+// link on the site (avito.ru, www.avito.ru or m.avito.ru over http, https or "//", or a path
+// from the site's own page) is written "https://avito.ru" + its path, so every spelling of one
+// seller's link is one key.
 std::string normalize_key(std::string_view link);
 
 // The keys of the sellers already written to, loaded from and saved to one JSON file
@@ -20,10 +23,11 @@ std::string normalize_key(std::string_view link);
 // so a ledger that cannot be written stays as it was on disk.
 struct ContactedLedger {
   std::filesystem::path path;
-  std::set<std::string> keys;  // entries read from the file are kept as they stand
+  std::set<std::string> keys;  // normal forms; entries of an older file are read under the rule
 
-  // The ledger of the file; a missing file gives an empty ledger. A file that cannot be read
-  // or is not one JSON array of strings is an error saying why (for a syntax error, its line).
+  // The ledger of the file, each entry taken in its normal form (an entry whose normal form is
+  // empty is dropped); a missing file gives an empty ledger. A file that cannot be read or is
+  // not one JSON array of strings is an error saying why (for a syntax error, its line).
   static Result<ContactedLedger> read(const std::filesystem::path& path);
 
   // Never fails: a missing, unreadable or invalid file gives an empty ledger for `path`.

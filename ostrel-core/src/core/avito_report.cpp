@@ -6,6 +6,20 @@
 
 namespace ostrel::core {
 
+RecordOutcome record_outcome(const AvitoRecord& record) {
+  if (record.sent) return RecordOutcome::Delivered;
+  if (record.comment == kAlreadyWrittenComment) return RecordOutcome::Repeat;
+  if (record.comment.find(kNotRetriedMark) != std::string::npos) return RecordOutcome::MayHaveGone;
+  return RecordOutcome::Failed;
+}
+
+RunCounts count_outcomes(const std::vector<AvitoRecord>& records) {
+  RunCounts counts;
+  counts.total = records.size();
+  for (const AvitoRecord& r : records) counts.add(record_outcome(r));
+  return counts;
+}
+
 Status write_avito_report_xlsx(const std::filesystem::path& path, const std::vector<AvitoRecord>& records,
                                SystemTime written_at) {
   const std::string written = format_local_time(written_at, "%H:%M:%S");

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/record_outcome.h"
 #include "core/result.h"
 #include "core/time_format.h"
 
@@ -24,6 +25,14 @@ struct AvitoRecord {
 
   bool operator==(const AvitoRecord&) const = default;
 };
+
+// What became of one listing: Delivered, Repeat (a seller written to before, skipped),
+// MayHaveGone (a send not confirmed: its comment holds kNotRetriedMark) or Failed.
+RecordOutcome record_outcome(const AvitoRecord& record);
+
+// An Avito run's records counted by outcome, in the broadcast's figures: `repeats` are the
+// sellers skipped as written to before.
+RunCounts count_outcomes(const std::vector<AvitoRecord>& records);
 
 // A workbook with the header "Продавец", "Объявление", "Отправлено", "Время", "Комментарий"
 // (bold) and one row of text cells per record; an empty time is filled with the local time of `written_at` (the caller's clock).

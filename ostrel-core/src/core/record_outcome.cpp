@@ -11,31 +11,33 @@ RecordOutcome record_outcome(const DeliveryRecord& record) {
   return RecordOutcome::Failed;
 }
 
+void RunCounts::add(RecordOutcome outcome) {
+  switch (outcome) {
+    case RecordOutcome::Delivered:
+      ++delivered;
+      break;
+    case RecordOutcome::Failed:
+      ++failed;
+      break;
+    case RecordOutcome::MayHaveGone:
+      ++may_have_gone;
+      break;
+    case RecordOutcome::Excluded:
+      ++excluded;
+      break;
+    case RecordOutcome::Repeat:
+      ++repeats;
+      break;
+    case RecordOutcome::NotReached:
+      ++not_reached;
+      break;
+  }
+}
+
 RunCounts count_outcomes(const std::vector<DeliveryRecord>& records) {
   RunCounts counts;
   counts.total = records.size();
-  for (const DeliveryRecord& r : records) {
-    switch (record_outcome(r)) {
-      case RecordOutcome::Delivered:
-        ++counts.delivered;
-        break;
-      case RecordOutcome::Failed:
-        ++counts.failed;
-        break;
-      case RecordOutcome::MayHaveGone:
-        ++counts.may_have_gone;
-        break;
-      case RecordOutcome::Excluded:
-        ++counts.excluded;
-        break;
-      case RecordOutcome::Repeat:
-        ++counts.repeats;
-        break;
-      case RecordOutcome::NotReached:
-        ++counts.not_reached;
-        break;
-    }
-  }
+  for (const DeliveryRecord& r : records) counts.add(record_outcome(r));
   return counts;
 }
 

@@ -46,6 +46,9 @@ struct RunCounts {
   uint64_t repeats = 0;
   uint64_t not_reached = 0;
 
+  // Counts one record of the outcome.
+  void add(RecordOutcome outcome);
+
   bool operator==(const RunCounts&) const = default;
 };
 

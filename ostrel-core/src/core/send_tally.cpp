@@ -31,15 +31,22 @@ Status count_send(const std::filesystem::path& counter_file, std::string_view to
   return {};
 }
 
-Status remember_contacted(const std::filesystem::path& ledger_file, std::string_view link) {
-  if (normalize_key(link).empty()) return {};
+Result<bool> remember_contacted(const std::filesystem::path& ledger_file, std::string_view link) {
+  const std::string key = normalize_key(link);
+  if (key.empty()) return false;
   auto ledger = ContactedLedger::read(ledger_file);
   if (!ledger.ok()) return make_error(fmt::format(kLedgerLost, at_path(ledger_file, ledger.error()).display()));
-  if (!ledger->keys.insert(normalize_key(link)).second) return {};
+  if (!ledger->keys.insert(key).second) return false;
   Status saved = make_directories(ledger_file.parent_path());
   if (saved.ok()) saved = ledger->save();
   if (!saved.ok()) return make_error(fmt::format(kLedgerLost, at_path(ledger_file, saved.error()).display()));
-  return {};
+  return true;
+}
+
+Status forget_contacted(const std::filesystem::path& ledger_file, std::string_view link) {
+  OSTREL_TRY(ContactedLedger ledger, ContactedLedger::read(ledger_file));
+  if (ledger.keys.erase(normalize_key(link)) == 0) return {};
+  return ledger.save();
 }
 
 }  // namespace ostrel::core

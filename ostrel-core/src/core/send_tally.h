@@ -26,9 +26,14 @@ std::string date_text(const LocalTime& at);
 // Adds one send to the counter file for the local date `today` ("%Y-%m-%d").
 Status count_send(const std::filesystem::path& counter_file, std::string_view today);
 
-// Adds the normal form of the link to the ledger file (its folder created when missing); an
-// empty link or one already there changes nothing. A ledger file that cannot be read is never
-// replaced by one of this key alone: it is an error, as a failed write is.
-Status remember_contacted(const std::filesystem::path& ledger_file, std::string_view link);
+// Adds the normal form of the link to the ledger file (its folder created when missing) and
+// answers whether it was new; an empty link or one already there changes nothing. A ledger
+// file that cannot be read is never replaced by one of this key alone: it is an error, as a
+// failed write is.
+Result<bool> remember_contacted(const std::filesystem::path& ledger_file, std::string_view link);
+
+// Takes the normal form of the link out of the ledger file again (a seller remembered before
+// a write that then surely sent nothing); a key not there changes nothing.
+Status forget_contacted(const std::filesystem::path& ledger_file, std::string_view link);
 
 }  // namespace ostrel::core

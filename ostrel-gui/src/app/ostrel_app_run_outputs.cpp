@@ -144,14 +144,11 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   if (finished.error && finished.records.empty() && finished.keys.empty()) return;
 
   const std::vector<core::AvitoRecord>& records = finished.records;
-  const uint64_t sent = sent_count(records);
-  const uint64_t not_sent = records.size() - sent;
-  // A seller the ledger already knew was skipped, not failed.
-  const auto skipped =
-      static_cast<uint64_t>(std::count_if(records.begin(), records.end(), [](const core::AvitoRecord& r) {
-        return !r.sent && r.comment == core::kAlreadyWrittenComment;
-      }));
-  take_run_records(records.size(), sent, skipped, 0);
+  // A seller the ledger already knew was skipped and a send not confirmed may have gone:
+  // neither is a failure.
+  const core::RunCounts counts = core::count_outcomes(records);
+  const uint64_t sent = counts.delivered;
+  take_run_records(counts.total, sent, counts.repeats, counts.may_have_gone);
 
   // The loop saved each seller as it wrote; adding the run's keys again only mends a save it lost.
   const std::filesystem::path ledger_path = app_files::avito_ledger_path(data_dir);
@@ -181,12 +178,12 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   write_run_outputs(*this, records, now(), RunKind::Avito, core::write_avito_report_xlsx, core::write_avito_reject_list,
                     end);
 
-  push_history(end.paths.report, records.size(), sent, not_sent);
+  push_history(end.paths.report, records.size(), sent, counts.failed);
   if (!end.report_error)
     append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(end.paths.report)));
   else
     append_log(fmt::format("Авито: отправлено {}.", sent));
-  announce_run_end(last_report_path, sent, not_sent);
+  announce_run_end(last_report_path, sent, counts.failed);
 }
 
 void OstrelApp::finish_email(EmailFinished finished) {

@@ -1,5 +1,6 @@
 // The Avito outreach loop: logs in, walks the category page by page and writes to each seller.
 #include <algorithm>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -82,6 +83,9 @@ class AvitoRun {
     reject_file_ = run.files.reject_lines;
     counter_file_ = run.files.counter;
     ledger_file_ = run.files.ledger;
+    // The ledger's entries compared in today's normal form, whatever rule wrote them.
+    for (const std::string& entry : params.contacted)
+      if (std::string key = core::normalize_key(entry); !key.empty()) contacted_.insert(std::move(key));
   }
 
   AvitoRunResult work() {
@@ -92,18 +96,19 @@ class AvitoRun {
       }
       if (!work_page(page)) break;
     }
-    run_.journal(fmt::format("Готово. Отправлено сообщений: {}.", written_));
+    // A stopped run ends on its stop line: it did not get through.
+    if (!stopped_) run_.journal(fmt::format("Готово. Отправлено сообщений: {}.", written_));
     return std::move(result_);
   }
 
  private:
   // Works the cards of the page shown; false when the run is to finish.
   bool work_page(std::uint32_t page) {
-    if (gates_.stop_seen()) return false;
+    if (run_.stop.load()) return end_stopped();
     if (any_element_exists(session_, selectors_.avito_captcha)) {
       run_.journal("Похоже, Авито показал проверку — подтвердите её вручную в браузере. Ждём 20 с…");
       pacing_.sleep_for(std::chrono::seconds(20));
-      if (gates_.stop_seen()) return false;
+      if (run_.stop.load()) return end_stopped();
     }
     const std::vector<ElementRef> cards = find_all_any(session_, selectors_.avito_listing_card);
     if (cards.empty()) {
@@ -118,9 +123,9 @@ class AvitoRun {
 
   // One card; false when the run is to finish before it.
   bool work_card(const ElementRef& card) {
-    if (run_.stop.load()) return false;
+    if (run_.stop.load()) return end_stopped();
     gates_.wait_while_paused();
-    if (run_.stop.load()) return false;
+    if (run_.stop.load()) return end_stopped();
     if (params_.msg_limit != 0 && pressed() >= params_.msg_limit) {
       run_.journal(fmt::format("Достигнут лимит сообщений ({}) — стоп.", params_.msg_limit));
       return false;
@@ -135,34 +140,45 @@ class AvitoRun {
 
     const std::uint32_t shown_total = params_.msg_limit != 0 ? params_.msg_limit : pressed() + 1;
     run_.journal(fmt::format("[{}/{}] пишем продавцу…", pressed() + 1, shown_total));
+    // The seller is in the ledger before the write, so a run killed in its middle never
+    // writes to them again; a write that surely sent nothing takes them out again.
+    auto remembered = remember(links);
+    if (!remembered.ok()) return end_unsaved(remembered.error());
     const std::string text = core::expand_at(core::decode_utf8(params_.message), 0, run_.env.rng()).text;
     auto wrote = write_to_card(session_, card, selectors_, text, pacing_);
     if (wrote.ok() && *wrote == SendPress::Sent) {
       ++written_;
-      const core::Status saved = save_send(links);
+      const core::Status counted = count_send();
       if (!links.key.empty()) result_.new_keys.push_back(links.key_source);
       add_record(links, "Отправлено", true);
-      if (!saved.ok()) return end_unsaved(saved);
+      if (!counted.ok()) return end_unsaved(counted.error());
     } else if (wrote.ok()) {
       // It may have gone: the seller is kept as written to and the send counts against the limits.
       ++unconfirmed_;
-      const core::Status saved = save_send(links);
+      const core::Status counted = count_send();
       if (!links.key.empty()) result_.new_keys.push_back(links.key_source);
       add_reject(links, std::string(kSendNotConfirmed));
-      if (!saved.ok()) return end_unsaved(saved);
-    } else if (run_.stop.load()) {
-      return false;  // cut off by the stop: nothing was sent
+      if (!counted.ok()) return end_unsaved(counted.error());
     } else {
+      if (*remembered) (void)core::forget_contacted(ledger_file_, links.key_source);
+      if (run_.stop.load()) return end_stopped();  // cut off by the stop: nothing was sent
       add_reject(links, wrote.error().display());
     }
     gates_.pause_after(0);
     return true;
   }
 
+  // The run ends on a stop, said once.
+  bool end_stopped() {
+    if (!stopped_) run_.journal(std::string(kGateTexts.stopped));
+    stopped_ = true;
+    return false;
+  }
+
   // A seller or a send that could not be kept ends the run, said in the journal.
-  bool end_unsaved(const core::Status& saved) {
-    run_.journal(saved.error().display());
-    result_.failure = saved.error();
+  bool end_unsaved(const core::Error& unsaved) {
+    run_.journal(unsaved.display());
+    result_.failure = unsaved;
     return false;
   }
 
@@ -174,17 +190,18 @@ class AvitoRun {
     add_record(links, reason, false);
   }
 
-  // The seller and the day's count reach the disk at once, so a run killed later neither
-  // writes to this seller again nor undercounts the day.
-  core::Status save_send(const CardLinks& links) {
-    core::Status remembered =
-        links.key.empty() ? core::Status{} : core::remember_contacted(ledger_file_, links.key_source);
-    core::Status counted = core::count_send(counter_file_, core::date_text(pacing_.local_now()));
-    return remembered.ok() ? counted : remembered;
+  // The seller reaches the ledger file before the write; true when this added them.
+  core::Result<bool> remember(const CardLinks& links) {
+    if (links.key.empty()) return false;
+    return core::remember_contacted(ledger_file_, links.key_source);
   }
 
+  // A send that went or may have gone reaches the day's count at once, so a run killed later
+  // does not undercount the day.
+  core::Status count_send() { return core::count_send(counter_file_, core::date_text(pacing_.local_now())); }
+
   bool already_written(const std::string& key) const {
-    if (params_.contacted.count(key) != 0) return true;
+    if (contacted_.count(key) != 0) return true;
     return std::any_of(result_.new_keys.begin(), result_.new_keys.end(),
                        [&](const std::string& link) { return core::normalize_key(link) == key; });
   }
@@ -205,7 +222,9 @@ class AvitoRun {
   AvitoRunResult result_;
   core::RunGates gates_;
   std::uint32_t written_ = 0;
-  std::uint32_t unconfirmed_ = 0;  // sends that may have gone
+  std::uint32_t unconfirmed_ = 0;    // sends that may have gone
+  std::set<std::string> contacted_;  // the ledger's keys at the start, in normal form
+  bool stopped_ = false;             // the run ended on a stop
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -75,6 +76,7 @@ class FakeAvito final : public gui::automation::WebDriverSession {
 
   std::vector<std::string> navigated;
   std::vector<Delivery> delivered;
+  std::function<void(const Delivery&)> on_deliver;  // runs as each message reaches the page
   int escapes = 0;
   int login_checks = 0;
 
@@ -201,6 +203,7 @@ class FakeAvito final : public gui::automation::WebDriverSession {
     const Card& c = cards()[*dialog_];
     delivered.push_back({c.listing.value_or(fmt::format("#{}:{}", page_, *dialog_)), box_text_, std::move(via)});
     box_text_.clear();
+    if (on_deliver) on_deliver(delivered.back());
   }
 
   std::string id_ = "fake-avito";

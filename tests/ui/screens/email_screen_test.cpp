@@ -367,15 +367,23 @@ void save_as(test::UiDriver& ui, std::string_view name, bool menu_open = false) 
   ASSERT_TRUE(ui.click("Сохранить шаблон"));
 }
 
+// The starter loaded, rewritten and saved under its own name: the user's letter is listed under
+// "Мои шаблоны" beside the starter and loads from there.
 TEST_F(EmailScreen, ATemplateSavedUnderAStartersNameLoadsFromMyTemplates) {
   show();
+  ASSERT_TRUE(ui_.click("Шаблоны ▾"));
+  ASSERT_TRUE(ui_.click("Промо-акция"));
+  ASSERT_EQ(app_->email_subject, "🎉 Специальное предложение для вас");
+  ui_.frames(1);
   app_->email_subject = "Моя акция";
   app_->email_html = "<p>моё</p>";
   save_as(ui_, "Промо-акция");
   ui_.frames(1);
+  EXPECT_FALSE(app_->last_error) << *app_->last_error;
   app_->email_subject = "другое";
   ASSERT_TRUE(ui_.click("Шаблоны ▾"));
   EXPECT_TRUE(ui_.text("Мои шаблоны"));
+  EXPECT_TRUE(ui_.item("Промо-акция")) << "the starter is still listed";
   ASSERT_TRUE(ui_.click("Промо-акция###saved"));
   EXPECT_EQ(app_->email_subject, "Моя акция");
   EXPECT_EQ(app_->email_html, "<p>моё</p>");
