@@ -188,12 +188,12 @@ TEST(BroadcastLoopTest, ItsRejectFileServesAsTheNextRunsExclusionList) {
   for (const bool full : {false, true}) {
     auto excluded = core::load_exclusions_file(first.reject(), full);
     ASSERT_TRUE(excluded.ok()) << excluded.error().full();
-    EXPECT_EQ(*excluded, (std::unordered_set<std::string>{full ? "79000000002" : "9000000002",
-                                                          full ? "89000000003" : "9000000003"}));
+    EXPECT_EQ(excluded->people, (std::unordered_set<std::string>{full ? "79000000002" : "9000000002",
+                                                                 full ? "89000000003" : "9000000003"}));
     LoopRun next;
     next.params.vip_full_number_mode = full;
     next.params.items = {item("79000000001"), item("79000000002"), item("89000000003")};
-    next.params.excluded = {excluded->begin(), excluded->end()};
+    next.params.excluded = {excluded->people.begin(), excluded->people.end()};
     ASSERT_TRUE(next.go().ok());
     EXPECT_EQ(next.dialogues.calls, (Lines{"79000000001"})) << full;
   }
