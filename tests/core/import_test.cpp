@@ -158,6 +158,14 @@ TEST(ExclusionsFile, EveryNumberOfALine) {
   auto wide = load_exclusions_file(dir.write("unicode.txt", utf16), false);
   ASSERT_TRUE(wide.ok()) << wide.error().full();
   EXPECT_EQ(wide->people, (std::unordered_set<std::string>{"9001112233", "9004445566"}));
+  // Excel's tab-delimited text on a Russian system: windows-1251.
+  const auto ansi = dir.write("ansi.txt",
+                              "\xC8\xEC\xFF\t\xD2\xE5\xEB\xE5\xF4\xEE\xED\t\xD2\xE5\xEB\xE5\xF4\xEE\xED 2\r\n"
+                              "\xCF\xB8\xF2\xF0\t+7 (900) 555-66-77\t8 900 444 55 66\r\n");
+  auto cp1251 = load_exclusions_file(ansi, false);
+  ASSERT_TRUE(cp1251.ok()) << cp1251.error().full();
+  EXPECT_EQ(cp1251->people, (std::unordered_set<std::string>{"9005556677", "9004445566"}));
+  EXPECT_EQ(cp1251->lines_without_anyone, 1u);
 }
 
 TEST(ExclusionsFile, UserNamesForTelegramRuns) {

@@ -124,9 +124,13 @@ Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool 
   return guard_allocation(path, [&]() -> Result<Exclusions> {
     auto bytes = read_file_bytes(path);
     if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kOpen, path_display(path)));
+    // Excel saves a sheet as "Unicode text" (UTF-16) or as tab-delimited text in the system's
+    // code page: a list of refusals is read whatever it was saved as.
     std::string decoded;
     if (bytes->starts_with("\xFF\xFE") || bytes->starts_with("\xFE\xFF")) {
       OSTREL_TRY(decoded, decode_to_utf8(*bytes, "utf-16"));
+    } else if (!is_valid_utf8(*bytes)) {
+      OSTREL_TRY(decoded, decode_to_utf8(*bytes, "windows-1251"));
     } else {
       decoded = std::move(bytes).value();
     }
@@ -135,7 +139,6 @@ Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool 
     LineReader lines(strip_utf8_bom(decoded));
     std::string_view line;
     while (lines.next(line)) {
-      if (!is_valid_utf8(line)) return make_error(fmt::format("строка {}: {}", lines.line_number(), kNotUtf8));
       const std::string clean = remove_format_chars(line);
       if (is_blank_unicode(clean)) continue;
       NamesInLine found;

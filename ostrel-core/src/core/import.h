@@ -26,7 +26,8 @@ struct Exclusions {
 
 // The people a broadcast must skip: every number of each line (find_phones_in_line), and with
 // `user_names` (Telegram runs) the user names too: "@name", a t.me/ link, or a bare name that is
-// the one Latin word of its line. UTF-8, or UTF-16 with its byte-order mark (Excel's Unicode text).
+// the one Latin word of its line. UTF-8, UTF-16 with its byte-order mark (Excel's Unicode text),
+// or else windows-1251 (Excel's tab-delimited text on a Russian system).
 Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode,
                                         bool user_names = false);
 
