@@ -807,8 +807,9 @@ TEST(EmailThroughSmtp, AnImportedAddressTypedInAnotherCaseGetsOneLetter) {
   ASSERT_TRUE(pump_until(app, run.fakes.ui, [&] { return !app.email_running; })) << "the campaign did not end";
   std::vector<nlohmann::json> to;
   for (const auto& letter : server.messages()) to.push_back(letter["rcpt_tos"]);
-  EXPECT_EQ(to, (std::vector<nlohmann::json>{nlohmann::json({"Ольга@example.test"}), nlohmann::json({"пётр@example.test"}),
-                                             nlohmann::json({"ольга@example.org"})}));
+  EXPECT_EQ(to,
+            (std::vector<nlohmann::json>{nlohmann::json({"Ольга@example.test"}), nlohmann::json({"пётр@example.test"}),
+                                         nlohmann::json({"ольга@example.org"})}));
   EXPECT_EQ(app.email_status, (std::vector<R>{R::Sent, R::Sent, R::Sent}));
 }
 

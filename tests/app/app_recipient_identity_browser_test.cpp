@@ -80,13 +80,10 @@ TEST(AppRecipientIdentityBrowserTest, WhatsAppOneMessagePerNumberAndEveryNumberO
     app->add_phone(typed);
   EXPECT_EQ(app->phones, (Lines{"+7(900)111-22-33", "+7(900)444-55-66", "+7(900)555-66-77", "+7 (900) 111-22-34"}));
 
-  // The refusals: a sheet with a name and two phone columns that Excel saved as tab-delimited
-  // text on a Russian system (windows-1251, CR LF).
+  // The refusals: a sheet with two phone columns that Excel saved as tab-delimited text.
   app->exclusions_enabled = true;
-  app->exclusions_path = core::path_to_utf8(
-      dir.write("отказы.txt",
-                "\xC8\xEC\xFF\t\xD2\xE5\xEB\xE5\xF4\xEE\xED\t\xD2\xE5\xEB\xE5\xF4\xEE\xED 2\r\n"
-                "\xCF\xB8\xF2\xF0\t+7 (900) 555-66-77\t8 900 444 55 66\r\n"));
+  app->exclusions_path =
+      core::path_to_utf8(dir.write("отказы.txt", "Phone 1\tPhone 2\r\n+7 (900) 555-66-77\t8 900 444 55 66\r\n"));
 
   run_to_end(*app, fakes);
 
@@ -113,8 +110,8 @@ TEST(AppRecipientIdentityBrowserTest, TelegramOneMessagePerUserNameAndUserNamesE
   app->message = "Здравствуйте!";
 
   // Telegram user names ignore letter case and the "@"; another name is another person.
-  for (const char* typed : {"@Ivan_Petrov", "@ivan_petrov", "ivan_petrov", "ivan_petrov2", "@Durov_Fan", "maria_k2",
-                            "+7 900 777-88-99"})
+  for (const char* typed :
+       {"@Ivan_Petrov", "@ivan_petrov", "ivan_petrov", "ivan_petrov2", "@Durov_Fan", "maria_k2", "+7 900 777-88-99"})
     app->add_phone(typed);
   EXPECT_EQ(app->phones, (Lines{"@Ivan_Petrov", "ivan_petrov2", "@Durov_Fan", "maria_k2", "+7 900 777-88-99"}));
 

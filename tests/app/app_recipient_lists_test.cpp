@@ -114,7 +114,8 @@ TEST_F(RecipientLists, SetPhones) {
       {"spellings of one person dropped, the first kept as given",
        {"+7(900)111-22-33", " 8 900 111 22 33", "89001112233", "@Ivan", "ivan", "t.me/ivan"},
        {"+7(900)111-22-33", "@Ivan"}},
-      {"two people stay two", {"9001112233", "9001112234", "+44 900 111 22 33", "@ivan", "@ivan2"},
+      {"two people stay two",
+       {"9001112233", "9001112234", "+44 900 111 22 33", "@ivan", "@ivan2"},
        {"9001112233", "9001112234", "+44 900 111 22 33", "@ivan", "@ivan2"}},
       {"empty", {}, {}},
   };

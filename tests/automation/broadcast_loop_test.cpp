@@ -168,7 +168,7 @@ TEST(BroadcastLoopTest, OutcomesLinesFilesAndRecords) {
 TEST(BroadcastLoopTest, ExclusionByPersonAndByText) {
   LoopRun run;
   run.params.messenger = core::MessengerKind::Telegram;
-  run.params.items = {item("@Shop"),      item("shop"),       item("t.me/SHOP"), item("8 (900) 000-00-07"),
+  run.params.items = {item("@Shop"),       item("shop"),      item("t.me/SHOP"), item("8 (900) 000-00-07"),
                       item("79000000008"), item("odd entry"), item("shop2")};
   run.params.excluded = {"@shop", "9000000007", "odd entry"};
   auto r = run.go();

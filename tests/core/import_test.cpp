@@ -121,8 +121,10 @@ TEST(ExclusionsFile, TheProgramsOwnRejectListsOfEveryKind) {
   // The per-send file of a broadcast (time, then the recipient).
   const auto per_send =
       dir.write("Отказы_16_12_2026_17_05_.txt", "17:05:20 , 9001112233\n17:05:31 , +7 900 111-22-44\n");
-  EXPECT_EQ(load_exclusions_file(per_send, false)->people, (std::unordered_set<std::string>{"9001112233", "9001112244"}));
-  EXPECT_EQ(load_exclusions_file(per_send, true)->people, (std::unordered_set<std::string>{"9001112233", "79001112244"}));
+  EXPECT_EQ(load_exclusions_file(per_send, false)->people,
+            (std::unordered_set<std::string>{"9001112233", "9001112244"}));
+  EXPECT_EQ(load_exclusions_file(per_send, true)->people,
+            (std::unordered_set<std::string>{"9001112233", "79001112244"}));
   // An Avito run's lists hold listing links, an e-mail campaign's addresses: no number comes
   // out of the digits of a link or a reply code.
   const std::vector<AvitoRecord> avito = {{"https://www.avito.ru/moskva/telefony/iphone_3745671234",
@@ -184,9 +186,9 @@ TEST(ExclusionsFile, UserNamesForTelegramRuns) {
                            "\n");
   auto names = load_exclusions_file(p, false, true);
   ASSERT_TRUE(names.ok()) << names.error().full();
-  EXPECT_EQ(names->people, (std::unordered_set<std::string>{"9001112233", "@ivan_petrov", "@durov_fan", "@maria_k2",
-                                                             "@oleg_s", "9004445566", "@anna_b", "@ivan_777",
-                                                             "@ivan_79001112244"}));
+  EXPECT_EQ(names->people,
+            (std::unordered_set<std::string>{"9001112233", "@ivan_petrov", "@durov_fan", "@maria_k2", "@oleg_s",
+                                             "9004445566", "@anna_b", "@ivan_777", "@ivan_79001112244"}));
   EXPECT_EQ(names->lines_without_anyone, 2u);  // the server's answer and "нет"
   // Without user names only the numbers count; a name's digits are no number.
   auto numbers = load_exclusions_file(p, false);

@@ -30,20 +30,21 @@ TEST(RecipientIdentity, OnePersonInEverySpelling) {
   };
   for (const Spellings& s : same) {
     const std::string first = identity_of(s.entries.front(), s);
-    for (const std::string& entry : s.entries) EXPECT_EQ(identity_of(entry, s), first) << entry << " / " << s.entries[0];
+    for (const std::string& entry : s.entries)
+      EXPECT_EQ(identity_of(entry, s), first) << entry << " / " << s.entries[0];
   }
 }
 
 TEST(RecipientIdentity, TwoPeopleStayTwo) {
   const Spellings apart[] = {
-      {{"+7 900 111-22-33", "+7 900 111-22-34"}},                     // another digit
-      {{"89001112233", "79001112233"}, true},                         // full-number mode: 84… is another country
-      {{"+7 900 111 22 33", "+44 900 111 22 33"}, true},              // another country code
-      {{"@ivan_petrov", "@ivan_petrov2", "@ivan.petrov"}},            // another name
-      {{"@ivan_petrov", "79001112233", "9001112233x"}},               // a name is no number
-      {{"@12345", "12345"}, true},                                    // not even when it has only digits
-      {{"ivan12", "petr12"}, true},                                   // a name's digits are no number
-      {{"+7 900 111 22 33", "+7 900 111 22"}},                        // a number and a text that is none
+      {{"+7 900 111-22-33", "+7 900 111-22-34"}},           // another digit
+      {{"89001112233", "79001112233"}, true},               // full-number mode: 84… is another country
+      {{"+7 900 111 22 33", "+44 900 111 22 33"}, true},    // another country code
+      {{"@ivan_petrov", "@ivan_petrov2", "@ivan.petrov"}},  // another name
+      {{"@ivan_petrov", "79001112233", "9001112233x"}},     // a name is no number
+      {{"@12345", "12345"}, true},                          // not even when it has only digits
+      {{"ivan12", "petr12"}, true},                         // a name's digits are no number
+      {{"+7 900 111 22 33", "+7 900 111 22"}},              // a number and a text that is none
   };
   for (const Spellings& s : apart) {
     for (size_t i = 0; i < s.entries.size(); ++i)

@@ -550,9 +550,9 @@ TEST(EmailCampaign, OneLetterPerMailboxThroughAiosmtpd) {
   EXPECT_EQ(got[1]["rcpt_tos"], nlohmann::json({"олга@example.test"}));
   EXPECT_EQ(got[2]["rcpt_tos"], nlohmann::json({"ольга@example.org"}));
   ASSERT_EQ(r->size(), listed.size());
-  const std::vector<core::RecordOutcome> outcomes = {
-      core::RecordOutcome::Delivered, core::RecordOutcome::Repeat,    core::RecordOutcome::Repeat,
-      core::RecordOutcome::Delivered, core::RecordOutcome::Delivered, core::RecordOutcome::Repeat};
+  const std::vector<core::RecordOutcome> outcomes = {core::RecordOutcome::Delivered, core::RecordOutcome::Repeat,
+                                                     core::RecordOutcome::Repeat,    core::RecordOutcome::Delivered,
+                                                     core::RecordOutcome::Delivered, core::RecordOutcome::Repeat};
   for (size_t i = 0; i < listed.size(); ++i) {
     EXPECT_EQ((*r)[i].phone, listed[i]);
     EXPECT_EQ(core::record_outcome((*r)[i]), outcomes[i]) << listed[i] << ": " << (*r)[i].comment;

@@ -14,8 +14,8 @@
 #include "core/phone.h"
 #include "core/recipient_identity.h"
 #include "core/text_charset.h"
-#include "core/unicode_text.h"
 #include "core/text_lines.h"
+#include "core/unicode_text.h"
 #include "core/utf8.h"
 
 namespace ostrel::core {
@@ -71,7 +71,8 @@ NamesInLine telegram_names_in_line(std::string_view line) {
   out.rest = std::string(line);
   const auto take = [&](const Word& w, const std::string& identity) {
     out.names.push_back(identity);
-    std::fill(out.rest.begin() + static_cast<std::ptrdiff_t>(w.begin), out.rest.begin() + static_cast<std::ptrdiff_t>(w.end), ' ');
+    std::fill(out.rest.begin() + static_cast<std::ptrdiff_t>(w.begin),
+              out.rest.begin() + static_cast<std::ptrdiff_t>(w.end), ' ');
   };
   size_t latin_words = 0;
   std::optional<Word> bare;
@@ -79,7 +80,8 @@ NamesInLine telegram_names_in_line(std::string_view line) {
   for (const Word& w : words) {
     std::string_view word = line.substr(w.begin, w.end - w.begin);
     // Closing punctuation after a name: "@ivan_petrov)", "@ivan_petrov.".
-    while (!word.empty() && std::string_view(".:!?)]>").find(word.back()) != std::string_view::npos) word.remove_suffix(1);
+    while (!word.empty() && std::string_view(".:!?)]>").find(word.back()) != std::string_view::npos)
+      word.remove_suffix(1);
     if (std::any_of(word.begin(), word.end(), is_ascii_letter)) ++latin_words;
     const bool at_form = word.starts_with('@') && is_name(word.substr(1));
     const auto linked = telegram_link_name(word);
