@@ -109,11 +109,13 @@ TEST(AppRecipientIdentityBrowserTest, TelegramOneMessagePerUserNameAndUserNamesE
   app->messenger = gui::app::Messenger::Telegram;
   app->message = "Здравствуйте!";
 
-  // Telegram user names ignore letter case and the "@"; another name is another person.
-  for (const char* typed :
-       {"@Ivan_Petrov", "@ivan_petrov", "ivan_petrov", "ivan_petrov2", "@Durov_Fan", "maria_k2", "+7 900 777-88-99"})
+  // Telegram user names ignore letter case and the "@"; another name is another person; a link
+  // to a user is that user.
+  for (const char* typed : {"@Ivan_Petrov", "@ivan_petrov", "ivan_petrov", "ivan_petrov2", "@Durov_Fan", "maria_k2",
+                            "+7 900 777-88-99", "https://t.me/Anna_S", "@anna_s"})
     app->add_phone(typed);
-  EXPECT_EQ(app->phones, (Lines{"@Ivan_Petrov", "ivan_petrov2", "@Durov_Fan", "maria_k2", "+7 900 777-88-99"}));
+  EXPECT_EQ(app->phones, (Lines{"@Ivan_Petrov", "ivan_petrov2", "@Durov_Fan", "maria_k2", "+7 900 777-88-99",
+                                "https://t.me/Anna_S"}));
 
   // The refusals: a number and two user names, one of them as a link.
   app->exclusions_enabled = true;
@@ -122,7 +124,8 @@ TEST(AppRecipientIdentityBrowserTest, TelegramOneMessagePerUserNameAndUserNamesE
 
   run_to_end(*app, fakes);
 
-  EXPECT_EQ(sent_per_chat(telegram), (std::map<std::string, int>{{"@ivan_petrov", 1}, {"@ivan_petrov2", 1}}));
+  EXPECT_EQ(sent_per_chat(telegram),
+            (std::map<std::string, int>{{"@ivan_petrov", 1}, {"@ivan_petrov2", 1}, {"@anna_s", 1}}));
   EXPECT_TRUE(journal_has(*app, "Исключено 3 номера по файлу отказы.txt"));
   for (const char* spared : {"@Durov_Fan", "maria_k2", "+7 900 777-88-99"})
     EXPECT_TRUE(journal_has(*app, std::string("Пропуск ") + spared + " (в списке исключений)")) << spared;
