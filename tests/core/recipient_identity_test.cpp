@@ -64,7 +64,7 @@ TEST(EmailIdentity, TheFullUnicodeCaseFold) {
   const std::vector<std::vector<std::string>> same = {
       {"Ольга@example.test", "ольга@example.test", "ОЛЬГА@EXAMPLE.TEST", " ольга@Example.test\u200B"},
       {"ЁЖ@example.com", "ёж@example.com"},
-      {"Anna@Example.com", "anna@example.com"},
+      {"Anna@Example.com", "anna@example.com", " \tANNA@EXAMPLE.COM\r\n", "\u00a0anna@example.com\u2028"},
   };
   for (const auto& group : same)
     for (const std::string& address : group) EXPECT_EQ(email_identity(address), email_identity(group[0])) << address;

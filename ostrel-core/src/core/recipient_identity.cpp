@@ -1,5 +1,7 @@
 #include "core/recipient_identity.h"
 
+#include <algorithm>
+
 #include "core/ascii.h"
 #include "core/email_list.h"
 #include "core/phone.h"
@@ -42,6 +44,15 @@ std::string recipient_identity(std::string_view entry, bool full_number_mode, bo
   return trim_unicode(entry);
 }
 
-std::string email_identity(std::string_view address) { return to_lower_unicode(clean_email_address(address)); }
+std::string email_identity(std::string_view address) {
+  // ASCII has no format characters and folds as ASCII: most addresses need no case mapping.
+  if (std::all_of(address.begin(), address.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    const size_t begin = address.find_first_not_of(" \t\n\v\f\r");
+    if (begin == std::string_view::npos) return {};
+    const size_t end = address.find_last_not_of(" \t\n\v\f\r");
+    return ascii_lower(address.substr(begin, end - begin + 1));
+  }
+  return to_lower_unicode(clean_email_address(address));
+}
 
 }  // namespace ostrel::core
