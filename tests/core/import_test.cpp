@@ -160,6 +160,11 @@ TEST(ExclusionsFile, EveryNumberOfALine) {
   auto wide = load_exclusions_file(dir.write("unicode.txt", utf16), false);
   ASSERT_TRUE(wide.ok()) << wide.error().full();
   EXPECT_EQ(wide->people, (std::unordered_set<std::string>{"9001112233", "9004445566"}));
+  // Two files joined: the second one's byte-order mark stands mid-file.
+  auto joined = load_exclusions_file(dir.write("joined.txt", "9001112233\r\n\xEF\xBB\xBF+7 900 444-55-66\r\n"), false);
+  ASSERT_TRUE(joined.ok());
+  EXPECT_EQ(joined->people, (std::unordered_set<std::string>{"9001112233", "9004445566"}));
+  EXPECT_EQ(joined->lines_without_anyone, 0u);
   // Excel's tab-delimited text on a Russian system: windows-1251.
   const auto ansi = dir.write("ansi.txt",
                               "\xC8\xEC\xFF\t\xD2\xE5\xEB\xE5\xF4\xEE\xED\t\xD2\xE5\xEB\xE5\xF4\xEE\xED 2\r\n"
