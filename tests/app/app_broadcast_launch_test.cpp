@@ -3,6 +3,8 @@
 // provisioning, /status lines and its one final message.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <functional>
 #include <ostream>
 #include <variant>
@@ -699,6 +701,58 @@ TEST_F(Broadcast, TheJournalSaysHowManyOfTheListTheExclusionsFileExcluded) {
   EXPECT_EQ(got.excluded.size(), 5u);
   EXPECT_TRUE(got.excluded.contains(kA));
   EXPECT_TRUE(got.excluded.contains(kB));
+}
+
+TEST_F(Broadcast, TheExclusionsFileSparesEveryoneItNamesAndSaysWhichLinesNamedNoOne) {
+  const struct {
+    const char* what;
+    Messenger messenger;
+    std::vector<std::string> list;
+    std::string text;
+    std::string line;
+    std::set<std::string> excluded;
+  } cases[] = {
+      {"Telegram: a number and two user names",
+       Messenger::Telegram,
+       {"@Ivan_Petrov", "durov_fan", "+7 900 111-22-33", "@maria"},
+       "8 900 111 22 33\n@ivan_petrov\nhttps://t.me/Durov_Fan\n",
+       "Исключено 3 номера по файлу Отказы.txt",
+       {"9001112233", "@ivan_petrov", "@durov_fan"}},
+      {"WhatsApp: a sheet with two phone columns, saved by Excel as tab-delimited text",
+       Messenger::WhatsApp,
+       {kA, kB, kC},
+       "\xC8\xEC\xFF\t\xD2\xE5\xEB\xE5\xF4\xEE\xED\t\xD2\xE5\xEB\xE5\xF4\xEE\xED 2\r\n"
+       "\xCF\xB8\xF2\xF0\t+7 (900) 111-22-33\t8 900 444 55 66\r\n",
+       "Исключено 2 номера по файлу Отказы.txt; 1 строка файла без номера",
+       {kA, kB}},
+      {"WhatsApp: user names and words are no one",
+       Messenger::WhatsApp,
+       {kA, kB},
+       "9001112233\n@ivan_petrov\nнет\nне писать\n",
+       "Исключено 1 номер по файлу Отказы.txt; 3 строки файла без номера",
+       {kA}},
+      {"Telegram: lines without anyone",
+       Messenger::Telegram,
+       {"@ivan"},
+       "@ivan\n550 5.1.1 User unknown\n",
+       "Исключено 1 номер по файлу Отказы.txt; 1 строка файла без номера и имени",
+       {"@ivan"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes_.threads->jobs.clear();
+    fakes_.engines->broadcasts.clear();
+    app_ = fakes_.create();
+    app_->messenger = c.messenger;
+    plain(c.list);
+    app_->exclusions_enabled = true;
+    app_->exclusions_path = core::path_to_utf8(dir_.write("Отказы.txt", c.text));
+    start();
+    ASSERT_FALSE(app_->last_error) << *app_->last_error;
+    EXPECT_EQ(app_->journal, (std::vector<std::string>{kStartLine, c.line}));
+    const automation::BroadcastParams got = engine_params();
+    EXPECT_EQ(got.excluded, c.excluded);
+  }
 }
 
 TEST_F(Broadcast, TheRunStampIsTheLocalMinuteOfTheLaunch) {

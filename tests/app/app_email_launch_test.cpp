@@ -780,6 +780,39 @@ TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
   EXPECT_FALSE(pacing.sleeps().empty());  // the pauses went through the test's pacer
 }
 
+// An address imported in one letter case and typed in another is one mailbox: one letter.
+TEST(EmailThroughSmtp, AnImportedAddressTypedInAnotherCaseGetsOneLetter) {
+  test::SmtpServer server("utf8");
+  test::TempDir dir;
+  test::FastPacing pacing(0);
+  ProductEngineDependencies settings;
+  settings.email.pacing = &pacing;
+  RealRun run(dir / "data", std::move(settings));
+  OstrelApp& app = *run.app;
+  run.account(server.port(), "none");
+  app.email_subject = "Письмо";
+  app.email_html = "<p>Здравствуйте!</p>";
+  run.fakes.dialogs->answers = {{dir.write("адреса.txt", "Ольга@example.test\r\nпётр@example.test\r\n")}};
+  app.import_emails();
+  ASSERT_FALSE(app.last_error) << *app.last_error;
+  EXPECT_TRUE(app.add_email("ольга@example.test"));
+  EXPECT_TRUE(app.add_email("ОЛЬГА@EXAMPLE.TEST"));
+  EXPECT_TRUE(app.add_email("ольга@example.org"));  // another mailbox
+  EXPECT_EQ(app.emails, (core::EmailRecipients{EmailRecipient::plain("Ольга@example.test"),
+                                               EmailRecipient::plain("пётр@example.test"),
+                                               EmailRecipient::plain("ольга@example.org")}));
+
+  app.start_email_campaign(run.fakes.ui);
+  ASSERT_FALSE(app.last_error) << *app.last_error;
+  ASSERT_TRUE(pump_until(app, run.fakes.ui, [&] { return !app.email_running; })) << "the campaign did not end";
+  std::vector<nlohmann::json> to;
+  for (const auto& letter : server.messages()) to.push_back(letter["rcpt_tos"]);
+  EXPECT_EQ(to,
+            (std::vector<nlohmann::json>{nlohmann::json({"Ольга@example.test"}), nlohmann::json({"пётр@example.test"}),
+                                         nlohmann::json({"ольга@example.org"})}));
+  EXPECT_EQ(app.email_status, (std::vector<R>{R::Sent, R::Sent, R::Sent}));
+}
+
 TEST(EmailThroughSmtp, TheTestLetterUsesTheEnginesTransportOptions) {
   test::SmtpServer server("starttls");
   test::TempDir dir;

@@ -72,8 +72,9 @@ TEST_F(FileActions, LoadingACampaignAppliesItThroughTheLists) {
   app_->load_campaign(path);
 
   EXPECT_FALSE(app_->last_error);
-  EXPECT_EQ(app_->phones, (Texts{"9001112233", "+7 900 111-22-33", "9004445566"}));
-  EXPECT_EQ(app_->phone_status, std::vector<R>(3, R::Pending));
+  // One person in two spellings is one entry.
+  EXPECT_EQ(app_->phones, (Texts{"9001112233", "9004445566"}));
+  EXPECT_EQ(app_->phone_status, std::vector<R>(2, R::Pending));
   EXPECT_EQ(app_->message, "Привет, {друг|коллега}!");
   EXPECT_EQ(app_->messenger, Messenger::Max);
   EXPECT_FALSE(app_->use_chrome);

@@ -93,8 +93,16 @@ TEST_F(Journal, RunLinesSetTheFirstEqualRecipientAndTheFigures) {
       {"Отправлено сообщение после ответа: 9123456789", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 1},
       // A recipient the exclusion file leaves out is skipped, not failed.
       {"Пропуск 79990001122 (в списке исключений)", {R::Sent, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 1, 1},
-      {"[x/4] 9123456789", {R::InProgress, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 1, 1},
-      {"[2/] @durov", {R::InProgress, R::Sent, R::Pending, R::InProgress}, 3, 10, 4, 1, 1},
+      // So is a later entry of a person the run already took.
+      {"Пропуск 8 912 345 67 89 (Повтор в списке: тот же получатель, что 9123456789)",
+       {R::Sent, R::Sent, R::Pending, R::Failed},
+       3,
+       10,
+       4,
+       1,
+       2},
+      {"[x/4] 9123456789", {R::InProgress, R::Sent, R::Pending, R::Failed}, 3, 10, 4, 1, 2},
+      {"[2/] @durov", {R::InProgress, R::Sent, R::Pending, R::InProgress}, 3, 10, 4, 1, 2},
   };
   size_t lines = 0;
   for (const Step& s : steps) {

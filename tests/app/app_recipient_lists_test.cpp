@@ -33,10 +33,18 @@ TEST_F(RecipientLists, AddPhone) {
       {"  +7 912 345-67-89 \t", {"+7 912 345-67-89"}},
       {"+7 912 345-67-89", {"+7 912 345-67-89"}},              // the same text again
       {"\u00a0+7 912 345-67-89\u3000", {"+7 912 345-67-89"}},  // the same after trimming
-      {"+79123456789", {"+7 912 345-67-89", "+79123456789"}},  // other formatting, other entry
-      {"", {"+7 912 345-67-89", "+79123456789"}},
-      {" \t ", {"+7 912 345-67-89", "+79123456789"}},
-      {"9250001122", {"+7 912 345-67-89", "+79123456789", "9250001122"}},
+      // The same person in other spellings: the first spelling stays.
+      {"+79123456789", {"+7 912 345-67-89"}},
+      {"8 (912) 345 67 89", {"+7 912 345-67-89"}},
+      {"9123456789", {"+7 912 345-67-89"}},
+      {"", {"+7 912 345-67-89"}},
+      {" \t ", {"+7 912 345-67-89"}},
+      {"9250001122", {"+7 912 345-67-89", "9250001122"}},
+      {"9250001123", {"+7 912 345-67-89", "9250001122", "9250001123"}},  // another digit, another person
+      {"@Ivan_Petrov", {"+7 912 345-67-89", "9250001122", "9250001123", "@Ivan_Petrov"}},
+      {"ivan_petrov", {"+7 912 345-67-89", "9250001122", "9250001123", "@Ivan_Petrov"}},
+      {"https://t.me/IVAN_PETROV", {"+7 912 345-67-89", "9250001122", "9250001123", "@Ivan_Petrov"}},
+      {"@ivan_petrov2", {"+7 912 345-67-89", "9250001122", "9250001123", "@Ivan_Petrov", "@ivan_petrov2"}},
   };
   app_->progress_current = 3;
   app_->progress_total = 7;
@@ -74,8 +82,9 @@ TEST_F(RecipientLists, AddEmail) {
       {"\uFEFF\u2060", false, {"anna@example.com"}},
       {"Boris@Example.com", true, {"anna@example.com", "Boris@Example.com"}},  // stored as typed
       {"ёж@example.com", true, {"anna@example.com", "Boris@Example.com", "ёж@example.com"}},
-      // Only A to Z are folded: a capital Cyrillic letter makes another address here.
-      {"ЁЖ@example.com", true, {"anna@example.com", "Boris@Example.com", "ёж@example.com", "ЁЖ@example.com"}},
+      // Every letter case is folded, as an import folds it.
+      {"ЁЖ@example.com", true, {"anna@example.com", "Boris@Example.com", "ёж@example.com"}},
+      {"еж@example.com", true, {"anna@example.com", "Boris@Example.com", "ёж@example.com", "еж@example.com"}},
   };
   app_->email_progress_done = 1;
   app_->email_progress_total = 4;
@@ -102,7 +111,12 @@ TEST_F(RecipientLists, SetPhones) {
   };
   const Case cases[] = {
       {"exact repeats dropped, first kept, order kept", {"3", "1", "3", "2", "1"}, {"3", "1", "2"}},
-      {"nothing trimmed, spacing makes other entries", {"1", " 1", "1 "}, {"1", " 1", "1 "}},
+      {"spellings of one person dropped, the first kept as given",
+       {"+7(900)111-22-33", " 8 900 111 22 33", "89001112233", "@Ivan", "ivan", "t.me/ivan"},
+       {"+7(900)111-22-33", "@Ivan"}},
+      {"two people stay two",
+       {"9001112233", "9001112234", "+44 900 111 22 33", "@ivan", "@ivan2"},
+       {"9001112233", "9001112234", "+44 900 111 22 33", "@ivan", "@ivan2"}},
       {"empty", {}, {}},
   };
   for (const auto& c : cases) {
@@ -117,6 +131,15 @@ TEST_F(RecipientLists, SetPhones) {
     EXPECT_EQ(app_->progress_current, 4u);
     EXPECT_EQ(app_->progress_total, 9u);
   }
+}
+
+TEST_F(RecipientLists, InFullNumberModeEveryDigitCounts) {
+  app_->config.vip_full_number_mode = true;
+  app_->set_phones({"89001112233", "79001112233", "+7 900 111-22-33", "8 (900) 111 22 33"});
+  EXPECT_EQ(app_->phones, (Texts{"89001112233", "79001112233"}));
+  app_->add_phone("+8 900 111 22 33");
+  app_->add_phone("900 111 22 33");
+  EXPECT_EQ(app_->phones, (Texts{"89001112233", "79001112233", "900 111 22 33"}));
 }
 
 TEST_F(RecipientLists, SetEmailsKeepsTheFirstOfCaseVariantsWithItsColumns) {

@@ -16,6 +16,7 @@
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/import.h"
+#include "core/record_outcome.h"
 #include "support/files/temp_dir.h"
 #include "support/runs/broadcast_run.h"
 #include "support/runs/fast_pacing.h"
@@ -164,17 +165,76 @@ TEST(BroadcastLoopTest, OutcomesLinesFilesAndRecords) {
                                         "79000000005", "79000000006"}));
 }
 
-TEST(BroadcastLoopTest, ExclusionByTextAndByNumber) {
+TEST(BroadcastLoopTest, ExclusionByPersonAndByText) {
   LoopRun run;
   run.params.messenger = core::MessengerKind::Telegram;
-  run.params.items = {item("@shop"), item("shop"), item("8 (900) 000-00-07"), item("79000000008")};
-  run.params.excluded = {"shop", "9000000007"};
+  run.params.items = {item("@Shop"),       item("shop"),      item("t.me/SHOP"), item("8 (900) 000-00-07"),
+                      item("79000000008"), item("odd entry"), item("shop2")};
+  run.params.excluded = {"@shop", "9000000007", "odd entry"};
   auto r = run.go();
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(run.dialogues.calls, (Lines{"@shop", "79000000008"}));
+  EXPECT_EQ(run.dialogues.calls, (Lines{"79000000008", "shop2"}));
   EXPECT_EQ(run.after_login(),
-            (Lines{"[1/4] @shop", "Отправлено: @shop", "Пропуск shop (в списке исключений)",
-                   "Пропуск 8 (900) 000-00-07 (в списке исключений)", "[4/4] 79000000008", "Отправлено: 79000000008"}));
+            (Lines{"Пропуск @Shop (в списке исключений)", "Пропуск shop (в списке исключений)",
+                   "Пропуск t.me/SHOP (в списке исключений)", "Пропуск 8 (900) 000-00-07 (в списке исключений)",
+                   "[5/7] 79000000008", "Отправлено: 79000000008", "Пропуск odd entry (в списке исключений)",
+                   "[7/7] shop2", "Отправлено: shop2"}));
+}
+
+TEST(BroadcastLoopTest, OneMessagePerPersonHoweverTheListSpellsThem) {
+  const struct {
+    const char* what;
+    core::MessengerKind messenger;
+    bool full_number_mode;
+    Lines listed;
+    Lines sent_to;  // the entries as listed: no two people become one
+  } cases[] = {
+      {"WhatsApp",
+       core::MessengerKind::WhatsApp,
+       false,
+       {"+7(900)111-22-33", "8 900 111 22 33", "89001112233", "+7 (900) 111-22-34", "+7 (900) 111-22-33", "9001112233"},
+       {"+7(900)111-22-33", "+7 (900) 111-22-34"}},
+      {"WhatsApp, full numbers: 8… and 7… are two countries",
+       core::MessengerKind::WhatsApp,
+       true,
+       {"89001112233", "79001112233", "8 (900) 111-22-33", "+7 900 111 22 33", "+44 900 111 22 33"},
+       {"89001112233", "79001112233", "+44 900 111 22 33"}},
+      {"Max", core::MessengerKind::Max, false, {"tel. 8 900 111 22 33", "9001112233"}, {"tel. 8 900 111 22 33"}},
+      {"Telegram",
+       core::MessengerKind::Telegram,
+       false,
+       {"@Ivan_Petrov", "@ivan_petrov", "ivan_petrov", "ivan_petrov2", "https://t.me/IVAN_PETROV", "+7 900 111-22-33",
+        "89001112233"},
+       {"@Ivan_Petrov", "ivan_petrov2", "+7 900 111-22-33"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopRun run;
+    run.params.messenger = c.messenger;
+    run.params.vip_full_number_mode = c.full_number_mode;
+    for (const std::string& entry : c.listed) run.params.items.push_back(item(entry));
+    auto r = run.go();
+    ASSERT_TRUE(r.ok()) << r.error().full();
+    EXPECT_EQ(run.dialogues.calls, c.sent_to);
+    // Every entry has its record; a repeat is neither delivered nor failed, so no retry takes it.
+    ASSERT_EQ(r.records.size(), c.listed.size());
+    std::map<std::string, std::string> first_of;
+    for (size_t i = 0; i < c.listed.size(); ++i) {
+      const core::DeliveryRecord& record = r.records[i];
+      EXPECT_EQ(record.phone, c.listed[i]);
+      const bool went = std::find(c.sent_to.begin(), c.sent_to.end(), c.listed[i]) != c.sent_to.end();
+      EXPECT_EQ(core::record_outcome(record), went ? core::RecordOutcome::Delivered : core::RecordOutcome::Repeat)
+          << c.listed[i] << ": " << record.comment;
+      if (went) continue;
+      EXPECT_FALSE(record.sent);
+      const auto line = std::find_if(run.journal.lines.begin(), run.journal.lines.end(), [&](const std::string& l) {
+        return l.starts_with("Пропуск " + c.listed[i] + " (Повтор в списке: тот же получатель, что ");
+      });
+      EXPECT_NE(line, run.journal.lines.end()) << "no line of its own for " << c.listed[i];
+    }
+    // Only the messages that went are in the success file; a repeat is no refusal.
+    EXPECT_FALSE(std::filesystem::exists(run.reject()));
+  }
 }
 
 TEST(BroadcastLoopTest, ItsRejectFileServesAsTheNextRunsExclusionList) {
@@ -188,12 +248,12 @@ TEST(BroadcastLoopTest, ItsRejectFileServesAsTheNextRunsExclusionList) {
   for (const bool full : {false, true}) {
     auto excluded = core::load_exclusions_file(first.reject(), full);
     ASSERT_TRUE(excluded.ok()) << excluded.error().full();
-    EXPECT_EQ(*excluded, (std::unordered_set<std::string>{full ? "79000000002" : "9000000002",
-                                                          full ? "89000000003" : "9000000003"}));
+    EXPECT_EQ(excluded->people, (std::unordered_set<std::string>{full ? "79000000002" : "9000000002",
+                                                                 full ? "89000000003" : "9000000003"}));
     LoopRun next;
     next.params.vip_full_number_mode = full;
     next.params.items = {item("79000000001"), item("79000000002"), item("89000000003")};
-    next.params.excluded = {excluded->begin(), excluded->end()};
+    next.params.excluded = {excluded->people.begin(), excluded->people.end()};
     ASSERT_TRUE(next.go().ok());
     EXPECT_EQ(next.dialogues.calls, (Lines{"79000000001"})) << full;
   }

@@ -80,9 +80,10 @@ TEST(ExclusionsFile, SameRulesAsPhoneList) {
   const auto p = dir.write("отказ.txt", "+7 900 123-45-67\r\n89001234567\r\nнет\r\n8 916 000 11 22\r\n");
   auto got = load_exclusions_file(p, false);
   ASSERT_TRUE(got.ok());
-  EXPECT_EQ(*got, (std::unordered_set<std::string>{"9001234567", "9160001122"}));
+  EXPECT_EQ(got->lines_without_anyone, 1u);  // нет
+  EXPECT_EQ(got->people, (std::unordered_set<std::string>{"9001234567", "9160001122"}));
   auto full = load_exclusions_file(p, true);
-  EXPECT_EQ(*full, (std::unordered_set<std::string>{"79001234567", "89001234567", "89160001122"}));
+  EXPECT_EQ(full->people, (std::unordered_set<std::string>{"79001234567", "89001234567", "89160001122"}));
 
   const auto missing = dir / "missing.txt";
   auto r = load_exclusions_file(missing, false);
@@ -99,7 +100,7 @@ TEST(PhoneListTxt, EveryLineEndEndsALine) {
     const auto p = dir.write(name, text);
     const Numbers expected{"9001112233", "9160001122", "9261112233"};
     EXPECT_EQ(*load_phone_list_txt(p, false), expected);
-    EXPECT_EQ(load_exclusions_file(p, false)->size(), expected.size());
+    EXPECT_EQ(load_exclusions_file(p, false)->people.size(), expected.size());
   }
   // A blank line between two CRs is a line of its own, and line numbers count it.
   const auto bad = dir.write("bad.txt", "9001112233\r\r\xD2\xE5\xEB\r");
@@ -116,12 +117,14 @@ TEST(ExclusionsFile, TheProgramsOwnRejectListsOfEveryKind) {
                                                {"8 (900) 000-00-03", "Исключён (файл отказных)", "", false}};
   const auto list = dir / "Отказы_Рассылка.txt";
   ASSERT_TRUE(write_reject_list(list, records).ok());
-  EXPECT_EQ(*load_exclusions_file(list, false), (std::unordered_set<std::string>{"9000000002", "9000000003"}));
+  EXPECT_EQ(load_exclusions_file(list, false)->people, (std::unordered_set<std::string>{"9000000002", "9000000003"}));
   // The per-send file of a broadcast (time, then the recipient).
   const auto per_send =
       dir.write("Отказы_16_12_2026_17_05_.txt", "17:05:20 , 9001112233\n17:05:31 , +7 900 111-22-44\n");
-  EXPECT_EQ(*load_exclusions_file(per_send, false), (std::unordered_set<std::string>{"9001112233", "9001112244"}));
-  EXPECT_EQ(*load_exclusions_file(per_send, true), (std::unordered_set<std::string>{"9001112233", "79001112244"}));
+  EXPECT_EQ(load_exclusions_file(per_send, false)->people,
+            (std::unordered_set<std::string>{"9001112233", "9001112244"}));
+  EXPECT_EQ(load_exclusions_file(per_send, true)->people,
+            (std::unordered_set<std::string>{"9001112233", "79001112244"}));
   // An Avito run's lists hold listing links, an e-mail campaign's addresses: no number comes
   // out of the digits of a link or a reply code.
   const std::vector<AvitoRecord> avito = {{"https://www.avito.ru/moskva/telefony/iphone_3745671234",
@@ -129,13 +132,74 @@ TEST(ExclusionsFile, TheProgramsOwnRejectListsOfEveryKind) {
                                            "17:05:20", false}};
   const auto avito_list = dir / "Отказы_avito.txt";
   ASSERT_TRUE(write_avito_reject_list(avito_list, avito).ok());
-  EXPECT_TRUE(load_exclusions_file(avito_list, false)->empty());
+  EXPECT_TRUE(load_exclusions_file(avito_list, false)->people.empty());
   const auto avito_per_send = dir.write(
       "Отказы_avito_1.txt", "17:05:20 , https://www.avito.ru/moskva/telefony/iphone_3745671234 , Не удалось\n");
-  EXPECT_TRUE(load_exclusions_file(avito_per_send, false)->empty());
+  EXPECT_TRUE(load_exclusions_file(avito_per_send, false)->people.empty());
   const auto mail =
       dir.write("Email_Отказы_1.txt", "ivan@example.ru , 550 5.1.1 <ivan@example.ru>: Recipient address rejected\n");
-  EXPECT_TRUE(load_exclusions_file(mail, false)->empty());
+  EXPECT_TRUE(load_exclusions_file(mail, false)->people.empty());
+}
+
+TEST(ExclusionsFile, EveryNumberOfALine) {
+  // A sheet Excel saved as tab-delimited text: a name and two phone columns.
+  test::TempDir dir;
+  const std::string sheet =
+      "Имя\tТелефон\tТелефон 2\r\n"
+      "Иван\t+7 (900) 111-22-33\t8 900 444 55 66\r\n"
+      "Пётр\t\t89005556677\r\n"
+      "Анна\t9007778899\t\r\n";
+  const auto p = dir.write("отказы.txt", sheet);
+  auto got = load_exclusions_file(p, false);
+  ASSERT_TRUE(got.ok()) << got.error().full();
+  EXPECT_EQ(got->people, (std::unordered_set<std::string>{"9001112233", "9004445566", "9005556677", "9007778899"}));
+  EXPECT_EQ(got->lines_without_anyone, 1u);  // the header
+  // Excel's "Unicode text": UTF-16 with its byte-order mark.
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("Ivan\t+7 (900) 111-22-33\t8 900 444 55 66\r\n")) utf16 += {c, '\0'};
+  auto wide = load_exclusions_file(dir.write("unicode.txt", utf16), false);
+  ASSERT_TRUE(wide.ok()) << wide.error().full();
+  EXPECT_EQ(wide->people, (std::unordered_set<std::string>{"9001112233", "9004445566"}));
+  // Two files joined: the second one's byte-order mark stands mid-file.
+  auto joined = load_exclusions_file(dir.write("joined.txt", "9001112233\r\n\xEF\xBB\xBF+7 900 444-55-66\r\n"), false);
+  ASSERT_TRUE(joined.ok());
+  EXPECT_EQ(joined->people, (std::unordered_set<std::string>{"9001112233", "9004445566"}));
+  EXPECT_EQ(joined->lines_without_anyone, 0u);
+  // Excel's tab-delimited text on a Russian system: windows-1251.
+  const auto ansi = dir.write("ansi.txt",
+                              "\xC8\xEC\xFF\t\xD2\xE5\xEB\xE5\xF4\xEE\xED\t\xD2\xE5\xEB\xE5\xF4\xEE\xED 2\r\n"
+                              "\xCF\xB8\xF2\xF0\t+7 (900) 555-66-77\t8 900 444 55 66\r\n");
+  auto cp1251 = load_exclusions_file(ansi, false);
+  ASSERT_TRUE(cp1251.ok()) << cp1251.error().full();
+  EXPECT_EQ(cp1251->people, (std::unordered_set<std::string>{"9005556677", "9004445566"}));
+  EXPECT_EQ(cp1251->lines_without_anyone, 1u);
+}
+
+TEST(ExclusionsFile, UserNamesForTelegramRuns) {
+  test::TempDir dir;
+  const auto p = dir.write("отказы.txt",
+                           "+7 900 111-22-33\n"
+                           "@Ivan_Petrov\n"
+                           "https://t.me/Durov_Fan\n"
+                           "17:05:20 , maria_k2\n"
+                           "Олег\t@oleg_s\t8 900 444 55 66\n"
+                           "\xEF\xBB\xBF@anna_b.\n"
+                           "Иван Петров, ivan_777\n"
+                           "ivan_79001112244\n"
+                           "550 5.1.1 User unknown\n"
+                           "нет\n"
+                           "\n");
+  auto names = load_exclusions_file(p, false, true);
+  ASSERT_TRUE(names.ok()) << names.error().full();
+  EXPECT_EQ(names->people,
+            (std::unordered_set<std::string>{"9001112233", "@ivan_petrov", "@durov_fan", "@maria_k2", "@oleg_s",
+                                             "9004445566", "@anna_b", "@ivan_777", "@ivan_79001112244"}));
+  EXPECT_EQ(names->lines_without_anyone, 2u);  // the server's answer and "нет"
+  // Without user names only the numbers count; a name's digits are no number.
+  auto numbers = load_exclusions_file(p, false);
+  ASSERT_TRUE(numbers.ok());
+  EXPECT_EQ(numbers->people, (std::unordered_set<std::string>{"9001112233", "9004445566", "9001112244"}));
+  EXPECT_EQ(numbers->lines_without_anyone, 7u);
 }
 
 std::filesystem::path xlsx_fixture(const std::string& name) {

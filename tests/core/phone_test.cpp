@@ -182,6 +182,27 @@ TEST(PhoneInLine, TheNumberBesideOtherFields) {
   }
 }
 
+TEST(PhonesInLine, EveryNumberOfALineInItsOrder) {
+  using Numbers = std::vector<std::string>;
+  const struct {
+    const char* line;
+    Numbers normal, full;
+  } cases[] = {
+      {"Иван\t+7 (900) 111-22-33\t8 900 444 55 66", {"9001112233", "9004445566"}, {"79001112233", "89004445566"}},
+      {"89001112233;79004445566", {"9001112233", "9004445566"}, {"89001112233", "79004445566"}},
+      {"12.05.2024 8 900 111 22 33", {"9001112233"}, {"89001112233"}},
+      {"17:05:20 , 9001112233", {"9001112233"}, {"9001112233"}},
+      {"+7 900 111-22-33", {"9001112233"}, {"79001112233"}},
+      {"Заказ 123456: 8 900 111 22 33 2", {}, {"890011122332"}},
+      {"ivan@mail.ru , 550 5.1.1 User unknown", {}, {}},
+      {"", {}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(find_phones_in_line(c.line, false), c.normal) << c.line;
+    EXPECT_EQ(find_phones_in_line(c.line, true), c.full) << c.line << " (full)";
+  }
+}
+
 TEST(PhoneInLine, ALongLineTakesLinearTime) {
   std::string line;
   for (int i = 0; i < 200000; ++i) line += "1 2, ";

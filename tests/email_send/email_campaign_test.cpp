@@ -9,6 +9,7 @@
 
 #include "core/daily.h"
 #include "core/fs_path.h"
+#include "core/record_outcome.h"
 #include "core/send_tally.h"
 #include "core/send_window.h"
 #include "email_send/mime_header.h"
@@ -518,6 +519,51 @@ TEST(EmailCampaign, RealCampaignThroughAiosmtpd) {
       std::regex_replace(anna["body"]["parts"][0]["parts"][0]["text"].get<std::string>(), std::regex("\r\n"), "\n"),
       "Здравствуйте, Анна!\n\nunsub@example.com");
   EXPECT_EQ(got[1]["rcpt_tos"], nlohmann::json({"boris@example.org"}));
+}
+
+// One letter per mailbox however the list spells it, and another mailbox is another person.
+TEST(EmailCampaign, OneLetterPerMailboxThroughAiosmtpd) {
+  test::SmtpServer server("utf8");
+  Harness h;
+  h.params.smtp.host = "127.0.0.1";
+  h.params.smtp.port = server.port();
+  h.params.smtp.encryption = "none";
+  h.params.smtp.password = "secret";
+  const std::vector<std::string> listed = {"Ольга@example.test", "ольга@example.test", "Ольга <ОЛЬГА@Example.test>",
+                                           "олга@example.test",  "ольга@example.org",  "\u200Bольга@example.test "};
+  for (const std::string& to : listed) h.params.items.push_back({to, "Привет", "<p>x</p>", 0});
+  EmailRunDependencies services;
+  services.pacing = &h.pacing;
+  services.random = &h.draws;
+  std::vector<std::string> lines;
+  std::vector<size_t> statuses;
+  const EmailEventSink sink = [&](const std::string& line, std::optional<EmailStatusEvent> status) {
+    lines.push_back(line);
+    if (status) statuses.push_back(status->index);
+  };
+  const auto r = run_email_campaign(sink, h.params, h.stop, h.pause, h.dir.path(), "09_12_2025_14_05_", services);
+  ASSERT_TRUE(r.ok()) << r.error().display();
+
+  const auto got = server.messages();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0]["rcpt_tos"], nlohmann::json({"Ольга@example.test"}));
+  EXPECT_EQ(got[1]["rcpt_tos"], nlohmann::json({"олга@example.test"}));
+  EXPECT_EQ(got[2]["rcpt_tos"], nlohmann::json({"ольга@example.org"}));
+  ASSERT_EQ(r->size(), listed.size());
+  const std::vector<core::RecordOutcome> outcomes = {core::RecordOutcome::Delivered, core::RecordOutcome::Repeat,
+                                                     core::RecordOutcome::Repeat,    core::RecordOutcome::Delivered,
+                                                     core::RecordOutcome::Delivered, core::RecordOutcome::Repeat};
+  for (size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ((*r)[i].phone, listed[i]);
+    EXPECT_EQ(core::record_outcome((*r)[i]), outcomes[i]) << listed[i] << ": " << (*r)[i].comment;
+  }
+  EXPECT_EQ((*r)[1].comment, "Повтор в списке: тот же адрес, что Ольга@example.test");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "↷ Пропуск ольга@example.test (Повтор в списке: тот же адрес, что Ольга@example.test)"),
+            lines.end());
+  EXPECT_EQ(statuses, (std::vector<size_t>{0, 0, 3, 3, 4, 4}));  // a repeat is neither in progress nor done
+  EXPECT_EQ(h.success_file(), "Ольга@example.test\nолга@example.test\nольга@example.org\n");
+  EXPECT_FALSE(std::filesystem::exists(h.dir / "Reject/Email_Отказы_09_12_2025_14_05_.txt"));
 }
 
 // A server that answers the end of the letter late, or cuts the connection before it answers:

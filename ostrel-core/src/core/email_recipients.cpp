@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/unicode_text.h"
+#include "core/recipient_identity.h"
 
 namespace ostrel::core {
 namespace {
@@ -12,8 +12,8 @@ const RecipientFields kNoFields;
 // Below this many bytes held a list is never compacted: the copy would cost more than it saves.
 constexpr size_t kCompactFrom = size_t{64} << 10;
 
-// The addresses kept so far, by the lower case of their address: an open table of positions in
-// the list (4 bytes a slot), the lower cases computed again when hashes meet, so the table holds
+// The addresses kept so far, by their identity (email_identity): an open table of positions in
+// the list (4 bytes a slot), the identities computed again when hashes meet, so the table holds
 // no copies of the addresses.
 class SeenAddresses {
  public:
@@ -23,15 +23,15 @@ class SeenAddresses {
     slots_.assign(slots, kFree);
   }
 
-  // True when `lower` is new; `index` is then remembered for it.
-  bool insert(const std::string& lower, uint32_t index) {
+  // True when `identity` is new; `index` is then remembered for it.
+  bool insert(const std::string& identity, uint32_t index) {
     const size_t mask = slots_.size() - 1;
-    for (size_t at = std::hash<std::string>{}(lower)&mask;; at = (at + 1) & mask) {
+    for (size_t at = std::hash<std::string>{}(identity)&mask;; at = (at + 1) & mask) {
       if (slots_[at] == kFree) {
         slots_[at] = index;
         return true;
       }
-      if (to_lower_unicode(kept_.email(slots_[at])) == lower) return false;
+      if (email_identity(kept_.email(slots_[at])) == identity) return false;
     }
   }
 
@@ -104,7 +104,7 @@ size_t EmailRecipients::drop_repeats() {
   {
     SeenAddresses seen(*this, size());
     for (size_t i = 0; i < size(); ++i) {
-      if (!seen.insert(to_lower_unicode(email(i)), static_cast<uint32_t>(kept))) {
+      if (!seen.insert(email_identity(email(i)), static_cast<uint32_t>(kept))) {
         used_bytes_ -= email(i).size();
         continue;
       }

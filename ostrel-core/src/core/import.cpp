@@ -1,16 +1,21 @@
 #include "core/import.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "core/allocation_guard.h"
+#include "core/ascii.h"
 #include "core/context_texts.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/list_sheet.h"
 #include "core/phone.h"
+#include "core/recipient_identity.h"
+#include "core/text_charset.h"
 #include "core/text_lines.h"
+#include "core/unicode_text.h"
 #include "core/utf8.h"
 
 namespace ostrel::core {
@@ -20,6 +25,79 @@ namespace {
 void sort_unique(std::vector<std::string>& numbers) {
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+}
+
+bool is_name_char(char c) { return is_ascii_alnum(c) || c == '_'; }
+
+// A user name as Telegram allows it: Latin letters, digits and "_", a letter first.
+bool is_name(std::string_view name) {
+  return !name.empty() && is_ascii_letter(name.front()) && std::all_of(name.begin(), name.end(), is_name_char);
+}
+
+bool is_word_break(char c) { return c == ',' || c == ';' || c == '"' || c == '|'; }
+
+struct NamesInLine {
+  std::vector<std::string> names;  // identities
+  std::string rest;                // the line with the names blanked out, for its numbers
+};
+
+// The user names of one line: "@name" and t.me/ links wherever they stand, and a bare name
+// (5 to 32 characters, as Telegram's are) when it is the only word of the line with a Latin
+// letter: words of a sentence or of an e-mail server's answer are no names.
+NamesInLine telegram_names_in_line(std::string_view line) {
+  struct Word {
+    size_t begin, end;
+  };
+  std::vector<Word> words;
+  for (size_t i = 0; i < line.size();) {
+    size_t next = i;
+    const char32_t cp = decode_next(line, next);
+    if (is_unicode_white_space(cp) || (cp < 0x80 && is_word_break(static_cast<char>(cp)))) {
+      i = next;
+      continue;
+    }
+    Word w{i, i};
+    while (w.end < line.size()) {
+      size_t after = w.end;
+      const char32_t c = decode_next(line, after);
+      if (is_unicode_white_space(c) || (c < 0x80 && is_word_break(static_cast<char>(c)))) break;
+      w.end = after;
+    }
+    words.push_back(w);
+    i = w.end;
+  }
+
+  NamesInLine out;
+  out.rest = std::string(line);
+  const auto take = [&](const Word& w, const std::string& identity) {
+    out.names.push_back(identity);
+    std::fill(out.rest.begin() + static_cast<std::ptrdiff_t>(w.begin),
+              out.rest.begin() + static_cast<std::ptrdiff_t>(w.end), ' ');
+  };
+  size_t latin_words = 0;
+  std::optional<Word> bare;
+  std::string_view bare_name;
+  for (const Word& w : words) {
+    std::string_view word = line.substr(w.begin, w.end - w.begin);
+    // Closing punctuation after a name: "@ivan_petrov)", "@ivan_petrov.".
+    while (!word.empty() && std::string_view(".:!?)]>").find(word.back()) != std::string_view::npos)
+      word.remove_suffix(1);
+    if (std::any_of(word.begin(), word.end(), is_ascii_letter)) ++latin_words;
+    const bool at_form = word.starts_with('@') && is_name(word.substr(1));
+    const auto linked = telegram_link_name(word);
+    const bool link = linked && is_name(*linked);
+    if (at_form || link) {
+      if (auto identity = telegram_name_identity(word)) take(w, *identity);
+      --latin_words;  // counted above; a marked name leaves a bare one alone
+    } else if (is_name(word) && word.size() >= 5 && word.size() <= 32) {
+      bare = w;
+      bare_name = word;
+    }
+  }
+  if (bare && latin_words == 1) {
+    if (auto identity = telegram_name_identity(bare_name)) take(*bare, *identity);
+  }
+  return out;
 }
 
 }  // namespace
@@ -44,11 +122,35 @@ Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path
   });
 }
 
-Result<std::unordered_set<std::string>> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode) {
-  return guard_allocation(path, [&]() -> Result<std::unordered_set<std::string>> {
-    OSTREL_TRY(auto numbers, load_phone_list_txt(path, full_number_mode));
-    return std::unordered_set<std::string>(std::make_move_iterator(numbers.begin()),
-                                           std::make_move_iterator(numbers.end()));
+Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode, bool user_names) {
+  return guard_allocation(path, [&]() -> Result<Exclusions> {
+    auto bytes = read_file_bytes(path);
+    if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kOpen, path_display(path)));
+    // Excel saves a sheet as "Unicode text" (UTF-16) or as tab-delimited text in the system's
+    // code page: a list of refusals is read whatever it was saved as.
+    std::string decoded;
+    if (bytes->starts_with("\xFF\xFE") || bytes->starts_with("\xFE\xFF")) {
+      OSTREL_TRY(decoded, decode_to_utf8(*bytes, "utf-16"));
+    } else if (!is_valid_utf8(*bytes)) {
+      OSTREL_TRY(decoded, decode_to_utf8(*bytes, "windows-1251"));
+    } else {
+      decoded = std::move(bytes).value();
+    }
+
+    Exclusions out;
+    LineReader lines(strip_utf8_bom(decoded));
+    std::string_view line;
+    while (lines.next(line)) {
+      const std::string clean = remove_format_chars(line);
+      if (is_blank_unicode(clean)) continue;
+      NamesInLine found;
+      if (user_names) found = telegram_names_in_line(clean);
+      std::vector<std::string> numbers = find_phones_in_line(user_names ? found.rest : clean, full_number_mode);
+      if (numbers.empty() && found.names.empty()) ++out.lines_without_anyone;
+      for (std::string& number : numbers) out.people.insert(std::move(number));
+      for (std::string& name : found.names) out.people.insert(std::move(name));
+    }
+    return out;
   });
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/phone.h"
+#include "core/recipient_identity.h"
 #include "core/result.h"
 
 namespace ostrel::core {
@@ -16,16 +17,27 @@ namespace ostrel::core {
 // Sorted in ascending byte order, without repeats.
 Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode);
 
-// The numbers a broadcast must skip: the same file format as a phone list.
-Result<std::unordered_set<std::string>> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode);
+// The people of an exclusion file, by identity (recipient_identity), and how many of its
+// non-blank lines named no one.
+struct Exclusions {
+  std::unordered_set<std::string> people;
+  size_t lines_without_anyone = 0;
+};
 
-// Whether a recipient of a broadcast is one the exclusion numbers skip: by its number as
-// normalize_phone reads it, or by its text as it stands.
-template <class Numbers>
-bool is_excluded(const std::string& recipient, const Numbers& excluded, bool full_number_mode) {
+// The people a broadcast must skip: every number of each line (find_phones_in_line), and with
+// `user_names` (Telegram runs) the user names too: "@name", a t.me/ link, or a bare name that is
+// the one Latin word of its line. UTF-8, UTF-16 with its byte-order mark (Excel's Unicode text),
+// or else windows-1251 (Excel's tab-delimited text on a Russian system).
+Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode,
+                                        bool user_names = false);
+
+// Whether a recipient of a broadcast is one the exclusion file names: by its identity, or by
+// its text as it stands.
+template <class People>
+bool is_excluded(const std::string& recipient, const People& excluded, bool full_number_mode, bool user_names) {
   if (excluded.empty()) return false;
-  const auto number = normalize_phone(recipient, full_number_mode);
-  return (number && excluded.count(*number) != 0) || excluded.count(recipient) != 0;
+  return excluded.count(recipient_identity(recipient, full_number_mode, user_names)) != 0 ||
+         excluded.count(recipient) != 0;
 }
 
 // The numbers of the first cells of the first worksheet's used range, normalised; cells that

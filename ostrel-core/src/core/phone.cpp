@@ -150,14 +150,14 @@ std::optional<std::string> accepted_digits(const std::string& digits, bool full_
 
 }  // namespace
 
-std::optional<std::string> find_phone_in_line(std::string_view line, bool full_number_mode) {
+std::vector<std::string> find_phones_in_line(std::string_view line, bool full_number_mode) {
   const std::string trimmed = trim_unicode(line);
-  if (trimmed.empty()) return std::nullopt;
+  if (trimmed.empty()) return {};
   if (is_number_only(trimmed)) {
     const size_t digits = static_cast<size_t>(std::count_if(trimmed.begin(), trimmed.end(), is_ascii_digit));
     if (auto number = normalize_phone(trimmed, full_number_mode);
         number && (!full_number_mode || digits <= kMaxPhoneDigits))
-      return number;
+      return {std::move(*number)};
   }
 
   const std::string text = without_links(trimmed);
@@ -180,7 +180,8 @@ std::optional<std::string> find_phone_in_line(std::string_view line, bool full_n
   for (size_t i = 0; i < raw.size(); ++i) {
     joins[i] = raw[i] != Join::None && !(i > 0 && raw[i - 1] != Join::None && raw[i - 1] != raw[i]);
   }
-  // Runs of joined groups from the last back: the first whose digits are a number.
+  // Runs of joined groups from the last back; those whose digits are a number.
+  std::vector<std::string> numbers;
   for (size_t last = groups.size(); last-- > 0;) {
     size_t first = last;
     size_t count = groups[last].size();
@@ -188,11 +189,18 @@ std::optional<std::string> find_phone_in_line(std::string_view line, bool full_n
     if (count <= kMaxPhoneDigits) {
       std::string digits;
       for (size_t g = first; g <= last; ++g) digits.append(text, groups[g].begin, groups[g].size());
-      if (auto number = accepted_digits(digits, full_number_mode)) return number;
+      if (auto number = accepted_digits(digits, full_number_mode)) numbers.push_back(std::move(*number));
     }
     last = first;
   }
-  return std::nullopt;
+  std::reverse(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+std::optional<std::string> find_phone_in_line(std::string_view line, bool full_number_mode) {
+  std::vector<std::string> numbers = find_phones_in_line(line, full_number_mode);
+  if (numbers.empty()) return std::nullopt;
+  return std::move(numbers.back());
 }
 
 std::string format_phone_display(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel::core {
 
@@ -25,6 +26,10 @@ std::optional<std::string> normalize_phone(std::string_view raw, bool full_numbe
 // normalize_phone accepts (in full-number mode, a run of 10 to 15 digits). Digits of links and
 // e-mail addresses are not numbers. Nothing when no run is a number.
 std::optional<std::string> find_phone_in_line(std::string_view line, bool full_number_mode);
+
+// Every number of such a line, in line order: each run of digit groups that find_phone_in_line
+// would take (a sheet saved as text may hold several phone columns).
+std::vector<std::string> find_phones_in_line(std::string_view line, bool full_number_mode);
 
 // A ten-digit number as +7(XXX)XXX-XX-XX; any other text unchanged.
 std::string format_phone_display(std::string_view text);

@@ -1,6 +1,7 @@
 #include "core/report.h"
 
 #include "core/buffered_file_writer.h"
+#include "core/record_outcome.h"
 #include "core/time_format.h"
 #include "core/xlsx_writer.h"
 
@@ -18,7 +19,9 @@ Status write_report_xlsx(const std::filesystem::path& path, const std::vector<De
 Status write_reject_list(const std::filesystem::path& path, const std::vector<DeliveryRecord>& records) {
   return write_item_lines(path, records.size(), [&](size_t i) {
     const DeliveryRecord& r = records[i];
-    return r.sent ? std::vector<std::string_view>{} : std::vector<std::string_view>{r.phone};
+    // A repeat is a person the run took under another entry: no refusal.
+    if (r.sent || record_outcome(r) == RecordOutcome::Repeat) return std::vector<std::string_view>{};
+    return std::vector<std::string_view>{r.phone};
   });
 }
 

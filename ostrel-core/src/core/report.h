@@ -37,7 +37,7 @@ inline bool may_have_gone(const DeliveryRecord& r) {
 Status write_report_xlsx(const std::filesystem::path& path, const std::vector<DeliveryRecord>& records,
                          SystemTime written_at);
 
-// One line "{phone}\n" per record not sent, in list order (UTF-8, no BOM, LF line ends). The file
+// One line "{phone}\n" per record not sent, repeats of a person left out, in list order (UTF-8, no BOM, LF line ends). The file
 // is created even when there is nothing to list.
 Status write_reject_list(const std::filesystem::path& path, const std::vector<DeliveryRecord>& records);
 

@@ -4,6 +4,7 @@
 
 #include "core/decimal_text.h"
 #include "core/paths.h"
+#include "core/record_outcome.h"
 #include "core/unicode_text.h"
 
 namespace ostrel::gui::app {
@@ -48,6 +49,8 @@ std::optional<JournalOutcome> journal_outcome(std::string_view line) {
   if (line.starts_with("Отправлено: ") || line.starts_with("Проверка OK")) return JournalOutcome::Sent;
   if (line.starts_with("Отказ ")) return JournalOutcome::Failed;
   if (line.starts_with("Пропуск ") && line.ends_with("(в списке исключений)")) return JournalOutcome::Skipped;
+  if (line.starts_with("Пропуск ") && line.find(" (" + std::string(core::kRepeatMark) + ": ") != std::string_view::npos)
+    return JournalOutcome::Skipped;
   return std::nullopt;
 }
 

@@ -126,27 +126,30 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   }
 
   const std::string url = driver_manager::normalize_webdriver_url(config.webdriver_url, !use_chrome);
+  const bool user_names = messenger == Messenger::Telegram;
 
   std::set<std::string> excluded;
   std::string exclusions_file_name;
+  size_t lines_without_anyone = 0;
   if (exclusions_enabled) {
     if (exclusions_path.empty()) {
       last_error = kNoExclusions;
       return;
     }
     const std::filesystem::path path = core::path_from_utf8(exclusions_path);
-    auto loaded = core::load_exclusions_file(path, full);
+    auto loaded = core::load_exclusions_file(path, full, user_names);
     if (!loaded.ok()) {
       last_error = loaded.error().display();
       return;
     }
     exclusions_file_name = core::path_display(path.filename());
     // A file that gives no number would let the run write to everyone it was meant to spare.
-    if (loaded->empty()) {
+    if (loaded->people.empty()) {
       last_error = fmt::format(kExclusionsWithoutNumbers, exclusions_file_name);
       return;
     }
-    excluded.insert(loaded->begin(), loaded->end());
+    excluded.insert(loaded->people.begin(), loaded->people.end());
+    lines_without_anyone = loaded->lines_without_anyone;
   }
 
   auto sent_today = counted_today(data_dir, RunKind::Broadcast, now(), config.daily_limit);
@@ -167,10 +170,17 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   for (const core::SkippedTemplateRow& row : skipped_rows) append_log(row.text);
   if (exclusions_enabled) {
     // How many of this list the file spares, not how many numbers it holds.
-    const auto spared = static_cast<uint64_t>(std::count_if(
-        items.begin(), items.end(), [&](const auto& item) { return core::is_excluded(item.phone, excluded, full); }));
-    append_log(fmt::format("Исключено {} {} по файлу {}", spared,
-                           core::plural_word(spared, "номер", "номера", "номеров"), exclusions_file_name));
+    const auto spared = static_cast<uint64_t>(std::count_if(items.begin(), items.end(), [&](const auto& item) {
+      return core::is_excluded(item.phone, excluded, full, user_names);
+    }));
+    std::string line = fmt::format("Исключено {} {} по файлу {}", spared,
+                                   core::plural_word(spared, "номер", "номера", "номеров"), exclusions_file_name);
+    // Lines the file holds but no one could be read from: a column or a spelling the reading missed.
+    if (lines_without_anyone != 0)
+      line += fmt::format("; {} {} файла без {}", lines_without_anyone,
+                          core::plural_word(lines_without_anyone, "строка", "строки", "строк"),
+                          user_names ? "номера и имени" : "номера");
+    append_log(std::move(line));
   }
   if (profile) append_log("Постоянный профиль браузера включён — вход по QR запоминается между сессиями.");
 

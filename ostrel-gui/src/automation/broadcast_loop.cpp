@@ -4,6 +4,7 @@
 // the pauses.
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -16,6 +17,7 @@
 #include "core/import.h"
 #include "core/pacer.h"
 #include "core/phone.h"
+#include "core/recipient_identity.h"
 #include "core/record_outcome.h"
 #include "core/run_gates.h"
 #include "core/send_tally.h"
@@ -68,6 +70,13 @@ class Broadcast {
         add_record(item, std::string(core::kExcludedComment), false);
         continue;
       }
+      // One message per person, however the list spells them.
+      const auto [first, added] = taken_.try_emplace(identity(item), item.phone);
+      if (!added) {
+        say(fmt::format("Пропуск {} ({}: тот же получатель, что {})", item.phone, core::kRepeatMark, first->second));
+        add_record(item, fmt::format("{}: тот же получатель, что {}", core::kRepeatMark, first->second), false);
+        continue;
+      }
       say(fmt::format("[{}/{}] {}", position + 1, params_.items.size(), item.phone));
       auto outcome = dialogues_.send_one(session_, item, page_);
       if (!outcome.ok()) return end_on(std::move(outcome).error());
@@ -106,8 +115,15 @@ class Broadcast {
     return std::move(records_);
   }
 
+  // User names are people only in Telegram; the other messengers read every entry as a number.
+  bool user_names() const { return params_.messenger == core::MessengerKind::Telegram; }
+
+  std::string identity(const BroadcastItem& item) const {
+    return core::recipient_identity(item.phone, params_.vip_full_number_mode, user_names());
+  }
+
   bool is_excluded(const BroadcastItem& item) const {
-    return core::is_excluded(item.phone, params_.excluded, params_.vip_full_number_mode);
+    return core::is_excluded(item.phone, params_.excluded, params_.vip_full_number_mode, user_names());
   }
 
   void finish(const BroadcastItem& item, const SendOutcome& outcome) {
@@ -171,6 +187,8 @@ class Broadcast {
   const BroadcastRun page_;
   MessengerDialogues& dialogues_;
   std::vector<core::DeliveryRecord> records_;
+  // The people the run has gone to: identity to the entry as first listed.
+  std::unordered_map<std::string, std::string> taken_;
   core::RunGates gates_;
   std::uint32_t sent_count_ = 0;
   std::optional<core::Error> lost_count_;

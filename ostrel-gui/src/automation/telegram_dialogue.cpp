@@ -10,6 +10,7 @@
 #include "core/pacer.h"
 #include "core/percent_encoding.h"
 #include "core/phone.h"
+#include "core/recipient_identity.h"
 #include "core/send_window.h"
 #include "core/unicode_text.h"
 
@@ -86,8 +87,11 @@ core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const Bro
   const SelectorFile& selectors = run.selectors;
   core::Pacer& pacing = run.pacing();
   std::string link;
-  if (core::is_telegram_username(item.phone)) {
-    std::string name = core::trim_unicode(item.phone);
+  const std::string entry = core::trim_unicode(item.phone);
+  // A t.me/ link names the user (or, after a "+", the number) it points to.
+  const auto linked = core::telegram_link_name(entry);
+  if (core::is_telegram_username(entry) && !(linked && linked->starts_with('+'))) {
+    std::string name(linked.value_or(entry));
     name.erase(0, name.find_first_not_of('@') == std::string::npos ? name.size() : name.find_first_not_of('@'));
     if (name.empty()) return SendOutcome::invalid("Пустой юзернейм");
     link = "tg://resolve?domain=" + name;

@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/recipient_identity.h"
+#include "core/record_outcome.h"
 #include "core/run_files.h"
 #include "core/run_gates.h"
 #include "core/send_tally.h"
@@ -13,6 +16,7 @@
 #include "core/time_format.h"
 #include "core/unicode_text.h"
 #include "email_send/letter.h"
+#include "email_send/mailbox.h"
 
 namespace ostrel::gui::email_send {
 namespace {
@@ -35,6 +39,8 @@ constexpr const char* kSent = "✓ Отправлено {}";
 constexpr const char* kFailed = "✗ Отказ {} — {}";
 constexpr const char* kUnconfirmedLine = "⚠ {} — {}";
 constexpr const char* kRejectLine = "{} , {}";
+constexpr const char* kRepeatLine = "↷ Пропуск {} ({}: тот же адрес, что {})";
+constexpr const char* kRepeatComment = "{}: тот же адрес, что {}";
 
 constexpr auto kRetryWait = std::chrono::seconds(3);
 constexpr int kAttempts = 2;
@@ -57,6 +63,12 @@ bool wait_for_retry(core::Pacer& pacing, const std::atomic<bool>& stop) {
 // killed later does not undercount it.
 core::Status count_send(const std::filesystem::path& counter_file, core::Pacer& pacing) {
   return core::count_send(counter_file, core::date_text(pacing.local_now()));
+}
+
+// Who a letter goes to: the mailbox's address, compared as the lists compare addresses.
+std::string recipient_of(const EmailItem& item) {
+  auto mailbox = parse_mailbox(item.to);
+  return core::email_identity(mailbox.ok() ? std::string_view(mailbox->address) : std::string_view(item.to));
 }
 
 }  // namespace
@@ -94,10 +106,18 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
   uint64_t sent = 0;
   // Each wait is at most 1 s.
   core::RunGates gates(kGateTexts, params, stop, pause, pacing, rng, log, core::GateWaits::WatchStop);
+  // One letter per mailbox, however the list spells it: identity to the address as first listed.
+  std::unordered_map<std::string, std::string> taken;
 
   for (size_t i = 0; i < total; ++i) {
     const EmailItem& item = params.items[i];
     if (!gates.pass(sent)) return records;
+    if (const auto [first, added] = taken.try_emplace(recipient_of(item), item.to); !added) {
+      log(fmt::format(kRepeatLine, item.to, core::kRepeatMark, first->second));
+      records.push_back(core::DeliveryRecord{item.to, fmt::format(kRepeatComment, core::kRepeatMark, first->second),
+                                             core::now_hms(pacing), false});
+      continue;
+    }
     sink(fmt::format(kProgress, i + 1, total, item.to), EmailStatusEvent{i, kEmailInProgress});
 
     bool ok = false;

@@ -17,7 +17,7 @@ namespace ostrel::test {
 
 class SmtpServer {
  public:
-  // mode: plain, starttls, implicit, noauth, nostarttls, slowdata, dropdata, stalldata, stall,
+  // mode: plain, utf8, starttls, implicit, noauth, nostarttls, slowdata, dropdata, stalldata, stall,
   // silent, noop502, noquit, stallbody (smtp_server.py tells each).
   explicit SmtpServer(const std::string& mode, const std::string& user = "user",
                       const std::string& password = "secret");

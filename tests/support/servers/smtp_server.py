@@ -5,6 +5,7 @@
 Prints the port on the first line of stdout, then serves until stdin closes.
 Modes (aiosmtpd):
   plain      AUTH offered without TLS
+  utf8       as plain, with SMTPUTF8 offered (addresses beyond ASCII)
   starttls   STARTTLS required before AUTH and MAIL
   implicit   TLS from the first byte, AUTH offered
   noauth     plain, no AUTH offered, MAIL accepted without a login
@@ -82,7 +83,8 @@ class Handler:
             "tls": server.transport.get_extra_info("ssl_object") is not None,
             "summary": summarize(raw),
         }
-        with open(base + ".json.tmp", "w", encoding="utf-8") as f:
+        # Text beyond ASCII sent without SMTPUTF8 comes as its raw bytes: kept as they came.
+        with open(base + ".json.tmp", "w", encoding="utf-8", errors="surrogateescape") as f:
             json.dump(info, f, ensure_ascii=False)
         os.replace(base + ".eml.tmp", base + ".eml")
         os.replace(base + ".json.tmp", base + ".json")
@@ -171,6 +173,8 @@ async def main():
         kw = dict(hostname="stub.test", decode_data=False)
         if MODE in ("plain", "bench", "slowdata", "dropdata", "stalldata"):
             kw.update(authenticator=authenticator, auth_require_tls=False)
+        elif MODE == "utf8":
+            kw.update(authenticator=authenticator, auth_require_tls=False, enable_SMTPUTF8=True)
         elif MODE == "nostarttls":
             kw.update(authenticator=authenticator, auth_require_tls=False)
         elif MODE == "starttls":

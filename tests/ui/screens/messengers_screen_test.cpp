@@ -288,7 +288,8 @@ TEST_F(MessengersScreen, ImportsThroughTheFileDialog) {
   app->config.vip_full_number_mode = true;
   fakes.dialogs->answers.push_back({xlsx});
   ASSERT_TRUE(ui.click("Импорт Excel"));
-  EXPECT_EQ(app->phones, (Lines{"79001234567", "79007654321", "89001112233", "+7(900)123-45-67"}));
+  // The ten digits shown as +7(900)123-45-67 are sent to 79001234567, listed already.
+  EXPECT_EQ(app->phones, (Lines{"79001234567", "79007654321", "89001112233"}));
 }
 
 // A file that brings no numbers keeps the list and says what is wrong with it in a user's
