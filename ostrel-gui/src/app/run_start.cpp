@@ -37,6 +37,13 @@ bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_s
   return false;
 }
 
+void cancel_delayed_start(OstrelApp& app, std::optional<core::SystemTime>& scheduled, const char* line) {
+  if (!scheduled) return;
+  const std::string at = core::format_local_time(*scheduled, "%H:%M");
+  scheduled.reset();
+  app.append_log(fmt::format(fmt::runtime(line), at));
+}
+
 void end_run_marker(const OstrelApp& app, core::RunKind kind) {
   if (const auto marker = app_files::run_marker_path(app.data_dir, kind)) {
     std::error_code ec;
