@@ -199,7 +199,14 @@ void OstrelApp::retry_failed(const UiContext& ui) {
   if (failed_phones.empty()) return;
   std::vector<std::string> taken = std::move(failed_phones);
   failed_phones.clear();
-  append_log(fmt::format("Повтор по неудачным: {} номеров", taken.size()));
+  const uint64_t not_reached = failed_phones_not_reached;
+  failed_phones_not_reached = 0;
+  if (not_reached == 0)
+    append_log(fmt::format("Повтор по неудачным: {} номеров", taken.size()));
+  else if (not_reached == taken.size())
+    append_log(fmt::format("Досылка тем, до кого не дошла очередь: {} номеров", taken.size()));
+  else
+    append_log(fmt::format("Повтор по неудачным и досылка остальным: {} номеров", taken.size()));
   set_phones(std::move(taken));
   retry_phones = phones;
   request_start_broadcast(ui);

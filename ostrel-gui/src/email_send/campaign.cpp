@@ -6,8 +6,10 @@
 
 #include "core/file_io.h"
 #include "core/fs_path.h"
+#include "core/record_outcome.h"
 #include "core/run_files.h"
 #include "core/run_gates.h"
+#include "core/run_progress.h"
 #include "core/send_tally.h"
 #include "core/send_window.h"
 #include "core/time_format.h"
@@ -26,7 +28,9 @@ constexpr core::GateTexts kGateTexts{
     .paused = "⏸ Пауза",
     .resumed = "",
     .outside_window = "🕒 Вне окна отправки ({}–{} ч) — ожидание…",
-    .daily_limit = "Достигнут дневной лимит {} — остальное на завтра.",
+    .daily_limit =
+        "Достигнут дневной лимит {} — остальное перенесите на завтра: кнопка «Дослать остальным» в строке "
+        "состояния отправит только тем, до кого не дошла очередь.",
     .pause = "",
     .batch_pause = "⏸ Пакетная пауза {} сек…",
 };
@@ -57,6 +61,15 @@ bool wait_for_retry(core::Pacer& pacing, const std::atomic<bool>& stop) {
 // killed later does not undercount it.
 core::Status count_send(const std::filesystem::path& counter_file, core::Pacer& pacing) {
   return core::count_send(counter_file, core::date_text(pacing.local_now()));
+}
+
+// The letters from `from` on, which the campaign ended before, as records that say why.
+void add_not_reached(std::vector<core::DeliveryRecord>& records, const EmailParams& params, size_t from,
+                     std::string_view reason, core::Pacer& pacing) {
+  const std::string at = core::now_hms(pacing);
+  for (size_t i = from; i < params.items.size(); ++i)
+    records.push_back(
+        core::DeliveryRecord{params.items[i].to, fmt::format("{}: {}", core::kNotReachedMark, reason), at, false});
 }
 
 }  // namespace
@@ -97,8 +110,17 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
 
   for (size_t i = 0; i < total; ++i) {
     const EmailItem& item = params.items[i];
-    if (!gates.pass(sent)) return records;
+    if (!gates.pass(sent)) {
+      add_not_reached(records, params, i, gates.why_ended(), pacing);
+      return records;
+    }
     sink(fmt::format(kProgress, i + 1, total, item.to), EmailStatusEvent{i, kEmailInProgress});
+    // Down before the letter goes: a campaign cut off from here on still lists this address.
+    if (auto begun = core::append_progress(files.progress_lines, core::ProgressStep::Begun, item.to); !begun.ok()) {
+      log(begun.error().display());
+      add_not_reached(records, params, i, begun.error().display(), pacing);
+      return records;
+    }
 
     bool ok = false;
     bool unconfirmed = false;
@@ -134,15 +156,21 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacing), true});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});
       gates.add_line(success_file, item.to);
+      (void)core::append_progress(files.progress_lines, core::ProgressStep::Delivered, item.to);
     } else {
       records.push_back(core::DeliveryRecord{item.to, failure, core::now_hms(pacing), false});
       sink(fmt::format(fmt::runtime(unconfirmed ? kUnconfirmedLine : kFailed), item.to, failure),
            EmailStatusEvent{i, kEmailFailed});
-      gates.add_line(reject_file, fmt::format(kRejectLine, item.to, failure));
+      // A letter that may have arrived is no refusal: the reject file, whose addresses may be
+      // written to again, leaves it out.
+      if (!unconfirmed) gates.add_line(reject_file, fmt::format(kRejectLine, item.to, failure));
+      (void)core::append_progress(files.progress_lines,
+                                  unconfirmed ? core::ProgressStep::MayHaveGone : core::ProgressStep::Refused, item.to);
     }
     // A letter the day's counter could not keep ends the campaign: the limit could no longer hold.
     if (!counted.ok()) {
       log(counted.error().display());
+      add_not_reached(records, params, i + 1, counted.error().display(), pacing);
       return records;
     }
 
