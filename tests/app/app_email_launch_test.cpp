@@ -22,9 +22,11 @@
 #include "support/app/app_fakes.h"
 #include "support/app/app_test.h"
 #include "support/files/temp_dir.h"
+#include "support/files/xlsx_readback.h"
 #include "support/runs/fast_pacing.h"
 #include "support/runs/scripted_random.h"
 #include "support/servers/smtp_server.h"
+#include "ui/rules/run_controls.h"
 
 namespace ostrel::gui::app {
 namespace {
@@ -811,6 +813,66 @@ TEST(EmailThroughSmtp, AnImportedAddressTypedInAnotherCaseGetsOneLetter) {
             (std::vector<nlohmann::json>{nlohmann::json({"Ольга@example.test"}), nlohmann::json({"пётр@example.test"}),
                                          nlohmann::json({"ольга@example.org"})}));
   EXPECT_EQ(app.email_status, (std::vector<R>{R::Sent, R::Sent, R::Sent}));
+}
+
+// The daily limit stops a campaign of 4 after 2: the other 2 are in its report as not reached,
+// the journal says how to carry them over, and the next day the retry control sends to them
+// and to no one who already had the letter.
+TEST(EmailThroughSmtp, TheRestOfACampaignTheDailyLimitStoppedIsCarriedOverToTheNextDay) {
+  test::SmtpServer server("plain");
+  test::TempDir dir;
+  test::FastPacing pacing(0);
+  pacing.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 0});
+  ProductEngineDependencies settings;
+  settings.email.pacing = &pacing;
+  RealRun run(dir / "data", std::move(settings));
+  OstrelApp& app = *run.app;
+  run.account(server.port(), "none");
+  app.config.email_daily_limit = 2;
+  app.email_subject = "Тема";
+  app.email_html = "<p>Текст</p>";
+  const std::vector<std::string> list = {"a@example.com", "b@example.com", "c@example.com", "d@example.com"};
+  core::EmailRecipients recipients;
+  for (const std::string& to : list) recipients.push_back(to);
+  app.set_emails(std::move(recipients));
+
+  app.start_email_campaign(run.fakes.ui);
+  ASSERT_FALSE(app.last_error) << *app.last_error;
+  ASSERT_TRUE(pump_until(app, run.fakes.ui, [&] { return !app.email_running; })) << "the campaign did not end";
+  const std::string limit_line =
+      "Достигнут дневной лимит 2 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния "
+      "отправит только тем, до кого не дошла очередь.";
+  EXPECT_NE(std::find(app.journal.begin(), app.journal.end(), limit_line), app.journal.end())
+      << ::testing::PrintToString(app.journal);
+  EXPECT_EQ(app.failed_emails, (std::vector<std::string>{"c@example.com", "d@example.com"}));
+  EXPECT_EQ(ui::statusbar::email_retry_text(app.failed_emails.size(), app.failed_emails_not_reached),
+            "Дослать остальным · 2");
+  // The report: the two not reached as not sent, with the reason; the reject list names them,
+  // the per-send file of those sent does not.
+  const fs::path data = dir / "data";
+  ASSERT_TRUE(app.last_report_path);
+  const auto rows = test::inspect_xlsx(*app.last_report_path)["sheets"][0]["rows"];
+  ASSERT_EQ(rows.size(), 5u) << rows.dump();
+  for (size_t i : {3u, 4u}) {
+    EXPECT_EQ(rows[i][0]["v"], list[i - 1]);
+    EXPECT_EQ(rows[i][1]["v"], "нет");
+    EXPECT_EQ(rows[i][3]["v"], "Очередь не дошла: дневной лимит 2 исчерпан");
+  }
+  EXPECT_EQ(test::read_all(data / test::utf8_path(std::string("Reports/Email_Успешно_") + kStamp + ".txt")),
+            "a@example.com\nb@example.com\n");
+  EXPECT_EQ(test::read_all(data / test::utf8_path("Reject/Отказы_Email_14_06_2025_10_30.txt")),
+            "c@example.com\nd@example.com\n");
+
+  // The next day the retry control sends the rest.
+  pacing.set_local_time(core::LocalTime{2025, 6, 15, 9, 0, 0});
+  run.fakes.clock->set(test::local_moment(2025, 6, 15, 9, 0, 0));
+  app.retry_email_failed(run.fakes.ui);
+  ASSERT_FALSE(app.last_error) << *app.last_error;
+  ASSERT_TRUE(pump_until(app, run.fakes.ui, [&] { return !app.email_running; })) << "the retry did not end";
+  std::map<std::string, int> letters;
+  for (const auto& m : server.messages()) ++letters[m["rcpt_tos"][0].get<std::string>()];
+  for (const std::string& to : list) EXPECT_EQ(letters[to], 1) << to;
+  EXPECT_TRUE(app.failed_emails.empty());
 }
 
 TEST(EmailThroughSmtp, TheTestLetterUsesTheEnginesTransportOptions) {

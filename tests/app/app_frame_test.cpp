@@ -310,6 +310,51 @@ TEST_F(Delayed, EachWaitsOnlyForARunOfItsOwnKind) {
   EXPECT_EQ(campaigns(), 1u);
 }
 
+// A start by hand takes the delayed start's place: once its run has ended, the delayed time
+// passes and the list is not sent a second time.
+TEST_F(Delayed, AStartByHandCancelsThePendingDelayedStartOfItsKind) {
+  struct Case {
+    const char* name;
+    bool email;
+    const char* cancelled;
+  };
+  const Case cases[] = {
+      {"messenger", false,
+       "⏰ Отложенный старт в 10:59 отменён: рассылка запущена вручную, второй раз по тому же списку она не пойдёт."},
+      {"e-mail", true,
+       "⏰ Отложенный старт email в 10:59 отменён: рассылка запущена вручную, второй раз по тому же списку она не "
+       "пойдёт."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const core::SystemTime delayed = test::local_moment(2025, 6, 14, 10, 59, 0);
+    std::optional<core::SystemTime>& own = c.email ? app_->scheduled_email_start : app_->scheduled_start;
+    std::optional<core::SystemTime>& other = c.email ? app_->scheduled_start : app_->scheduled_email_start;
+    own = delayed;
+    other = delayed + 2h;
+    fakes_.clock->set(test::local_moment(2025, 6, 14, 10, 30, 0));
+    if (c.email)
+      app_->start_email_campaign(fakes_.ui);
+    else
+      app_->request_start_broadcast(fakes_.ui);
+    ASSERT_FALSE(app_->last_error) << *app_->last_error;
+    EXPECT_FALSE(own) << "the delayed start is still pending after the start by hand";
+    EXPECT_TRUE(other) << "the other kind's delayed start is its own";
+    EXPECT_NE(std::find(app_->journal.begin(), app_->journal.end(), c.cancelled), app_->journal.end())
+        << ::testing::PrintToString(app_->journal);
+
+    frame_and_workers();  // the run goes and its end arrives
+    frame_and_workers();
+    EXPECT_FALSE(c.email ? app_->email_running : app_->running);
+    fakes_.clock->set(delayed);
+    frame_and_workers();
+    fakes_.clock->set(delayed + 1min);
+    frame_and_workers();
+    EXPECT_EQ(c.email ? campaigns() : broadcasts(), 1u) << "the list went out a second time at the delayed time";
+    other.reset();
+  }
+}
+
 TEST_F(Delayed, AMessengerStartWaitingForAnAvitoRunFiresInTheFrameItsEndArrives) {
   app_->scheduled_start = at_;
   fakes_.clock->set(at_ + 10min);

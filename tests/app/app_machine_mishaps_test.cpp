@@ -27,6 +27,7 @@
 #include "app/ostrel_app.h"
 #include "app/run_engines.h"
 #include "app_files/history.h"
+#include "automation/send_press.h"
 #include "core/avito.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
@@ -34,6 +35,7 @@
 #include "core/run_files.h"
 #include "core/send_tally.h"
 #include "support/app/app_fakes.h"
+#include "support/app/loop_engines.h"
 #include "support/files/temp_dir.h"
 #include "support/processes/forked_child.h"
 #include "support/runs/avito_run.h"
@@ -41,6 +43,7 @@
 #include "support/runs/email_run.h"
 #include "support/runs/fast_pacing.h"
 #include "support/runs/scripted_random.h"
+#include "support/servers/smtp_server.h"
 
 namespace ostrel::test {
 namespace {
@@ -165,58 +168,6 @@ struct EmailApp {
   std::unique_ptr<gui::app::OstrelApp> app;
 };
 
-// Engines whose broadcast is the product's loop over a scripted session and page dialogues.
-class LoopEngines final : public gui::app::RunEngines {
- public:
-  LoopEngines() { pace.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 15}); }
-
-  gui::automation::BroadcastResult run_broadcast(gui::automation::JournalSink journal,
-                                                 const gui::automation::BroadcastParams& params,
-                                                 const std::atomic<bool>& stop, const std::atomic<bool>& pause,
-                                                 const fs::path& data_dir, const std::string& run_stamp) override {
-    gui::automation::RunDependencies env;
-    env.pacing = &pace;
-    env.random = &random;
-    env.dialogues = &dialogues;
-    const core::RunFiles files = core::run_files(data_dir, core::RunKind::Broadcast, run_stamp);
-    const gui::automation::RunContext run{stop, pause, journal, data_dir, run_stamp, env, files};
-    return gui::automation::broadcast_loop(params, session, run);
-  }
-  gui::automation::AvitoResult run_avito(gui::automation::JournalSink journal,
-                                         const gui::automation::AvitoParams& params, const std::atomic<bool>& stop,
-                                         const std::atomic<bool>& pause, const fs::path& data_dir,
-                                         const std::string& run_stamp) override {
-    gui::automation::RunDependencies env;
-    env.pacing = &pace;
-    env.random = &random;
-    const core::RunFiles files = core::run_files(data_dir, core::RunKind::Avito, run_stamp);
-    const gui::automation::RunContext run{stop, pause, journal, data_dir, run_stamp, env, files};
-    return gui::automation::avito_loop(params, avito_site, run);
-  }
-  core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(const gui::email_send::EmailEventSink&,
-                                                                     const gui::email_send::EmailParams&,
-                                                                     const std::atomic<bool>&, const std::atomic<bool>&,
-                                                                     const fs::path&, const std::string&) override {
-    return core::make_error("not in this test");
-  }
-  core::Status smtp_test(const gui::email_send::SmtpConfig&, std::string_view, std::string_view, std::string_view,
-                         core::SystemTime) override {
-    return core::make_error("not in this test");
-  }
-  core::Result<std::optional<gui::os::ChildProcess>> ensure_driver(const fs::path&, std::string_view, bool,
-                                                                   const gui::driver_manager::DriverLogSink&) override {
-    return std::optional<gui::os::ChildProcess>();
-  }
-  core::Result<std::string> driver_status(std::string_view) override { return std::string("{}"); }
-  core::Pacer& pacing() override { return pace; }
-
-  broadcast_run::FakeSession session;
-  broadcast_run::ScriptedDialogues dialogues;
-  avito_run::FakeAvito avito_site;
-  FastPacing pace;
-  ScriptedRandom random;
-};
-
 void tell_state(int fd, const gui::app::OstrelApp& app) {
   tell(fd, "last_error", app.last_error.value_or("(none)"));
   for (const std::string& line : app.journal) tell(fd, "journal", line);
@@ -327,11 +278,12 @@ TEST(MachineMishaps, ADiskThatFillsMidCampaignStopsItAndEveryOutputSaysWhatHappe
 
   const Lines journal = values(told, "journal");
   const std::string journal_text = ::testing::PrintToString(journal);
-  // The campaign stopped at the letter the counter could not keep: the fourth never went.
-  EXPECT_EQ(one(told, "sent"), "2");
+  // The campaign stopped before the third letter, whose line before the send could not be kept:
+  // a kill after it could not have told of that letter.
+  EXPECT_EQ(one(told, "sent"), "1");
   EXPECT_EQ(one(told, "running"), "no");
-  EXPECT_TRUE(any_starts_with(
-      journal, "Счётчик отправок за день не сохранён (" + core::path_display(data / "daily_email.toml") + ": "))
+  const core::RunFiles run = core::run_files(data, core::RunKind::Email, kRunStamp);
+  EXPECT_TRUE(any_starts_with(journal, "Ход рассылки не сохранён (" + core::path_display(run.progress_lines) + ": "))
       << journal_text;
   // Each output says it was not written, none is told as saved.
   EXPECT_TRUE(any_starts_with(journal, "Отчёт XLSX: " + core::path_display(data / "Reports"))) << journal_text;
@@ -370,11 +322,13 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   EmailApp next(data);
   next.create();
   const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
+  // The letter handed over at the kill may have gone: it is counted and listed with the two sent.
   const std::string told =
-      "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: обработано 2 из 4, "
-      "отправлено 2. Кому уже отправлено — в файле " +
-      core::path_display(files.success_lines) + ", отказы — в файле " + core::path_display(files.reject_lines) +
-      ". Не запускайте тот же список целиком ещё раз.";
+      "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: обработано 3 из 4 — отправлено 2, могло "
+      "уйти 1, отказов 0, не дошла очередь до 1. Все адреса, которым письмо ушло или могло уйти (3), — в файле " +
+      core::path_display(files.written_to) +
+      ": уберите их из списка, прежде чем запускать его снова. Отказы — в файле " +
+      core::path_display(files.reject_lines) + ". Не запускайте тот же список целиком ещё раз.";
   EXPECT_EQ(next.app->last_error, told);
   EXPECT_NE(std::find(next.app->journal.begin(), next.app->journal.end(), told), next.app->journal.end());
   // Nothing the killed run did is lost: its sends are counted, listed and in the history.
@@ -382,7 +336,8 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   EXPECT_EQ(read_all(files.success_lines), "a@example.com\nb@example.com\n");
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::email_history_path(data)),
             (std::vector<gui::app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "Email", 4, 2, 0, core::path_display(files.success_lines)}}));
+                {"14.06.2025 10:30", "Email", 4, 2, 1, core::path_display(files.success_lines)}}));
+  EXPECT_EQ(read_all(files.written_to), "a@example.com\nb@example.com\nc@example.com\n");
   // Told once: the start after it has nothing to tell.
   EmailApp after(data);
   after.create();
@@ -422,10 +377,12 @@ TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) 
   auto next = fakes.create();
   const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
   const std::string told =
-      "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: обработано 2 из 4, "
-      "отправлено 2. Кому уже отправлено — в файле " +
-      core::path_display(files.success_lines) + ", отказы — в файле " + core::path_display(files.reject_lines) +
-      ". Не запускайте тот же список целиком ещё раз.";
+      "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: обработано 3 из 4 — отправлено 2, могло "
+      "уйти 1, отказов 0, не дошла очередь до 1. Всех, кому писали или могли написать (3), программа собрала в файл " +
+      core::path_display(files.written_to) +
+      ": укажите его файлом исключений и запустите тот же список — им повторно не уйдёт. Отказы — в файле " +
+      core::path_display(files.reject_lines) +
+      ". Не запускайте тот же список целиком ещё раз без этого файла исключений.";
   EXPECT_EQ(next->last_error, told);
   EXPECT_EQ(next->journal, std::vector<std::string>{told});
   // Nothing the killed run did is lost: its sends are counted, listed and in the history.
@@ -436,7 +393,143 @@ TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) 
   EXPECT_EQ(std::count(sent_lines.begin(), sent_lines.end(), '\n'), 2) << sent_lines;
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::history_path(data)),
             (std::vector<gui::app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "WhatsApp", 4, 2, 0, core::path_display(files.success_lines)}}));
+                {"14.06.2025 10:30", "WhatsApp", 4, 2, 1, core::path_display(files.success_lines)}}));
+}
+
+// The broadcast of `phones` by the application state over LoopEngines, started and run here.
+void run_broadcast_here(AppFakes& fakes, std::shared_ptr<LoopEngines> engines, const std::vector<std::string>& phones,
+                        const std::optional<fs::path>& exclusions) {
+  write_config(fakes.data_dir, quiet_config());
+  auto services = fakes.services();
+  services.engines = std::move(engines);
+  auto app = gui::app::OstrelApp::create(std::move(services));
+  app->set_phones(phones);
+  app->message = "Здравствуйте!";
+  app->config.notify_on_finish = false;
+  if (exclusions) {
+    app->exclusions_enabled = true;
+    app->exclusions_path = core::path_to_utf8(*exclusions);
+  }
+  app->start_broadcast(fakes.ui);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  fakes.threads->run();
+  app->pump(fakes.ui);
+}
+
+// Killed right after the third press, the second unconfirmed: the notice counts the two that
+// may have gone, and its file, taken as the exclusion file of the same list, spares all three.
+TEST(MachineMishaps, ABroadcastKilledAfterAPressIsToldWholeAndItsAdviceSendsToNoOneTwice) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const std::vector<std::string> phones = {"9001112233", "9004445566", "9007778899", "9001234567", "9009876543"};
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    engines->dialogues.script[phones[1]] = {
+        gui::automation::SendOutcome::unconfirmed(std::string(gui::automation::kSendNotConfirmed))};
+    // The third message is pressed: the parent is told, and kills before its outcome is known.
+    engines->dialogues.on_send = [fd, third = phones[2]](const std::string& phone) {
+      tell(fd, "pressed", phone);
+      if (phone != third) return;
+      for (;;) ::pause();
+    };
+    run_broadcast_here(fakes, engines, phones, std::nullopt);
+    tell(fd, "ended", "the broadcast ended before the kill");
+  });
+  ASSERT_TRUE(child.started());
+  Lines pressed;
+  while (pressed.size() < 3) {
+    const auto line = child.next_line();
+    ASSERT_TRUE(line && line->starts_with("pressed ")) << "the child never pressed the third send";
+    pressed.push_back(line->substr(8));
+  }
+  child.kill();
+  ASSERT_EQ(pressed, Lines(phones.begin(), phones.begin() + 3));
+
+  AppFakes fakes(data);
+  auto next = fakes.create();
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
+  const std::string told =
+      "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: обработано 3 из 5 — отправлено 1, могло "
+      "уйти 2, отказов 0, не дошла очередь до 2. Всех, кому писали или могли написать (3), программа собрала в файл " +
+      core::path_display(files.written_to) +
+      ": укажите его файлом исключений и запустите тот же список — им повторно не уйдёт. Отказы — в файле " +
+      core::path_display(files.reject_lines) +
+      ". Не запускайте тот же список целиком ещё раз без этого файла исключений.";
+  EXPECT_EQ(next->last_error, told);
+  EXPECT_EQ(read_all(files.written_to), phones[0] + "\n" + phones[1] + "\n" + phones[2] + "\n");
+  // The unconfirmed one is no refusal: the reject file, whose numbers may be sent to again, lacks it.
+  EXPECT_EQ(read_all(files.reject_lines), "");
+  EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::history_path(data)),
+            (std::vector<gui::app_files::HistoryEntry>{
+                {"14.06.2025 10:30", "WhatsApp", 5, 1, 2, core::path_display(files.success_lines)}}));
+  next.reset();
+
+  // The advice followed: the same list again, that file as the exclusion file.
+  AppFakes again(data);
+  auto engines = std::make_shared<LoopEngines>();
+  run_broadcast_here(again, engines, phones, files.written_to);
+  std::map<std::string, int> messages;
+  for (const std::string& phone : pressed) ++messages[phone];
+  for (const std::string& phone : engines->dialogues.calls) ++messages[phone];
+  for (const std::string& phone : phones) EXPECT_EQ(messages[phone], 1) << phone;
+}
+
+// A campaign killed while the server holds the end of a letter it has stored: that address is
+// among those the letter may have reached, the refused one is not, the rest were not reached.
+TEST(MachineMishaps, ACampaignKilledMidLetterIsToldWholeAndListsTheLetterInFlight) {
+  SmtpServer server("stalldata");
+  TempDir dir;
+  const fs::path data = dir / "data";
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    write_config(data, quiet_config());
+    FastPacing pacing;
+    pacing.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 15});
+    gui::app::ProductEngineDependencies settings;
+    settings.email.pacing = &pacing;
+    auto services = fakes.services();
+    services.engines = gui::app::make_product_run_engines(std::move(settings));
+    auto app = gui::app::OstrelApp::create(std::move(services));
+    auto& c = app->config;
+    c.smtp_host = "127.0.0.1";
+    c.smtp_port = server.port();
+    c.smtp_encryption = "none";
+    c.smtp_username = "user";
+    c.smtp_password = "secret";
+    c.smtp_from_email = "sender@example.com";
+    c.notify_on_finish = false;
+    app->email_subject = "Тема";
+    app->email_html = "<p>Текст</p>";
+    core::EmailRecipients recipients;
+    for (const char* to : {"reject550@example.org", "b@example.com", "c@example.com", "d@example.com"})
+      recipients.push_back(to);
+    app->set_emails(std::move(recipients));
+    app->start_email_campaign(fakes.ui);
+    tell(fd, "started", app->last_error.value_or("yes"));
+    fakes.threads->run();
+    tell(fd, "ended", "the campaign ended before the kill");
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.next_line(), std::optional<std::string>("started yes"));
+  ASSERT_TRUE(server.wait_for_mark("data")) << "the server never stored the second letter";
+  child.kill();
+  ASSERT_EQ(server.messages().size(), 1u);
+
+  AppFakes fakes(data);
+  auto next = fakes.create();
+  const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
+  const std::string told =
+      "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: обработано 2 из 4 — отправлено 0, могло "
+      "уйти 1, отказов 1, не дошла очередь до 2. Все адреса, которым письмо ушло или могло уйти (1), — в файле " +
+      core::path_display(files.written_to) +
+      ": уберите их из списка, прежде чем запускать его снова. Отказы — в файле " +
+      core::path_display(files.reject_lines) + ". Не запускайте тот же список целиком ещё раз.";
+  EXPECT_EQ(next->last_error, told);
+  EXPECT_EQ(read_all(files.written_to), "b@example.com\n");
+  EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::email_history_path(data)),
+            (std::vector<gui::app_files::HistoryEntry>{
+                {"14.06.2025 10:30", "Email", 4, 0, 2, core::path_display(files.success_lines)}}));
 }
 
 // An Avito run killed while a message goes to a seller: the seller is in the ledger, so the

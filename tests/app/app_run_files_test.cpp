@@ -122,20 +122,23 @@ TEST_F(RunFiles, ARunCutOffBeforeItsEndIsToldAtTheNextStart) {
   const core::RunFiles email = core::run_files(data(), core::RunKind::Email, kRunStamp);
   test::write_file(broadcast.success_lines, "10:30:05 , 9001112233\n10:30:40 , 9004445566\n");
   test::write_file(broadcast.reject_lines, "");
+  test::write_file(broadcast.progress_lines,
+                   "начато\t9001112233\nотправлено\t9001112233\nначато\t9004445566\nотправлено\t9004445566\n");
   app_.reset();
 
   app_ = fakes_.create();
   ASSERT_TRUE(app_->last_error);
   const std::string told_broadcast =
-      "Прошлая рассылка (Telegram, начата 14.06.2025 10:30) была прервана: обработано "
-      "2 из 3, отправлено 2. Кому уже отправлено — в файле " +
-      u8(broadcast.success_lines) + ", отказы — в файле " + u8(broadcast.reject_lines) +
-      ". Не запускайте тот же список целиком ещё раз.";
+      "Прошлая рассылка (Telegram, начата 14.06.2025 10:30) была прервана: обработано 2 из 3 — отправлено 2, могло "
+      "уйти 0, отказов 0, не дошла очередь до 1. Всех, кому писали или могли написать (2), программа собрала в файл " +
+      u8(broadcast.written_to) +
+      ": укажите его файлом исключений и запустите тот же список — им повторно не уйдёт. Отказы — в файле " +
+      u8(broadcast.reject_lines) + ". Не запускайте тот же список целиком ещё раз без этого файла исключений.";
   const std::string told_email =
-      "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: обработано 0 из 1, "
-      "отправлено 0. Кому уже отправлено — в файле " +
-      u8(email.success_lines) + ", отказы — в файле " + u8(email.reject_lines) +
-      ". Не запускайте тот же список целиком ещё раз.";
+      "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: обработано 0 из 1 — отправлено 0, могло "
+      "уйти 0, отказов 0, не дошла очередь до 1. Все адреса, которым письмо ушло или могло уйти (0), — в файле " +
+      u8(email.written_to) + ": уберите их из списка, прежде чем запускать его снова. Отказы — в файле " +
+      u8(email.reject_lines) + ". Не запускайте тот же список целиком ещё раз.";
   EXPECT_EQ(app_->journal, (std::vector<std::string>{told_broadcast, told_email}));
   EXPECT_EQ(app_->last_error, told_email);
   EXPECT_EQ(

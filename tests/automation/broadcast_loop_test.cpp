@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -38,6 +40,12 @@ using broadcast_run::ScriptedDialogues;
 core::DeliveryRecord rec(std::string phone, std::string comment, bool sent) {
   return {std::move(phone), std::move(comment), "12:00:00", sent};
 }
+
+// The record of a recipient the run ended before.
+core::DeliveryRecord not_reached(std::string phone, std::string_view reason) {
+  return {std::move(phone), fmt::format("Очередь не дошла: {}", reason), "12:00:00", false};
+}
+constexpr std::string_view kStopped = "остановлено пользователем";
 
 TEST(BroadcastLoopTest, LoginWaitOfEachMessenger) {
   const struct {
@@ -237,6 +245,29 @@ TEST(BroadcastLoopTest, OneMessagePerPersonHoweverTheListSpellsThem) {
   }
 }
 
+// The rest of a run the limit ended keeps what each entry is: a person the run already took is a
+// repeat and an excluded one stays excluded, so a retry of the rest writes to neither.
+TEST(BroadcastLoopTest, TheRestOfALimitedRunKeepsItsRepeatsAndExclusions) {
+  LoopRun run;
+  run.params.items = {item("+7 900 111-22-33"), item("89001112244"), item("8 900 111 22 33"),
+                      item("79000000009"),      item("9001112244"),  item("79001112255")};
+  run.params.excluded = {"9000000009"};
+  run.params.daily_limit = 1;
+  auto r = run.go();
+  ASSERT_TRUE(r.ok()) << r.error().full();
+  EXPECT_EQ(run.dialogues.calls, (Lines{"+7 900 111-22-33"}));
+  ASSERT_EQ(r.records.size(), 6u);
+  using core::RecordOutcome;
+  const RecordOutcome expected[] = {RecordOutcome::Delivered, RecordOutcome::NotReached, RecordOutcome::Repeat,
+                                    RecordOutcome::Excluded,  RecordOutcome::Repeat,     RecordOutcome::NotReached};
+  std::vector<std::string> retried;
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(core::record_outcome(r.records[i]), expected[i]) << r.records[i].phone << ": " << r.records[i].comment;
+    if (core::retried(core::record_outcome(r.records[i]))) retried.push_back(r.records[i].phone);
+  }
+  EXPECT_EQ(retried, (std::vector<std::string>{"89001112244", "79001112255"}));
+}
+
 TEST(BroadcastLoopTest, ItsRejectFileServesAsTheNextRunsExclusionList) {
   LoopRun first;
   first.params.items = {item("79000000001"), item("+7 900 000-00-02"), item("8 (900) 000-00-03")};
@@ -269,7 +300,8 @@ TEST(BroadcastLoopTest, StopAndPausePoints) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(run.after_login(),
               (Lines{"[1/2] 79000000001", "Отказ 79000000001: нет чата", "Пауза 4 с…", "Остановлено пользователем."}));
-    EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{rec("79000000001", "нет чата", false)}));
+    EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{rec("79000000001", "нет чата", false),
+                                                            not_reached("79000000002", kStopped)}));
   }
   {  // stop during the pause after the last recipient: a normal end
     LoopRun run;
@@ -304,7 +336,7 @@ TEST(BroadcastLoopTest, StopAndPausePoints) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(run.after_login(),
               (Lines{"⏸ Пауза — ожидание продолжения…", "▶ Продолжаем."}));
-    EXPECT_TRUE(r.records.empty());
+    EXPECT_EQ(r.records, std::vector<core::DeliveryRecord>{not_reached("79000000001", kStopped)});
   }
   {  // stop and pause both raised at the start of a recipient: the stop line only
     LoopRun run;
@@ -361,7 +393,10 @@ TEST(BroadcastLoopTest, SendWindow) {
   EXPECT_EQ(run.after_login(), (Lines{"Вне окна отправки (9:00–18:00) — ожидание…", "[1/2] 79000000001",
                                       "Отправлено: 79000000001", "Вне окна отправки (9:00–18:00) — ожидание…"}));
   EXPECT_EQ(run.pacing.sleeps(), std::vector<std::chrono::milliseconds>(4, 30000ms));
-  EXPECT_EQ(r.records.size(), 1u);
+  ASSERT_EQ(r.records.size(), 2u);
+  EXPECT_TRUE(r.records[0].sent);
+  EXPECT_EQ(r.records[1].phone, "79000000002");
+  EXPECT_EQ(r.records[1].comment, not_reached("79000000002", kStopped).comment);
 }
 
 // A stop during any wait of the loop ends that wait at once, and the run with it: the retry
@@ -383,7 +418,7 @@ TEST(BroadcastLoopTest, StopDuringAWaitEndsTheRunAtOnce) {
        {"79000000001"},
        {"[1/2] 79000000001", "Временная ошибка для 79000000001: Таймаут интерфейса чата — повторная попытка через 3 с…",
         "Отказ 79000000001: Таймаут интерфейса чата", "Остановлено пользователем."},
-       1},
+       2},
       {"the pause after a recipient",
        5000ms,
        5,
@@ -391,8 +426,8 @@ TEST(BroadcastLoopTest, StopDuringAWaitEndsTheRunAtOnce) {
        {"79000000001", "79000000001"},
        {"[1/2] 79000000001", "Временная ошибка для 79000000001: Таймаут интерфейса чата — повторная попытка через 3 с…",
         "Отправлено: 79000000001", "Пауза 5 с…", "Остановлено пользователем."},
-       1},
-      {"the send window's wait", 30000ms, 0, true, {}, {"Вне окна отправки (9:00–18:00) — ожидание…"}, 0},
+       2},
+      {"the send window's wait", 30000ms, 0, true, {}, {"Вне окна отправки (9:00–18:00) — ожидание…"}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -413,7 +448,10 @@ TEST(BroadcastLoopTest, StopDuringAWaitEndsTheRunAtOnce) {
     EXPECT_EQ(run.pacing.cut_short(), 1) << "the wait did not end on the stop";
     EXPECT_EQ(run.dialogues.calls, c.calls);
     EXPECT_EQ(run.after_login(), c.journal);
+    // The second recipient, and the first when the wait came before it, were not reached.
     EXPECT_EQ(r.records.size(), c.records);
+    EXPECT_EQ(r.records.back().phone, "79000000002");
+    EXPECT_EQ(r.records.back().comment, not_reached("79000000002", kStopped).comment);
   }
 }
 
@@ -434,10 +472,21 @@ TEST(BroadcastLoopTest, DailyLimit) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(run.dialogues.calls.size(), c.dialogues);
     const bool limited = c.dialogues < 3;
-    EXPECT_EQ(run.journal.lines.back() ==
-                  fmt::format("Достигнут дневной лимит {} — остальное перенесите на завтра.", c.limit),
-              limited);
-    EXPECT_EQ(r.records.size(), limited && c.dialogues == 0 ? 0u : c.dialogues + 1);
+    EXPECT_EQ(
+        run.journal.lines.back() ==
+            fmt::format(
+                "Достигнут дневной лимит {} — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния отправит только тем, до кого не дошла очередь.",
+                c.limit),
+        limited);
+    // Every item has its record: the ones after the limit as not reached, with the reason; the
+    // excluded one stays excluded even when the limit came first.
+    ASSERT_EQ(r.records.size(), 4u);
+    EXPECT_EQ(r.records[0].comment, "Исключён (файл отказных)");
+    const size_t unreached = !limited ? 0 : 3 - c.dialogues;
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(r.records[i].comment == fmt::format("Очередь не дошла: дневной лимит {} исчерпан", c.limit),
+                i >= 4 - unreached)
+          << i;
   }
   {  // check-only outcomes do not count toward the limit
     LoopRun run;
@@ -595,13 +644,15 @@ TEST(BroadcastLoopTest, ErrorKeepsTheRecordsSoFar) {
     auto r = run.go();
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().display(), "goto WhatsApp send: disconnected");
-    EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{rec("79000000001", "", true)}));
+    EXPECT_EQ(r.records,
+              (std::vector<core::DeliveryRecord>{rec("79000000001", "", true),
+                                                 not_reached("79000000003", "goto WhatsApp send: disconnected")}));
     EXPECT_EQ(run.dialogues.calls.back(), "79000000002");
   }
 }
 
-// A message that may have gone out is never tried again: one refusal line, a reject line and a
-// record that says so; the run goes on with the next recipient.
+// A message that may have gone out is never tried again: one refusal line and a record that says
+// so, but no line in the reject file, whose numbers may be sent to again; the run goes on.
 TEST(BroadcastLoopTest, AnUnconfirmedSendIsNotRetried) {
   LoopRun run;
   run.params.items = {item("79000000001"), item("79000000002")};
@@ -613,7 +664,7 @@ TEST(BroadcastLoopTest, AnUnconfirmedSendIsNotRetried) {
   EXPECT_EQ(run.dialogues.calls, (Lines{"79000000001", "79000000002"}));
   EXPECT_EQ(r.records,
             (std::vector<core::DeliveryRecord>{rec("79000000001", "могло уйти", false), rec("79000000002", "", true)}));
-  EXPECT_EQ(read_all(run.reject()), "12:00:00 , 79000000001\n");
+  EXPECT_FALSE(std::filesystem::exists(run.reject())) << read_all(run.reject());
 }
 
 // A stop that cuts a dialogue's page step off (its navigation fails) ends the run as stopped,
@@ -627,7 +678,8 @@ TEST(BroadcastLoopTest, AStopThatCutsADialogueEndsTheRunAsStopped) {
   };
   auto r = run.go();
   ASSERT_TRUE(r.ok()) << r.error().full();
-  EXPECT_EQ(r.records, (std::vector<core::DeliveryRecord>{rec("79000000001", "", true)}));
+  EXPECT_EQ(r.records,
+            (std::vector<core::DeliveryRecord>{rec("79000000001", "", true), not_reached("79000000003", kStopped)}));
   EXPECT_EQ(run.after_login(),
             (Lines{"[1/3] 79000000001", "Отправлено: 79000000001", "[2/3] 79000000002", "Остановлено пользователем."}));
 }

@@ -11,6 +11,7 @@
 #include "automation/run_loops.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
+#include "core/record_outcome.h"
 #include "core/send_tally.h"
 #include "support/runs/avito_run.h"
 #include "support/runs/broadcast_run.h"
@@ -47,10 +48,13 @@ TEST(BroadcastTally, AMessageThatMayHaveGoneCountsTowardTheDailyLimit) {
   ASSERT_TRUE(r.ok()) << r.error().display();
   // 1 earlier today, the first that may have gone and the second that went: the limit of 3.
   EXPECT_EQ(run.dialogues.calls, (Lines{"79000000001", "79000000002"}));
-  EXPECT_EQ(run.journal.lines.back(), "Достигнут дневной лимит 3 — остальное перенесите на завтра.");
-  ASSERT_EQ(r.records.size(), 2u);
+  EXPECT_EQ(
+      run.journal.lines.back(),
+      "Достигнут дневной лимит 3 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния отправит только тем, до кого не дошла очередь.");
+  ASSERT_EQ(r.records.size(), 3u);
   EXPECT_FALSE(r.records[0].sent);
   EXPECT_TRUE(r.records[1].sent);
+  EXPECT_EQ(core::record_outcome(r.records[2]), core::RecordOutcome::NotReached);
   EXPECT_EQ(counted(run.data / "daily.toml", run.pacing.local_now()), 2u);
 }
 
@@ -74,8 +78,9 @@ TEST(BroadcastTally, ACounterThatCannotBeWrittenMidRunEndsTheRunSayingSo) {
     EXPECT_NE(told.find(kStopsRun), std::string::npos) << told;
     EXPECT_EQ(run.journal.lines.back(), told);
     EXPECT_EQ(run.dialogues.calls, (Lines{"79000000001", "79000000002"}));
-    ASSERT_EQ(r.records.size(), 2u) << "the records so far go to the report";
+    ASSERT_EQ(r.records.size(), 3u) << "the records so far go to the report";
     EXPECT_EQ(r.records[1].sent, !may_have_gone);
+    EXPECT_EQ(core::record_outcome(r.records[2]), core::RecordOutcome::NotReached) << "the third was not reached";
   }
 }
 

@@ -36,10 +36,13 @@ TEST(EmailCampaignTally, ALetterThatMayHaveGoneCountsTowardTheDailyLimit) {
   ASSERT_TRUE(r.ok()) << r.error().display();
   // 1 earlier today, a that may have gone and b that went: the limit of 3.
   EXPECT_EQ(sends(h.trace), (std::vector<std::string>{"a@example.org", "b@example.org"}));
-  EXPECT_EQ(h.trace.back(), "Достигнут дневной лимит 3 — остальное на завтра.");
-  ASSERT_EQ(r->size(), 2u);
+  EXPECT_EQ(
+      h.trace.back(),
+      "Достигнут дневной лимит 3 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния отправит только тем, до кого не дошла очередь.");
+  ASSERT_EQ(r->size(), 3u);
   EXPECT_FALSE((*r)[0].sent);
   EXPECT_TRUE((*r)[1].sent);
+  EXPECT_EQ((*r)[2].comment, "Очередь не дошла: дневной лимит 3 исчерпан");
   EXPECT_EQ(core::DailyCounter::today_count(h.dir / "daily_email.toml", core::date_text(h.pacing.local_now())), 2u);
 }
 
@@ -64,8 +67,10 @@ TEST(EmailCampaignTally, ACounterThatCannotBeWrittenMidCampaignEndsItSayingSo) {
         << told;
     EXPECT_NE(told.find("). Отправка остановлена: "), std::string::npos) << told;
     EXPECT_EQ(sends(h.trace), (std::vector<std::string>{"a@example.org", "b@example.org"}));
-    ASSERT_EQ(r->size(), 2u) << "the records so far go to the report";
+    ASSERT_EQ(r->size(), 3u) << "the records so far go to the report";
     EXPECT_EQ((*r)[1].sent, !may_have_gone);
+    EXPECT_TRUE((*r)[2].comment.starts_with("Очередь не дошла: Счётчик отправок за день не сохранён"))
+        << (*r)[2].comment;
   }
 }
 

@@ -247,7 +247,8 @@ TEST(EmailCampaign, AttemptsByKindOfFailure) {
       const bool unconfirmed_letter = c.comment.starts_with(kUnconfirmedNote);
       EXPECT_EQ(h.trace.back(),
                 (unconfirmed_letter ? "0:3 ⚠ a@example.org — " : "0:3 ✗ Отказ a@example.org — ") + c.comment);
-      EXPECT_EQ(h.reject_file(), "a@example.org , " + c.comment + "\n");
+      // A letter that may have arrived stays out of the reject file, whose addresses may be sent to again.
+      EXPECT_EQ(h.reject_file(), unconfirmed_letter ? "" : "a@example.org , " + c.comment + "\n");
     }
   }
 }
@@ -276,7 +277,8 @@ TEST(EmailCampaign, StopEndsTheAttempts) {
     const auto r = h.run();
     ASSERT_TRUE(r.ok()) << r.error().display();
     EXPECT_EQ(std::count(h.trace.begin(), h.trace.end(), "send a@example.org"), 1);
-    expect_records(*r, {{"a@example.org", false, c.comment}});
+    expect_records(*r, {{"a@example.org", false, c.comment},
+                        {"b@example.org", false, "Очередь не дошла: остановлено пользователем"}});
     EXPECT_EQ(h.trace.back(), "⏹ Остановлено пользователем.");
     EXPECT_LE(h.pacing.waited, 1000ms);
   }
@@ -320,9 +322,13 @@ TEST(EmailCampaign, DailyLimit) {
     const auto r = h.run();
     ASSERT_TRUE(r.ok()) << r.error().display();
     // Failures do not count: a and c are the two letters the day had left.
-    expect_records(
-        *r, {{"a@example.org", true, ""}, {"b@example.org", false, "RCPT failed: 550"}, {"c@example.org", true, ""}});
-    EXPECT_EQ(h.trace.back(), "Достигнут дневной лимит 10 — остальное на завтра.");
+    expect_records(*r, {{"a@example.org", true, ""},
+                        {"b@example.org", false, "RCPT failed: 550"},
+                        {"c@example.org", true, ""},
+                        {"d@example.org", false, "Очередь не дошла: дневной лимит 10 исчерпан"}});
+    EXPECT_EQ(
+        h.trace.back(),
+        "Достигнут дневной лимит 10 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния отправит только тем, до кого не дошла очередь.");
   }
   {
     Harness h;
@@ -331,9 +337,12 @@ TEST(EmailCampaign, DailyLimit) {
     h.params.sent_today = 10;
     const auto r = h.run();
     ASSERT_TRUE(r.ok()) << r.error().display();
-    EXPECT_TRUE(r->empty());
-    EXPECT_EQ(h.trace,
-              (Trace{"test", "Соединение с SMTP установлено.", "Достигнут дневной лимит 10 — остальное на завтра."}));
+    expect_records(*r, {{"a@example.org", false, "Очередь не дошла: дневной лимит 10 исчерпан"}});
+    EXPECT_EQ(
+        h.trace,
+        (Trace{
+            "test", "Соединение с SMTP установлено.",
+            "Достигнут дневной лимит 10 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния отправит только тем, до кого не дошла очередь."}));
   }
   {
     Harness h;  // 0 is no limit, whatever was sent today
@@ -422,7 +431,10 @@ TEST(EmailCampaign, StopAtEachPoint) {
     c.arrange(h);
     const auto r = h.run();
     ASSERT_TRUE(r.ok()) << r.error().display();
-    EXPECT_EQ(r->size(), c.letters_tried);
+    // Every letter has its record: those the stop came before as not reached.
+    ASSERT_EQ(r->size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+      EXPECT_EQ((*r)[i].comment == "Очередь не дошла: остановлено пользователем", i >= c.letters_tried) << i;
     EXPECT_EQ(h.smtp.sent.size(), c.letters_tried);
     EXPECT_EQ(h.trace.back(), "⏹ Остановлено пользователем.");
     // The stop is seen right after the wait during which it came (each wait is at most 1 s):
@@ -603,7 +615,7 @@ TEST(EmailCampaign, ALetterConfirmedLateOrNeverGoesOnce) {
     } else {
       EXPECT_TRUE((*r)[0].comment.starts_with(kUnconfirmedNote)) << (*r)[0].comment;
       EXPECT_EQ(lines.back(), "⚠ anna@example.org — " + (*r)[0].comment);
-      EXPECT_EQ(h.reject_file(), "anna@example.org , " + (*r)[0].comment + "\n");
+      EXPECT_EQ(h.reject_file(), "") << "a letter that may have arrived is listed as refused";
     }
   }
 }

@@ -21,16 +21,20 @@ struct KindNames {
   std::string_view lines_reject_prefix;  // Reject/{lines_reject_prefix}{run stamp}.txt
   std::string_view report_prefix;        // Reports/{report_prefix}{stamp}.xlsx
   std::string_view reject_prefix;        // Reject/{reject_prefix}{stamp}.txt
+  std::string_view progress_prefix;      // Logs/{progress_prefix}{run stamp}.txt; empty: none
+  std::string_view written_prefix;       // Reports/{written_prefix}{run stamp}.txt
 };
 
 constexpr KindNames names_of(RunKind kind) {
   switch (kind) {
     case RunKind::Broadcast:
-      return {kBroadcastCounterFile, "Успешно_", "Отказы_", "Рассылка_", "Отказы_Рассылка_"};
+      return {kBroadcastCounterFile, "Успешно_",      "Отказы_",    "Рассылка_",
+              "Отказы_Рассылка_",    "Ход_рассылки_", "Уже_писали_"};
     case RunKind::Avito:
-      return {kAvitoCounterFile, "", "Отказы_avito_", "Авито_", "Отказы_Авито_"};
+      return {kAvitoCounterFile, "", "Отказы_avito_", "Авито_", "Отказы_Авито_", "", ""};
     case RunKind::Email:
-      return {kEmailCounterFile, "Email_Успешно_", "Email_Отказы_", "Email_", "Отказы_Email_"};
+      return {kEmailCounterFile, "Email_Успешно_", "Email_Отказы_",    "Email_",
+              "Отказы_Email_",   "Ход_Email_",     "Email_Уже_писали_"};
   }
   return {};
 }
@@ -71,6 +75,10 @@ RunFiles run_files(const std::filesystem::path& data_dir, RunKind kind, std::str
     files.success_lines = in_folder(data_dir, kReportsDir, names.success_prefix, run_stamp, "", ".txt");
   files.reject_lines = in_folder(data_dir, kRejectDir, names.lines_reject_prefix, run_stamp, "", ".txt");
   files.counter = counter_file(data_dir, kind);
+  if (!names.progress_prefix.empty()) {
+    files.progress_lines = in_folder(data_dir, kLogsDir, names.progress_prefix, run_stamp, "", ".txt");
+    files.written_to = in_folder(data_dir, kReportsDir, names.written_prefix, run_stamp, "", ".txt");
+  }
   if (kind == RunKind::Avito) files.ledger = contacted_ledger_path(data_dir);
   return files;
 }
@@ -89,7 +97,9 @@ RunOutputPaths end_of_run_paths(const std::filesystem::path& data_dir, RunKind k
 
 Result<RunFiles> make_run_files(const std::filesystem::path& data_dir, RunKind kind, std::string_view run_stamp) {
   RunFiles files = run_files(data_dir, kind, run_stamp);
-  for (const std::filesystem::path* file : {&files.success_lines, &files.reject_lines, &files.counter, &files.ledger})
+  // The progress lines first: a run whose report folders cannot be made still keeps them.
+  for (const std::filesystem::path* file :
+       {&files.progress_lines, &files.success_lines, &files.reject_lines, &files.counter, &files.ledger})
     OSTREL_TRY_STATUS(make_folder_of(*file));
   return files;
 }
@@ -110,7 +120,8 @@ Status check_writable(const std::filesystem::path& file) {
 }
 
 Status check_run_files(const RunFiles& files) {
-  for (const std::filesystem::path* file : {&files.counter, &files.ledger, &files.success_lines, &files.reject_lines}) {
+  for (const std::filesystem::path* file :
+       {&files.counter, &files.ledger, &files.success_lines, &files.reject_lines, &files.progress_lines}) {
     if (file->empty()) continue;
     // The per-send lines are new files: their folder is what must take them.
     const bool kept = file == &files.counter || file == &files.ledger;

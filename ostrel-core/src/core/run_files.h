@@ -18,6 +18,12 @@ struct RunFiles {
   std::filesystem::path reject_lines;   // one line per send that did not
   std::filesystem::path counter;        // the day counter of the kind
   std::filesystem::path ledger;         // the sellers written to; Avito only
+  // A line before each recipient is written to and one with its outcome (core/run_progress.h),
+  // in Logs; none for Avito.
+  std::filesystem::path progress_lines;
+  // Made from `progress_lines` when the run was cut off: everyone who was or may have been
+  // written to, one a line, for the exclusion file of the next run.
+  std::filesystem::path written_to;
 
   bool operator==(const RunFiles&) const = default;
 };

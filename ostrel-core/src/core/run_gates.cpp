@@ -33,6 +33,7 @@ RunGates::RunGates(const GateTexts& texts, const GateSettings& settings, const s
       journal_(std::move(journal)) {}
 
 bool RunGates::pass(std::uint64_t sent) {
+  why_ended_ = kEndedByStop;
   if (stop_seen()) return false;
   wait_while_paused();
   wait_for_window();
@@ -40,7 +41,12 @@ bool RunGates::pass(std::uint64_t sent) {
     say(texts_.stopped_after_wait);
     return false;
   }
-  return !daily_limit_reached(sent);
+  if (daily_limit_reached(sent)) {
+    why_ended_ = fmt::format(fmt::runtime(kEndedByDailyLimit), settings_.daily_limit);
+    return false;
+  }
+  why_ended_.clear();
+  return true;
 }
 
 bool RunGates::stop_seen() {

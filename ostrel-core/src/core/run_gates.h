@@ -41,8 +41,9 @@ class RunGates {
            GateWaits waits = GateWaits::Whole);
 
   // Stop, pause, send window and daily limit before an item, with `sent` items sent in this run;
-  // false ends the run.
+  // false ends the run, and `why_ended` then says why, for the items it did not reach.
   bool pass(std::uint64_t sent);
+  const std::string& why_ended() const { return why_ended_; }
 
   // True when the stop flag is raised; writes `stopped`.
   bool stop_seen();
@@ -76,6 +77,11 @@ class RunGates {
   RandomSource& random_;
   Journal journal_;
   std::uint64_t batch_mark_ = 0;
+  std::string why_ended_;
 };
+
+// Why a run ended before an item, as the not-reached records give it.
+inline constexpr std::string_view kEndedByStop = "остановлено пользователем";
+inline constexpr std::string_view kEndedByDailyLimit = "дневной лимит {} исчерпан";
 
 }  // namespace ostrel::core

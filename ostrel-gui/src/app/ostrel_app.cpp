@@ -21,6 +21,7 @@
 #include "core/fs_path.h"
 #include "core/paths.h"
 #include "core/run_files.h"
+#include "core/run_progress.h"
 #include "core/stale_temporaries.h"
 #include "driver_manager/binaries.h"
 
@@ -42,6 +43,21 @@ constexpr const char* kDataDirNotWritable =
 constexpr const char* kRunCutOff =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {}, отправлено {}. Кому уже отправлено — "
     "в файле {}, отказы — в файле {}. Не запускайте тот же список целиком ещё раз.";
+constexpr const char* kBroadcastCutOff =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Всех, кому писали или могли "
+    "написать ({}), программа собрала в файл {}: укажите его файлом исключений и запустите тот же список — им "
+    "повторно не уйдёт. Отказы — в файле {}. Не запускайте тот же список целиком ещё раз без этого файла "
+    "исключений.";
+constexpr const char* kEmailCutOff =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Все адреса, которым письмо ушло "
+    "или могло уйти ({}), — в файле {}: уберите их из списка, прежде чем запускать его снова. Отказы — в файле {}. "
+    "Не запускайте тот же список целиком ещё раз.";
+constexpr const char* kCutOffCounts = "отправлено {}, могло уйти {}, отказов {}, не дошла очередь до {}";
+constexpr const char* kCutOffExcluded = ", исключено {}";
+constexpr const char* kWrittenToNotSaved =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Файл {} с теми, кому писали или "
+    "могли написать, сохранить не удалось ({}); вот они: {}. Не запускайте тот же список целиком ещё раз.";
+constexpr size_t kNamesInNotice = 50;
 constexpr const char* kRunMarkerUnreadable =
     "Прошлая рассылка была прервана, но её отметка {} не читается ({}); {}. Сколько отправлено, не узнать: кому "
     "уже отправлено — в файлах того запуска в папке {}. Не запускайте тот же список целиком ещё раз.";
@@ -132,6 +148,8 @@ void OstrelApp::report_cut_off_runs() {
                                 core::backup_told(kept), core::path_display(sent_folder)));
       // Without its copy the marker stays, to be told again.
       if (!kept.ok()) continue;
+    } else if (!marker->progress_lines.empty()) {
+      tell_cut_off(kind, *marker);
     } else {
       const app_files::RunReach reach = app_files::run_reach(*marker);
       tell_at_start(fmt::format(kRunCutOff, marker->label, marker->started, reach.sent + reach.not_sent, marker->total,
@@ -147,6 +165,39 @@ void OstrelApp::report_cut_off_runs() {
     if (!std::filesystem::remove(*path, ec) && ec)
       append_log(fmt::format(kRunMarkerKept, core::path_display(*path), ec.message()));
   }
+}
+
+void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& marker) {
+  const auto read = core::read_run_progress(core::path_from_utf8(marker.progress_lines));
+  // Lines that cannot be read tell nothing: the recipient in flight stays unknown, as it was.
+  core::RunProgress progress = read.ok() ? *read : core::RunProgress{};
+  if (!read.ok()) append_log(fmt::format("{}: {}", marker.progress_lines, read.error().display()));
+  const uint64_t processed = progress.processed();
+  const uint64_t not_reached = marker.total > processed ? marker.total - processed : 0;
+  std::string counts =
+      fmt::format(kCutOffCounts, progress.delivered, progress.may_have_gone, progress.refused, not_reached);
+  if (progress.excluded != 0) counts += fmt::format(kCutOffExcluded, progress.excluded);
+
+  const std::filesystem::path written_to = core::path_from_utf8(marker.written_to);
+  if (const core::Status saved = core::write_recipient_lines(written_to, progress.written_to); saved.ok()) {
+    tell_at_start(fmt::format(fmt::runtime(kind == core::RunKind::Email ? kEmailCutOff : kBroadcastCutOff),
+                              marker.label, marker.started, processed, marker.total, counts, progress.written_to.size(),
+                              marker.written_to, marker.reject_lines));
+  } else {
+    std::string names;
+    for (size_t i = 0; i < progress.written_to.size() && i < kNamesInNotice; ++i)
+      names += (i == 0 ? "" : ", ") + progress.written_to[i];
+    if (progress.written_to.size() > kNamesInNotice) names += ", …";
+    tell_at_start(fmt::format(kWrittenToNotSaved, marker.label, marker.started, processed, marker.total, counts,
+                              marker.written_to, saved.error().display(), names.empty() ? "никого" : names));
+  }
+  // The history gets the run as far as it got, its per-send file in place of a report.
+  const auto history =
+      kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
+  say_history_saved(history,
+                    app_files::push_history_entry(
+                        history, app_files::HistoryEntry{marker.started, marker.label, marker.total, progress.delivered,
+                                                         processed - progress.delivered, marker.success_lines}));
 }
 
 void OstrelApp::tell_at_start(const std::string& line) {

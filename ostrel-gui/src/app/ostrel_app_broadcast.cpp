@@ -30,6 +30,8 @@ constexpr const char* kNoMessage = "Введите текст сообщения
 constexpr const char* kNoPhones = "Добавьте номера или импортируйте список.";
 constexpr const char* kEmptyList =
     "Список получателей пуст. Проверьте файл шаблона — убедитесь что столбец A содержит номера телефонов.";
+constexpr const char* kDelayedStartCancelled =
+    "⏰ Отложенный старт в {} отменён: рассылка запущена вручную, второй раз по тому же списку она не пойдёт.";
 constexpr const char* kNoExclusions = "Укажите файл исключений.";
 constexpr const char* kExclusionsWithoutNumbers =
     "В файле исключений {} не найдено ни одного номера — рассылка не запущена. Проверьте, что выбран нужный файл.";
@@ -167,6 +169,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   if (!use_template) mark_in_progress(phone_status, items.size());
   show_journal = true;
   append_log("▶ Запуск рассылки…");
+  cancel_delayed_start(*this, scheduled_start, kDelayedStartCancelled);
   for (const core::SkippedTemplateRow& row : skipped_rows) append_log(row.text);
   if (exclusions_enabled) {
     // How many of this list the file spares, not how many numbers it holds.
@@ -206,7 +209,14 @@ void OstrelApp::retry_failed(const UiContext& ui) {
   if (failed_phones.empty()) return;
   std::vector<std::string> taken = std::move(failed_phones);
   failed_phones.clear();
-  append_log(fmt::format("Повтор по неудачным: {} номеров", taken.size()));
+  const uint64_t not_reached = failed_phones_not_reached;
+  failed_phones_not_reached = 0;
+  if (not_reached == 0)
+    append_log(fmt::format("Повтор по неудачным: {} номеров", taken.size()));
+  else if (not_reached == taken.size())
+    append_log(fmt::format("Досылка тем, до кого не дошла очередь: {} номеров", taken.size()));
+  else
+    append_log(fmt::format("Повтор по неудачным и досылка остальным: {} номеров", taken.size()));
   set_phones(std::move(taken));
   retry_phones = phones;
   request_start_broadcast(ui);

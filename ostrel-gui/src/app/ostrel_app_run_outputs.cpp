@@ -131,6 +131,7 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   for (const core::DeliveryRecord& r : records)
     if (core::retried(core::record_outcome(r))) failed_phones.push_back(r.phone);
   const core::RunCounts counts = core::count_outcomes(records);
+  failed_phones_not_reached = counts.not_reached;
   take_run_records(counts.total, counts.delivered, counts.excluded + counts.repeats, counts.may_have_gone);
 
   push_history(end->paths.report, records.size(), end->sent, end->not_sent);
@@ -196,7 +197,9 @@ void OstrelApp::finish_email(EmailFinished finished) {
   failed_emails.clear();
   for (const core::DeliveryRecord& r : records)
     if (core::retried(core::record_outcome(r))) failed_emails.push_back(r.phone);
-  email_progress_unconfirmed = core::count_outcomes(records).may_have_gone;
+  const core::RunCounts counts = core::count_outcomes(records);
+  email_progress_unconfirmed = counts.may_have_gone;
+  failed_emails_not_reached = counts.not_reached;
 
   const std::filesystem::path history = app_files::email_history_path(data_dir);
   say_history_saved(history,

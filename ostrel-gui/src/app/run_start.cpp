@@ -27,14 +27,26 @@ bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_s
   const core::RunFiles files = core::run_files(app.data_dir, kind, run_stamp);
   core::Status kept = core::check_run_files(files);
   if (const auto marker = app_files::run_marker_path(app.data_dir, kind); marker && kept.ok()) {
-    const app_files::RunMarker note{std::string(label), core::format_local_time(app.now(), "%d.%m.%Y %H:%M"), total,
-                                    core::path_to_utf8(files.success_lines), core::path_to_utf8(files.reject_lines)};
+    const app_files::RunMarker note{std::string(label),
+                                    core::format_local_time(app.now(), "%d.%m.%Y %H:%M"),
+                                    total,
+                                    core::path_to_utf8(files.success_lines),
+                                    core::path_to_utf8(files.reject_lines),
+                                    core::path_to_utf8(files.progress_lines),
+                                    core::path_to_utf8(files.written_to)};
     if (auto written = app_files::write_run_marker(*marker, note); !written.ok())
       kept = core::at_path(*marker, written.error());
   }
   if (kept.ok()) return true;
   app.last_error = fmt::format(kCannotKeep, kept.error().display());
   return false;
+}
+
+void cancel_delayed_start(OstrelApp& app, std::optional<core::SystemTime>& scheduled, const char* line) {
+  if (!scheduled) return;
+  const std::string at = core::format_local_time(*scheduled, "%H:%M");
+  scheduled.reset();
+  app.append_log(fmt::format(fmt::runtime(line), at));
 }
 
 void end_run_marker(const OstrelApp& app, core::RunKind kind) {

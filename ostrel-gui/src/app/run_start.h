@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ void begin_run(OstrelApp& app, const RunState& state, uint64_t total);
 // the reason is the last error and the run is not to start.
 bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_stamp, std::string_view label,
                     uint64_t total);
+
+// A run started by hand takes the place of the delayed start of its kind: one that fired later
+// would send the same list again. `line` ({}: the delayed time, "%H:%M") goes to the journal.
+void cancel_delayed_start(OstrelApp& app, std::optional<core::SystemTime>& scheduled, const char* line);
 
 // The marker of a kind of run removed: the run has ended.
 void end_run_marker(const OstrelApp& app, core::RunKind kind);

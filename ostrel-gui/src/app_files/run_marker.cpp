@@ -54,6 +54,8 @@ core::Status write_run_marker(const std::filesystem::path& path, const RunMarker
   o["total"] = marker.total;
   o["success_lines"] = marker.success_lines;
   o["reject_lines"] = marker.reject_lines;
+  o["progress_lines"] = marker.progress_lines;
+  o["written_to"] = marker.written_to;
   return core::write_file_atomic(path, core::dump_json_pretty(o));
 }
 
@@ -71,6 +73,13 @@ core::Result<RunMarker> read_run_marker(const std::filesystem::path& path) {
   marker.total = *total;
   OSTREL_TRY(marker.success_lines, required_text(doc, "success_lines"));
   OSTREL_TRY(marker.reject_lines, required_text(doc, "reject_lines"));
+  OSTREL_TRY(const auto progress, json_fields::text(doc, "progress_lines"));
+  OSTREL_TRY(const auto written, json_fields::text(doc, "written_to"));
+  // Both or neither: the file of those written to is made from the lines.
+  if (progress.value_or("").empty() != written.value_or("").empty())
+    return core::make_error("progress_lines and written_to: one without the other");
+  marker.progress_lines = progress.value_or("");
+  marker.written_to = written.value_or("");
   return marker;
 }
 

@@ -20,6 +20,10 @@ struct RunMarker {
   uint64_t total = 0;         // recipients of the run
   std::string success_lines;  // the per-send files, UTF-8 paths
   std::string reject_lines;
+  // The run's line before and after each recipient, and where the file of everyone written to
+  // is made from them; empty in a marker of a version that kept no such lines.
+  std::string progress_lines;
+  std::string written_to;
 
   bool operator==(const RunMarker&) const = default;
 };

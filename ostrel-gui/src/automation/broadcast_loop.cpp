@@ -20,6 +20,7 @@
 #include "core/recipient_identity.h"
 #include "core/record_outcome.h"
 #include "core/run_gates.h"
+#include "core/run_progress.h"
 #include "core/send_tally.h"
 #include "core/send_window.h"
 #include "core/stoppable_pacer.h"
@@ -37,7 +38,9 @@ constexpr core::GateTexts kGateTexts{
     .paused = "⏸ Пауза — ожидание продолжения…",
     .resumed = "▶ Продолжаем.",
     .outside_window = "Вне окна отправки ({}:00–{}:00) — ожидание…",
-    .daily_limit = "Достигнут дневной лимит {} — остальное перенесите на завтра.",
+    .daily_limit =
+        "Достигнут дневной лимит {} — остальное перенесите на завтра: кнопка «Дослать остальным» в строке "
+        "состояния отправит только тем, до кого не дошла очередь.",
     .pause = "Пауза {} с…",
     .batch_pause = "Пакетная пауза {} с (после {} сообщений)…",
 };
@@ -63,34 +66,39 @@ class Broadcast {
 
     for (std::size_t position = 0; position < params_.items.size(); ++position) {
       const BroadcastItem& item = params_.items[position];
-      if (!gates_.pass(sent_count_)) return std::move(records_);
+      if (!gates_.pass(sent_count_)) return not_reached_from(position, gates_.why_ended());
       if (is_excluded(item)) {
         say(fmt::format("Пропуск {} (в списке исключений)", item.phone));
         add_file_line(run_.files.reject_lines, item.phone);
+        (void)add_progress(core::ProgressStep::Excluded, item);
         add_record(item, std::string(core::kExcludedComment), false);
         continue;
       }
       // One message per person, however the list spells them.
       const auto [first, added] = taken_.try_emplace(identity(item), item.phone);
       if (!added) {
-        say(fmt::format("Пропуск {} ({}: тот же получатель, что {})", item.phone, core::kRepeatMark, first->second));
-        add_record(item, fmt::format("{}: тот же получатель, что {}", core::kRepeatMark, first->second), false);
+        std::string comment = repeat_comment(first->second);
+        say(fmt::format("Пропуск {} ({})", item.phone, comment));
+        add_record(item, std::move(comment), false);
         continue;
       }
       say(fmt::format("[{}/{}] {}", position + 1, params_.items.size(), item.phone));
+      // Down before the page is touched: a run cut off from here on still lists this recipient.
+      if (auto begun = add_progress(core::ProgressStep::Begun, item); !begun.ok())
+        return end_unlisted(position, std::move(begun).error());
       auto outcome = dialogues_.send_one(session_, item, page_);
-      if (!outcome.ok()) return end_on(std::move(outcome).error());
+      if (!outcome.ok()) return end_on(position, std::move(outcome).error());
       if (outcome->kind == SendOutcome::Kind::Temporary && !run_.stop.load()) {
         say(fmt::format("Временная ошибка для {}: {} — повторная попытка через 3 с…", item.phone, outcome->text));
         pacing_.sleep_for(kRetryWait);
         // A stop during the wait keeps the first attempt's outcome.
         if (!run_.stop.load()) {
           outcome = dialogues_.send_one(session_, item, page_);
-          if (!outcome.ok()) return end_on(std::move(outcome).error());
+          if (!outcome.ok()) return end_on(position, std::move(outcome).error());
         }
       }
       finish(item, *outcome);
-      if (lost_count_) return end_uncounted();
+      if (lost_count_) return end_uncounted(position);
       gates_.pause_after(item.delay_secs);
       gates_.batch_pause(sent_count_);
     }
@@ -108,18 +116,62 @@ class Broadcast {
   }
 
   // A dialogue that failed ends the run on its error, unless a stop cut it off: then the run
-  // ends as stopped, with the records so far.
-  BroadcastResult end_on(core::Error error) {
-    if (!run_.stop.load()) return {std::move(error), std::move(records_)};
+  // ends as stopped, with the records so far. The recipients after it were not reached.
+  BroadcastResult end_on(std::size_t position, core::Error error) {
+    if (!run_.stop.load()) {
+      add_not_reached(position + 1, error.display());
+      return {std::move(error), std::move(records_)};
+    }
     say(std::string(kGateTexts.stopped));
+    return not_reached_from(position + 1, core::kEndedByStop);
+  }
+
+  // The run ends before the item at `position`: it and those after it get their records as not
+  // reached, with the reason, for the report and the retry.
+  BroadcastResult not_reached_from(std::size_t position, std::string_view reason) {
+    add_not_reached(position, reason);
     return std::move(records_);
   }
 
   // User names are people only in Telegram; the other messengers read every entry as a number.
   bool user_names() const { return params_.messenger == core::MessengerKind::Telegram; }
 
+  static std::string repeat_comment(std::string_view first) {
+    return fmt::format("{}: тот же получатель, что {}", core::kRepeatMark, first);
+  }
+
   std::string identity(const BroadcastItem& item) const {
     return core::recipient_identity(item.phone, params_.vip_full_number_mode, user_names());
+  }
+
+  // The rest keeps what it is: the excluded stay excluded and a person already taken stays a
+  // repeat, so the retry of the rest writes to no one twice.
+  void add_not_reached(std::size_t position, std::string_view reason) {
+    const std::string at = core::now_hms(pacing_);
+    for (std::size_t i = position; i < params_.items.size(); ++i) {
+      const BroadcastItem& item = params_.items[i];
+      std::string comment;
+      if (is_excluded(item)) {
+        comment = std::string(core::kExcludedComment);
+      } else if (const auto [first, added] = taken_.try_emplace(identity(item), item.phone); !added) {
+        comment = repeat_comment(first->second);
+      } else {
+        comment = fmt::format("{}: {}", core::kNotReachedMark, reason);
+      }
+      records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), at, false});
+    }
+  }
+
+  // A recipient the progress file could not take is not written to: no cut-off run could tell of it.
+  BroadcastResult end_unlisted(std::size_t position, core::Error error) {
+    say(error.display());
+    taken_.erase(identity(params_.items[position]));  // not written to: it is among the rest
+    add_not_reached(position, error.display());
+    return {std::move(error), std::move(records_)};
+  }
+
+  core::Status add_progress(core::ProgressStep step, const BroadcastItem& item) {
+    return core::append_progress(run_.files.progress_lines, step, item.phone);
   }
 
   bool is_excluded(const BroadcastItem& item) const {
@@ -132,6 +184,7 @@ class Broadcast {
         ++sent_count_;
         say(fmt::format("Отправлено: {}", item.phone));
         add_file_line(run_.files.success_lines, item.phone);
+        (void)add_progress(core::ProgressStep::Delivered, item);
         std::string comment;
         if (params_.wait_for_reply && !params_.check_only && item.reply_text && item.wait_secs != 0)
           comment = dialogues_.reply(session_, item, page_);
@@ -140,19 +193,25 @@ class Broadcast {
       }
       case SendOutcome::Kind::CheckOnly:
         say(fmt::format("Проверка OK (без отправки): {}", item.phone));
+        (void)add_progress(core::ProgressStep::Checked, item);
         add_record(item, outcome.text, true);
         break;
       case SendOutcome::Kind::Invalid:
       case SendOutcome::Kind::Temporary:
       case SendOutcome::Kind::Unconfirmed:
         say(fmt::format("Отказ {}: {}", item.phone, outcome.text));
-        add_file_line(run_.files.reject_lines, item.phone);
-        add_record(item, outcome.text, false);
-        // A message that may have gone counts toward the daily limit as one that went.
+        // A message that may have gone is no refusal: it stays out of the reject file, whose
+        // numbers may be sent to again, and counts toward the daily limit as one that went.
         if (outcome.kind == SendOutcome::Kind::Unconfirmed) {
+          (void)add_progress(core::ProgressStep::MayHaveGone, item);
+          add_record(item, outcome.text, false);
           ++sent_count_;
           count_send();
+          break;
         }
+        add_file_line(run_.files.reject_lines, item.phone);
+        (void)add_progress(core::ProgressStep::Refused, item);
+        add_record(item, outcome.text, false);
         break;
     }
   }
@@ -173,8 +232,9 @@ class Broadcast {
   }
 
   // A send the day's counter could not keep ends the run: the limit could no longer hold.
-  BroadcastResult end_uncounted() {
+  BroadcastResult end_uncounted(std::size_t position) {
     say(lost_count_->display());
+    add_not_reached(position + 1, lost_count_->display());
     return {std::move(*lost_count_), std::move(records_)};
   }
 

@@ -11,6 +11,7 @@
 #include "core/record_outcome.h"
 #include "core/run_files.h"
 #include "core/run_gates.h"
+#include "core/run_progress.h"
 #include "core/send_tally.h"
 #include "core/send_window.h"
 #include "core/time_format.h"
@@ -30,7 +31,9 @@ constexpr core::GateTexts kGateTexts{
     .paused = "⏸ Пауза",
     .resumed = "",
     .outside_window = "🕒 Вне окна отправки ({}–{} ч) — ожидание…",
-    .daily_limit = "Достигнут дневной лимит {} — остальное на завтра.",
+    .daily_limit =
+        "Достигнут дневной лимит {} — остальное перенесите на завтра: кнопка «Дослать остальным» в строке "
+        "состояния отправит только тем, до кого не дошла очередь.",
     .pause = "",
     .batch_pause = "⏸ Пакетная пауза {} сек…",
 };
@@ -69,6 +72,22 @@ core::Status count_send(const std::filesystem::path& counter_file, core::Pacer& 
 std::string recipient_of(const EmailItem& item) {
   auto mailbox = parse_mailbox(item.to);
   return core::email_identity(mailbox.ok() ? std::string_view(mailbox->address) : std::string_view(item.to));
+}
+
+// The letters from `from` on, which the campaign ended before, as records that say why; a
+// mailbox already taken stays a repeat, so the retry of the rest writes to no one twice.
+void add_not_reached(std::vector<core::DeliveryRecord>& records, const EmailParams& params, size_t from,
+                     std::string_view reason, core::Pacer& pacing,
+                     std::unordered_map<std::string, std::string>& taken) {
+  const std::string at = core::now_hms(pacing);
+  for (size_t i = from; i < params.items.size(); ++i) {
+    const EmailItem& item = params.items[i];
+    const auto [first, added] = taken.try_emplace(recipient_of(item), item.to);
+    records.push_back(core::DeliveryRecord{item.to,
+                                           added ? fmt::format("{}: {}", core::kNotReachedMark, reason)
+                                                 : fmt::format(kRepeatComment, core::kRepeatMark, first->second),
+                                           at, false});
+  }
 }
 
 }  // namespace
@@ -111,7 +130,10 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
 
   for (size_t i = 0; i < total; ++i) {
     const EmailItem& item = params.items[i];
-    if (!gates.pass(sent)) return records;
+    if (!gates.pass(sent)) {
+      add_not_reached(records, params, i, gates.why_ended(), pacing, taken);
+      return records;
+    }
     if (const auto [first, added] = taken.try_emplace(recipient_of(item), item.to); !added) {
       log(fmt::format(kRepeatLine, item.to, core::kRepeatMark, first->second));
       records.push_back(core::DeliveryRecord{item.to, fmt::format(kRepeatComment, core::kRepeatMark, first->second),
@@ -119,6 +141,13 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       continue;
     }
     sink(fmt::format(kProgress, i + 1, total, item.to), EmailStatusEvent{i, kEmailInProgress});
+    // Down before the letter goes: a campaign cut off from here on still lists this address.
+    if (auto begun = core::append_progress(files.progress_lines, core::ProgressStep::Begun, item.to); !begun.ok()) {
+      log(begun.error().display());
+      taken.erase(recipient_of(item));  // not written to: it is among the rest
+      add_not_reached(records, params, i, begun.error().display(), pacing, taken);
+      return records;
+    }
 
     bool ok = false;
     bool unconfirmed = false;
@@ -154,15 +183,21 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacing), true});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});
       gates.add_line(success_file, item.to);
+      (void)core::append_progress(files.progress_lines, core::ProgressStep::Delivered, item.to);
     } else {
       records.push_back(core::DeliveryRecord{item.to, failure, core::now_hms(pacing), false});
       sink(fmt::format(fmt::runtime(unconfirmed ? kUnconfirmedLine : kFailed), item.to, failure),
            EmailStatusEvent{i, kEmailFailed});
-      gates.add_line(reject_file, fmt::format(kRejectLine, item.to, failure));
+      // A letter that may have arrived is no refusal: the reject file, whose addresses may be
+      // written to again, leaves it out.
+      if (!unconfirmed) gates.add_line(reject_file, fmt::format(kRejectLine, item.to, failure));
+      (void)core::append_progress(files.progress_lines,
+                                  unconfirmed ? core::ProgressStep::MayHaveGone : core::ProgressStep::Refused, item.to);
     }
     // A letter the day's counter could not keep ends the campaign: the limit could no longer hold.
     if (!counted.ok()) {
       log(counted.error().display());
+      add_not_reached(records, params, i + 1, counted.error().display(), pacing, taken);
       return records;
     }
 

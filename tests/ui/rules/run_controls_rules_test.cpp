@@ -144,5 +144,25 @@ TEST(Summaries, WordFormsAndCharacters) {
   EXPECT_EQ(email_retry_text(5), "Повторить · 5");
 }
 
+// The retry control says whom it sends to: the failed, the ones the run did not reach, or both.
+TEST(RunControlsRules, TheRetryWordsSayWhomItSendsTo) {
+  const struct {
+    size_t retried, not_reached;
+    const char *messenger, *email, *tooltip;
+  } cases[] = {
+      {2, 0, "Повторить неудачные · 2", "Повторить · 2", "Отправить заново только номерам с ошибкой"},
+      {3, 3, "Дослать остальным · 3", "Дослать остальным · 3",
+       "Отправить только тем, до кого не дошла очередь; кому уже отправлено — не уйдёт"},
+      {4, 1, "Повторить и дослать · 4", "Повторить и дослать · 4",
+       "Отправить номерам с ошибкой и тем, до кого не дошла очередь; кому уже отправлено — не уйдёт"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.messenger);
+    EXPECT_EQ(messenger_retry_text(c.retried, c.not_reached), c.messenger);
+    EXPECT_EQ(email_retry_text(c.retried, c.not_reached), c.email);
+    EXPECT_STREQ(retry_tooltip(c.retried, c.not_reached), c.tooltip);
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::test

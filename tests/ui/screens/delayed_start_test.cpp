@@ -53,6 +53,24 @@ TEST_F(DelayedStart, PrefillScheduleCancelAndReopen) {
   EXPECT_EQ(app().schedule_input, "11:45") << "not the current time";
 }
 
+// «Старт рассылки» pressed by hand while a start waits: the chip is gone, the control offers
+// «Отложить» again, and the run's end brings no second start.
+TEST_F(DelayedStart, AStartByHandTakesTheChipAway) {
+  app().set_phones({"+79001234567"});
+  app().message = "Привет";
+  app().scheduled_start = local_moment(2025, 6, 14, 10, 59);
+  draw();
+  EXPECT_TRUE(ui().text("Старт в 10:59"));
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  fakes().threads->run();
+  draw();
+  draw();
+  EXPECT_FALSE(app().running);
+  EXPECT_FALSE(app().scheduled_start);
+  EXPECT_FALSE(ui().text("Старт в 10:59"));
+  EXPECT_TRUE(ui().text("Отложить"));
+}
+
 // The popup opened from the bar under an open dialog stands above it and takes its clicks.
 TEST_F(DelayedStart, ThePopupStandsAboveAnOpenDialog) {
   ui().set_display_size(ImVec2(900, 640));

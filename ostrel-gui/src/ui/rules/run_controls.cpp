@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "core/unicode_text.h"
 #include "ui/rules/character_count.h"
 #include "ui/rules/phone_input.h"
@@ -139,7 +141,27 @@ std::string messenger_summary(size_t phone_count, std::string_view message) {
 
 std::string email_summary(size_t address_count) { return fmt::format("{} адрес.", address_count); }
 
-std::string messenger_retry_text(size_t failed) { return fmt::format("Повторить неудачные · {}", failed); }
-std::string email_retry_text(size_t failed) { return fmt::format("Повторить · {}", failed); }
+namespace {
+
+// The words when some of the list were not reached; none when none were.
+std::optional<std::string> carry_over_text(size_t retried, size_t not_reached) {
+  if (not_reached == 0) return std::nullopt;
+  return fmt::format(fmt::runtime(not_reached >= retried ? "Дослать остальным · {}" : "Повторить и дослать · {}"),
+                     retried);
+}
+
+}  // namespace
+
+std::string messenger_retry_text(size_t retried, size_t not_reached) {
+  return carry_over_text(retried, not_reached).value_or(fmt::format("Повторить неудачные · {}", retried));
+}
+std::string email_retry_text(size_t retried, size_t not_reached) {
+  return carry_over_text(retried, not_reached).value_or(fmt::format("Повторить · {}", retried));
+}
+const char* retry_tooltip(size_t retried, size_t not_reached) {
+  if (not_reached == 0) return "Отправить заново только номерам с ошибкой";
+  if (not_reached >= retried) return "Отправить только тем, до кого не дошла очередь; кому уже отправлено — не уйдёт";
+  return "Отправить номерам с ошибкой и тем, до кого не дошла очередь; кому уже отправлено — не уйдёт";
+}
 
 }  // namespace ostrel::gui::ui::statusbar

@@ -77,9 +77,14 @@ float progress_fraction(uint64_t done, uint64_t total);
 std::string messenger_summary(size_t phone_count, std::string_view message);
 // "{} адрес."
 std::string email_summary(size_t address_count);
-// "Повторить неудачные · {}" and "Повторить · {}" (the e-mail bar's, and the messengers bar's
-// when the whole text leaves the progress column no room).
-std::string messenger_retry_text(size_t failed);
-std::string email_retry_text(size_t failed);
+// The retry control's words and count: whom it sends to. `retried` is everyone on the retry list,
+// `not_reached` those of them the run never came to. Failed only: "Повторить неудачные · {}"
+// and "Повторить · {}" (the e-mail bar's, and the messengers bar's when the whole text leaves
+// the progress column no room); not reached only: "Дослать остальным · {}"; both:
+// "Повторить и дослать · {}".
+std::string messenger_retry_text(size_t retried, size_t not_reached = 0);
+std::string email_retry_text(size_t retried, size_t not_reached = 0);
+// Its tooltip: whom it sends to, and that no one the run reached is written to again.
+const char* retry_tooltip(size_t retried, size_t not_reached);
 
 }  // namespace ostrel::gui::ui::statusbar

@@ -1,0 +1,80 @@
+// What a messenger run leaves for later when it ends before its list does: the daily limit
+// reached, the rest carried over by the retry control to the next day, to no one already reached.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ostrel_app.h"
+#include "automation/send_press.h"
+#include "core/fs_path.h"
+#include "support/app/app_fakes.h"
+#include "support/app/loop_engines.h"
+#include "support/files/temp_dir.h"
+#include "ui/rules/run_controls.h"
+
+namespace ostrel::test {
+namespace {
+
+using gui::automation::SendOutcome;
+
+// Sent, unconfirmed, excluded, refused, sent: the limit of 3 is then reached (a message that
+// may have gone counts) and the last is not reached. The retry takes the refused one and the
+// one not reached, and the next day sends to those two only.
+TEST(RunRest, TheRetryControlCarriesTheRestOverAndSendsToNoOneAlreadyReached) {
+  TempDir dir;
+  const std::vector<std::string> phones = {"9001112233", "9004445566", "9007778899",
+                                           "9001234567", "9009876543", "9005554433"};
+  const auto exclusions = dir.write("исключения.txt", phones[2] + "\n");
+  AppFakes fakes(dir / "data");
+  write_config(fakes.data_dir, quiet_config());
+  auto engines = std::make_shared<LoopEngines>();
+  engines->dialogues.script[phones[1]] = {SendOutcome::unconfirmed(std::string(gui::automation::kSendNotConfirmed))};
+  engines->dialogues.script[phones[3]] = {SendOutcome::invalid("номер не зарегистрирован")};
+  auto services = fakes.services();
+  services.engines = engines;
+  auto app = gui::app::OstrelApp::create(std::move(services));
+  app->config.notify_on_finish = false;
+  app->config.ban_warning_dismissed = true;
+  app->config.daily_limit = 3;
+  app->set_phones(phones);
+  app->message = "Здравствуйте!";
+  app->exclusions_enabled = true;
+  app->exclusions_path = core::path_to_utf8(exclusions);
+
+  app->request_start_broadcast(fakes.ui);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  fakes.threads->run();
+  app->pump(fakes.ui);
+  ASSERT_FALSE(app->running);
+  EXPECT_NE(std::find(app->journal.begin(), app->journal.end(),
+                      "Достигнут дневной лимит 3 — остальное перенесите на завтра: кнопка «Дослать остальным» в "
+                      "строке состояния отправит только тем, до кого не дошла очередь."),
+            app->journal.end())
+      << ::testing::PrintToString(app->journal);
+  EXPECT_EQ(app->failed_phones, (std::vector<std::string>{phones[3], phones[5]}));
+  EXPECT_EQ(gui::ui::statusbar::messenger_retry_text(app->failed_phones.size(), app->failed_phones_not_reached),
+            "Повторить и дослать · 2");
+
+  // The next day.
+  engines->pace.set_local_time(core::LocalTime{2025, 6, 15, 9, 0, 0});
+  fakes.clock->set(local_moment(2025, 6, 15, 9, 0, 0));
+  const size_t first_run = engines->dialogues.calls.size();
+  app->retry_failed(fakes.ui);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  fakes.threads->run();
+  app->pump(fakes.ui);
+  const std::vector<std::string> retried(engines->dialogues.calls.begin() + static_cast<long>(first_run),
+                                         engines->dialogues.calls.end());
+  EXPECT_EQ(retried, (std::vector<std::string>{phones[3], phones[5]}));
+  std::map<std::string, int> pressed;
+  for (const std::string& phone : engines->dialogues.calls) ++pressed[phone];
+  EXPECT_EQ(pressed, (std::map<std::string, int>{
+                         {phones[0], 1}, {phones[1], 1}, {phones[3], 2}, {phones[4], 1}, {phones[5], 1}}));
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,56 @@
+// The per-recipient lines of a run read back as a cut-off run is told: counts and everyone who
+// was or may have been written to.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/run_progress.h"
+#include "support/files/temp_dir.h"
+
+namespace ostrel::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(RunProgress, TheLinesReadBackAsTheRunLeftThem) {
+  const struct {
+    const char* what;
+    std::string lines;
+    uint64_t delivered, may_have_gone, refused, excluded;
+    Names written_to;
+  } cases[] = {
+      {"nothing written", "", 0, 0, 0, 0, {}},
+      {"every outcome",
+       "исключён\ta\nначато\tb\nотправлено\tb\nначато\tc\nотказ\tc\nначато\td\nмогло уйти\td\nначато\te\n"
+       "проверено\te\n",
+       2, 1, 1, 1, Names{"b", "d"}},
+      {"in flight at the end", "начато\tb\nотправлено\tb\nначато\tc\n", 1, 1, 0, 0, Names{"b", "c"}},
+      {"an outcome line cut mid-write: still in flight", "начато\tb\nотправле", 0, 1, 0, 0, Names{"b"}},
+      {"a line before the send cut mid-write: not yet written to", "начато\tb\nотказ\tb\nнача", 0, 0, 1, 0, {}},
+      {"lines of another kind are passed over", "10:30:05 , b\nначато\tc\nотправлено\tc\n", 1, 0, 0, 0, Names{"c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto file = dir.write("ход.txt", c.lines);
+    const auto read = core::read_run_progress(file);
+    ASSERT_TRUE(read.ok()) << read.error().display();
+    EXPECT_EQ(read->delivered, c.delivered);
+    EXPECT_EQ(read->may_have_gone, c.may_have_gone);
+    EXPECT_EQ(read->refused, c.refused);
+    EXPECT_EQ(read->excluded, c.excluded);
+    EXPECT_EQ(read->written_to, c.written_to);
+  }
+}
+
+TEST(RunProgress, AMissingFileIsARunThatWroteNothing) {
+  TempDir dir;
+  const auto read = core::read_run_progress(dir / "нет.txt");
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->processed(), 0u);
+  EXPECT_TRUE(read->written_to.empty());
+}
+
+}  // namespace
+}  // namespace ostrel::test
