@@ -41,5 +41,18 @@ TEST(RecordOutcome, CountsAddUpToTheRecords) {
   EXPECT_EQ(count_outcomes({}), RunCounts{});
 }
 
+// An Avito run read the same way: a seller already written to is skipped as a repeat, a write
+// that may have gone is its own figure; neither is an error.
+TEST(RecordOutcome, AvitoListingsCountTheSameWay) {
+  const std::vector<AvitoRecord> records = {
+      {"l/1", "s/1", "Отправлено", "10:00:00", true},
+      {"l/2", "s/2", std::string(kAlreadyWrittenComment), "", false},
+      {"l/3", "s/3", "нет кнопки «Написать»", "10:00:02", false},
+      {"l/4", "s/4", "окно сообщения не подтвердило отправку — могло уйти, повтор не делался", "10:00:03", false},
+  };
+  EXPECT_EQ(count_avito_outcomes(records),
+            (RunCounts{.total = 4, .delivered = 1, .failed = 1, .may_have_gone = 1, .repeats = 1}));
+}
+
 }  // namespace
 }  // namespace ostrel::core

@@ -11,11 +11,14 @@ RecordOutcome record_outcome(const DeliveryRecord& record) {
   return RecordOutcome::Failed;
 }
 
-RunCounts count_outcomes(const std::vector<DeliveryRecord>& records) {
+namespace {
+
+template <class Record, class Outcome>
+RunCounts count_each(const std::vector<Record>& records, Outcome outcome) {
   RunCounts counts;
   counts.total = records.size();
-  for (const DeliveryRecord& r : records) {
-    switch (record_outcome(r)) {
+  for (const Record& r : records) {
+    switch (outcome(r)) {
       case RecordOutcome::Delivered:
         ++counts.delivered;
         break;
@@ -38,5 +41,18 @@ RunCounts count_outcomes(const std::vector<DeliveryRecord>& records) {
   }
   return counts;
 }
+
+}  // namespace
+
+RunCounts count_outcomes(const std::vector<DeliveryRecord>& records) {
+  return count_each(records, [](const DeliveryRecord& r) { return record_outcome(r); });
+}
+
+RecordOutcome avito_outcome(const AvitoRecord& record) {
+  if (!record.sent && record.comment == kAlreadyWrittenComment) return RecordOutcome::Repeat;
+  return record_outcome(DeliveryRecord{record.seller, record.comment, record.time, record.sent});
+}
+
+RunCounts count_avito_outcomes(const std::vector<AvitoRecord>& records) { return count_each(records, avito_outcome); }
 
 }  // namespace ostrel::core

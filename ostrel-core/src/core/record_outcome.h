@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/avito_report.h"
 #include "core/report.h"
 
 namespace ostrel::core {
@@ -50,5 +51,9 @@ struct RunCounts {
 };
 
 RunCounts count_outcomes(const std::vector<DeliveryRecord>& records);
+
+// An Avito listing read the same way; a seller the ledger already knew is a repeat.
+RecordOutcome avito_outcome(const AvitoRecord& record);
+RunCounts count_avito_outcomes(const std::vector<AvitoRecord>& records);
 
 }  // namespace ostrel::core
