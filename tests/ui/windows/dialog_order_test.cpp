@@ -19,8 +19,8 @@ class DialogOrder : public ShellTest {
  protected:
   // The dialogs drawn, back to front.
   std::vector<std::string> dialogs_back_to_front() {
-    static const std::vector<std::string> kDialogs = {"journal_win", "reports_win", "advanced_win", "history_win",
-                                                      "error_win"};
+    static const std::vector<std::string> kDialogs = {"journal_win", "reports_win", "advanced_win",
+                                                      "history_win", "error_win",   "ban_warn"};
     std::vector<std::string> order;
     for (const ImGuiWindow* window : ui().context()->Windows)
       if (window->Active && std::find(kDialogs.begin(), kDialogs.end(), window->Name) != kDialogs.end())
@@ -87,6 +87,20 @@ TEST_F(DialogOrder, WindowsOpenedTogetherStackInTheHostsOrder) {
   draw();
   draw();
   EXPECT_EQ(dialogs_back_to_front(), (std::vector<std::string>{"history_win", "journal_win", "advanced_win"}));
+}
+
+// A risk warning asks before a run: the journal a delayed run opens meanwhile stays behind it.
+TEST_F(DialogOrder, ARiskWarningStaysInFrontOfWhatARunOpens) {
+  app().set_phones({"+79001234567", "+79001234568"});
+  app().message = "Здравствуйте!";
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  draw();
+  ASSERT_TRUE(app().show_ban_warning);
+  app().show_journal = true;
+  draw();
+  draw();
+  EXPECT_EQ(dialogs_back_to_front(), (std::vector<std::string>{"journal_win", "ban_warn"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "app/ostrel_app.h"
 #include "ui/assets/images.h"
@@ -215,14 +216,21 @@ void end_inner_panel() { ImGui::EndChild(); }
 
 namespace {
 
+// The risk warnings ask before a run: a window a run opens meanwhile (the journal) stays
+// behind them.
+constexpr std::string_view kWarnings[] = {"ban_warn", "avito_warn"};
+
 // The dialogs stay above the screens, whatever was clicked last, each where it stands among
-// the other dialogs.
+// the other dialogs; a risk warning above them all.
 void raise_dialogs() {
   const ImGuiContext& g = *GImGui;
   ImVector<ImGuiWindow*> in_display_order;
   for (ImGuiWindow* window : g.Windows)
     if (frame_dialogs().contains(window)) in_display_order.push_back(window);
   for (ImGuiWindow* window : in_display_order) ImGui::BringWindowToDisplayFront(window);
+  for (ImGuiWindow* window : in_display_order)
+    if (std::find(std::begin(kWarnings), std::end(kWarnings), window->Name) != std::end(kWarnings))
+      ImGui::BringWindowToDisplayFront(window);
 }
 
 // The dialogs were raised above the screens this frame; a popover open from a screen (or a
