@@ -209,7 +209,7 @@ TEST_F(FileActions, ACampaignThatCannotBeWrittenIsReported) {
 TEST_F(FileActions, HistoryIsWhatTheFileHolds) {
   EXPECT_TRUE(app_->load_history().empty());
   app_->messenger = Messenger::Telegram;
-  app_->push_history(data() / "Reports" / "r.xlsx", 5, 4, 1);
+  app_->push_history(data() / "Reports" / "r.xlsx", core::RunCounts{.total = 5, .delivered = 4, .failed = 1});
   EXPECT_EQ(app_->load_history(), (std::vector<app_files::HistoryEntry>{
                                       {"14.06.2025 10:30", "Telegram", 5, 4, 1, u8(data() / "Reports" / "r.xlsx")}}));
   test::write_file(data() / "history.json", "[{\"date\":\"x\"}]");

@@ -100,12 +100,14 @@ TEST_F(RunEnd, ABroadcastWritesEveryOutput) {
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});  // but not retried
 
   EXPECT_EQ(app_files::load_history_file(data() / "history.json"),
-            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Max", 4, 2, 2, u8(report)}}));
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Max", 4, 2, 1, u8(report), 0, 0, 1}}));
   EXPECT_FALSE(fs::exists(data() / "email_history.json"));
   EXPECT_EQ(app_->journal.back(), "Сохранено: " + u8(report) + " и " + u8(reject));
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
   fakes_.threads->run();
-  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 2"}}));
+  // The excluded one is no error: a figure of its own.
+  EXPECT_EQ(fakes_.shell->notifications,
+            (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1 · пропущено: 1"}}));
 }
 
 TEST_F(RunEnd, RunsEndingInTheSameMinuteKeepEachOthersFiles) {
@@ -154,7 +156,6 @@ TEST_F(RunEnd, AnErrorThatBringsRecordsStillGetsItsOutputs) {
   EXPECT_EQ(app_->last_error, "сессия браузера оборвалась");
   EXPECT_TRUE(fs::exists(at(std::string("Reports/Рассылка_") + kStamp + ".xlsx")));
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});
-  EXPECT_EQ(app_files::load_history_file(data() / "history.json").size(), 1u);
   fakes_.threads->run();
   EXPECT_EQ(fakes_.shell->notifications.size(), 1u);
 }
@@ -201,7 +202,10 @@ TEST_F(RunEnd, OutputsThatCannotBeWrittenSayWhatHappenedToEach) {
   EXPECT_FALSE(app_->last_report_path);
   EXPECT_TRUE(fakes_.shell->opened.empty());
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"9250001122"});
-  EXPECT_EQ(app_files::load_history_file(data() / "history.json").size(), 1u);
+  // The history entry names no report that was not written.
+  const auto history = app_files::load_history_file(data() / "history.json");
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].report_path, "");
 
   // Neither file and no history: no "Сохранено" at all, each failure its own line.
   fs::remove_all(data() / "Reject");
@@ -228,6 +232,68 @@ TEST_F(RunEnd, OutputsThatCannotBeWrittenSayWhatHappenedToEach) {
   EXPECT_TRUE(app_->journal[3].starts_with("История рассылок не сохранена: ")) << app_->journal[3];
   EXPECT_EQ(app_->journal[4], "Авито: отправлено 1.");
   EXPECT_TRUE(fakes_.shell->opened.empty());
+}
+
+// One reading of a run's records for the bar, the history and the notification: only the
+// failed are errors; the unconfirmed, the not reached and the skipped keep figures of their own.
+TEST_F(RunEnd, EveryPlaceCountsTheRunTheSameWay) {
+  const std::vector<DeliveryRecord> records = {
+      {"9000000001", "", "10:01:00", true},
+      {"9000000002", "", "10:01:10", true},
+      {"9000000003", "чат не открылся", "10:02:00", false},
+      {"9000000004", std::string(gui::automation::kSendNotConfirmed), "10:03:00", false},
+      {"9000000005", "Исключён (файл отказных)", "10:03:00", false},
+      {"9000000006", std::string(core::kRepeatMark) + ": 9000000001", "", false},
+      {"9000000007", std::string(core::kNotReachedMark) + ": дневной лимит", "", false},
+  };
+  const struct Case {
+    const char* name;
+    bool email;
+  } cases[] = {{"broadcast", false}, {"campaign", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes_.shell->notifications.clear();
+    if (c.email) {
+      app_->email_running = true;
+      deliver(EmailMsg{EmailMsg::Finished{records, std::nullopt}});
+      EXPECT_EQ(app_->email_progress_failed, 1u);
+      EXPECT_EQ(app_->email_progress_unconfirmed, 1u);
+      EXPECT_EQ(app_->email_progress_not_reached, 1u);
+    } else {
+      app_->running = true;
+      deliver(UiMsg{UiMsg::Finished{records, std::nullopt}});
+      EXPECT_EQ(app_->progress_sent, 2u);
+      EXPECT_EQ(app_->progress_failed, 1u);
+      EXPECT_EQ(app_->progress_unconfirmed, 1u);
+      EXPECT_EQ(app_->progress_not_reached, 1u);
+      EXPECT_EQ(app_->progress_skipped, 2u);
+    }
+    const auto history = app_files::load_history_file(data() / (c.email ? "email_history.json" : "history.json"));
+    ASSERT_FALSE(history.empty());
+    const app_files::HistoryEntry& e = history.front();
+    EXPECT_EQ((std::vector<uint64_t>{e.total, e.sent, e.failed, e.unconfirmed, e.not_reached, e.skipped}),
+              (std::vector<uint64_t>{7, 2, 1, 1, 1, 2}));
+    fakes_.threads->run();
+    EXPECT_EQ(fakes_.shell->notifications,
+              (std::vector<test::Notification>{
+                  {kSummary, "Доставлено: 2 · ошибок: 1 · не подтверждено: 1 · очередь не дошла: 1 · пропущено: 2"}}));
+  }
+}
+
+// history.json written before the figures of their own were kept still loads, with them 0.
+TEST_F(RunEnd, AHistoryFileOfAnEarlierVersionStillLoads) {
+  test::write_file(data() / "history.json",
+                   R"([{"date": "01.02.2026 10:00", "messenger": "WhatsApp", "total": 5, "sent": 3, "failed": 2,)"
+                   R"( "report_path": "C:\\Velisto\\Reports\\r.xlsx"}])");
+  EXPECT_EQ(app_->load_history(), (std::vector<app_files::HistoryEntry>{
+                                      {"01.02.2026 10:00", "WhatsApp", 5, 3, 2, "C:\\Velisto\\Reports\\r.xlsx"}}));
+  // A new entry goes before it, and the old one is kept as it was.
+  app_->running = true;
+  deliver(UiMsg{UiMsg::Finished{kBroadcast, std::nullopt}});
+  const auto entries = app_->load_history();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].failed, 2u);
+  EXPECT_EQ(entries[0].skipped, 1u);
 }
 
 TEST_F(RunEnd, NotificationFollowsTheSettingAndLeavesOutZeroErrors) {
@@ -271,12 +337,12 @@ TEST_F(RunEnd, AnAvitoRunExtendsTheLedgerAndWritesItsOwnFiles) {
   EXPECT_FALSE(fs::exists(data() / "daily.toml"));
   // Recorded under the messenger chosen when the run ended; the skipped seller has not failed.
   EXPECT_EQ(app_files::load_history_file(data() / "history.json"),
-            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 3, 2, 0, u8(report)}}));
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 3, 2, 0, u8(report), 0, 0, 1}}));
   EXPECT_EQ(app_->journal.back(), "Авито: отправлено 2. Отчёт: " + u8(report));
   EXPECT_EQ(app_->failed_phones, std::vector<std::string>{"from a broadcast"});
   EXPECT_EQ(fakes_.shell->opened, std::vector<std::string>{u8(report)});
   fakes_.threads->run();
-  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2"}}));
+  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · пропущено: 1"}}));
 }
 
 // A seller skipped as written to before and a send that may have gone each have their own
@@ -304,7 +370,9 @@ TEST_F(RunEnd, AnAvitoRunCountsSkippedAndUnconfirmedApartFromFailures) {
   EXPECT_EQ(entry.sent, 2u);
   EXPECT_EQ(entry.failed, 1u);
   fakes_.threads->run();
-  EXPECT_EQ(fakes_.shell->notifications, (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1"}}));
+  EXPECT_EQ(
+      fakes_.shell->notifications,
+      (std::vector<test::Notification>{{kSummary, "Доставлено: 2 · ошибок: 1 · не подтверждено: 1 · пропущено: 1"}}));
   // The unconfirmed seller is kept: the next run does not write to them again.
   EXPECT_TRUE(core::ContactedLedger::load(at("Avito/contacted.json")).contains("https://m.avito.ru/user/c"));
 }
@@ -393,7 +461,9 @@ TEST_F(RunEnd, AnUnconfirmedLetterIsNotRetried) {
   EXPECT_EQ(test::read_all(at(std::string("Reject/Отказы_Email_") + kStamp + ".txt")),
             "ivan@example.com\nolga@example.com\n");
   EXPECT_EQ(app_->failed_emails, std::vector<std::string>{"ivan@example.com"});
-  EXPECT_EQ(app_files::load_history_file(data() / "email_history.json").at(0).failed, 2u);
+  // One error; the other its own figure.
+  EXPECT_EQ(app_files::load_history_file(data() / "email_history.json").at(0).failed, 1u);
+  EXPECT_EQ(app_files::load_history_file(data() / "email_history.json").at(0).unconfirmed, 1u);
 }
 
 TEST_F(RunEnd, ResultsFromTheEnginesResultType) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/avito_report.h"
+
 namespace ostrel::core {
 namespace {
 
@@ -38,7 +40,20 @@ TEST(RecordOutcome, CountsAddUpToTheRecords) {
       counts,
       (RunCounts{
           .total = 7, .delivered = 2, .failed = 1, .may_have_gone = 1, .excluded = 1, .repeats = 1, .not_reached = 1}));
-  EXPECT_EQ(count_outcomes({}), RunCounts{});
+  EXPECT_EQ(count_outcomes(std::vector<DeliveryRecord>{}), RunCounts{});
+}
+
+// An Avito run read the same way: a seller already written to is skipped as a repeat, a write
+// that may have gone is its own figure; neither is an error.
+TEST(RecordOutcome, AvitoListingsCountTheSameWay) {
+  const std::vector<AvitoRecord> records = {
+      {"l/1", "s/1", "Отправлено", "10:00:00", true},
+      {"l/2", "s/2", std::string(kAlreadyWrittenComment), "", false},
+      {"l/3", "s/3", "нет кнопки «Написать»", "10:00:02", false},
+      {"l/4", "s/4", "окно сообщения не подтвердило отправку — могло уйти, повтор не делался", "10:00:03", false},
+  };
+  EXPECT_EQ(count_outcomes(records),
+            (RunCounts{.total = 4, .delivered = 1, .failed = 1, .may_have_gone = 1, .repeats = 1}));
 }
 
 }  // namespace

@@ -183,6 +183,14 @@ void check_known_look(const Pixels& px, const std::string& name, std::vector<std
        {{"filled track", 400, 768, kAccent}, {"retry button", 635, 768, kErrorFill}}},
       {"polish_email_after_run_unconfirmed_smallest",
        {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+      // The track takes the room left of the next item at every size (its right end filled).
+      {"counts_after_run_unconfirmed_smallest", {{"track's right end", 450, 587, kAccent}}},
+      {"counts_after_run_unconfirmed", {{"track's right end", 540, 767, kAccent}}},
+      {"counts_after_run_unconfirmed_wide", {{"track's right end", 735, 767, kAccent}}},
+      {"counts_after_run_every_figure_wide", {{"track at its widest", 820, 767, kAccent}}},
+      {"counts_email_after_run_smallest", {{"track's right end", 450, 589, kAccent}}},
+      // The reports window opened over the history window stands in front of it.
+      {"counts_reports_over_history", {{"reports window's open button", 673, 359, kAccent}}},
       // The picture's chip on the toolbar's line: its fill from 298 to 317, centred like the
       // emoji button (295 to 321) beside it.
       {"layout_long_picture_name",
@@ -193,6 +201,12 @@ void check_known_look(const Pixels& px, const std::string& name, std::vector<std
   };
   if (const auto it = specific.find(name); it != specific.end())
     for (const Probe& p : it->second) check_probes(px, {p}, problems);
+
+  // The entry whose report was never written says so in red under its row.
+  if (name == "counts_history_figures") {
+    const int red = px.count_near(rgb_hex(0xC4574E), 40, 280, 266, 780, 284);
+    if (red < 40) problems.push_back("no red line of the unwritten report under the newest entry");
+  }
 
   // The delayed start's popup opens above its button, wherever the status bar puts that: its
   // "Запланировать" fills part of the band above the bar with the accent colour.
@@ -292,7 +306,13 @@ TEST(Tour, EveryRegisteredStateIsPicturedAndLooksSound) {
         "polish_after_run_smallest", "polish_after_run_unconfirmed", "polish_after_run_unconfirmed_smallest",
         "polish_email_after_run", "polish_email_after_run_smallest", "polish_email_after_run_unconfirmed",
         "polish_email_after_run_unconfirmed_smallest", "smtp_settings_window_two_line_failure",
-        "layout_long_picture_name"})
+        "layout_long_picture_name",
+        // Every figure of a run at the smallest, the default and a wide window; the history's
+        // figures and an unwritten report; a dialog opened over another.
+        "counts_after_run_every_figure_smallest", "counts_after_run_every_figure", "counts_after_run_every_figure_wide",
+        "counts_after_run_unconfirmed_smallest", "counts_after_run_unconfirmed", "counts_after_run_unconfirmed_wide",
+        "counts_email_after_run_smallest", "counts_email_after_run", "counts_email_after_run_wide",
+        "counts_history_figures", "counts_reports_over_history"})
     EXPECT_TRUE(std::any_of(states.begin(), states.end(), [&](const Registered& r) { return r.name == required; }))
         << "no state \"" << required << "\"";
 

@@ -5,6 +5,7 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/messages.h"
 #include "app/ostrel_app.h"
@@ -88,12 +89,13 @@ void OstrelApp::open_report(const std::filesystem::path& report_path) {
   (void)services_.shell->open(core::path_to_utf8(report_path));
 }
 
-void OstrelApp::take_run_records(uint64_t count, uint64_t sent, uint64_t skipped, uint64_t unconfirmed) {
-  progress_sent = sent;
-  progress_skipped = skipped;
-  progress_unconfirmed = unconfirmed;
-  progress_failed = count - sent - skipped - unconfirmed;
-  progress_current = std::max(progress_current, count);
+void OstrelApp::take_run_records(const core::RunCounts& counts) {
+  progress_sent = counts.delivered;
+  progress_skipped = counts.excluded + counts.repeats;
+  progress_unconfirmed = counts.may_have_gone;
+  progress_not_reached = counts.not_reached;
+  progress_failed = counts.failed;
+  progress_current = std::max(progress_current, counts.total);
 }
 
 std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, std::vector<RecipientStatus>& statuses,
@@ -115,10 +117,16 @@ std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, st
   return end;
 }
 
-void OstrelApp::announce_run_end(const std::optional<std::filesystem::path>& report_path, uint64_t sent,
-                                 uint64_t not_sent) {
+void OstrelApp::announce_run_end(const std::optional<std::filesystem::path>& report_path,
+                                 const core::RunCounts& counts) {
   if (report_path) open_report(*report_path);
-  if (config.notify_on_finish) notify_finished(sent, not_sent);
+  if (config.notify_on_finish) notify_finished(counts);
+}
+
+// The report of `end` when it was written.
+static std::optional<std::filesystem::path> written_report(const DeliveryRunEnd& end) {
+  if (end.report_error) return std::nullopt;
+  return end.paths.report;
 }
 
 void OstrelApp::finish_broadcast(BroadcastFinished finished) {
@@ -132,11 +140,11 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
     if (core::retried(core::record_outcome(r))) failed_phones.push_back(r.phone);
   const core::RunCounts counts = core::count_outcomes(records);
   failed_phones_not_reached = counts.not_reached;
-  take_run_records(counts.total, counts.delivered, counts.excluded + counts.repeats, counts.may_have_gone);
+  take_run_records(counts);
 
-  push_history(end->paths.report, records.size(), end->sent, end->not_sent);
+  push_history(written_report(*end), counts);
   if (auto line = saved_line(*end, true)) append_log(std::move(*line));
-  announce_run_end(last_report_path, end->sent, end->not_sent);
+  announce_run_end(last_report_path, counts);
 }
 
 void OstrelApp::finish_avito(AvitoFinished finished) {
@@ -149,7 +157,7 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   // neither is a failure.
   const core::RunCounts counts = core::count_outcomes(records);
   const uint64_t sent = counts.delivered;
-  take_run_records(counts.total, sent, counts.repeats, counts.may_have_gone);
+  take_run_records(counts);
 
   // The loop saved each seller as it wrote; adding the run's keys again only mends a save it lost.
   const std::filesystem::path ledger_path = app_files::avito_ledger_path(data_dir);
@@ -179,12 +187,12 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   write_run_outputs(*this, records, now(), RunKind::Avito, core::write_avito_report_xlsx, core::write_avito_reject_list,
                     end);
 
-  push_history(end.paths.report, records.size(), sent, counts.failed);
+  push_history(written_report(end), counts);
   if (!end.report_error)
     append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(end.paths.report)));
   else
     append_log(fmt::format("Авито: отправлено {}.", sent));
-  announce_run_end(last_report_path, sent, counts.failed);
+  announce_run_end(last_report_path, counts);
 }
 
 void OstrelApp::finish_email(EmailFinished finished) {
@@ -200,31 +208,37 @@ void OstrelApp::finish_email(EmailFinished finished) {
   const core::RunCounts counts = core::count_outcomes(records);
   email_progress_unconfirmed = counts.may_have_gone;
   failed_emails_not_reached = counts.not_reached;
+  email_progress_failed = counts.failed;
+  email_progress_not_reached = counts.not_reached;
 
   const std::filesystem::path history = app_files::email_history_path(data_dir);
-  say_history_saved(history,
-                    app_files::push_history_entry(
-                        history, app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, records.size(),
-                                                               end->sent, end->not_sent, end->paths.report)));
+  say_history_saved(history, app_files::push_history_entry(
+                                 history, app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, counts,
+                                                                        written_report(*end))));
   if (auto line = saved_line(*end, false)) append_log(std::move(*line));
-  announce_run_end(last_report_path, end->sent, end->not_sent);
+  announce_run_end(last_report_path, counts);
 }
 
-void OstrelApp::push_history(const std::filesystem::path& report_path, uint64_t total, uint64_t sent, uint64_t failed) {
+void OstrelApp::push_history(const std::optional<std::filesystem::path>& report_path, const core::RunCounts& counts) {
   const std::filesystem::path history = app_files::history_path(data_dir);
   say_history_saved(history, app_files::push_history_entry(
                                  history, app_files::make_history_entry(
-                                              now(), app_files::history_channel_label(messenger_kind(messenger)), total,
-                                              sent, failed, report_path)));
+                                              now(), app_files::history_channel_label(messenger_kind(messenger)),
+                                              counts, report_path)));
 }
 
 void OstrelApp::say_history_saved(const std::filesystem::path& history, const core::Status& saved) {
   if (!saved.ok()) append_log(fmt::format(kHistoryFailed, core::at_path(history, saved.error()).display()));
 }
 
-void OstrelApp::notify_finished(uint64_t sent, uint64_t not_sent) {
-  const std::string body =
-      not_sent == 0 ? fmt::format("Доставлено: {}", sent) : fmt::format("Доставлено: {} · ошибок: {}", sent, not_sent);
+void OstrelApp::notify_finished(const core::RunCounts& counts) {
+  std::string body = counts.failed == 0 ? fmt::format("Доставлено: {}", counts.delivered)
+                                        : fmt::format("Доставлено: {} · ошибок: {}", counts.delivered, counts.failed);
+  // The others are no errors: each its own figure.
+  for (const auto& [words, count] :
+       {std::pair{"не подтверждено", counts.may_have_gone}, std::pair{"очередь не дошла", counts.not_reached},
+        std::pair{"пропущено", counts.excluded + counts.repeats}})
+    if (count != 0) body += fmt::format(" · {}: {}", words, count);
   // The notification service may take its time: never on the UI thread.
   (void)services_.threads->spawn([shell = services_.shell,
                                   title = fmt::format("{} — рассылка завершена", core::kAppName),

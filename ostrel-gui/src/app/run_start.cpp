@@ -57,14 +57,27 @@ void end_run_marker(const OstrelApp& app, core::RunKind kind) {
 }
 
 RunState browser_run_state(OstrelApp& app) {
-  return {app.running,          app.stop_flag,        app.pause_flag,
-          app.progress_current, app.progress_total,   app.progress_unconfirmed,
-          &app.progress_sent,   &app.progress_failed, &app.progress_skipped};
+  return {app.running,
+          app.stop_flag,
+          app.pause_flag,
+          app.progress_current,
+          app.progress_total,
+          app.progress_unconfirmed,
+          app.progress_not_reached,
+          app.progress_failed,
+          &app.progress_sent,
+          &app.progress_skipped};
 }
 
 RunState email_run_state(OstrelApp& app) {
-  return {app.email_running,       app.email_stop_flag,      app.email_pause_flag,
-          app.email_progress_done, app.email_progress_total, app.email_progress_unconfirmed};
+  return {app.email_running,
+          app.email_stop_flag,
+          app.email_pause_flag,
+          app.email_progress_done,
+          app.email_progress_total,
+          app.email_progress_unconfirmed,
+          app.email_progress_not_reached,
+          app.email_progress_failed};
 }
 
 void begin_run(OstrelApp& app, const RunState& state, uint64_t total) {
@@ -75,8 +88,9 @@ void begin_run(OstrelApp& app, const RunState& state, uint64_t total) {
   state.done = 0;
   state.total = total;
   state.unconfirmed = 0;
+  state.not_reached = 0;
+  state.failed = 0;
   if (state.sent) *state.sent = 0;
-  if (state.failed) *state.failed = 0;
   if (state.skipped) *state.skipped = 0;
 }
 

@@ -21,12 +21,14 @@ struct RunState {
   SharedFlag& pause;
   uint64_t& done;
   uint64_t& total;
-  // Sends that may have gone, known at the run's end.
+  // Sends that may have gone and recipients the run did not reach, known at the run's end.
   uint64_t& unconfirmed;
-  // What the run reports as sent, failed and skipped; the e-mail bar counts from its statuses
+  uint64_t& not_reached;
+  // Not sent: as the run reports it (messengers), or known at its end (e-mail).
+  uint64_t& failed;
+  // What the run reports as sent and skipped; the e-mail bar counts from its statuses
   // instead.
   uint64_t* sent = nullptr;
-  uint64_t* failed = nullptr;
   uint64_t* skipped = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app_files/json_fields.h"
 #include "core/ascii.h"
@@ -39,6 +40,11 @@ core::Result<HistoryEntry> parse_entry(const Json& o) {
   OSTREL_TRY(e.sent, required_count(o, "sent"));
   OSTREL_TRY(e.failed, required_count(o, "failed"));
   OSTREL_TRY(e.report_path, required_text(o, "report_path"));
+  for (const auto& [key, field] : {std::pair{"unconfirmed", &e.unconfirmed}, std::pair{"not_reached", &e.not_reached},
+                                   std::pair{"skipped", &e.skipped}}) {
+    OSTREL_TRY(auto v, json_fields::unsigned64(o, key));
+    *field = v.value_or(0);
+  }
   return e;
 }
 
@@ -74,6 +80,17 @@ HistoryEntry make_history_entry(std::chrono::system_clock::time_point when, std:
   return e;
 }
 
+HistoryEntry make_history_entry(std::chrono::system_clock::time_point when, std::string_view channel_label,
+                                const core::RunCounts& counts,
+                                const std::optional<std::filesystem::path>& report_path) {
+  HistoryEntry e = make_history_entry(when, channel_label, counts.total, counts.delivered, counts.failed,
+                                      report_path.value_or(std::filesystem::path()));
+  e.unconfirmed = counts.may_have_gone;
+  e.not_reached = counts.not_reached;
+  e.skipped = counts.excluded + counts.repeats;
+  return e;
+}
+
 core::Result<std::vector<HistoryEntry>> parse_history(std::string_view json_text) {
   OSTREL_TRY(const auto doc, core::parse_json_unique_keys(json_text));
   if (!doc.is_array()) return core::make_error(fmt::format("expected an array, found {}", doc.type_name()));
@@ -97,6 +114,9 @@ std::string history_to_json(const std::vector<HistoryEntry>& entries) {
     o["sent"] = e.sent;
     o["failed"] = e.failed;
     o["report_path"] = e.report_path;
+    for (const auto& [key, value] : {std::pair{"unconfirmed", e.unconfirmed}, std::pair{"not_reached", e.not_reached},
+                                     std::pair{"skipped", e.skipped}})
+      if (value != 0) o[key] = value;
     doc.push_back(std::move(o));
   }
   return core::dump_json_pretty(doc);

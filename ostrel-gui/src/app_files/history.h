@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/messenger_kind.h"
+#include "core/record_outcome.h"
 #include "core/result.h"
 
 namespace ostrel::gui::app_files {
@@ -22,8 +23,12 @@ struct HistoryEntry {
   std::string messenger;  // "WhatsApp", "Telegram", "Max"; "Email" in email_history.json
   uint64_t total = 0;
   uint64_t sent = 0;
-  uint64_t failed = 0;
-  std::string report_path;
+  uint64_t failed = 0;      // not sent: errors only
+  std::string report_path;  // empty when the run's report could not be written
+  // Their own figures, none of them an error; files written before they were kept lack them (0).
+  uint64_t unconfirmed = 0;  // may have gone
+  uint64_t not_reached = 0;
+  uint64_t skipped = 0;  // excluded, repeats, sellers already written to
 
   bool operator==(const HistoryEntry&) const = default;
 };
@@ -40,8 +45,13 @@ inline constexpr const char* kEmailHistoryLabel = "Email";
 HistoryEntry make_history_entry(std::chrono::system_clock::time_point when, std::string_view channel_label,
                                 uint64_t total, uint64_t sent, uint64_t failed,
                                 const std::filesystem::path& report_path);
+// An entry of a run's counts: failed are the errors, the others keep figures of their own;
+// no report path when the report was not written.
+HistoryEntry make_history_entry(std::chrono::system_clock::time_point when, std::string_view channel_label,
+                                const core::RunCounts& counts, const std::optional<std::filesystem::path>& report_path);
 
-// A JSON array of entries, each with all six keys of the right type; anything else fails.
+// A JSON array of entries, each with all six keys of the right type (the three figures of
+// its own kinds are optional); anything else fails.
 core::Result<std::vector<HistoryEntry>> parse_history(std::string_view json_text);
 std::string history_to_json(const std::vector<HistoryEntry>& entries);
 
@@ -50,6 +60,9 @@ std::string history_to_json(const std::vector<HistoryEntry>& entries);
 // anyone, so nothing else is handed to the system's handler.
 inline constexpr const char* kHistoryReportGone =
     "Отчёт этой рассылки больше не найден в папке Reports: файл удалён или перемещён.";
+// An entry without a report path: the run's report could not be written.
+inline constexpr const char* kHistoryReportNotWritten =
+    "Отчёт этой рассылки не сохранён: файл отчёта не удалось записать.";
 std::optional<std::filesystem::path> history_report_file(std::string_view report_path,
                                                          const std::filesystem::path& data_dir);
 

@@ -106,7 +106,7 @@ XvfbDisplay::XvfbDisplay() {
   fcntl(fds[1], F_SETFD, 0);
   Environment env = base_environment();
   pid_ = spawn_with(
-      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1024x24", "-nolisten", "tcp", "-noreset"},
       env, std::nullopt, -1);
   close(fds[1]);
   // Xvfb writes the display number it took once it is ready.

@@ -79,38 +79,39 @@ TEST(Progress, TextsOfTheRun) {
   EXPECT_EQ(progress_text(0, 0, 6.0f), "Отправка 1 из 0…");
   EXPECT_EQ(time_left_text(9, 10, 6.0f), " · осталось ~6 с");
   EXPECT_EQ(time_left_text(0, 10, 6.1f), " · осталось ~2 мин");
-  EXPECT_EQ(messenger_done_text(7, 2), "Готово · 7 доставлено · 2 с ошибкой");
-  EXPECT_EQ(messenger_done_text(7, 0), "Готово · 7 доставлено");
-  EXPECT_EQ(email_done_text(4), "Готово · 4 обработано");
+  EXPECT_EQ(messenger_done_text({.delivered = 7, .failed = 2}), "Готово · 7 доставлено · 2 с ошибкой");
+  EXPECT_EQ(messenger_done_text({.delivered = 7}), "Готово · 7 доставлено");
+  EXPECT_EQ(email_done_text(4, {}), "Готово · 4 обработано");
   using Texts = std::vector<std::string>;
-  EXPECT_EQ(messenger_done_texts(7, 2),
-            (Texts{"Готово · 7 доставлено · 2 с ошибкой", "7 доставлено · 2 с ошибкой", "7 доставлено"}));
-  EXPECT_EQ(messenger_done_texts(7, 0), (Texts{"Готово · 7 доставлено", "7 доставлено"}));
-  EXPECT_EQ(email_done_texts(4), (Texts{"Готово · 4 обработано", "4 обработано"}));
-  EXPECT_EQ(progress_texts(0, 10, 6.0f), (Texts{"Отправка 1 из 10… · осталось ~1 мин", "Отправка 1 из 10…"}));
-  EXPECT_EQ(progress_texts(10, 10, 6.0f), (Texts{"Отправка 10 из 10…"}));
+  EXPECT_EQ(progress_texts(0, 10, 6.0f),
+            (Texts{"Отправка 1 из 10… · осталось ~1 мин", "1 из 10 · ~1 мин …", "1 из 10 …"}));
+  EXPECT_EQ(progress_texts(10, 10, 6.0f), (Texts{"Отправка 10 из 10…", "10 из 10 …"}));
 }
 
-// A send that may have gone is a figure of its own, in every form of the text after a run.
-TEST(Progress, TextsAfterARunWithSendsThatMayHaveGone) {
+// Every form of the text after a run keeps every figure; the shorter ones give up words and
+// end with the mark of a shortened text. Only the failed are called errors.
+TEST(Progress, EveryFormOfTheTextAfterARunKeepsEveryFigure) {
   using Texts = std::vector<std::string>;
   const struct Case {
     Texts texts, expected;
   } cases[] = {
-      {messenger_done_texts(7, 2, 1),
-       {"Готово · 7 доставлено · 2 с ошибкой · 1 не подтверждено", "7 доставлено · 2 с ошибкой · 1 не подтверждено",
-        "7 доставлено · 1 не подтверждено", "7 доставлено"}},
-      {messenger_done_texts(7, 0, 3),
-       {"Готово · 7 доставлено · 3 не подтверждено", "7 доставлено · 3 не подтверждено", "7 доставлено"}},
-      {messenger_done_texts(7, 2, 0),
-       {"Готово · 7 доставлено · 2 с ошибкой", "7 доставлено · 2 с ошибкой", "7 доставлено"}},
-      {email_done_texts(4, 1),
-       {"Готово · 4 обработано · 1 не подтверждено", "4 обработано · 1 не подтверждено", "4 обработано"}},
-      {email_done_texts(4, 0), {"Готово · 4 обработано", "4 обработано"}},
+      {messenger_done_texts({.delivered = 7, .failed = 2, .unconfirmed = 1}),
+       {"Готово · 7 доставлено · 2 с ошибкой · 1 не подтверждено", "7 доставлено · 2 с ошибкой · 1 не подтверждено …",
+        "7 дост. · 2 ошиб. · 1 не подтв. …", "✓ 7 · ✗ 2 · ? 1 …"}},
+      {messenger_done_texts({.delivered = 7, .unconfirmed = 3, .skipped = 4}),
+       {"Готово · 7 доставлено · 3 не подтверждено", "7 доставлено · 3 не подтверждено …", "7 дост. · 3 не подтв. …",
+        "✓ 7 · ? 3 …"}},
+      {messenger_done_texts({.delivered = 7, .failed = 2, .not_reached = 5}),
+       {"Готово · 7 доставлено · 2 с ошибкой · 5 не дошла очередь", "7 доставлено · 2 с ошибкой · 5 не дошла очередь …",
+        "7 дост. · 2 ошиб. · 5 не дошли …", "✓ 7 · ✗ 2 · → 5 …"}},
+      {email_done_texts(4, {.failed = 2, .unconfirmed = 1}),
+       {"Готово · 4 обработано · 2 с ошибкой · 1 не подтверждено", "4 обработано · 2 с ошибкой · 1 не подтверждено …",
+        "4 обраб. · 2 ошиб. · 1 не подтв. …", "4 обр. · ✗ 2 · ? 1 …"}},
+      {email_done_texts(4, {}), {"Готово · 4 обработано", "4 обработано …", "4 обраб. …", "4 обр. …"}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.texts, c.expected);
-  EXPECT_EQ(messenger_done_text(7, 2, 1), "Готово · 7 доставлено · 2 с ошибкой · 1 не подтверждено");
-  EXPECT_EQ(email_done_text(4, 1), "Готово · 4 обработано · 1 не подтверждено");
+  EXPECT_EQ(skipped_line(0), "");
+  EXPECT_EQ(skipped_line(4), "Пропущено без отправки: 4 (исключены, повторы, уже писали)");
 }
 
 TEST(Progress, ColumnAndTrack) {
@@ -118,9 +119,9 @@ TEST(Progress, ColumnAndTrack) {
   EXPECT_TRUE(progress_visible(false, 5, 5));
   EXPECT_FALSE(progress_visible(false, 5, 0));
   EXPECT_FALSE(progress_visible(false, 0, 5));
-  EXPECT_EQ(progress_width(1000, 380), 420.0f);
-  EXPECT_EQ(progress_width(400, 380), 120.0f);
-  EXPECT_EQ(progress_width(700, 380), 320.0f);
+  EXPECT_EQ(progress_width(620), 420.0f);
+  EXPECT_EQ(progress_width(20), 120.0f);
+  EXPECT_EQ(progress_width(320), 320.0f);
   EXPECT_EQ(progress_fraction(0, 10), 0.0f);
   EXPECT_EQ(progress_fraction(5, 0), 0.0f);
   EXPECT_EQ(progress_fraction(5, 10), 0.5f);

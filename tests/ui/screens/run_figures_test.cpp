@@ -11,6 +11,7 @@
 #include "core/channel.h"
 #include "support/files/workbook_writer.h"
 #include "support/ui/shell_fixture.h"
+#include "ui/rules/run_controls.h"
 
 namespace ostrel::test {
 namespace {
@@ -211,12 +212,20 @@ TEST_F(RunFigures, ASendThatMayHaveGoneIsItsOwnFigure) {
   draw();
   draw();
   EXPECT_EQ(app().failed_phones, std::vector<std::string>{phone(1)});
-  // At the default size the row gives the text a shorter form and keeps the whole retry label.
-  EXPECT_TRUE(bar_text("1 не подтверждено")) << bar_texts();
-  EXPECT_TRUE(ui().has("Повторить неудачные · 1")) << bar_texts();
-  ui().set_display_size(ImVec2(1400, 820));
-  draw();
-  draw();
+  // Every figure in the row at every size, in fewer words where the row is short.
+  const auto row_holds = [&](const std::vector<std::string>& forms) {
+    return std::any_of(forms.begin(), forms.end(), [&](const std::string& f) { return bar_text(f).has_value(); });
+  };
+  const auto messenger_forms =
+      gui::ui::statusbar::messenger_done_texts({.delivered = 1, .failed = 1, .unconfirmed = 1});
+  for (const ImVec2 window : {ImVec2(900, 640), ImVec2(1060, 820), ImVec2(1400, 820)}) {
+    SCOPED_TRACE(window.x);
+    ui().set_display_size(window);
+    draw();
+    draw();
+    EXPECT_TRUE(row_holds(messenger_forms)) << bar_texts();
+    EXPECT_TRUE(ui().has("Повторить неудачные · 1") || ui().has("Повторить · 1")) << bar_texts();
+  }
   EXPECT_TRUE(bar_text("Готово · 1 доставлено · 1 с ошибкой · 1 не подтверждено")) << bar_texts();
   EXPECT_TRUE(ui().has("Повторить неудачные · 1")) << bar_texts();
 
@@ -242,8 +251,13 @@ TEST_F(RunFigures, ASendThatMayHaveGoneIsItsOwnFigure) {
   draw();
   EXPECT_FALSE(app().email_running);
   EXPECT_EQ(app().failed_emails, std::vector<std::string>{"b@example.org"});
-  EXPECT_TRUE(bar_text("Готово · 3 обработано · 1 не подтверждено")) << bar_texts();
+  EXPECT_TRUE(bar_text("Готово · 3 обработано · 1 с ошибкой · 1 не подтверждено")) << bar_texts();
   EXPECT_TRUE(ui().has("Повторить · 1")) << bar_texts();
+  // The smallest form keeps the failed and the unconfirmed too.
+  ui().set_display_size(ImVec2(900, 640));
+  draw();
+  draw();
+  EXPECT_TRUE(row_holds(gui::ui::statusbar::email_done_texts(3, {.failed = 1, .unconfirmed = 1}))) << bar_texts();
 }
 
 // The messengers bar shows the last messenger or Avito run: after an Avito run its figures,

@@ -96,27 +96,27 @@ struct FinishedRow {
   const char* name;
   Section section;
   uint64_t unconfirmed;
-  std::string full;                // the run's whole text
-  std::vector<std::string> whole;  // its whole forms, the full one first
+  std::string full;                  // the run's whole text
+  std::vector<std::string> forms;    // every form it may take, the full one first
+  std::vector<std::string> figures;  // the run's figures, each in every form
   std::string summary;
   std::string indicator;
   uint32_t dot;  // the indicator dot's colour
   std::string retry_whole, retry_short;
-  float full_from;  // the window width from which the full text shows
 };
 
-// 47 recipients after a run: 45 delivered and 2 failed (one of them, with `unconfirmed`, only
-// maybe sent); 47 letters after a campaign, 2 failed and `unconfirmed` unconfirmed.
+// 47 recipients after a run: 44 delivered, 2 failed and `unconfirmed` (0 or 1) that may have
+// gone; 47 letters after a campaign, 2 failed and `unconfirmed` unconfirmed.
 void finish_run(gui::app::OstrelApp& app, const FinishedRow& row) {
   app.section = row.section;
   if (row.section == Section::Messengers) {
     std::vector<std::string> phones;
     for (int i = 0; i < 47; ++i) phones.push_back("+7900000" + std::to_string(1000 + i));
     app.set_phones(phones);
-    app.progress_sent = 45;
-    app.progress_failed = 2 - row.unconfirmed;
+    app.progress_sent = 45 - row.unconfirmed;
+    app.progress_failed = 2;
     app.progress_unconfirmed = row.unconfirmed;
-    app.failed_phones.assign(phones.begin(), phones.begin() + static_cast<long>(2 - row.unconfirmed));
+    app.failed_phones.assign(phones.begin(), phones.begin() + 2);
     app.progress_total = app.progress_current = 47;
     app.message = "Скидка 25% до воскресенья";
     return;
@@ -131,6 +131,7 @@ void finish_run(gui::app::OstrelApp& app, const FinishedRow& row) {
   app.email_subject = "Тема";
   app.email_html = "<p>Текст</p>";
   app.failed_emails = {"client0@example.org", "client1@example.org"};
+  app.email_progress_failed = 2;
   app.email_progress_unconfirmed = row.unconfirmed;
   app.email_progress_done = app.email_progress_total = 47;
 }
@@ -140,60 +141,72 @@ const FinishedRow kFinishedRows[] = {
      Section::Messengers,
      0,
      "Готово · 45 доставлено · 2 с ошибкой",
-     {"Готово · 45 доставлено · 2 с ошибкой", "45 доставлено · 2 с ошибкой", "45 доставлено"},
+     {"Готово · 45 доставлено · 2 с ошибкой", "45 доставлено · 2 с ошибкой …", "45 дост. · 2 ошиб. …", "✓ 45 · ✗ 2 …"},
+     {"45", "2"},
      "47 номеров · 25 симв.",
      "драйвер · ожидание",
      0x8A94A6,
      "Повторить неудачные · 2",
-     "Повторить · 2",
-     1060},
+     "Повторить · 2"},
     {"messengers, one maybe sent",
      Section::Messengers,
      1,
-     "Готово · 45 доставлено · 1 с ошибкой · 1 не подтверждено",
-     {"Готово · 45 доставлено · 1 с ошибкой · 1 не подтверждено", "45 доставлено · 1 с ошибкой · 1 не подтверждено",
-      "45 доставлено · 1 не подтверждено", "45 доставлено"},
+     "Готово · 44 доставлено · 2 с ошибкой · 1 не подтверждено",
+     {"Готово · 44 доставлено · 2 с ошибкой · 1 не подтверждено", "44 доставлено · 2 с ошибкой · 1 не подтверждено …",
+      "44 дост. · 2 ошиб. · 1 не подтв. …", "✓ 44 · ✗ 2 · ? 1 …"},
+     {"44", "2", "1"},
      "47 номеров · 25 симв.",
      "драйвер · ожидание",
      0x8A94A6,
-     "Повторить неудачные · 1",
-     "Повторить · 1",
-     1120},
+     "Повторить неудачные · 2",
+     "Повторить · 2"},
     {"e-mail",
      Section::Email,
      0,
-     "Готово · 47 обработано",
-     {"Готово · 47 обработано", "47 обработано"},
+     "Готово · 47 обработано · 2 с ошибкой",
+     {"Готово · 47 обработано · 2 с ошибкой", "47 обработано · 2 с ошибкой …", "47 обраб. · 2 ошиб. …",
+      "47 обр. · ✗ 2 …"},
+     {"47", "2"},
      "47 адрес.",
      "SMTP готов",
      0x2A6FDB,
      "Повторить · 2",
-     "Повторить · 2",
-     900},
+     "Повторить · 2"},
     {"e-mail, one unconfirmed",
      Section::Email,
      1,
-     "Готово · 47 обработано · 1 не подтверждено",
-     {"Готово · 47 обработано · 1 не подтверждено", "47 обработано · 1 не подтверждено", "47 обработано"},
+     "Готово · 47 обработано · 2 с ошибкой · 1 не подтверждено",
+     {"Готово · 47 обработано · 2 с ошибкой · 1 не подтверждено", "47 обработано · 2 с ошибкой · 1 не подтверждено …",
+      "47 обраб. · 2 ошиб. · 1 не подтв. …", "47 обр. · ✗ 2 · ? 1 …"},
+     {"47", "2", "1"},
      "47 адрес.",
      "SMTP готов",
      0x2A6FDB,
      "Повторить · 2",
-     "Повторить · 2",
-     1000},
+     "Повторить · 2"},
 };
 
-// A short row gives way in one order: the track narrows to its floor of 120, the summary leaves
-// the row for the track's tooltip, the indicator's text for the dot's, the run's text takes a
-// shorter whole form, and last the retry label its short one. Nothing runs under the next item,
-// the track never goes under its floor, and at the default width and wider the retry label is
-// whole (and, where `full_from` says, the run's text too). Both bars, from the smallest window.
-TEST_F(StatusBar, WhatGivesWayInAShortRowAndInWhichOrder) {
+// The texts drawn in the tooltip layer.
+std::string tooltip_text(const UiDriver& ui) {
+  std::string out;
+  for (const DrawnText& t : ui.texts())
+    if (t.layer.find("Tooltip") != std::string::npos) out += t.text + "\n";
+  return out;
+}
+
+// Every figure of the run stays in the row at every window size from the smallest: what gives
+// way is words (a shorter form, marked as shortened, with the whole text in the tooltip). A
+// short row gives way in one order: the track narrows to its floor of 120 (until then it takes
+// all the room left of the next item, up to 420), the summary leaves the row for the track's
+// tooltip, the indicator's text for the dot's, the run's text takes shorter words, and last the
+// retry label its short one. Nothing runs under the next item. Both bars.
+TEST_F(StatusBar, EveryFigureOfARunStaysInTheRowAndWordsGiveWay) {
   for (const FinishedRow& c : kFinishedRows) {
     SCOPED_TRACE(c.name);
     finish_run(app(), c);
-    for (const ImVec2 window : {ImVec2(900, 640), ImVec2(1000, 640), ImVec2(1060, 820), ImVec2(1120, 820),
-                                ImVec2(1180, 820), ImVec2(1240, 820), ImVec2(1300, 820), ImVec2(1700, 820)}) {
+    for (const ImVec2 window :
+         {ImVec2(900, 640), ImVec2(1000, 640), ImVec2(1060, 820), ImVec2(1120, 820), ImVec2(1180, 820),
+          ImVec2(1240, 820), ImVec2(1300, 820), ImVec2(1400, 820), ImVec2(1700, 820)}) {
       SCOPED_TRACE(window.x);
       ui().set_display_size(window);
       draw();
@@ -205,8 +218,7 @@ TEST_F(StatusBar, WhatGivesWayInAShortRowAndInWhichOrder) {
       std::optional<DrawnText> text, summary_text, indicator;
       for (const DrawnText& t : ui().texts()) {
         if (t.layer.find("statusbar") == std::string::npos) continue;
-        if (std::find(c.whole.begin(), c.whole.end(), t.text) != c.whole.end() || t.text.find("…") != std::string::npos)
-          text = t;
+        if (t.min.y > track->max.y && t.min.x >= track->min.x - 1 && t.min.x <= track->min.x + 1) text = t;
         if (t.text == c.summary) summary_text = t;
         if (t.text == c.indicator) indicator = t;
       }
@@ -215,18 +227,58 @@ TEST_F(StatusBar, WhatGivesWayInAShortRowAndInWhichOrder) {
       const auto retry = retry_whole ? ui().item(c.retry_whole) : ui().item(c.retry_short);
       ASSERT_TRUE(retry);
 
-      EXPECT_NE(std::find(c.whole.begin(), c.whole.end(), text->text), c.whole.end())
-          << "the run's text whole: " << text->text;
-      EXPECT_GE(track->max.x - track->min.x + 1, 120 - 0.5f) << "the track at its floor or wider";
+      // One of the forms, each holding every figure.
+      EXPECT_NE(std::find(c.forms.begin(), c.forms.end(), text->text), c.forms.end()) << text->text;
+      for (const std::string& figure : c.figures)
+        EXPECT_NE(text->text.find(figure), std::string::npos) << figure << " in " << text->text;
+      const bool whole = text->text == c.full;
+      if (!whole) {
+        EXPECT_TRUE(text->text.ends_with("…")) << "a shortened text is marked: " << text->text;
+      }
+      const float track_width = track->max.x - track->min.x + 1;
+      EXPECT_GE(track_width, 120 - 0.5f) << "the track at its floor or wider";
+      EXPECT_LE(track_width, 420 + 0.5f);
+      const float next_left = summary_text ? summary_text->min.x : retry->min.x;
+      // The track takes the room up to the next item (up to its widest) before a text gives way.
+      if (track_width < 420 - 1) {
+        EXPECT_NEAR(track->max.x + 1, next_left - 14, 1.5f) << "the track leaves room unused";
+      }
       // The order: each gives way only after the one before it.
       if (summary_text) {
         EXPECT_TRUE(indicator);
       }
       if (indicator) {
-        EXPECT_EQ(text->text, c.full);
+        EXPECT_TRUE(whole) << text->text;
       }
-      if (text->text == c.full) {
-        EXPECT_TRUE(retry_whole);
+      if (!retry_whole) {
+        EXPECT_FALSE(indicator);
+      }
+      if (window.x >= 1060) {
+        EXPECT_TRUE(retry_whole) << "the whole retry label at the default size";
+      }
+      if (indicator) {
+        EXPECT_LE(indicator->max.x, track->min.x - 14 + 0.5f);
+      }
+      EXPECT_LE(text->max.x, next_left - 14 + 0.5f) << text->text;
+      EXPECT_LE(track->max.x, next_left - 14 + 0.5f);
+      if (summary_text) {
+        EXPECT_LE(summary_text->max.x, retry->min.x - 14 + 0.5f);
+      }
+      if (!whole || !summary_text) {
+        // What the row left out is the track's tooltip: the whole text and the summary.
+        ui().hover_at(ImVec2((track->min.x + track->max.x) / 2, (track->min.y + track->max.y) / 2));
+        draw();
+        draw();
+        const std::string tip = tooltip_text(ui());
+        if (!whole) {
+          EXPECT_NE(tip.find(c.full), std::string::npos) << tip;
+        }
+        if (!summary_text) {
+          EXPECT_NE(tip.find(c.summary), std::string::npos) << tip;
+        }
+        ui().hover_at(ImVec2(1, 1));
+        draw();
+        draw();
       }
       if (!indicator) {
         // Left out of the row, the indicator's text is the dot's tooltip.
@@ -237,53 +289,25 @@ TEST_F(StatusBar, WhatGivesWayInAShortRowAndInWhichOrder) {
         ui().hover_at(ImVec2((dot->min.x + dot->max.x) / 2, (dot->min.y + dot->max.y) / 2));
         draw();
         draw();
-        bool tooltip = false;
-        for (const DrawnText& t : ui().texts())
-          if (t.text == c.indicator && t.layer.find("Tooltip") != std::string::npos) tooltip = true;
-        EXPECT_TRUE(tooltip) << ui().all_text();
+        EXPECT_NE(tooltip_text(ui()).find(c.indicator), std::string::npos) << ui().all_text();
         ui().hover_at(ImVec2(1, 1));
         draw();
         draw();
-      }
-      if (window.x >= 1060) {
-        EXPECT_TRUE(retry_whole) << "the whole retry label at the default size";
-      }
-      if (window.x >= c.full_from) {
-        EXPECT_EQ(text->text, c.full);
-      }
-      if (indicator) {
-        EXPECT_LE(indicator->max.x, track->min.x - 14 + 0.5f);
-      }
-      const float next_left = summary_text ? summary_text->min.x : retry->min.x;
-      EXPECT_LE(text->max.x, next_left - 14 + 0.5f) << text->text;
-      EXPECT_LE(track->max.x, next_left - 14 + 0.5f);
-      if (summary_text) {
-        EXPECT_LE(summary_text->max.x, retry->min.x - 14 + 0.5f);
-      } else {
-        // Left out of the row, the summary is the track's tooltip.
-        ui().hover_at(ImVec2((track->min.x + track->max.x) / 2, (track->min.y + track->max.y) / 2));
-        draw();
-        draw();
-        bool tooltip = false;
-        for (const DrawnText& t : ui().texts())
-          if (t.text.find(c.summary) != std::string::npos && t.layer.find("Tooltip") != std::string::npos)
-            tooltip = true;
-        EXPECT_TRUE(tooltip) << ui().all_text();
-        ui().hover_at(ImVec2(1, 1));
       }
     }
   }
 }
 
-TEST_F(StatusBar, ANarrowBarDropsTheTimeLeftFirst) {
+// Words give way before the figures: the position and the time left stay.
+TEST_F(StatusBar, ANarrowBarKeepsThePositionAndTheTimeLeft) {
   running_with_ten(true);
   ui().set_display_size(ImVec2(900, 640));
   draw();
   draw();
   const auto pause = ui().item("Пауза##pause");
-  const auto text = ui().text("Отправка 1 из 10…");
+  const auto text = ui().text("1 из 10");
   ASSERT_TRUE(pause && text) << ui().all_text();
-  EXPECT_TRUE(text->text == "Отправка 1 из 10… · осталось ~3 мин" || text->text == "Отправка 1 из 10…") << text->text;
+  EXPECT_TRUE(text->text == "Отправка 1 из 10… · осталось ~3 мин" || text->text == "1 из 10 · ~3 мин …") << text->text;
   EXPECT_LE(text->max.x, pause->min.x - 14 + 0.5f);
 }
 

@@ -84,6 +84,7 @@ void email_after_run(gui::app::OstrelApp& app) {
   app.set_emails(std::move(list));
   app.failed_emails = {"client1@example.com"};
   app.email_progress_total = app.email_progress_done = 3;
+  app.email_progress_failed = 1;
 }
 
 // The same campaign with one more letter that the server never confirmed (not retried).

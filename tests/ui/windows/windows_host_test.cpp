@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -240,6 +241,58 @@ TEST(HistoryWindow, FollowsHistoryJson) {
   EXPECT_FALSE(ui.text_drawn("Telegram"));
 }
 
+// The history's cards stand 6 apart; the journal's footer row stands 14 below its panel.
+TEST(HistoryWindow, CardsAndTheJournalsFooterKeepTheirGaps) {
+  test::WindowsUi ui;
+  app::OstrelApp& app = ui.app();
+  const auto file = app_files::history_path(app.data_dir);
+  ASSERT_TRUE(app_files::push_history_entry(file, {"14.06.2025 10:30", "WhatsApp", 10, 8, 2, "/tmp/r1.xlsx"}).ok());
+  ASSERT_TRUE(app_files::push_history_entry(file, {"15.06.2025 11:00", "Telegram", 3, 3, 0, "/tmp/r2.xlsx"}).ok());
+  app.show_history = true;
+  ui.frames(3);
+  std::vector<test::DrawnRect> cards;
+  for (const test::DrawnRect& r : ui.driver().rects_of(palette::kCard))
+    if (r.layer.find("history_scroll") != std::string::npos && r.filled && r.max.x - r.min.x > 300) cards.push_back(r);
+  ASSERT_EQ(cards.size(), 2u);
+  std::sort(cards.begin(), cards.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+  // The opaque vertices lie half a point in from each edge.
+  EXPECT_NEAR(cards[1].min.y - cards[0].max.y, 6 + 1, 1.0f);
+
+  app.show_history = false;
+  app.journal = {"▶ Запуск рассылки…"};
+  app.show_journal = true;
+  ui.frames(3);
+  std::optional<test::DrawnRect> panel;
+  for (const test::DrawnRect& r : ui.driver().rects_of(palette::kPanel))
+    if (r.layer.find("journal_win") != std::string::npos && r.filled) panel = r;
+  ASSERT_TRUE(panel);
+  const auto logs = ui.driver().item("Папка логов");
+  ASSERT_TRUE(logs);
+  EXPECT_NEAR(logs->min.y - (panel->max.y + 0.5f), 14, 1.0f);
+}
+
+// Only the failed are errors: the entry's other figures stand apart under its row, none of them
+// called an error; an entry whose report was never written says so.
+TEST(HistoryWindow, FiguresOfTheirOwnAndAReportThatWasNeverWritten) {
+  test::WindowsUi ui;
+  app::OstrelApp& app = ui.app();
+  const auto file = app_files::history_path(app.data_dir);
+  app_files::HistoryEntry entry{"16.06.2025 09:15", "WhatsApp", 47, 41, 2, ""};
+  entry.unconfirmed = 1;
+  entry.not_reached = 1;
+  entry.skipped = 2;
+  ASSERT_TRUE(app_files::push_history_entry(file, entry).ok());
+  app.show_history = true;
+  ui.frames(3);
+  EXPECT_TRUE(ui.text_drawn("41 из 47 · ошибок 2"));
+  EXPECT_TRUE(ui.text_drawn("не подтверждено 1 · очередь не дошла 1 · пропущено 2"));
+  ui.click_in("history_win", "Отчёт");
+  ui.frames(2);
+  EXPECT_TRUE(ui.any_text_contains("Отчёт этой рассылки не сохранён"));
+  EXPECT_FALSE(ui.any_text_contains("удалён или перемещён"));
+  EXPECT_TRUE(ui.fakes().shell->opened.empty());
+}
+
 // history.json can be edited by anyone: "Отчёт" opens only a report workbook the program wrote,
 // and says when it is gone.
 TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
@@ -282,7 +335,9 @@ TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
       EXPECT_TRUE(ui.fakes().shell->opened.empty()) << ui.fakes().shell->opened.front();
       EXPECT_FALSE(app.last_error) << "the entry's own line, not the main window's error card";
       ui.frames(2);
-      EXPECT_TRUE(ui.any_text_contains("Отчёт этой рассылки больше не найден"));
+      // An entry without a path: its report was never written.
+      EXPECT_TRUE(ui.any_text_contains(c.path.empty() ? "Отчёт этой рассылки не сохранён"
+                                                      : "Отчёт этой рассылки больше не найден"));
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -73,17 +75,38 @@ std::string position_text(uint64_t done, uint64_t total) {
   return fmt::format("Отправка {} из {}…", std::min(done + 1, std::max<uint64_t>(total, 1)), total);
 }
 
-// " · {} не подтверждено", or nothing.
-std::string unconfirmed_part(uint64_t unconfirmed) {
-  if (unconfirmed == 0) return {};
-  return fmt::format(" · {} не подтверждено", unconfirmed);
+// One figure of a finished run in the words of each form: whole, short, a sign.
+struct FigureWords {
+  const char* whole;
+  const char* short_form;
+  const char* sign;
+};
+constexpr FigureWords kDelivered{"{} доставлено", "{} дост.", "✓ {}"};
+constexpr FigureWords kProcessed{"{} обработано", "{} обраб.", "{} обр."};
+constexpr FigureWords kFailed{"{} с ошибкой", "{} ошиб.", "✗ {}"};
+constexpr FigureWords kUnconfirmed{"{} не подтверждено", "{} не подтв.", "? {}"};
+constexpr FigureWords kNotReached{"{} не дошла очередь", "{} не дошли", "→ {}"};
+
+enum class Form : uint8_t { Whole, Short, Sign };
+
+std::string figure(const FigureWords& words, Form form, uint64_t count) {
+  const char* pattern = form == Form::Whole ? words.whole : form == Form::Short ? words.short_form : words.sign;
+  return fmt::format(fmt::runtime(pattern), count);
 }
 
-// "{} доставлено", " · {} с ошибкой" when some failed, then the unconfirmed part.
-std::string messenger_figures(uint64_t sent, uint64_t failed, uint64_t unconfirmed) {
-  std::string text = fmt::format("{} доставлено", sent);
-  if (failed != 0) text += fmt::format(" · {} с ошибкой", failed);
-  return text + unconfirmed_part(unconfirmed);
+// The first figure, then " · " and each of the others that is not 0.
+std::string figures(const FigureWords& first, uint64_t first_count, const DoneFigures& f, Form form) {
+  std::string text = figure(first, form, first_count);
+  for (const auto& [words, count] :
+       {std::pair{kFailed, f.failed}, std::pair{kUnconfirmed, f.unconfirmed}, std::pair{kNotReached, f.not_reached}})
+    if (count != 0) text += " · " + figure(words, form, count);
+  return text;
+}
+
+std::vector<std::string> done_texts(const FigureWords& first, uint64_t first_count, const DoneFigures& f) {
+  const std::string mark(kShortenedMark);
+  return {"Готово · " + figures(first, first_count, f, Form::Whole), figures(first, first_count, f, Form::Whole) + mark,
+          figures(first, first_count, f, Form::Short) + mark, figures(first, first_count, f, Form::Sign) + mark};
 }
 
 }  // namespace
@@ -93,41 +116,36 @@ std::string progress_text(uint64_t done, uint64_t total, float seconds_each) {
 }
 
 std::vector<std::string> progress_texts(uint64_t done, uint64_t total, float seconds_each) {
-  std::vector<std::string> texts{progress_text(done, total, seconds_each)};
-  if (texts.front() != position_text(done, total)) texts.push_back(position_text(done, total));
-  return texts;
+  const std::string position = fmt::format("{} из {}", std::min(done + 1, std::max<uint64_t>(total, 1)), total);
+  const std::string mark(kShortenedMark);
+  std::string time_left = time_left_text(done, total, seconds_each);
+  if (time_left.empty()) return {position_text(done, total), position + mark};
+  // " · осталось ~3 мин" -> " · ~3 мин"
+  const std::string_view word = "осталось ";
+  if (const size_t at = time_left.find(word); at != std::string::npos) time_left.erase(at, word.size());
+  return {progress_text(done, total, seconds_each), position + time_left + mark, position + mark};
 }
 
-std::string messenger_done_text(uint64_t sent, uint64_t failed, uint64_t unconfirmed) {
-  return "Готово · " + messenger_figures(sent, failed, unconfirmed);
+std::string messenger_done_text(const DoneFigures& f) { return done_texts(kDelivered, f.delivered, f).front(); }
+
+std::string email_done_text(uint64_t done, const DoneFigures& f) { return done_texts(kProcessed, done, f).front(); }
+
+std::vector<std::string> messenger_done_texts(const DoneFigures& f) { return done_texts(kDelivered, f.delivered, f); }
+
+std::vector<std::string> email_done_texts(uint64_t done, const DoneFigures& f) {
+  return done_texts(kProcessed, done, f);
 }
 
-std::string email_done_text(uint64_t done, uint64_t unconfirmed) {
-  return fmt::format("Готово · {} обработано", done) + unconfirmed_part(unconfirmed);
-}
-
-std::vector<std::string> messenger_done_texts(uint64_t sent, uint64_t failed, uint64_t unconfirmed) {
-  std::vector<std::string> texts{messenger_done_text(sent, failed, unconfirmed),
-                                 messenger_figures(sent, failed, unconfirmed)};
-  if (failed != 0) texts.push_back(messenger_figures(sent, 0, unconfirmed));
-  if (unconfirmed != 0) texts.push_back(messenger_figures(sent, 0, 0));
-  return texts;
-}
-
-std::vector<std::string> email_done_texts(uint64_t done, uint64_t unconfirmed) {
-  std::vector<std::string> texts{email_done_text(done, unconfirmed),
-                                 fmt::format("{} обработано", done) + unconfirmed_part(unconfirmed)};
-  if (unconfirmed != 0) texts.push_back(fmt::format("{} обработано", done));
-  return texts;
+std::string skipped_line(uint64_t skipped) {
+  if (skipped == 0) return {};
+  return fmt::format("Пропущено без отправки: {} (исключены, повторы, уже писали)", skipped);
 }
 
 bool progress_visible(bool running, uint64_t total, uint64_t current) {
   return running || (total != 0 && current != 0);
 }
 
-float progress_width(float available, float reserved) {
-  return std::clamp(available - reserved, kProgressMinWidth, kProgressMaxWidth);
-}
+float progress_width(float room) { return std::clamp(room, kProgressMinWidth, kProgressMaxWidth); }
 
 float progress_fraction(uint64_t done, uint64_t total) {
   if (total == 0 || done == 0) return 0.0f;

@@ -50,25 +50,39 @@ float email_seconds_each(uint32_t pause_min, uint32_t pause_max);
 std::string time_left_text(uint64_t done, uint64_t total, float seconds_each);
 // "Отправка {} из {}…" with the time left.
 std::string progress_text(uint64_t done, uint64_t total, float seconds_each);
-// The same, then without the time left, for a narrow bar.
+// Ends a text the bar shortened (the whole one is then in the column's tooltip).
+inline constexpr std::string_view kShortenedMark = " …";
+// The whole text, then shorter ones that keep every figure (the position and the time left)
+// and give up words: marked as shortened.
 std::vector<std::string> progress_texts(uint64_t done, uint64_t total, float seconds_each);
-// "Готово · {} доставлено", with " · {} с ошибкой" when some failed (the ones the retry
-// takes) and " · {} не подтверждено" when some may have gone (never retried).
-std::string messenger_done_text(uint64_t sent, uint64_t failed, uint64_t unconfirmed = 0);
-// "Готово · {} обработано", with " · {} не подтверждено" when some letters may have gone.
-std::string email_done_text(uint64_t done, uint64_t unconfirmed = 0);
-// The texts after a run, the whole one first, then the shorter ones a narrow bar falls back to
-// (the whole text then in the column's tooltip): without "Готово · " (the full track says it),
-// then (messengers, with failures, whose count the retry button shows) without the failed
-// count, and last without the count of sends that may have gone.
-std::vector<std::string> messenger_done_texts(uint64_t sent, uint64_t failed, uint64_t unconfirmed = 0);
-std::vector<std::string> email_done_texts(uint64_t done, uint64_t unconfirmed = 0);
+
+// A finished run's figures, one count per outcome (core::RunCounts): the bar shows each apart,
+// and only `failed` is called an error.
+struct DoneFigures {
+  uint64_t delivered = 0;
+  uint64_t failed = 0;       // not sent
+  uint64_t unconfirmed = 0;  // may have gone: never retried
+  uint64_t not_reached = 0;  // the run ended before them
+  uint64_t skipped = 0;      // left out: the exclusion file, a repeat, a seller already written to
+};
+// "Готово · {} доставлено", with " · {} с ошибкой", " · {} не подтверждено" and
+// " · {} не дошла очередь" for the counts that are not 0.
+std::string messenger_done_text(const DoneFigures& figures);
+// "Готово · {} обработано" (letters done), then the same parts.
+std::string email_done_text(uint64_t done, const DoneFigures& figures);
+// The texts after a run, the whole one first, then the shorter ones a narrow bar falls back
+// to, each keeping every figure and marked as shortened: without "Готово · ", with short
+// words, with signs.
+std::vector<std::string> messenger_done_texts(const DoneFigures& figures);
+std::vector<std::string> email_done_texts(uint64_t done, const DoneFigures& figures);
+// What the column's tooltip adds after a run: the recipients left out, or nothing.
+std::string skipped_line(uint64_t skipped);
 // The progress column shows while running, and after a run while both counters are non-zero.
 bool progress_visible(bool running, uint64_t total, uint64_t current);
 // The progress track's narrowest and widest.
 inline constexpr float kProgressMinWidth = 120, kProgressMaxWidth = 420;
-// The width of the progress track: the row's width less what the controls take, in 120..420.
-float progress_width(float available, float reserved);
+// The width of the progress track: the room the column has, in 120..420.
+float progress_width(float room);
 // The share of the track filled, 0 when nothing is done or no total is known.
 float progress_fraction(uint64_t done, uint64_t total);
 

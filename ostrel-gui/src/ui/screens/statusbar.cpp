@@ -22,6 +22,7 @@
 namespace ostrel::gui::ui {
 namespace {
 
+using statusbar::DoneFigures;
 using statusbar::DotColour;
 using statusbar::Indicator;
 
@@ -100,13 +101,9 @@ class Bar {
     ImGui::EndTooltip();
   }
 
-  // Where the progress column starts, with the indicator's text in the row or without it, and
-  // the track's width by the row's width from there.
+  // Where the progress column starts, with the indicator's text in the row or without it.
   float column_x(bool text_in_row) const { return (text_in_row ? text_right_ : dot_right_) + 14; }
   float column_x() const { return column_x(text_in_row_); }
-  float column_width(float reserved) const {
-    return statusbar::progress_width(start_.x + ImGui::GetContentRegionAvail().x - column_x(), reserved);
-  }
 
   // The track, its bar and the text under it, `top` points below the card's top; the text may
   // run on to `text_room`, past a narrower track. `tooltip`: what hovering the column shows.
@@ -199,9 +196,10 @@ void summary(kit::RightToLeft& row, const std::string& text) {
 }
 
 struct Progress {
-  float top = 0, reserved = 0;
+  float top = 0;
   uint64_t done = 0, total = 0;
   std::vector<std::string> texts;  // the whole text first, then shorter ones
+  std::string more;                // what the tooltip adds to the whole text, if anything
 
   // The least room the column takes with its whole text, `whole`, or with its shortest: the
   // track at its floor, or the text (which may run on past the track into the room there is).
@@ -242,8 +240,8 @@ RowFit fit_row(const Bar& bar, float controls_left, const std::optional<Progress
 }
 
 // Left of the controls: the summary where it fits, then the progress column in the room that is
-// left, its track never under the floor, with the longest form of its text that fits. What the
-// row left out is the column's tooltip.
+// left, its track as wide as that room allows (120..420), with the longest form of its text that
+// fits. What the row left out is the column's tooltip.
 void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, const std::optional<Progress>& progress,
                           const std::string& summary_text, bool summary_in_row) {
   if (!progress) {
@@ -265,11 +263,11 @@ void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, 
   }
   if (text.empty()) text = kit::ellipsized(progress->texts.back(), style, room);
   const bool whole = text == progress->texts.front();
-  const float track = whole ? std::min(bar.column_width(progress->reserved), room) : statusbar::kProgressMinWidth;
-  std::string tooltip = whole ? std::string() : progress->texts.front();
+  std::string tooltip = whole && progress->more.empty() ? std::string() : progress->texts.front();
+  if (!progress->more.empty()) tooltip += "\n" + progress->more;
   if (!summary_in_row) tooltip += (tooltip.empty() ? "" : "\n") + summary_text;
-  bar.progress(progress->top, std::max(track, statusbar::kProgressMinWidth), std::max(room, 0.0f), progress->done,
-               progress->total, text, tooltip);
+  bar.progress(progress->top, statusbar::progress_width(room), std::max(room, 0.0f), progress->done, progress->total,
+               text, tooltip);
 }
 
 // The retry button of a bar: its whole label and the short one it takes last in a short row.
@@ -312,16 +310,22 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
   Bar bar("##messengers_statusbar", driver_indicator(app.driver_rx.has_value(), app.driver_status), app.driver_status);
   // The run's own figures, whatever became of the phone list meanwhile.
   // A skipped recipient is done but neither sent nor failed.
-  const uint64_t sent = app.progress_sent, failed = app.progress_failed;
-  const uint64_t unconfirmed = app.progress_unconfirmed;
-  const uint64_t done = messenger_done(sent, failed + app.progress_skipped + unconfirmed, app.progress_current);
+  const DoneFigures figures{.delivered = app.progress_sent,
+                            .failed = app.progress_failed,
+                            .unconfirmed = app.progress_unconfirmed,
+                            .not_reached = app.progress_not_reached,
+                            .skipped = app.progress_skipped};
+  const uint64_t done =
+      messenger_done(figures.delivered, figures.failed + figures.skipped + figures.unconfirmed + figures.not_reached,
+                     app.progress_current);
   const uint64_t total = app.progress_total;
   std::optional<Progress> progress;
   if (progress_visible(app.running, app.progress_total, app.progress_current)) {
     const float each = messenger_seconds_each(app.random_pause, app.config.pause_min, app.config.pause_max);
-    progress =
-        Progress{14, 380, done, total,
-                 app.running ? progress_texts(done, total, each) : messenger_done_texts(sent, failed, unconfirmed)};
+    if (app.running)
+      progress = Progress{14, done, total, progress_texts(done, total, each), {}};
+    else
+      progress = Progress{14, done, total, messenger_done_texts(figures), skipped_line(figures.skipped)};
   }
 
   kit::RightToLeft row = bar.controls();
@@ -358,9 +362,15 @@ void statusbar(app::OstrelApp& app, const app::UiContext& ui) {
   std::optional<Progress> progress;
   if (statusbar::progress_visible(app.email_running, total, done)) {
     const float each = statusbar::email_seconds_each(app.config.email_pause_min, app.config.email_pause_max);
-    progress = Progress{16, 360, done, total,
-                        app.email_running ? statusbar::progress_texts(done, total, each)
-                                          : statusbar::email_done_texts(done, app.email_progress_unconfirmed)};
+    const statusbar::DoneFigures figures{.failed = app.email_progress_failed,
+                                         .unconfirmed = app.email_progress_unconfirmed,
+                                         .not_reached = app.email_progress_not_reached};
+    progress = Progress{
+        16,
+        done,
+        total,
+        app.email_running ? statusbar::progress_texts(done, total, each) : statusbar::email_done_texts(done, figures),
+        {}};
   }
   kit::RightToLeft row = bar.controls();
   cta_button(app, ui, row, statusbar::email_start_allowed(ready, app.emails.size(), app.email_subject, app.email_html));

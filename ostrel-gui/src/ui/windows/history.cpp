@@ -43,10 +43,17 @@ void history_card(app::OstrelApp& app, const app_files::HistoryEntry& entry, siz
   right.place(kit::text_size(counts, counts_style));
   kit::label(counts, counts_style);
   end_row(row, kButtonHeight);
+  // The run's figures that are no errors, under the row.
+  if (const std::string others = rules::history_other_counts(entry.unconfirmed, entry.not_reached, entry.skipped);
+      !others.empty()) {
+    widgets::gap(2);
+    kit::wrapped_label(others, {11.5f, palette::kCaptions});
+  }
   // A report asked for and not found is told under its own entry.
   if (app.history_report_gone == entry.report_path) {
     widgets::gap(4);
-    kit::wrapped_label(app_files::kHistoryReportGone, {12, palette::kError});
+    kit::wrapped_label(entry.report_path.empty() ? app_files::kHistoryReportNotWritten : app_files::kHistoryReportGone,
+                       {12, palette::kError});
   }
   card.end();
   ImGui::PopID();
@@ -70,7 +77,7 @@ void history_window(app::OstrelApp& app, bool& close_requested, float height) {
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     history_card(app, entries[i], i);
-    widgets::gap(6);
+    widgets::space(6);
   }
   ImGui::EndChild();
   end_inner_panel();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "app/ostrel_app.h"
 #include "ui/assets/images.h"
@@ -37,6 +38,12 @@ widgets::ButtonStyle text_button_style(const kit::TextStyle& style) {
   button.padding = ImVec2(2, 0);
   button.pointing_hand = true;
   return button;
+}
+
+// The dialogs begun in this frame, in the host's order (scratch of one frame: show() clears it).
+ImVector<ImGuiWindow*>& frame_dialogs() {
+  static ImVector<ImGuiWindow*> windows;
+  return windows;
 }
 
 // One window of the host: the frame around the content, then its flag from the open switch
@@ -77,8 +84,11 @@ void begin_dialog(const char* id, rules::DialogSize size, ImVec2 offset, bool* o
   ImGui::Begin(id, open, flags);
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor();
-  // Dialogs stay above the main window whatever was clicked last, in the host's order.
-  ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+  // A dialog that opens comes in front of the others; dialogs opened in one frame stack in
+  // the host's order. After that, the one clicked last is in front (the toolkit's focus).
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (!window->WasActive) ImGui::BringWindowToDisplayFront(window);
+  frame_dialogs().push_back(window);
 
   ImDrawList* painter = ImGui::GetWindowDrawList();
   const ImVec2 min = ImGui::GetWindowPos();
@@ -206,6 +216,23 @@ void end_inner_panel() { ImGui::EndChild(); }
 
 namespace {
 
+// The risk warnings ask before a run: a window a run opens meanwhile (the journal) stays
+// behind them.
+constexpr std::string_view kWarnings[] = {"ban_warn", "avito_warn"};
+
+// The dialogs stay above the screens, whatever was clicked last, each where it stands among
+// the other dialogs; a risk warning above them all.
+void raise_dialogs() {
+  const ImGuiContext& g = *GImGui;
+  ImVector<ImGuiWindow*> in_display_order;
+  for (ImGuiWindow* window : g.Windows)
+    if (frame_dialogs().contains(window)) in_display_order.push_back(window);
+  for (ImGuiWindow* window : in_display_order) ImGui::BringWindowToDisplayFront(window);
+  for (ImGuiWindow* window : in_display_order)
+    if (std::find(std::begin(kWarnings), std::end(kWarnings), window->Name) != std::end(kWarnings))
+      ImGui::BringWindowToDisplayFront(window);
+}
+
 // The dialogs were raised above the screens this frame; a popover open from a screen (or a
 // dialog) stands above them all, in the order it was opened.
 void raise_open_popovers() {
@@ -220,6 +247,7 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
   const ImVec2 screen = screen_size();
   const float sw = screen.x;
   const float sh = screen.y;
+  frame_dialogs().clear();
 
   if (app.show_journal) {
     const auto size = rules::journal_window_size(sw, sh);
@@ -314,6 +342,8 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
       start_after_warning(app.avito_warning_dont_show, app.config.avito_warning_dismissed, app.show_avito_warning,
                           &app::OstrelApp::start_avito);
   }
+  raise_dialogs();
+  frame_dialogs().clear();
   raise_open_popovers();
 }
 

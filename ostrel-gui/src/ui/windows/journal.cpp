@@ -57,7 +57,7 @@ void journal_window(app::OstrelApp& app, bool& close_requested, float height) {
   ImGui::EndChild();
   end_inner_panel();
 
-  widgets::gap(14);
+  widgets::space(14);
   const ImVec2 row = ImGui::GetCursorPos();
   kit::RightToLeft right(0, kButtonHeight);
   if (widgets::secondary_button("Папка логов"))

@@ -1,0 +1,106 @@
+// The figures of a finished run wherever they are shown (the bars at the smallest, the default
+// and a wide window, the history), and the dialogs in front of one another.
+#include <imgui.h>
+
+#include <string>
+
+#include "app/ostrel_app.h"
+#include "app_files/history.h"
+#include "core/email_list.h"
+#include "ui/main_window/main_window.h"
+#include "ui/screenshots/screenshot_states.h"
+
+namespace ostrel::test::screenshots {
+namespace {
+
+using gui::app::OstrelApp;
+
+void phones(OstrelApp& app, int count) {
+  std::vector<std::string> list;
+  for (int i = 0; i < count; ++i) list.push_back("+7 (900) 555-" + std::to_string(1000 + i));
+  app.set_phones(list);
+  app.message = "Здравствуйте! Скидка 25% до воскресенья";
+}
+
+// 47 recipients: 38 delivered, 2 failed, 1 may have gone, 3 not reached (the daily limit) and 3
+// left out (the exclusion file, a repeat).
+void every_figure(OstrelApp& app) {
+  phones(app, 47);
+  app.progress_total = app.progress_current = 47;
+  app.progress_sent = 38;
+  app.progress_failed = 2;
+  app.progress_unconfirmed = 1;
+  app.progress_not_reached = 3;
+  app.progress_skipped = 3;
+  app.failed_phones.assign(app.phones.begin(), app.phones.begin() + 5);
+}
+
+// The run: 47 recipients, 44 delivered, 2 failed, 1 may have gone.
+void unconfirmed(OstrelApp& app) {
+  phones(app, 47);
+  app.progress_total = app.progress_current = 47;
+  app.progress_sent = 44;
+  app.progress_failed = 2;
+  app.progress_unconfirmed = 1;
+  app.failed_phones.assign(app.phones.begin(), app.phones.begin() + 2);
+}
+
+// A campaign of 47 letters: 2 failed, 1 the server never confirmed.
+void email_failures(OstrelApp& app) {
+  app.section = gui::app::Section::Email;
+  app.config.smtp_host = "smtp.example.org";
+  app.config.smtp_username = "news@example.org";
+  app.config.smtp_from_email = "news@example.org";
+  app.email_subject = "Открытие новой точки";
+  app.email_html = "<p>Здравствуйте! Мы открыли новую точку.</p>";
+  core::EmailRecipients list;
+  for (int i = 0; i < 47; ++i) list.push_back("client" + std::to_string(i + 1) + "@example.com");
+  app.set_emails(std::move(list));
+  app.failed_emails = {"client1@example.com", "client2@example.com"};
+  app.email_progress_total = app.email_progress_done = 47;
+  app.email_progress_failed = 2;
+  app.email_progress_unconfirmed = 1;
+}
+
+bool at_three_sizes(const std::string& name, Prepare prepare) {
+  add_state({.name = name + "_smallest", .prepare = prepare, .draw = {}, .width = 900, .height = 640});
+  add_state({.name = name + "_wide", .prepare = prepare, .draw = {}, .width = 1400, .height = 820});
+  return add_state({.name = name, .prepare = std::move(prepare), .draw = {}});
+}
+
+// History entries with figures of their own, one whose report was never written and asked for.
+void history_with_figures(OstrelApp& app) {
+  const auto file = gui::app_files::history_path(app.data_dir);
+  gui::app_files::HistoryEntry older{"15.06.2025 12:10", "Telegram", 30, 30, 0, "/tmp/Рассылка_15_06_2025_12_10.xlsx"};
+  gui::app_files::HistoryEntry newest{"16.06.2025 09:15", "WhatsApp", 47, 38, 2, ""};
+  newest.unconfirmed = 1;
+  newest.not_reached = 3;
+  newest.skipped = 3;
+  (void)gui::app_files::push_history_entry(file, older);
+  (void)gui::app_files::push_history_entry(file, newest);
+  app.history_report_gone = "";
+  app.show_history = true;
+}
+
+// The history window open, then the reports window opened over it from the top bar.
+void reports_over_history(OstrelApp& app, const gui::app::UiContext& ui) {
+  if (ImGui::GetFrameCount() == 3) app.show_reports = true;
+  gui::ui::draw_frame(app, ui);
+}
+
+const bool kStates[] = {
+    at_three_sizes("counts_after_run_every_figure", every_figure),
+    at_three_sizes("counts_after_run_unconfirmed", unconfirmed),
+    at_three_sizes("counts_email_after_run", email_failures),
+    add_state({.name = "counts_history_figures", .prepare = history_with_figures, .draw = {}}),
+    add_state({.name = "counts_reports_over_history",
+               .prepare =
+                   [](OstrelApp& app) {
+                     app.show_history = true;
+                     app.last_report_path = app.data_dir / "Reports" / "Рассылка_16_06_2025_09_15.xlsx";
+                   },
+               .draw = reports_over_history}),
+};
+
+}  // namespace
+}  // namespace ostrel::test::screenshots
