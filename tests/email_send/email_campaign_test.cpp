@@ -313,6 +313,20 @@ TEST(EmailCampaign, BatchPauseNeedsBothSettings) {
 }
 
 TEST(EmailCampaign, DailyLimit) {
+  {  // the rest keeps its repeats: a retry of the rest writes to no mailbox the run already took
+    Harness h;
+    h.letters({"a@example.org", "b@example.org", "A@Example.org", "b@example.org", "c@example.org"});
+    h.params.daily_limit = 1;
+    const auto r = h.run();
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    using core::RecordOutcome;
+    const std::vector<RecordOutcome> outcomes = {RecordOutcome::Delivered, RecordOutcome::NotReached,
+                                                 RecordOutcome::Repeat, RecordOutcome::Repeat,
+                                                 RecordOutcome::NotReached};
+    ASSERT_EQ(r->size(), outcomes.size());
+    for (size_t i = 0; i < outcomes.size(); ++i)
+      EXPECT_EQ(core::record_outcome((*r)[i]), outcomes[i]) << (*r)[i].phone << ": " << (*r)[i].comment;
+  }
   {
     Harness h;
     h.letters({"a@example.org", "b@example.org", "c@example.org", "d@example.org"});

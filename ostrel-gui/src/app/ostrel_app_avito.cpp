@@ -67,6 +67,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
   begin_run(*this, browser_run_state(*this), params.msg_limit);
   // The messengers bar shows this run's figures now; an Avito run has nothing to retry.
   failed_phones.clear();
+  failed_phones_not_reached = 0;
 
   start_worker(avito_worker(std::move(job), std::move(params), services_.engines), ui);
 }
