@@ -334,9 +334,10 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   // Nothing the killed run did is lost: its sends are counted, listed and in the history.
   EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), 2u);
   EXPECT_EQ(read_all(files.success_lines), "a@example.com\nb@example.com\n");
+  // The history counts as the notice does: the one that may have gone is no error.
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::email_history_path(data)),
             (std::vector<gui::app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "Email", 4, 2, 1, core::path_display(files.success_lines)}}));
+                {"14.06.2025 10:30", "Email", 4, 2, 0, core::path_display(files.success_lines), 1, 1, 0}}));
   EXPECT_EQ(read_all(files.written_to), "a@example.com\nb@example.com\nc@example.com\n");
   // Told once: the start after it has nothing to tell.
   EmailApp after(data);
@@ -393,7 +394,7 @@ TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) 
   EXPECT_EQ(std::count(sent_lines.begin(), sent_lines.end(), '\n'), 2) << sent_lines;
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::history_path(data)),
             (std::vector<gui::app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "WhatsApp", 4, 2, 1, core::path_display(files.success_lines)}}));
+                {"14.06.2025 10:30", "WhatsApp", 4, 2, 0, core::path_display(files.success_lines), 1, 1, 0}}));
 }
 
 // The broadcast of `phones` by the application state over LoopEngines, started and run here.
@@ -462,7 +463,7 @@ TEST(MachineMishaps, ABroadcastKilledAfterAPressIsToldWholeAndItsAdviceSendsToNo
   EXPECT_EQ(read_all(files.reject_lines), "");
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::history_path(data)),
             (std::vector<gui::app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "WhatsApp", 5, 1, 2, core::path_display(files.success_lines)}}));
+                {"14.06.2025 10:30", "WhatsApp", 5, 1, 0, core::path_display(files.success_lines), 2, 2, 0}}));
   next.reset();
 
   // The advice followed: the same list again, that file as the exclusion file.
@@ -529,7 +530,7 @@ TEST(MachineMishaps, ACampaignKilledMidLetterIsToldWholeAndListsTheLetterInFligh
   EXPECT_EQ(read_all(files.written_to), "b@example.com\n");
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::email_history_path(data)),
             (std::vector<gui::app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "Email", 4, 0, 2, core::path_display(files.success_lines)}}));
+                {"14.06.2025 10:30", "Email", 4, 0, 1, core::path_display(files.success_lines), 1, 2, 0}}));
 }
 
 // An Avito run killed while a message goes to a seller: the seller is in the ledger, so the

@@ -197,7 +197,8 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
   say_history_saved(history,
                     app_files::push_history_entry(
                         history, app_files::HistoryEntry{marker.started, marker.label, marker.total, progress.delivered,
-                                                         processed - progress.delivered, marker.success_lines}));
+                                                         progress.refused, marker.success_lines, progress.may_have_gone,
+                                                         not_reached, progress.excluded}));
 }
 
 void OstrelApp::tell_at_start(const std::string& line) {
