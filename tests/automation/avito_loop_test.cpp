@@ -598,6 +598,15 @@ TEST(AvitoLoopTest, CheckPageAndUnreachablePages) {
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 1), done(1)}));
   }
+  {
+    LoopRun r;  // a stop while the next page fails to open ends as stopped
+    r.site.pages = {{seller("a", 1)}, {seller("b", 2)}};
+    r.site.unreachable_page = 2;
+    r.site.on_deliver = [&](const Delivery&) { r.stop = true; };
+    auto result = r.go();
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(r.after_login(), (Lines{page_line(1, 1), progress(1, 1), kStopped}));
+  }
 }
 
 }  // namespace

@@ -91,7 +91,10 @@ class AvitoRun {
   AvitoRunResult work() {
     for (std::uint32_t page = 1;; ++page) {
       if (page > 1) {
-        if (!session_.navigate(avito_page_url(params_.category_url, page)).ok()) break;
+        if (!session_.navigate(avito_page_url(params_.category_url, page)).ok()) {
+          if (run_.stop.load()) end_stopped();
+          break;
+        }
         pacing_.sleep_for(milliseconds(1500));
       }
       if (!work_page(page)) break;
