@@ -141,11 +141,12 @@ TEST_F(RunFiles, ARunCutOffBeforeItsEndIsToldAtTheNextStart) {
       u8(email.reject_lines) + ". Не запускайте тот же список целиком ещё раз.";
   EXPECT_EQ(app_->journal, (std::vector<std::string>{told_broadcast, told_email}));
   EXPECT_EQ(app_->last_error, told_email);
+  EXPECT_EQ(app_files::load_history_file(data() / "history.json"),
+            (std::vector<app_files::HistoryEntry>{
+                {"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines), 0, 1, 0}}));
   EXPECT_EQ(
-      app_files::load_history_file(data() / "history.json"),
-      (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines)}}));
-  EXPECT_EQ(app_files::load_history_file(data() / "email_history.json"),
-            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Email", 1, 0, 0, u8(email.success_lines)}}));
+      app_files::load_history_file(data() / "email_history.json"),
+      (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Email", 1, 0, 0, u8(email.success_lines), 0, 1, 0}}));
 
   // Told once.
   app_ = fakes_.create();
