@@ -33,6 +33,7 @@ void every_figure(OstrelApp& app) {
   app.progress_not_reached = 3;
   app.progress_skipped = 3;
   app.failed_phones.assign(app.phones.begin(), app.phones.begin() + 5);
+  app.failed_phones_not_reached = 3;  // the retry sends to the 2 failed and the 3 not reached
 }
 
 // The run: 47 recipients, 44 delivered, 2 failed, 1 may have gone.
