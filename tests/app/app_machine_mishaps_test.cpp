@@ -168,6 +168,17 @@ struct EmailApp {
   std::unique_ptr<gui::app::OstrelApp> app;
 };
 
+// The notice the next start gives of a killed WhatsApp broadcast begun at 10:30: `counts` is what
+// the notice says after "была прервана: ", `written` how many its file of those written to names.
+std::string told_cut_off_broadcast(const core::RunFiles& files, const std::string& counts, size_t written) {
+  return "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: " + counts +
+         ". Всех, кому писали или могли написать (" + std::to_string(written) + "), программа собрала в файл " +
+         core::path_display(files.written_to) +
+         ": укажите его файлом исключений и запустите тот же список — им повторно не уйдёт. Отказы — в файле " +
+         core::path_display(files.reject_lines) +
+         ". Не запускайте тот же список целиком ещё раз без этого файла исключений.";
+}
+
 void tell_state(int fd, const gui::app::OstrelApp& app) {
   tell(fd, "last_error", app.last_error.value_or("(none)"));
   for (const std::string& line : app.journal) tell(fd, "journal", line);
@@ -377,13 +388,8 @@ TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) 
   AppFakes fakes(data);
   auto next = fakes.create();
   const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
-  const std::string told =
-      "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: обработано 3 из 4 — отправлено 2, могло "
-      "уйти 1, отказов 0, не дошла очередь до 1. Всех, кому писали или могли написать (3), программа собрала в файл " +
-      core::path_display(files.written_to) +
-      ": укажите его файлом исключений и запустите тот же список — им повторно не уйдёт. Отказы — в файле " +
-      core::path_display(files.reject_lines) +
-      ". Не запускайте тот же список целиком ещё раз без этого файла исключений.";
+  const std::string told = told_cut_off_broadcast(
+      files, "обработано 3 из 4 — отправлено 2, могло уйти 1, отказов 0, не дошла очередь до 1", 3);
   EXPECT_EQ(next->last_error, told);
   EXPECT_EQ(next->journal, std::vector<std::string>{told});
   // Nothing the killed run did is lost: its sends are counted, listed and in the history.
@@ -450,13 +456,8 @@ TEST(MachineMishaps, ABroadcastKilledAfterAPressIsToldWholeAndItsAdviceSendsToNo
   AppFakes fakes(data);
   auto next = fakes.create();
   const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
-  const std::string told =
-      "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: обработано 3 из 5 — отправлено 1, могло "
-      "уйти 2, отказов 0, не дошла очередь до 2. Всех, кому писали или могли написать (3), программа собрала в файл " +
-      core::path_display(files.written_to) +
-      ": укажите его файлом исключений и запустите тот же список — им повторно не уйдёт. Отказы — в файле " +
-      core::path_display(files.reject_lines) +
-      ". Не запускайте тот же список целиком ещё раз без этого файла исключений.";
+  const std::string told = told_cut_off_broadcast(
+      files, "обработано 3 из 5 — отправлено 1, могло уйти 2, отказов 0, не дошла очередь до 2", 3);
   EXPECT_EQ(next->last_error, told);
   EXPECT_EQ(read_all(files.written_to), phones[0] + "\n" + phones[1] + "\n" + phones[2] + "\n");
   // The unconfirmed one is no refusal: the reject file, whose numbers may be sent to again, lacks it.
