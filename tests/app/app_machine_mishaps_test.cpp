@@ -119,6 +119,21 @@ bool any_starts_with(const Lines& lines, std::string_view start) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
 }
 
+// An account on smtp.example.com, a letter and the recipients `to`, ready to start.
+void ready_campaign(gui::app::OstrelApp& app, const std::vector<std::string>& to) {
+  auto& c = app.config;
+  c.smtp_host = "smtp.example.com";
+  c.smtp_username = "user";
+  c.smtp_password = "secret";
+  c.smtp_from_email = "sender@example.com";
+  c.notify_on_finish = false;
+  app.email_subject = "Тема";
+  app.email_html = "<p>Текст</p>";
+  core::EmailRecipients recipients;
+  for (const std::string& address : to) recipients.push_back(address);
+  app.set_emails(std::move(recipients));
+}
+
 // The application state over the fakes, its e-mail runs through the product engine with a
 // scripted transport whose every send runs `on_send` first.
 struct EmailApp {
@@ -139,20 +154,7 @@ struct EmailApp {
     app = gui::app::OstrelApp::create(std::move(services));
   }
 
-  // An account, a letter and the recipients, ready to start.
-  void ready(const std::vector<std::string>& to) {
-    auto& c = app->config;
-    c.smtp_host = "smtp.example.com";
-    c.smtp_username = "user";
-    c.smtp_password = "secret";
-    c.smtp_from_email = "sender@example.com";
-    c.notify_on_finish = false;
-    app->email_subject = "Тема";
-    app->email_html = "<p>Текст</p>";
-    core::EmailRecipients recipients;
-    for (const std::string& address : to) recipients.push_back(address);
-    app->set_emails(std::move(recipients));
-  }
+  void ready(const std::vector<std::string>& to) { ready_campaign(*app, to); }
 
   // Starts the campaign and runs its worker here, then hands its messages to the state.
   void run_campaign() {
@@ -177,6 +179,16 @@ std::string told_cut_off_broadcast(const core::RunFiles& files, const std::strin
          ": укажите его файлом исключений и запустите тот же список — им повторно не уйдёт. Отказы — в файле " +
          core::path_display(files.reject_lines) +
          ". Не запускайте тот же список целиком ещё раз без этого файла исключений.";
+}
+
+// The notice the next start gives of a killed campaign begun at 10:30: `counts` as for a broadcast,
+// `written` how many addresses its file of those written to holds.
+std::string told_cut_off_campaign(const core::RunFiles& files, const std::string& counts, size_t written) {
+  return "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: " + counts +
+         ". Все адреса, которым письмо ушло или могло уйти (" + std::to_string(written) + "), — в файле " +
+         core::path_display(files.written_to) +
+         ": уберите их из списка, прежде чем запускать его снова. Отказы — в файле " +
+         core::path_display(files.reject_lines) + ". Не запускайте тот же список целиком ещё раз.";
 }
 
 void tell_state(int fd, const gui::app::OstrelApp& app) {
@@ -334,12 +346,8 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   next.create();
   const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
   // The letter handed over at the kill may have gone: it is counted and listed with the two sent.
-  const std::string told =
-      "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: обработано 3 из 4 — отправлено 2, могло "
-      "уйти 1, отказов 0, не дошла очередь до 1. Все адреса, которым письмо ушло или могло уйти (3), — в файле " +
-      core::path_display(files.written_to) +
-      ": уберите их из списка, прежде чем запускать его снова. Отказы — в файле " +
-      core::path_display(files.reject_lines) + ". Не запускайте тот же список целиком ещё раз.";
+  const std::string told = told_cut_off_campaign(
+      files, "обработано 3 из 4 — отправлено 2, могло уйти 1, отказов 0, не дошла очередь до 1", 3);
   EXPECT_EQ(next.app->last_error, told);
   EXPECT_NE(std::find(next.app->journal.begin(), next.app->journal.end(), told), next.app->journal.end());
   // Nothing the killed run did is lost: its sends are counted, listed and in the history.
@@ -356,13 +364,37 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   EXPECT_FALSE(after.app->last_error) << *after.app->last_error;
 }
 
+// The application state over the fakes and `engines`, with the quiet settings.
+std::unique_ptr<gui::app::OstrelApp> app_over(AppFakes& fakes, std::shared_ptr<LoopEngines> engines) {
+  write_config(fakes.data_dir, quiet_config());
+  auto services = fakes.services();
+  services.engines = std::move(engines);
+  return gui::app::OstrelApp::create(std::move(services));
+}
+
+// The broadcast of `phones` by the application state over LoopEngines, started and run here.
+void run_broadcast_here(AppFakes& fakes, std::shared_ptr<LoopEngines> engines, const std::vector<std::string>& phones,
+                        const std::optional<fs::path>& exclusions) {
+  auto app = app_over(fakes, std::move(engines));
+  app->set_phones(phones);
+  app->message = "Здравствуйте!";
+  app->config.notify_on_finish = false;
+  if (exclusions) {
+    app->exclusions_enabled = true;
+    app->exclusions_path = core::path_to_utf8(*exclusions);
+  }
+  app->start_broadcast(fakes.ui);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  fakes.threads->run();
+  app->pump(fakes.ui);
+}
+
 TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   TempDir dir;
   const fs::path data = dir / "data";
   const std::vector<std::string> phones = {"9001112233", "9004445566", "9007778899", "9001234567"};
   Child child([&](int fd) {
     AppFakes fakes(data);
-    write_config(data, quiet_config());
     auto engines = std::make_shared<LoopEngines>();
     // Two messages have gone when the third chat is opened: the parent is told, and kills.
     engines->dialogues.on_send = [fd, third = phones[2]](const std::string& phone) {
@@ -370,14 +402,7 @@ TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) 
       tell(fd, "at", phone);
       for (;;) ::pause();
     };
-    auto services = fakes.services();
-    services.engines = engines;
-    auto app = gui::app::OstrelApp::create(std::move(services));
-    app->set_phones(phones);
-    app->message = "Здравствуйте!";
-    app->config.notify_on_finish = false;
-    app->start_broadcast(fakes.ui);
-    fakes.threads->run();
+    run_broadcast_here(fakes, engines, phones, std::nullopt);
     tell(fd, "ended", "the broadcast ended before the kill");
   });
   ASSERT_TRUE(child.started());
@@ -401,26 +426,6 @@ TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) 
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::history_path(data)),
             (std::vector<gui::app_files::HistoryEntry>{
                 {"14.06.2025 10:30", "WhatsApp", 4, 2, 0, core::path_display(files.success_lines), 1, 1, 0}}));
-}
-
-// The broadcast of `phones` by the application state over LoopEngines, started and run here.
-void run_broadcast_here(AppFakes& fakes, std::shared_ptr<LoopEngines> engines, const std::vector<std::string>& phones,
-                        const std::optional<fs::path>& exclusions) {
-  write_config(fakes.data_dir, quiet_config());
-  auto services = fakes.services();
-  services.engines = std::move(engines);
-  auto app = gui::app::OstrelApp::create(std::move(services));
-  app->set_phones(phones);
-  app->message = "Здравствуйте!";
-  app->config.notify_on_finish = false;
-  if (exclusions) {
-    app->exclusions_enabled = true;
-    app->exclusions_path = core::path_to_utf8(*exclusions);
-  }
-  app->start_broadcast(fakes.ui);
-  ASSERT_FALSE(app->last_error) << *app->last_error;
-  fakes.threads->run();
-  app->pump(fakes.ui);
 }
 
 // Killed right after the third press, the second unconfirmed: the notice counts the two that
@@ -493,20 +498,10 @@ TEST(MachineMishaps, ACampaignKilledMidLetterIsToldWholeAndListsTheLetterInFligh
     auto services = fakes.services();
     services.engines = gui::app::make_product_run_engines(std::move(settings));
     auto app = gui::app::OstrelApp::create(std::move(services));
-    auto& c = app->config;
-    c.smtp_host = "127.0.0.1";
-    c.smtp_port = server.port();
-    c.smtp_encryption = "none";
-    c.smtp_username = "user";
-    c.smtp_password = "secret";
-    c.smtp_from_email = "sender@example.com";
-    c.notify_on_finish = false;
-    app->email_subject = "Тема";
-    app->email_html = "<p>Текст</p>";
-    core::EmailRecipients recipients;
-    for (const char* to : {"reject550@example.org", "b@example.com", "c@example.com", "d@example.com"})
-      recipients.push_back(to);
-    app->set_emails(std::move(recipients));
+    ready_campaign(*app, {"reject550@example.org", "b@example.com", "c@example.com", "d@example.com"});
+    app->config.smtp_host = "127.0.0.1";
+    app->config.smtp_port = server.port();
+    app->config.smtp_encryption = "none";
     app->start_email_campaign(fakes.ui);
     tell(fd, "started", app->last_error.value_or("yes"));
     fakes.threads->run();
@@ -521,12 +516,8 @@ TEST(MachineMishaps, ACampaignKilledMidLetterIsToldWholeAndListsTheLetterInFligh
   AppFakes fakes(data);
   auto next = fakes.create();
   const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
-  const std::string told =
-      "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: обработано 2 из 4 — отправлено 0, могло "
-      "уйти 1, отказов 1, не дошла очередь до 2. Все адреса, которым письмо ушло или могло уйти (1), — в файле " +
-      core::path_display(files.written_to) +
-      ": уберите их из списка, прежде чем запускать его снова. Отказы — в файле " +
-      core::path_display(files.reject_lines) + ". Не запускайте тот же список целиком ещё раз.";
+  const std::string told = told_cut_off_campaign(
+      files, "обработано 2 из 4 — отправлено 0, могло уйти 1, отказов 1, не дошла очередь до 2", 1);
   EXPECT_EQ(next->last_error, told);
   EXPECT_EQ(read_all(files.written_to), "b@example.com\n");
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::email_history_path(data)),
@@ -552,7 +543,6 @@ TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
   };
   Child child([&](int fd) {
     AppFakes fakes(data);
-    write_config(data, quiet_config());
     auto engines = std::make_shared<LoopEngines>();
     engines->avito_site.pages = {sellers};
     // The second seller's message reaches the page; the parent is told and kills before the
@@ -562,9 +552,7 @@ TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
       tell(fd, "at", d.card);
       for (;;) ::pause();
     };
-    auto services = fakes.services();
-    services.engines = engines;
-    auto app = gui::app::OstrelApp::create(std::move(services));
+    auto app = app_over(fakes, engines);
     start_avito(*app, fakes);
     tell(fd, "ended", "the Avito run ended before the kill");
   });
@@ -578,9 +566,7 @@ TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
   AppFakes fakes(data);
   auto engines = std::make_shared<LoopEngines>();
   engines->avito_site.pages = {sellers};
-  auto services = fakes.services();
-  services.engines = engines;
-  auto next = gui::app::OstrelApp::create(std::move(services));
+  auto next = app_over(fakes, engines);
   start_avito(*next, fakes);
   // Only the seller the killed run never reached is written to.
   EXPECT_EQ(engines->avito_site.delivered,
