@@ -713,6 +713,25 @@ struct RealRun {
   std::unique_ptr<OstrelApp> app;
 };
 
+// A real SMTP server in `mode`, the application state with its account on it and the e-mail
+// engine's pauses through `pacing`, whose clock reads 14.06.2025 10:30.
+struct PacedSmtpRun {
+  explicit PacedSmtpRun(const std::string& mode) : server(mode), run(dir / "data", paced_by(pacing)) {
+    run.account(server.port(), "none");
+  }
+  static ProductEngineDependencies paced_by(test::FastPacing& pacing) {
+    pacing.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 0});
+    ProductEngineDependencies settings;
+    settings.email.pacing = &pacing;
+    return settings;
+  }
+
+  test::SmtpServer server;
+  test::TempDir dir;
+  test::FastPacing pacing{0};
+  RealRun run;
+};
+
 std::string part_text(const nlohmann::json& summary, size_t alternative) {
   const auto& body = summary["body"];
   const auto& alt = body["content_type"] == "multipart/mixed" ? body["parts"][0] : body;
@@ -721,15 +740,9 @@ std::string part_text(const nlohmann::json& summary, size_t alternative) {
 }
 
 TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
-  test::SmtpServer server("plain");
-  test::TempDir dir;
-  test::FastPacing pacing(0);
-  pacing.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 0});  // the application clock's day
-  ProductEngineDependencies settings;
-  settings.email.pacing = &pacing;
-  RealRun run(dir / "data", std::move(settings));
+  PacedSmtpRun paced("plain");
+  auto& [server, dir, pacing, run] = paced;
   OstrelApp& app = *run.app;
-  run.account(server.port(), "none");
   app.email_subject = "{{имя}}, письмо для вас";
   app.email_html = "<p>Здравствуйте, {{имя}}! Город: {{город}}</p>";
   app.email_attachments = {dir.write("прайс.txt", "цены")};
@@ -784,14 +797,9 @@ TEST(EmailThroughSmtp, ACampaignDeliversPersonalisedLetters) {
 
 // An address imported in one letter case and typed in another is one mailbox: one letter.
 TEST(EmailThroughSmtp, AnImportedAddressTypedInAnotherCaseGetsOneLetter) {
-  test::SmtpServer server("utf8");
-  test::TempDir dir;
-  test::FastPacing pacing(0);
-  ProductEngineDependencies settings;
-  settings.email.pacing = &pacing;
-  RealRun run(dir / "data", std::move(settings));
+  PacedSmtpRun paced("utf8");
+  auto& [server, dir, pacing, run] = paced;
   OstrelApp& app = *run.app;
-  run.account(server.port(), "none");
   app.email_subject = "Письмо";
   app.email_html = "<p>Здравствуйте!</p>";
   run.fakes.dialogs->answers = {{dir.write("адреса.txt", "Ольга@example.test\r\nпётр@example.test\r\n")}};
@@ -819,15 +827,9 @@ TEST(EmailThroughSmtp, AnImportedAddressTypedInAnotherCaseGetsOneLetter) {
 // the journal says how to carry them over, and the next day the retry control sends to them
 // and to no one who already had the letter.
 TEST(EmailThroughSmtp, TheRestOfACampaignTheDailyLimitStoppedIsCarriedOverToTheNextDay) {
-  test::SmtpServer server("plain");
-  test::TempDir dir;
-  test::FastPacing pacing(0);
-  pacing.set_local_time(core::LocalTime{2025, 6, 14, 10, 30, 0});
-  ProductEngineDependencies settings;
-  settings.email.pacing = &pacing;
-  RealRun run(dir / "data", std::move(settings));
+  PacedSmtpRun paced("plain");
+  auto& [server, dir, pacing, run] = paced;
   OstrelApp& app = *run.app;
-  run.account(server.port(), "none");
   app.config.email_daily_limit = 2;
   app.email_subject = "Тема";
   app.email_html = "<p>Текст</p>";
