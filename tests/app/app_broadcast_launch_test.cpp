@@ -3,10 +3,9 @@
 // provisioning, /status lines and its one final message.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <functional>
 #include <ostream>
+#include <set>
 #include <variant>
 
 #include "app/journal.h"
@@ -86,6 +85,18 @@ class Broadcast : public test::AppTest {
     app_->message = std::move(message);
   }
   void start() { app_->start_broadcast(fakes_.ui); }
+  // A fresh state and engine record, its `messenger` broadcast of `phones` started with `text`
+  // as the exclusions file.
+  void start_excluding(Messenger messenger, std::vector<std::string> phones, const std::string& text) {
+    fakes_.threads->jobs.clear();
+    fakes_.engines->broadcasts.clear();
+    app_ = fakes_.create();
+    app_->messenger = messenger;
+    plain(std::move(phones));
+    app_->exclusions_enabled = true;
+    app_->exclusions_path = core::path_to_utf8(dir_.write("Отказы.txt", text));
+    start();
+  }
   void request() { app_->request_start_broadcast(fakes_.ui); }
   // Runs the recorded worker threads and takes what they sent to the UI.
   test::SentToUi run_worker() {
@@ -687,13 +698,7 @@ TEST_F(Broadcast, TheJournalSaysHowManyOfTheListTheExclusionsFileExcluded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    fakes_.threads->jobs.clear();
-    fakes_.engines->broadcasts.clear();
-    app_ = fakes_.create();
-    plain(c.list);
-    app_->exclusions_enabled = true;
-    app_->exclusions_path = core::path_to_utf8(dir_.write("Отказы.txt", c.text));
-    start();
+    start_excluding(Messenger::WhatsApp, c.list, c.text);
     ASSERT_FALSE(app_->last_error) << *app_->last_error;
     EXPECT_EQ(app_->journal, (std::vector<std::string>{kStartLine, c.line}));
   }
@@ -740,14 +745,7 @@ TEST_F(Broadcast, TheExclusionsFileSparesEveryoneItNamesAndSaysWhichLinesNamedNo
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fakes_.threads->jobs.clear();
-    fakes_.engines->broadcasts.clear();
-    app_ = fakes_.create();
-    app_->messenger = c.messenger;
-    plain(c.list);
-    app_->exclusions_enabled = true;
-    app_->exclusions_path = core::path_to_utf8(dir_.write("Отказы.txt", c.text));
-    start();
+    start_excluding(c.messenger, c.list, c.text);
     ASSERT_FALSE(app_->last_error) << *app_->last_error;
     EXPECT_EQ(app_->journal, (std::vector<std::string>{kStartLine, c.line}));
     const automation::BroadcastParams got = engine_params();
