@@ -29,6 +29,29 @@ class NoDrawing final : public gui::app::FrameView {
   void draw(gui::app::OstrelApp&, const gui::app::UiContext&) override {}
 };
 
+// The fake `site` with `config`, and the application state whose `messenger` broadcast of
+// "Здравствуйте!" runs through the product's engine in the harness's Chromium against it.
+struct SiteRun {
+  SiteRun(const std::string& site_name, const gui::automation::Json& config, gui::app::Messenger messenger)
+      : site(test_site_dir(site_name)), fakes(written_config(dir / "data")) {
+    site.set_config(config);
+    app = create_browser_broadcast_app(fakes, site, pacing);
+    if (!app) return;
+    app->messenger = messenger;
+    app->message = "Здравствуйте!";
+  }
+  static fs::path written_config(const fs::path& data) {
+    write_browser_broadcast_config(BrowserHarness::get(), data);
+    return data;
+  }
+
+  PageServer site;
+  TempDir dir;
+  AppFakes fakes;
+  FastPacing pacing{20};
+  std::unique_ptr<gui::app::OstrelApp> app;
+};
+
 // Starts the broadcast as the start button and the confirmed warning do, and runs frames until
 // it ends.
 void run_to_end(gui::app::OstrelApp& app, AppFakes& fakes) {
@@ -58,18 +81,9 @@ bool journal_has(const gui::app::OstrelApp& app, const std::string& line) {
 }
 
 TEST(AppRecipientIdentityBrowserTest, WhatsAppOneMessagePerNumberAndEveryNumberOfAnExcelSheetExcluded) {
-  BrowserHarness& harness = BrowserHarness::get();
-  PageServer whatsapp(test_site_dir("whatsapp"));
-  whatsapp.set_config({{"login_delay_ms", 300}});
-  TempDir dir;
-  const fs::path data = dir / "data";
-  write_browser_broadcast_config(harness, data);
-  AppFakes fakes(data);
-  FastPacing pacing(20);
-  auto app = create_browser_broadcast_app(fakes, whatsapp, pacing);
-  ASSERT_TRUE(app);
-  app->messenger = gui::app::Messenger::WhatsApp;
-  app->message = "Здравствуйте!";
+  SiteRun run("whatsapp", {{"login_delay_ms", 300}}, gui::app::Messenger::WhatsApp);
+  ASSERT_TRUE(run.app);
+  auto& [whatsapp, dir, fakes, pacing, app] = run;
 
   // A .txt list imported, then the same customer typed three more times in other spellings and
   // a neighbour whose number differs in one digit.
@@ -96,18 +110,10 @@ TEST(AppRecipientIdentityBrowserTest, WhatsAppOneMessagePerNumberAndEveryNumberO
 }
 
 TEST(AppRecipientIdentityBrowserTest, TelegramOneMessagePerUserNameAndUserNamesExcluded) {
-  BrowserHarness& harness = BrowserHarness::get();
-  PageServer telegram(test_site_dir("telegram"));
-  telegram.set_config({{"login_delay_ms", 300}, {"switch_ms", 200}, {"resolve_ms", 100}});
-  TempDir dir;
-  const fs::path data = dir / "data";
-  write_browser_broadcast_config(harness, data);
-  AppFakes fakes(data);
-  FastPacing pacing(20);
-  auto app = create_browser_broadcast_app(fakes, telegram, pacing);
-  ASSERT_TRUE(app);
-  app->messenger = gui::app::Messenger::Telegram;
-  app->message = "Здравствуйте!";
+  SiteRun run("telegram", {{"login_delay_ms", 300}, {"switch_ms", 200}, {"resolve_ms", 100}},
+              gui::app::Messenger::Telegram);
+  ASSERT_TRUE(run.app);
+  auto& [telegram, dir, fakes, pacing, app] = run;
 
   // Telegram user names ignore letter case and the "@"; another name is another person; a link
   // to a user is that user.
