@@ -364,14 +364,6 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   EXPECT_FALSE(after.app->last_error) << *after.app->last_error;
 }
 
-// The application state over the fakes and `engines`, with the quiet settings.
-std::unique_ptr<gui::app::OstrelApp> app_over(AppFakes& fakes, std::shared_ptr<LoopEngines> engines) {
-  write_config(fakes.data_dir, quiet_config());
-  auto services = fakes.services();
-  services.engines = std::move(engines);
-  return gui::app::OstrelApp::create(std::move(services));
-}
-
 // The broadcast of `phones` by the application state over LoopEngines, started and run here.
 void run_broadcast_here(AppFakes& fakes, std::shared_ptr<LoopEngines> engines, const std::vector<std::string>& phones,
                         const std::optional<fs::path>& exclusions) {

@@ -30,13 +30,10 @@ TEST(RunRest, TheRetryControlCarriesTheRestOverAndSendsToNoOneAlreadyReached) {
                                            "9001234567", "9009876543", "9005554433"};
   const auto exclusions = dir.write("исключения.txt", phones[2] + "\n");
   AppFakes fakes(dir / "data");
-  write_config(fakes.data_dir, quiet_config());
   auto engines = std::make_shared<LoopEngines>();
   engines->dialogues.script[phones[1]] = {SendOutcome::unconfirmed(std::string(gui::automation::kSendNotConfirmed))};
   engines->dialogues.script[phones[3]] = {SendOutcome::invalid("номер не зарегистрирован")};
-  auto services = fakes.services();
-  services.engines = engines;
-  auto app = gui::app::OstrelApp::create(std::move(services));
+  auto app = app_over(fakes, engines);
   app->config.notify_on_finish = false;
   app->config.ban_warning_dismissed = true;
   app->config.daily_limit = 3;

@@ -4,14 +4,17 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/ostrel_app.h"
 #include "app/run_engines.h"
 #include "automation/run_loops.h"
 #include "core/run_files.h"
+#include "support/app/app_fakes.h"
 #include "support/runs/avito_run.h"
 #include "support/runs/broadcast_run.h"
 #include "support/runs/fast_pacing.h"
@@ -72,5 +75,13 @@ class LoopEngines final : public gui::app::RunEngines {
   FastPacing pace;
   ScriptedRandom random;
 };
+
+// The application state over the fakes and `engines`, with the quiet settings written.
+inline std::unique_ptr<gui::app::OstrelApp> app_over(AppFakes& fakes, std::shared_ptr<LoopEngines> engines) {
+  write_config(fakes.data_dir, quiet_config());
+  auto services = fakes.services();
+  services.engines = std::move(engines);
+  return gui::app::OstrelApp::create(std::move(services));
+}
 
 }  // namespace ostrel::test
