@@ -364,8 +364,9 @@ TEST_F(RunEnd, AnAvitoRunCountsSkippedAndUnconfirmedApartFromFailures) {
   EXPECT_EQ(app_->progress_skipped, 1u);
   EXPECT_EQ(app_->progress_unconfirmed, 1u);
   EXPECT_EQ(app_->progress_failed, 1u);
-  ASSERT_EQ(app_files::load_history_file(data() / "history.json").size(), 1u);
-  const app_files::HistoryEntry entry = app_files::load_history_file(data() / "history.json")[0];
+  const auto history = app_files::load_history_file(data() / "history.json");
+  ASSERT_EQ(history.size(), 1u);
+  const app_files::HistoryEntry& entry = history[0];
   EXPECT_EQ(entry.total, 5u);
   EXPECT_EQ(entry.sent, 2u);
   EXPECT_EQ(entry.failed, 1u);
