@@ -202,6 +202,18 @@ TEST(ExclusionsFile, UserNamesForTelegramRuns) {
   EXPECT_EQ(numbers->lines_without_anyone, 7u);
 }
 
+// A file of one huge line (a sheet saved without line ends): read in one pass, whatever it holds.
+TEST(ExclusionsFile, AHugeLineIsReadInOnePass) {
+  test::TempDir dir;
+  std::string line;
+  for (int i = 0; i < 200000; ++i) line += "ab 1 2, x@y ";
+  line += "@Ivan_Petrov 8 900 111 22 33";
+  auto got = load_exclusions_file(dir.write("одна строка.txt", line), false, true);
+  ASSERT_TRUE(got.ok()) << got.error().full();
+  EXPECT_EQ(got->people, (std::unordered_set<std::string>{"@ivan_petrov", "9001112233"}));
+  EXPECT_EQ(got->lines_without_anyone, 0u);
+}
+
 std::filesystem::path xlsx_fixture(const std::string& name) {
   return std::filesystem::path(::ostrel::test::build_paths::test_data_dir()) / "xlsx" / name;
 }

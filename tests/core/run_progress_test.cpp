@@ -2,6 +2,7 @@
 // was or may have been written to.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,16 @@ TEST(RunProgress, AMissingFileIsARunThatWroteNothing) {
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->processed(), 0u);
   EXPECT_TRUE(read->written_to.empty());
+}
+
+// A file larger than any run writes is refused before it is read.
+TEST(RunProgress, AFileLargerThanAnyRunWritesIsRefused) {
+  TempDir dir;
+  const auto file = dir.write("ход.txt", "начато\tb\n");
+  std::filesystem::resize_file(file, core::kMaxProgressBytes + 1);  // sparse: nothing is written
+  const auto read = core::read_run_progress(file);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().display(), "больше 256 МиБ — это не файл программы");
 }
 
 }  // namespace

@@ -34,7 +34,10 @@ bool is_name(std::string_view name) {
   return !name.empty() && is_ascii_letter(name.front()) && std::all_of(name.begin(), name.end(), is_name_char);
 }
 
-bool is_word_break(char c) { return c == ',' || c == ';' || c == '"' || c == '|'; }
+// What ends a word of a line: white space and the separators of a saved sheet.
+bool is_word_break(char32_t cp) {
+  return is_unicode_white_space(cp) || cp == ',' || cp == ';' || cp == '"' || cp == '|';
+}
 
 struct NamesInLine {
   std::vector<std::string> names;  // identities
@@ -46,57 +49,45 @@ struct NamesInLine {
 // letter: words of a sentence or of an e-mail server's answer are no names.
 NamesInLine telegram_names_in_line(std::string_view line) {
   struct Word {
-    size_t begin, end;
+    size_t begin, end;      // in the line, with what follows the name
+    std::string_view name;  // without closing punctuation
   };
-  std::vector<Word> words;
-  for (size_t i = 0; i < line.size();) {
-    size_t next = i;
-    const char32_t cp = decode_next(line, next);
-    if (is_unicode_white_space(cp) || (cp < 0x80 && is_word_break(static_cast<char>(cp)))) {
-      i = next;
-      continue;
-    }
-    Word w{i, i};
-    while (w.end < line.size()) {
-      size_t after = w.end;
-      const char32_t c = decode_next(line, after);
-      if (is_unicode_white_space(c) || (c < 0x80 && is_word_break(static_cast<char>(c)))) break;
-      w.end = after;
-    }
-    words.push_back(w);
-    i = w.end;
-  }
-
   NamesInLine out;
   out.rest = std::string(line);
-  const auto take = [&](const Word& w, const std::string& identity) {
-    out.names.push_back(identity);
+  const auto take = [&](const Word& w) {
+    auto identity = telegram_name_identity(w.name);
+    if (!identity) return;
+    out.names.push_back(std::move(*identity));
     std::fill(out.rest.begin() + static_cast<std::ptrdiff_t>(w.begin),
               out.rest.begin() + static_cast<std::ptrdiff_t>(w.end), ' ');
   };
   size_t latin_words = 0;
   std::optional<Word> bare;
-  std::string_view bare_name;
-  for (const Word& w : words) {
-    std::string_view word = line.substr(w.begin, w.end - w.begin);
+  for (size_t i = 0; i < line.size();) {
+    size_t next = i;
+    if (is_word_break(decode_next(line, next))) {
+      i = next;
+      continue;
+    }
+    const size_t begin = i;
+    while (i < line.size()) {
+      next = i;
+      if (is_word_break(decode_next(line, next))) break;
+      i = next;
+    }
+    std::string_view word = line.substr(begin, i - begin);
     // Closing punctuation after a name: "@ivan_petrov)", "@ivan_petrov.".
     while (!word.empty() && std::string_view(".:!?)]>").find(word.back()) != std::string_view::npos)
       word.remove_suffix(1);
-    if (std::any_of(word.begin(), word.end(), is_ascii_letter)) ++latin_words;
-    const bool at_form = word.starts_with('@') && is_name(word.substr(1));
     const auto linked = telegram_link_name(word);
-    const bool link = linked && is_name(*linked);
-    if (at_form || link) {
-      if (auto identity = telegram_name_identity(word)) take(w, *identity);
-      --latin_words;  // counted above; a marked name leaves a bare one alone
-    } else if (is_name(word) && word.size() >= 5 && word.size() <= 32) {
-      bare = w;
-      bare_name = word;
+    if ((word.starts_with('@') && is_name(word.substr(1))) || (linked && is_name(*linked))) {
+      take({begin, i, word});  // a marked name leaves a bare one alone
+    } else if (std::any_of(word.begin(), word.end(), is_ascii_letter)) {
+      ++latin_words;
+      if (is_name(word) && word.size() >= 5 && word.size() <= 32) bare = Word{begin, i, word};
     }
   }
-  if (bare && latin_words == 1) {
-    if (auto identity = telegram_name_identity(bare_name)) take(*bare, *identity);
-  }
+  if (bare && latin_words == 1) take(*bare);
   return out;
 }
 

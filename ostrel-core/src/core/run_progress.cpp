@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "core/byte_size_text.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/text_lines.h"
@@ -32,9 +33,6 @@ constexpr const char* kProgressNotKept =
     "Ход рассылки не сохранён ({}: {}). Отправка остановлена: без этой записи после сбоя не узнать, кому уже "
     "писали.";
 
-// A file the runs wrote holds a line or two per recipient of a list the program takes.
-constexpr uint64_t kMaxProgressBytes = 256ull * 1024 * 1024;
-
 }  // namespace
 
 std::string progress_line(ProgressStep step, std::string_view recipient) {
@@ -54,7 +52,7 @@ Result<RunProgress> read_run_progress(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return RunProgress{};
   if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxProgressBytes)
-    return make_error(fmt::format("больше {} МБ — это не файл программы", kMaxProgressBytes / (1024 * 1024)));
+    return make_error(fmt::format("больше {} — это не файл программы", byte_size_text(kMaxProgressBytes)));
   OSTREL_TRY(std::string bytes, read_file_bytes(file));
   // What follows the last line feed was being written at the cut.
   bytes.resize(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);

@@ -42,8 +42,11 @@ struct RunProgress {
   uint64_t processed() const { return delivered + may_have_gone + refused + excluded; }
 };
 
+// A file the runs wrote holds a line or two per recipient of a list the program takes.
+inline constexpr uint64_t kMaxProgressBytes = uint64_t{256} << 20;
+
 // Reads the file back. A last line without its line feed was cut off mid-write and is left
-// out; a missing file is a run that wrote nothing.
+// out; a missing file is a run that wrote nothing; a file past kMaxProgressBytes is an error.
 Result<RunProgress> read_run_progress(const std::filesystem::path& file);
 
 // Writes the recipients one a line (through a temporary file and a rename).
