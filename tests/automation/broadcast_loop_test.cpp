@@ -632,10 +632,12 @@ TEST(BroadcastLoopTest, SelectorsComeFromTheRunsDataFolder) {
 }
 
 // A dialogue error ends the run, and the records made before it travel with the error.
+// The recipient whose chat page did not open got nothing: it is not reached with the rest, once
+// however the list spells it, so the retry of the rest writes to it once.
 TEST(BroadcastLoopTest, ErrorKeepsTheRecordsSoFar) {
   for (const bool on_retry : {false, true}) {
     LoopRun run;
-    run.params.items = {item("79000000001"), item("79000000002"), item("79000000003")};
+    run.params.items = {item("79000000001"), item("79000000002"), item("79000000003"), item("8 900 000-00-02")};
     if (on_retry)
       run.dialogues.script["79000000002"] = {SendOutcome::temporary("нет чата"),
                                              core::make_error("goto WhatsApp send: disconnected")};
@@ -645,8 +647,10 @@ TEST(BroadcastLoopTest, ErrorKeepsTheRecordsSoFar) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().display(), "goto WhatsApp send: disconnected");
     EXPECT_EQ(r.records,
-              (std::vector<core::DeliveryRecord>{rec("79000000001", "", true),
-                                                 not_reached("79000000003", "goto WhatsApp send: disconnected")}));
+              (std::vector<core::DeliveryRecord>{
+                  rec("79000000001", "", true), not_reached("79000000002", "goto WhatsApp send: disconnected"),
+                  not_reached("79000000003", "goto WhatsApp send: disconnected"),
+                  rec("8 900 000-00-02", "Повтор в списке: тот же получатель, что 79000000002", false)}));
     EXPECT_EQ(run.dialogues.calls.back(), "79000000002");
   }
 }
@@ -668,7 +672,7 @@ TEST(BroadcastLoopTest, AnUnconfirmedSendIsNotRetried) {
 }
 
 // A stop that cuts a dialogue's page step off (its navigation fails) ends the run as stopped,
-// not on the step's error, and keeps the records so far.
+// not on the step's error; the recipient cut off got nothing and is not reached with the rest.
 TEST(BroadcastLoopTest, AStopThatCutsADialogueEndsTheRunAsStopped) {
   LoopRun run;
   run.params.items = {item("79000000001"), item("79000000002"), item("79000000003")};
@@ -679,7 +683,8 @@ TEST(BroadcastLoopTest, AStopThatCutsADialogueEndsTheRunAsStopped) {
   auto r = run.go();
   ASSERT_TRUE(r.ok()) << r.error().full();
   EXPECT_EQ(r.records,
-            (std::vector<core::DeliveryRecord>{rec("79000000001", "", true), not_reached("79000000003", kStopped)}));
+            (std::vector<core::DeliveryRecord>{rec("79000000001", "", true), not_reached("79000000002", kStopped),
+                                               not_reached("79000000003", kStopped)}));
   EXPECT_EQ(run.after_login(),
             (Lines{"[1/3] 79000000001", "Отправлено: 79000000001", "[2/3] 79000000002", "Остановлено пользователем."}));
 }

@@ -81,10 +81,10 @@ TEST_F(BroadcastBrowserTest, StopEndsARunWhoseNavigationTheDriverNeverAnswers) {
       << "the run did not end after Стоп while the driver held the navigation";
   auto [r, journal] = running.get();
   ASSERT_TRUE(r.ok()) << r.error().full();
-  // The one whose chat never opened has no record; the next one was not reached.
-  ASSERT_EQ(r.records.size(), 1u);
-  EXPECT_EQ(r.records[0].phone, "79000000002");
-  EXPECT_EQ(r.records[0].comment, "Очередь не дошла: остановлено пользователем");
+  // The one whose chat never opened got nothing: it and the next one were not reached.
+  ASSERT_EQ(r.records.size(), 2u);
+  for (const core::DeliveryRecord& record : r.records)
+    EXPECT_EQ(record.comment, "Очередь не дошла: остановлено пользователем") << record.phone;
   EXPECT_EQ(journal.back(), "Остановлено пользователем.");
   EXPECT_TRUE(site("whatsapp").site_events("sent").empty());
 }

@@ -1,5 +1,4 @@
 // The Avito outreach loop: logs in, walks the category page by page and writes to each seller.
-#include <algorithm>
 #include <set>
 
 #include <fmt/format.h>
@@ -149,18 +148,19 @@ class AvitoRun {
     if (!remembered.ok()) return end_unsaved(remembered.error());
     const std::string text = core::expand_at(core::decode_utf8(params_.message), 0, run_.env.rng()).text;
     auto wrote = write_to_card(session_, card, selectors_, text, pacing_);
-    if (wrote.ok() && *wrote == SendPress::Sent) {
-      ++written_;
+    if (wrote.ok()) {
+      // One that may have gone is kept as written to and counts against the limits too.
+      const bool sent = *wrote == SendPress::Sent;
+      ++(sent ? written_ : unconfirmed_);
       const core::Status counted = count_send();
-      if (!links.key.empty()) result_.new_keys.push_back(links.key_source);
-      add_record(links, "Отправлено", true);
-      if (!counted.ok()) return end_unsaved(counted.error());
-    } else if (wrote.ok()) {
-      // It may have gone: the seller is kept as written to and the send counts against the limits.
-      ++unconfirmed_;
-      const core::Status counted = count_send();
-      if (!links.key.empty()) result_.new_keys.push_back(links.key_source);
-      add_reject(links, std::string(kSendNotConfirmed));
+      if (!links.key.empty()) {
+        result_.new_keys.push_back(links.key_source);
+        contacted_.insert(links.key);
+      }
+      if (sent)
+        add_record(links, "Отправлено", true);
+      else
+        add_reject(links, std::string(kSendNotConfirmed));
       if (!counted.ok()) return end_unsaved(counted.error());
     } else {
       if (*remembered) (void)core::forget_contacted(ledger_file_, links.key_source);
@@ -203,11 +203,7 @@ class AvitoRun {
   // does not undercount the day.
   core::Status count_send() { return core::count_send(counter_file_, core::date_text(pacing_.local_now())); }
 
-  bool already_written(const std::string& key) const {
-    if (contacted_.count(key) != 0) return true;
-    return std::any_of(result_.new_keys.begin(), result_.new_keys.end(),
-                       [&](const std::string& link) { return core::normalize_key(link) == key; });
-  }
+  bool already_written(const std::string& key) const { return contacted_.count(key) != 0; }
 
   void add_record(const CardLinks& links, std::string comment, bool sent) {
     result_.records.push_back(
@@ -226,7 +222,7 @@ class AvitoRun {
   core::RunGates gates_;
   std::uint32_t written_ = 0;
   std::uint32_t unconfirmed_ = 0;    // sends that may have gone
-  std::set<std::string> contacted_;  // the ledger's keys at the start, in normal form
+  std::set<std::string> contacted_;  // the ledger's keys at the start and this run's, in normal form
   bool stopped_ = false;             // the run ended on a stop
 };
 

@@ -116,14 +116,21 @@ class Broadcast {
   }
 
   // A dialogue that failed ends the run on its error, unless a stop cut it off: then the run
-  // ends as stopped, with the records so far. The recipients after it were not reached.
+  // ends as stopped. Its error is a chat page that did not open, so nothing went: the recipient
+  // and those after it were not reached.
   BroadcastResult end_on(std::size_t position, core::Error error) {
-    if (!run_.stop.load()) {
-      add_not_reached(position + 1, error.display());
-      return {std::move(error), std::move(records_)};
-    }
+    if (!run_.stop.load()) return end_before(position, std::move(error));
     say(std::string(kGateTexts.stopped));
-    return not_reached_from(position + 1, core::kEndedByStop);
+    taken_.erase(identity(params_.items[position]));
+    return not_reached_from(position, core::kEndedByStop);
+  }
+
+  // The run ends on `error` with the item at `position` taken but not written to: it is among
+  // the rest.
+  BroadcastResult end_before(std::size_t position, core::Error error) {
+    taken_.erase(identity(params_.items[position]));
+    add_not_reached(position, error.display());
+    return {std::move(error), std::move(records_)};
   }
 
   // The run ends before the item at `position`: it and those after it get their records as not
@@ -165,9 +172,7 @@ class Broadcast {
   // A recipient the progress file could not take is not written to: no cut-off run could tell of it.
   BroadcastResult end_unlisted(std::size_t position, core::Error error) {
     say(error.display());
-    taken_.erase(identity(params_.items[position]));  // not written to: it is among the rest
-    add_not_reached(position, error.display());
-    return {std::move(error), std::move(records_)};
+    return end_before(position, std::move(error));
   }
 
   core::Status add_progress(core::ProgressStep step, const BroadcastItem& item) {

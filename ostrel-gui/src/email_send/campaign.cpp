@@ -42,8 +42,7 @@ constexpr const char* kSent = "✓ Отправлено {}";
 constexpr const char* kFailed = "✗ Отказ {} — {}";
 constexpr const char* kUnconfirmedLine = "⚠ {} — {}";
 constexpr const char* kRejectLine = "{} , {}";
-constexpr const char* kRepeatLine = "↷ Пропуск {} ({}: тот же адрес, что {})";
-constexpr const char* kRepeatComment = "{}: тот же адрес, что {}";
+constexpr const char* kRepeatLine = "↷ Пропуск {} ({})";
 
 constexpr auto kRetryWait = std::chrono::seconds(3);
 constexpr int kAttempts = 2;
@@ -74,6 +73,10 @@ std::string recipient_of(const EmailItem& item) {
   return core::email_identity(mailbox.ok() ? std::string_view(mailbox->address) : std::string_view(item.to));
 }
 
+std::string repeat_comment(std::string_view first) {
+  return fmt::format("{}: тот же адрес, что {}", core::kRepeatMark, first);
+}
+
 // The letters from `from` on, which the campaign ended before, as records that say why; a
 // mailbox already taken stays a repeat, so the retry of the rest writes to no one twice.
 void add_not_reached(std::vector<core::DeliveryRecord>& records, const EmailParams& params, size_t from,
@@ -83,10 +86,9 @@ void add_not_reached(std::vector<core::DeliveryRecord>& records, const EmailPara
   for (size_t i = from; i < params.items.size(); ++i) {
     const EmailItem& item = params.items[i];
     const auto [first, added] = taken.try_emplace(recipient_of(item), item.to);
-    records.push_back(core::DeliveryRecord{item.to,
-                                           added ? fmt::format("{}: {}", core::kNotReachedMark, reason)
-                                                 : fmt::format(kRepeatComment, core::kRepeatMark, first->second),
-                                           at, false});
+    records.push_back(core::DeliveryRecord{
+        item.to, added ? fmt::format("{}: {}", core::kNotReachedMark, reason) : repeat_comment(first->second), at,
+        false});
   }
 }
 
@@ -135,9 +137,9 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       return records;
     }
     if (const auto [first, added] = taken.try_emplace(recipient_of(item), item.to); !added) {
-      log(fmt::format(kRepeatLine, item.to, core::kRepeatMark, first->second));
-      records.push_back(core::DeliveryRecord{item.to, fmt::format(kRepeatComment, core::kRepeatMark, first->second),
-                                             core::now_hms(pacing), false});
+      std::string comment = repeat_comment(first->second);
+      log(fmt::format(kRepeatLine, item.to, comment));
+      records.push_back(core::DeliveryRecord{item.to, std::move(comment), core::now_hms(pacing), false});
       continue;
     }
     sink(fmt::format(kProgress, i + 1, total, item.to), EmailStatusEvent{i, kEmailInProgress});
