@@ -176,6 +176,10 @@ std::string messenger_retry_text(size_t retried, size_t not_reached) {
 std::string email_retry_text(size_t retried, size_t not_reached) {
   return carry_over_text(retried, not_reached).value_or(fmt::format("Повторить · {}", retried));
 }
+std::string retry_short_text(size_t retried, size_t not_reached) {
+  return fmt::format(fmt::runtime(not_reached != 0 && not_reached >= retried ? "Дослать · {}" : "Повторить · {}"),
+                     retried);
+}
 const char* retry_tooltip(size_t retried, size_t not_reached) {
   if (not_reached == 0) return "Отправить заново только номерам с ошибкой";
   if (not_reached >= retried) return "Отправить только тем, до кого не дошла очередь; кому уже отправлено — не уйдёт";
