@@ -154,6 +154,35 @@ TEST_F(RunFiles, ARunCutOffBeforeItsEndIsToldAtTheNextStart) {
   EXPECT_EQ(app_files::load_history_file(data() / "history.json").size(), 1u);
 }
 
+// Per-recipient lines past their bound tell nothing: the run is told from its per-send files, and
+// no empty file is offered as the list of everyone written to.
+TEST_F(RunFiles, ACutOffRunWhoseLinesCannotBeReadIsToldFromItsPerSendFiles) {
+  ready_all_kinds();
+  app_->messenger = Messenger::Telegram;
+  app_->start_broadcast(fakes_.ui);
+  ASSERT_FALSE(app_->last_error) << *app_->last_error;
+  const core::RunFiles broadcast = core::run_files(data(), core::RunKind::Broadcast, kRunStamp);
+  test::write_file(broadcast.success_lines, "10:30:05 , 9001112233\n10:30:40 , 9004445566\n");
+  test::write_file(broadcast.reject_lines, "");
+  test::write_file(broadcast.progress_lines, "");
+  fs::resize_file(broadcast.progress_lines, 257ull * 1024 * 1024);  // sparse: nothing is written
+  app_.reset();
+
+  app_ = fakes_.create();
+  ASSERT_TRUE(app_->last_error);
+  EXPECT_EQ(*app_->last_error,
+            "Прошлая рассылка (Telegram, начата 14.06.2025 10:30) была прервана: обработано 2 из 3, отправлено 2. "
+            "Кому уже отправлено — в файле " +
+                u8(broadcast.success_lines) + ", отказы — в файле " + u8(broadcast.reject_lines) +
+                ". Не запускайте тот же список целиком ещё раз.");
+  ASSERT_EQ(app_->journal.size(), 2u);
+  EXPECT_TRUE(app_->journal.front().starts_with(u8(broadcast.progress_lines) + ": ")) << app_->journal.front();
+  EXPECT_FALSE(fs::exists(broadcast.written_to));
+  EXPECT_EQ(
+      app_files::load_history_file(data() / "history.json"),
+      (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines)}}));
+}
+
 TEST_F(RunFiles, AMarkerThatCannotBeReadStillTellsOfTheCutOffRunAndIsKeptAside) {
   struct Case {
     const char* what;

@@ -148,8 +148,8 @@ void OstrelApp::report_cut_off_runs() {
                                 core::backup_told(kept), core::path_display(sent_folder)));
       // Without its copy the marker stays, to be told again.
       if (!kept.ok()) continue;
-    } else if (!marker->progress_lines.empty()) {
-      tell_cut_off(kind, *marker);
+    } else if (const auto progress = cut_off_progress(*marker)) {
+      tell_cut_off(kind, *marker, *progress);
     } else {
       const app_files::RunReach reach = app_files::run_reach(*marker);
       tell_at_start(fmt::format(kRunCutOff, marker->label, marker->started, reach.sent + reach.not_sent, marker->total,
@@ -167,11 +167,18 @@ void OstrelApp::report_cut_off_runs() {
   }
 }
 
-void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& marker) {
-  const auto read = core::read_run_progress(core::path_from_utf8(marker.progress_lines));
-  // Lines that cannot be read tell nothing: the recipient in flight stays unknown, as it was.
-  core::RunProgress progress = read.ok() ? *read : core::RunProgress{};
-  if (!read.ok()) append_log(fmt::format("{}: {}", marker.progress_lines, read.error().display()));
+std::optional<core::RunProgress> OstrelApp::cut_off_progress(const app_files::RunMarker& marker) {
+  if (marker.progress_lines.empty()) return std::nullopt;
+  auto read = core::read_run_progress(core::path_from_utf8(marker.progress_lines));
+  if (read.ok()) return std::move(*read);
+  // Lines that cannot be read tell nothing: the run is told from its per-send files, and no
+  // file of those written to is made from nothing.
+  append_log(fmt::format("{}: {}", marker.progress_lines, read.error().display()));
+  return std::nullopt;
+}
+
+void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& marker,
+                             const core::RunProgress& progress) {
   const uint64_t processed = progress.processed();
   const uint64_t not_reached = marker.total > processed ? marker.total - processed : 0;
   std::string counts =

@@ -149,19 +149,20 @@ TEST(Summaries, WordFormsAndCharacters) {
 TEST(RunControlsRules, TheRetryWordsSayWhomItSendsTo) {
   const struct {
     size_t retried, not_reached;
-    const char *messenger, *email, *tooltip;
+    const char *messenger, *email, *tooltip, *short_form;
   } cases[] = {
-      {2, 0, "Повторить неудачные · 2", "Повторить · 2", "Отправить заново только номерам с ошибкой"},
+      {2, 0, "Повторить неудачные · 2", "Повторить · 2", "Отправить заново только номерам с ошибкой", "Повторить · 2"},
       {3, 3, "Дослать остальным · 3", "Дослать остальным · 3",
-       "Отправить только тем, до кого не дошла очередь; кому уже отправлено — не уйдёт"},
+       "Отправить только тем, до кого не дошла очередь; кому уже отправлено — не уйдёт", "Дослать · 3"},
       {4, 1, "Повторить и дослать · 4", "Повторить и дослать · 4",
-       "Отправить номерам с ошибкой и тем, до кого не дошла очередь; кому уже отправлено — не уйдёт"},
+       "Отправить номерам с ошибкой и тем, до кого не дошла очередь; кому уже отправлено — не уйдёт", "Повторить · 4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.messenger);
     EXPECT_EQ(messenger_retry_text(c.retried, c.not_reached), c.messenger);
     EXPECT_EQ(email_retry_text(c.retried, c.not_reached), c.email);
     EXPECT_STREQ(retry_tooltip(c.retried, c.not_reached), c.tooltip);
+    EXPECT_EQ(retry_short_text(c.retried, c.not_reached), c.short_form);
   }
 }
 

@@ -103,20 +103,23 @@ struct FinishedRow {
   std::string indicator;
   uint32_t dot;  // the indicator dot's colour
   std::string retry_whole, retry_short;
+  uint64_t not_reached = 0;  // of the list, never come to (messengers): the retry takes them too
 };
 
-// 47 recipients after a run: 44 delivered, 2 failed and `unconfirmed` (0 or 1) that may have
-// gone; 47 letters after a campaign, 2 failed and `unconfirmed` unconfirmed.
+// 47 recipients after a run: 2 failed, `unconfirmed` (0 or 1) that may have gone, `not_reached`
+// and the rest delivered; 47 letters after a campaign, 2 failed and `unconfirmed` unconfirmed.
 void finish_run(gui::app::OstrelApp& app, const FinishedRow& row) {
   app.section = row.section;
   if (row.section == Section::Messengers) {
     std::vector<std::string> phones;
     for (int i = 0; i < 47; ++i) phones.push_back("+7900000" + std::to_string(1000 + i));
     app.set_phones(phones);
-    app.progress_sent = 45 - row.unconfirmed;
+    app.progress_sent = 45 - row.unconfirmed - row.not_reached;
     app.progress_failed = 2;
     app.progress_unconfirmed = row.unconfirmed;
-    app.failed_phones.assign(phones.begin(), phones.begin() + 2);
+    app.progress_not_reached = row.not_reached;
+    app.failed_phones.assign(phones.begin(), phones.begin() + 2 + static_cast<long>(row.not_reached));
+    app.failed_phones_not_reached = row.not_reached;
     app.progress_total = app.progress_current = 47;
     app.message = "Скидка 25% до воскресенья";
     return;
@@ -160,6 +163,20 @@ const FinishedRow kFinishedRows[] = {
      0x8A94A6,
      "Повторить неудачные · 2",
      "Повторить · 2"},
+    {"messengers, some not reached",
+     Section::Messengers,
+     1,
+     "Готово · 41 доставлено · 2 с ошибкой · 1 не подтверждено · 3 не дошла очередь",
+     {"Готово · 41 доставлено · 2 с ошибкой · 1 не подтверждено · 3 не дошла очередь",
+      "41 доставлено · 2 с ошибкой · 1 не подтверждено · 3 не дошла очередь …",
+      "41 дост. · 2 ошиб. · 1 не подтв. · 3 не дошли …", "✓ 41 · ✗ 2 · ? 1 · → 3 …"},
+     {"41", "2", "1", "3"},
+     "47 номеров · 25 симв.",
+     "драйвер · ожидание",
+     0x8A94A6,
+     "Повторить и дослать · 5",
+     "Повторить · 5",
+     3},
     {"e-mail",
      Section::Email,
      0,

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
-
-#include <optional>
 
 #include "core/unicode_text.h"
 #include "ui/rules/character_count.h"
@@ -70,10 +69,13 @@ std::string time_left_text(uint64_t done, uint64_t total, float seconds_each) {
 
 namespace {
 
-// "Отправка {} из {}…" without the time left.
-std::string position_text(uint64_t done, uint64_t total) {
-  return fmt::format("Отправка {} из {}…", std::min(done + 1, std::max<uint64_t>(total, 1)), total);
+// "{} из {}": the recipient being sent to, of the total.
+std::string position(uint64_t done, uint64_t total) {
+  return fmt::format("{} из {}", std::min(done + 1, std::max<uint64_t>(total, 1)), total);
 }
+
+// "Отправка {} из {}…" without the time left.
+std::string position_text(uint64_t done, uint64_t total) { return "Отправка " + position(done, total) + "…"; }
 
 // One figure of a finished run in the words of each form: whole, short, a sign.
 struct FigureWords {
@@ -116,14 +118,14 @@ std::string progress_text(uint64_t done, uint64_t total, float seconds_each) {
 }
 
 std::vector<std::string> progress_texts(uint64_t done, uint64_t total, float seconds_each) {
-  const std::string position = fmt::format("{} из {}", std::min(done + 1, std::max<uint64_t>(total, 1)), total);
+  const std::string at = position(done, total);
   const std::string mark(kShortenedMark);
   std::string time_left = time_left_text(done, total, seconds_each);
-  if (time_left.empty()) return {position_text(done, total), position + mark};
+  if (time_left.empty()) return {position_text(done, total), at + mark};
   // " · осталось ~3 мин" -> " · ~3 мин"
   const std::string_view word = "осталось ";
-  if (const size_t at = time_left.find(word); at != std::string::npos) time_left.erase(at, word.size());
-  return {progress_text(done, total, seconds_each), position + time_left + mark, position + mark};
+  if (const size_t from = time_left.find(word); from != std::string::npos) time_left.erase(from, word.size());
+  return {progress_text(done, total, seconds_each), at + time_left + mark, at + mark};
 }
 
 std::string messenger_done_text(const DoneFigures& f) { return done_texts(kDelivered, f.delivered, f).front(); }
@@ -175,6 +177,10 @@ std::string messenger_retry_text(size_t retried, size_t not_reached) {
 }
 std::string email_retry_text(size_t retried, size_t not_reached) {
   return carry_over_text(retried, not_reached).value_or(fmt::format("Повторить · {}", retried));
+}
+std::string retry_short_text(size_t retried, size_t not_reached) {
+  return fmt::format(fmt::runtime(not_reached != 0 && not_reached >= retried ? "Дослать · {}" : "Повторить · {}"),
+                     retried);
 }
 const char* retry_tooltip(size_t retried, size_t not_reached) {
   if (not_reached == 0) return "Отправить заново только номерам с ошибкой";

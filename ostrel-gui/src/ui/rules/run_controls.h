@@ -98,6 +98,9 @@ std::string email_summary(size_t address_count);
 // "Повторить и дослать · {}".
 std::string messenger_retry_text(size_t retried, size_t not_reached = 0);
 std::string email_retry_text(size_t retried, size_t not_reached = 0);
+// The label a short row takes last: "Дослать · {}" when the list holds only recipients not
+// reached, else "Повторить · {}".
+std::string retry_short_text(size_t retried, size_t not_reached);
 // Its tooltip: whom it sends to, and that no one the run reached is written to again.
 const char* retry_tooltip(size_t retried, size_t not_reached);
 

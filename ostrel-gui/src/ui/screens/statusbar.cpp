@@ -341,7 +341,7 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
   const size_t retried = app.failed_phones.size(), not_reached = app.failed_phones_not_reached;
   const Retry retry{.shown = !app.running && !app.failed_phones.empty(),
                     .whole = messenger_retry_text(retried, not_reached),
-                    .short_form = email_retry_text(retried, not_reached),
+                    .short_form = retry_short_text(retried, not_reached),
                     .tooltip = retry_tooltip(retried, not_reached)};
   if (rest_of_row(bar, row, progress, messenger_summary(app.phones.size(), app.message), retry)) app.retry_failed(ui);
 }
@@ -377,8 +377,10 @@ void statusbar(app::OstrelApp& app, const app::UiContext& ui) {
   if (app.email_running) pause_button(row, app.email_pause_flag);
   if (!app.email_running) schedule_control(app, row);
   // Each failed address keeps its columns from the current list (retry_email_failed).
-  const std::string label = statusbar::email_retry_text(app.failed_emails.size(), app.failed_emails_not_reached);
-  const Retry retry{.shown = !app.email_running && !app.failed_emails.empty(), .whole = label, .short_form = label};
+  const size_t retried = app.failed_emails.size(), not_reached = app.failed_emails_not_reached;
+  const Retry retry{.shown = !app.email_running && !app.failed_emails.empty(),
+                    .whole = statusbar::email_retry_text(retried, not_reached),
+                    .short_form = statusbar::retry_short_text(retried, not_reached)};
   if (rest_of_row(bar, row, progress, statusbar::email_summary(app.emails.size()), retry)) app.retry_email_failed(ui);
 }
 
