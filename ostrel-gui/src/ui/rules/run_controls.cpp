@@ -87,7 +87,7 @@ constexpr FigureWords kDelivered{"{} доставлено", "{} дост.", "✓
 constexpr FigureWords kProcessed{"{} обработано", "{} обраб.", "{} обр."};
 constexpr FigureWords kFailed{"{} с ошибкой", "{} ошиб.", "✗ {}"};
 constexpr FigureWords kUnconfirmed{"{} не подтверждено", "{} не подтв.", "? {}"};
-constexpr FigureWords kNotReached{"{} не дошла очередь", "{} не дошли", "→ {}"};
+constexpr FigureWords kNotReached{"до {} не дошла очередь", "{} не дошли", "→ {}"};
 
 enum class Form : uint8_t { Whole, Short, Sign };
 

@@ -66,7 +66,7 @@ struct DoneFigures {
   uint64_t skipped = 0;      // left out: the exclusion file, a repeat, a seller already written to
 };
 // "Готово · {} доставлено", with " · {} с ошибкой", " · {} не подтверждено" and
-// " · {} не дошла очередь" for the counts that are not 0.
+// " · до {} не дошла очередь" for the counts that are not 0.
 std::string messenger_done_text(const DoneFigures& figures);
 // "Готово · {} обработано" (letters done), then the same parts.
 std::string email_done_text(uint64_t done, const DoneFigures& figures);
