@@ -728,8 +728,15 @@ TEST_F(Broadcast, TheExclusionsFileSparesEveryoneItNamesAndSaysWhichLinesNamedNo
        {kA, kB, kC},
        "\xC8\xEC\xFF\t\xD2\xE5\xEB\xE5\xF4\xEE\xED\t\xD2\xE5\xEB\xE5\xF4\xEE\xED 2\r\n"
        "\xCF\xB8\xF2\xF0\t+7 (900) 111-22-33\t8 900 444 55 66\r\n",
-       "Исключено 2 номера по файлу Отказы.txt; 1 строка файла без номера",
+       "Исключено 2 номера по файлу Отказы.txt, по столбцам «Телефон», «Телефон 2»",
        {kA, kB}},
+      {"Telegram: a refusers' table read by its columns, a row without anyone told",
+       Messenger::Telegram,
+       {"@maria", "+7 900 111-22-33", "@oleg_s"},
+       "Имя;Телефон;Telegram;ИНН\nMaria;+7 900 111-22-33;;7701234567\nОлег;;@oleg_s;\nПётр;;;\n",
+       "Исключено 2 номера по файлу Отказы.txt, по столбцам «Телефон», «Telegram»; 1 строка файла без номера и "
+       "имени",
+       {"9001112233", "@oleg_s"}},
       {"WhatsApp: user names and words are no one",
        Messenger::WhatsApp,
        {kA, kB},

@@ -103,7 +103,7 @@ TEST(AppRecipientIdentityBrowserTest, WhatsAppOneMessagePerNumberAndEveryNumberO
 
   EXPECT_EQ(sent_per_chat(whatsapp), (std::map<std::string, int>{{"9001112233", 1}, {"9001112234", 1}}));
   EXPECT_TRUE(whatsapp.site_events("open").size() == 2u) << "the excluded chats are never opened";
-  EXPECT_TRUE(journal_has(*app, "Исключено 2 номера по файлу отказы.txt; 1 строка файла без номера"));
+  EXPECT_TRUE(journal_has(*app, "Исключено 2 номера по файлу отказы.txt, по столбцам «Phone 1», «Phone 2»"));
   EXPECT_TRUE(journal_has(*app, "Пропуск +7(900)444-55-66 (в списке исключений)"));
   EXPECT_TRUE(journal_has(*app, "Пропуск +7(900)555-66-77 (в списке исключений)"));
   EXPECT_TRUE(app->failed_phones.empty());
@@ -135,6 +135,81 @@ TEST(AppRecipientIdentityBrowserTest, TelegramOneMessagePerUserNameAndUserNamesE
   EXPECT_TRUE(journal_has(*app, "Исключено 3 номера по файлу отказы.txt"));
   for (const char* spared : {"@Durov_Fan", "maria_k2", "+7 900 777-88-99"})
     EXPECT_TRUE(journal_has(*app, std::string("Пропуск ") + spared + " (в списке исключений)")) << spared;
+}
+
+// A refusers' file as people keep it, chosen as the exclusion file: every refuser is skipped and
+// everyone else gets one message.
+struct RefusersCase {
+  const char* what;
+  Lines typed;                      // the list, as typed
+  std::string file;                 // the exclusion file's bytes
+  std::map<std::string, int> sent;  // chat → messages
+  std::string told;                 // the journal's exclusion line
+  Lines spared;                     // the entries skipped
+};
+
+void run_refusers_case(const std::string& site_name, const gui::automation::Json& config, gui::app::Messenger messenger,
+                       const RefusersCase& c) {
+  SCOPED_TRACE(c.what);
+  SiteRun run(site_name, config, messenger);
+  ASSERT_TRUE(run.app);
+  auto& [site, dir, fakes, pacing, app] = run;
+  for (const std::string& typed : c.typed) app->add_phone(typed);
+  ASSERT_EQ(app->phones, c.typed);
+  app->exclusions_enabled = true;
+  app->exclusions_path = core::path_to_utf8(dir.write("отказы.txt", c.file));
+
+  run_to_end(*app, fakes);
+
+  EXPECT_EQ(sent_per_chat(site), c.sent);
+  EXPECT_TRUE(journal_has(*app, c.told)) << c.told;
+  for (const std::string& spared : c.spared)
+    EXPECT_TRUE(journal_has(*app, "Пропуск " + spared + " (в списке исключений)")) << spared;
+  EXPECT_TRUE(app->failed_phones.empty());
+}
+
+TEST(AppRecipientIdentityBrowserTest, WhatsAppRefusersLogsAndFirmTablesSpareTheRefusersOnly) {
+  const RefusersCase cases[] = {
+      {"a log of refusals: a date and a time before each number",
+       {"+7 900 111-22-33", "+7 900 111-22-44", "+7 900 111-22-55", "+7 900 111-22-66", "+7 900 111-22-77"},
+       "12.05.2024 10:30 89001112233\r\n"
+       "2024-05-12 89001112244\r\n"
+       "12.05.2024 8 900 111-22-55\r\n"
+       "13.05.2024 10:31:05 8 (900) 111-22-66\r\n",
+       {{"9001112277", 1}},
+       "Исключено 4 номера по файлу отказы.txt",
+       {"+7 900 111-22-33", "+7 900 111-22-44", "+7 900 111-22-55", "+7 900 111-22-66"}},
+      {"a table of firms: a customer whose number is a firm's tax number",
+       {"+7 900 111-22-33", "+7 (770) 123-45-67", "+7 900 111-22-88"},
+       "Название;ИНН;Телефон\r\nООО Ромашка;7701234567;+7 900 111-22-33\r\nИП Петров;7709876543;\r\n",
+       {{"7701234567", 1}, {"9001112288", 1}},
+       "Исключено 1 номер по файлу отказы.txt, по столбцам «Телефон»; 1 строка файла без номера",
+       {"+7 900 111-22-33"}},
+  };
+  for (const RefusersCase& c : cases)
+    run_refusers_case("whatsapp", {{"login_delay_ms", 300}}, gui::app::Messenger::WhatsApp, c);
+}
+
+TEST(AppRecipientIdentityBrowserTest, TelegramRefusersLinksAndTablesSpareTheRefusersOnly) {
+  const RefusersCase cases[] = {
+      {"t.me links to a user and to a number",
+       {"@Ivan_Petrov", "+7 900 111-22-33", "@anna_s", "+7 900 111-22-44"},
+       "https://t.me/ivan_petrov\nhttps://t.me/+79001112233\n",
+       {{"@anna_s", 1}, {"9001112244", 1}},
+       "Исключено 2 номера по файлу отказы.txt",
+       {"@Ivan_Petrov", "+7 900 111-22-33"}},
+      {"a refusers' table saved by Excel as tab-delimited text; a first name is no user name",
+       {"@maria", "+7 900 111-22-33", "@oleg_s", "@telegram"},
+       "\xC8\xEC\xFF\t\xD2\xE5\xEB\xE5\xF4\xEE\xED\tTelegram\r\n"
+       "Maria\t+7 900 111-22-33\t\r\n"
+       "\xCE\xEB\xE5\xE3\t\t@oleg_s\r\n",
+       {{"@maria", 1}, {"@telegram", 1}},
+       "Исключено 2 номера по файлу отказы.txt, по столбцам «Телефон», «Telegram»",
+       {"+7 900 111-22-33", "@oleg_s"}},
+  };
+  for (const RefusersCase& c : cases)
+    run_refusers_case("telegram", {{"login_delay_ms", 300}, {"switch_ms", 200}, {"resolve_ms", 100}},
+                      gui::app::Messenger::Telegram, c);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "core/avito_report.h"
 #include "core/fs_path.h"
+#include "core/recipient_identity.h"
 #include "core/report.h"
+#include "core/run_progress.h"
 #include "support/files/build_paths.h"
 #include "support/files/temp_dir.h"
 #include "support/files/zip_builder.h"
@@ -153,7 +155,8 @@ TEST(ExclusionsFile, EveryNumberOfALine) {
   auto got = load_exclusions_file(p, false);
   ASSERT_TRUE(got.ok()) << got.error().full();
   EXPECT_EQ(got->people, (std::unordered_set<std::string>{"9001112233", "9004445566", "9005556677", "9007778899"}));
-  EXPECT_EQ(got->lines_without_anyone, 1u);  // the header
+  EXPECT_EQ(got->lines_without_anyone, 0u);  // the header row is no line of a refuser
+  EXPECT_EQ(got->columns, (std::vector<std::string>{"Телефон", "Телефон 2"}));
   // Excel's "Unicode text": UTF-16 with its byte-order mark.
   std::string utf16 = "\xFF\xFE";
   for (char c : std::string("Ivan\t+7 (900) 111-22-33\t8 900 444 55 66\r\n")) utf16 += {c, '\0'};
@@ -172,7 +175,8 @@ TEST(ExclusionsFile, EveryNumberOfALine) {
   auto cp1251 = load_exclusions_file(ansi, false);
   ASSERT_TRUE(cp1251.ok()) << cp1251.error().full();
   EXPECT_EQ(cp1251->people, (std::unordered_set<std::string>{"9005556677", "9004445566"}));
-  EXPECT_EQ(cp1251->lines_without_anyone, 1u);
+  EXPECT_EQ(cp1251->lines_without_anyone, 0u);
+  EXPECT_EQ(cp1251->columns, (std::vector<std::string>{"Телефон", "Телефон 2"}));
 }
 
 TEST(ExclusionsFile, UserNamesForTelegramRuns) {
@@ -191,10 +195,12 @@ TEST(ExclusionsFile, UserNamesForTelegramRuns) {
                            "\n");
   auto names = load_exclusions_file(p, false, true);
   ASSERT_TRUE(names.ok()) << names.error().full();
+  // A word beside others is no name unless marked: "ivan_777" after a person's name is not taken.
+  // A name alone on its line gives the number the phone-list reader takes from it as well.
   EXPECT_EQ(names->people,
             (std::unordered_set<std::string>{"9001112233", "@ivan_petrov", "@durov_fan", "@maria_k2", "@oleg_s",
-                                             "9004445566", "@anna_b", "@ivan_777", "@ivan_79001112244"}));
-  EXPECT_EQ(names->lines_without_anyone, 2u);  // the server's answer and "нет"
+                                             "9004445566", "@anna_b", "@ivan_79001112244", "9001112244"}));
+  EXPECT_EQ(names->lines_without_anyone, 3u);  // "Иван Петров, ivan_777", the server's answer and "нет"
   // Without user names only the numbers count; a name's digits are no number.
   auto numbers = load_exclusions_file(p, false);
   ASSERT_TRUE(numbers.ok());
@@ -212,6 +218,142 @@ TEST(ExclusionsFile, AHugeLineIsReadInOnePass) {
   ASSERT_TRUE(got.ok()) << got.error().full();
   EXPECT_EQ(got->people, (std::unordered_set<std::string>{"@ivan_petrov", "9001112233"}));
   EXPECT_EQ(got->lines_without_anyone, 0u);
+}
+
+// Files of refusals as people keep them: logs with dates and times, links, sheets saved as text.
+TEST(ExclusionsFile, ReadAsPeopleKeepThem) {
+  using People = std::unordered_set<std::string>;
+  using Columns = std::vector<std::string>;
+  const struct {
+    const char* what;
+    std::string text;
+    bool user_names;
+    People people;
+    size_t lines_without_anyone;
+    Columns columns;
+  } cases[] = {
+      {"a log: a date and a time before each number",
+       "12.05.2024 10:30 89001112233\n"
+       "2024-05-12 89001112244\n"
+       "2024-05-12 8 900 111-22-55\n"
+       "13.05.2024 10:31:05 8 (900) 111-22-66\n"
+       "2024-05-13T09:15:00 +7 900 111-22-77\n"
+       "1) 8 900 111-22-88, 14/05/2024\n",
+       false,
+       {"9001112233", "9001112244", "9001112255", "9001112266", "9001112277", "9001112288"},
+       0,
+       {}},
+      {"t.me links to a user and to a number",
+       "https://t.me/Ivan_Petrov\nhttps://t.me/+79001112233\nt.me/+7 900\n",
+       true,
+       {"@ivan_petrov", "9001112233"},
+       1,
+       {}},
+      {"a t.me link to a number is that number in a WhatsApp run too",
+       "https://t.me/Ivan_Petrov\nhttps://t.me/+79001112233\n",
+       false,
+       {"9001112233"},
+       1,
+       {}},
+      {"a refusers' table with a Telegram column, saved by Excel (windows-1251)",
+       "\xC8\xEC\xFF\t\xD2\xE5\xEB\xE5\xF4\xEE\xED\tTelegram\r\n"
+       "Maria\t+7 900 111-22-33\t\r\n"
+       "\xCE\xEB\xE5\xE3\t\t@Oleg_S\r\n"
+       "Ivan\t8 900 444 55 66\tivan_petrov\r\n"
+       "\xC0\xED\xED\xE0\t\thttps://t.me/+79005556677\r\n"
+       "Petr\t\t\r\n",
+       true,
+       {"9001112233", "@oleg_s", "9004445566", "@ivan_petrov", "9005556677"},
+       1,
+       {"Телефон", "Telegram"}},
+      {"a table of firms: the tax number is no phone",
+       "Название;ИНН;Телефон;Сумма;Дата\n"
+       "\"ООО \"\"Ромашка\"\"\";7701234567;+7 900 111-22-33;1 500 000;12.05.2024\n"
+       "ИП Петров;770123456789;8 (900) 111-22-44, 8 900 111 22 55;9001112266;\n",
+       false,
+       {"9001112233", "9001112244", "9001112255"},
+       0,
+       {"Телефон"}},
+      {"a comma-separated table with quoted fields",
+       "Name,Phone,User name\n\"Petrov, Ivan\",89001112233,\"petrov_i\"\nAnna,,\n",
+       true,
+       {"9001112233", "@petrov_i"},
+       1,
+       {"Phone", "User name"}},
+      {"a table without a header is read by lines: a first name is no user name",
+       "Maria\t89001112233\n\xD0\x9E\xD0\xBB\xD0\xB5\xD0\xB3\t@oleg_s\nПетров Maria\n",
+       true,
+       {"9001112233", "@oleg_s"},
+       1,
+       {}},
+      {"a word is a user name alone on its line, with \"@\", or as a per-send line's recipient",
+       "maria\n@Ivan\n17:05:20 , Durov_Fan\nне писать Petrov\nПокупатель: Anna Smith\nTelegram\n",
+       true,
+       {"@maria", "@ivan", "@durov_fan", "@telegram"},
+       2,
+       {}},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto got = load_exclusions_file(dir.write("отказы.txt", c.text), false, c.user_names);
+    ASSERT_TRUE(got.ok()) << got.error().full();
+    EXPECT_EQ(got->people, c.people);
+    EXPECT_EQ(got->lines_without_anyone, c.lines_without_anyone);
+    EXPECT_EQ(got->columns, c.columns);
+  }
+}
+
+// The same file imported as a list and chosen as the exclusion file: every number the list
+// takes from a line is excluded.
+TEST(ExclusionsFile, EveryNumberThePhoneListTakesIsExcluded) {
+  const char* lines[] = {
+      "ivan_79001112233",
+      "tel89001112244",
+      "\xEF\xBB\xBF"
+      "8 900 111 22 55",
+      "abc\xEF\xBB\xBF"
+      "9001112266",
+      "9001112277\xE2\x80\x8B"
+      "9001112288",
+      "@petrov 8 900 111 22 99",
+      "12.05.2024 10:30 89001112200",
+      "Иван\t+7 (900) 111-23-00\t8 900 111 23 11",
+      "17:05:20 , +44 20 7946 0958",
+  };
+  test::TempDir dir;
+  for (const bool full : {false, true}) {
+    for (const bool user_names : {false, true}) {
+      for (const char* line : lines) {
+        SCOPED_TRACE(std::string(line) + (full ? " (full)" : "") + (user_names ? " (names)" : ""));
+        const auto p = dir.write("строка.txt", std::string(line) + "\n");
+        auto listed = load_phone_list_txt(p, full);
+        auto excluded = load_exclusions_file(p, full, user_names);
+        ASSERT_TRUE(listed.ok() && excluded.ok());
+        for (const std::string& number : *listed) EXPECT_TRUE(excluded->people.contains(number)) << number;
+      }
+    }
+  }
+}
+
+// What the program writes of those a cut-off run wrote to comes back whole as exclusions.
+TEST(ExclusionsFile, TheProgramsWrittenToFileIsReadBackWhole) {
+  const std::vector<std::string> written = {
+      "+7 (900) 111-22-33",  "8 900 111 22 44",   "@Ivan_Petrov", "ivan",
+      "https://t.me/Anna_S", "t.me/+79001112255", "Durov_Fan",    "+44 20 7946 0958"};
+  test::TempDir dir;
+  const auto p = dir / "Уже_писали_16_12_2026_17_05_.txt";
+  ASSERT_TRUE(write_recipient_lines(p, written).ok());
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    auto got = load_exclusions_file(p, full, true);
+    ASSERT_TRUE(got.ok()) << got.error().full();
+    for (const std::string& entry : written) {
+      if (!full && entry.starts_with("+44")) continue;  // no local number
+      EXPECT_TRUE(got->people.contains(recipient_identity(entry, full, true))) << entry;
+    }
+    EXPECT_EQ(got->lines_without_anyone, full ? 0u : 1u);
+  }
 }
 
 std::filesystem::path xlsx_fixture(const std::string& name) {

@@ -1,21 +1,18 @@
 #include "core/import.h"
 
 #include <algorithm>
-#include <optional>
 
 #include <fmt/format.h>
 
 #include "core/allocation_guard.h"
-#include "core/ascii.h"
 #include "core/context_texts.h"
+#include "core/exclusion_text.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/list_sheet.h"
 #include "core/phone.h"
-#include "core/recipient_identity.h"
 #include "core/text_charset.h"
 #include "core/text_lines.h"
-#include "core/unicode_text.h"
 #include "core/utf8.h"
 
 namespace ostrel::core {
@@ -25,70 +22,6 @@ namespace {
 void sort_unique(std::vector<std::string>& numbers) {
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-}
-
-bool is_name_char(char c) { return is_ascii_alnum(c) || c == '_'; }
-
-// A user name as Telegram allows it: Latin letters, digits and "_", a letter first.
-bool is_name(std::string_view name) {
-  return !name.empty() && is_ascii_letter(name.front()) && std::all_of(name.begin(), name.end(), is_name_char);
-}
-
-// What ends a word of a line: white space and the separators of a saved sheet.
-bool is_word_break(char32_t cp) {
-  return is_unicode_white_space(cp) || cp == ',' || cp == ';' || cp == '"' || cp == '|';
-}
-
-struct NamesInLine {
-  std::vector<std::string> names;  // identities
-  std::string rest;                // the line with the names blanked out, for its numbers
-};
-
-// The user names of one line: "@name" and t.me/ links wherever they stand, and a bare name
-// (5 to 32 characters, as Telegram's are) when it is the only word of the line with a Latin
-// letter: words of a sentence or of an e-mail server's answer are no names.
-NamesInLine telegram_names_in_line(std::string_view line) {
-  struct Word {
-    size_t begin, end;      // in the line, with what follows the name
-    std::string_view name;  // without closing punctuation
-  };
-  NamesInLine out;
-  out.rest = std::string(line);
-  const auto take = [&](const Word& w) {
-    auto identity = telegram_name_identity(w.name);
-    if (!identity) return;
-    out.names.push_back(std::move(*identity));
-    std::fill(out.rest.begin() + static_cast<std::ptrdiff_t>(w.begin),
-              out.rest.begin() + static_cast<std::ptrdiff_t>(w.end), ' ');
-  };
-  size_t latin_words = 0;
-  std::optional<Word> bare;
-  for (size_t i = 0; i < line.size();) {
-    size_t next = i;
-    if (is_word_break(decode_next(line, next))) {
-      i = next;
-      continue;
-    }
-    const size_t begin = i;
-    while (i < line.size()) {
-      next = i;
-      if (is_word_break(decode_next(line, next))) break;
-      i = next;
-    }
-    std::string_view word = line.substr(begin, i - begin);
-    // Closing punctuation after a name: "@ivan_petrov)", "@ivan_petrov.".
-    while (!word.empty() && std::string_view(".:!?)]>").find(word.back()) != std::string_view::npos)
-      word.remove_suffix(1);
-    const auto linked = telegram_link_name(word);
-    if ((word.starts_with('@') && is_name(word.substr(1))) || (linked && is_name(*linked))) {
-      take({begin, i, word});  // a marked name leaves a bare one alone
-    } else if (std::any_of(word.begin(), word.end(), is_ascii_letter)) {
-      ++latin_words;
-      if (is_name(word) && word.size() >= 5 && word.size() <= 32) bare = Word{begin, i, word};
-    }
-  }
-  if (bare && latin_words == 1) take(*bare);
-  return out;
 }
 
 }  // namespace
@@ -128,20 +61,7 @@ Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool 
       decoded = std::move(bytes).value();
     }
 
-    Exclusions out;
-    LineReader lines(strip_utf8_bom(decoded));
-    std::string_view line;
-    while (lines.next(line)) {
-      const std::string clean = remove_format_chars(line);
-      if (is_blank_unicode(clean)) continue;
-      NamesInLine found;
-      if (user_names) found = telegram_names_in_line(clean);
-      std::vector<std::string> numbers = find_phones_in_line(user_names ? found.rest : clean, full_number_mode);
-      if (numbers.empty() && found.names.empty()) ++out.lines_without_anyone;
-      for (std::string& number : numbers) out.people.insert(std::move(number));
-      for (std::string& name : found.names) out.people.insert(std::move(name));
-    }
-    return out;
+    return read_exclusions_text(strip_utf8_bom(decoded), full_number_mode, user_names);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/exclusion_text.h"
 #include "core/phone.h"
 #include "core/recipient_identity.h"
 #include "core/result.h"
@@ -17,17 +18,9 @@ namespace ostrel::core {
 // Sorted in ascending byte order, without repeats.
 Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode);
 
-// The people of an exclusion file, by identity (recipient_identity), and how many of its
-// non-blank lines named no one.
-struct Exclusions {
-  std::unordered_set<std::string> people;
-  size_t lines_without_anyone = 0;
-};
-
-// The people a broadcast must skip: every number of each line (find_phones_in_line), and with
-// `user_names` (Telegram runs) the user names too: "@name", a t.me/ link, or a bare name that is
-// the one Latin word of its line. UTF-8, UTF-16 with its byte-order mark (Excel's Unicode text),
-// or else windows-1251 (Excel's tab-delimited text on a Russian system).
+// The people a broadcast must skip, read as read_exclusions_text reads them, with `user_names`
+// for Telegram runs. UTF-8, UTF-16 with its byte-order mark (Excel's Unicode text), or else
+// windows-1251 (Excel's tab-delimited text on a Russian system).
 Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode,
                                         bool user_names = false);
 

@@ -128,19 +128,84 @@ struct DigitGroup {
 enum class Join : uint8_t { None, Plain, Dotted };
 
 // A plus begins a number, so it joins nothing; a long run of digits (a whole number, a year,
-// an order number) does not continue into a long one.
-Join groups_join(std::string_view text, const DigitGroup& left, const DigitGroup& right) {
+// an order number) does not continue into a long one. A closing bracket joins only after an
+// opening one ("8 (900) 111", not "1) 900"), and a dot with a blank after it ends an item
+// number ("1. 8 900").
+bool starts_a_number(std::string_view between, bool bracket_open) {
+  bool dotted = false;
+  for (size_t i = 0; i < between.size();) {
+    const char32_t cp = decode_next(between, i);
+    if (cp == '+' || (cp == ')' && !bracket_open) || (dotted && is_unicode_white_space(cp))) return true;
+    dotted = dotted || cp == '.';
+  }
+  return false;
+}
+
+Join groups_join(std::string_view text, const DigitGroup& left, const DigitGroup& right, bool bracket_open) {
   if (left.size() >= 7 || (left.size() >= 4 && right.size() >= 7)) return Join::None;
   const std::string_view between = text.substr(left.end, right.begin - left.end);
+  if (starts_a_number(between, bracket_open)) return Join::None;
   size_t chars = 0;
   bool dotted = false;
   for (size_t i = 0; i < between.size(); ++chars) {
     const char32_t cp = decode_next(between, i);
-    if (!is_group_joiner(cp) || cp == '+') return Join::None;
+    if (!is_group_joiner(cp)) return Join::None;
     dotted = dotted || cp == '.';
   }
   if (chars > 3) return Join::None;
   return dotted ? Join::Dotted : Join::Plain;
+}
+
+uint32_t group_value(std::string_view text, const DigitGroup& g) {
+  uint32_t value = 0;
+  for (size_t i = g.begin; i < g.end && i < g.begin + 4; ++i) value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+  return value;
+}
+
+// The one character that links two neighbouring groups, or 0 when more or none stand between.
+char link_char(std::string_view text, const DigitGroup& left, const DigitGroup& right) {
+  return right.begin - left.end == 1 ? text[left.end] : '\0';
+}
+
+bool is_date(std::string_view text, const DigitGroup* g) {
+  const auto day_month = [&](const DigitGroup& d, const DigitGroup& m) {
+    const uint32_t day = group_value(text, d), month = group_value(text, m);
+    return d.size() <= 2 && m.size() <= 2 && day >= 1 && day <= 31 && month >= 1 && month <= 12;
+  };
+  // 12.05.2024, 12.05.24, 12-05-2024, 12/05/2024
+  if ((g[2].size() == 2 || g[2].size() == 4) && day_month(g[0], g[1])) return true;
+  // 2024-05-12
+  const uint32_t year = group_value(text, g[0]);
+  return g[0].size() == 4 && year >= 1900 && year <= 2099 && day_month(g[2], g[1]);
+}
+
+// The groups that are a date or a time of day rather than part of a number: a date is three
+// groups linked by one and the same ".", "-" or "/" and nothing more; a time two or three
+// groups of one or two digits linked by ":".
+std::vector<bool> date_and_time_groups(std::string_view text, const std::vector<DigitGroup>& groups) {
+  std::vector<bool> out(groups.size(), false);
+  for (size_t first = 0; first < groups.size();) {
+    const char link = first + 1 < groups.size() ? link_char(text, groups[first], groups[first + 1]) : '\0';
+    size_t last = first;
+    if (link == '.' || link == '-' || link == '/' || link == ':') {
+      while (last + 1 < groups.size() && link_char(text, groups[last], groups[last + 1]) == link) ++last;
+    }
+    const size_t count = last - first + 1;
+    bool marked = false;
+    if (link == ':') {
+      marked = count <= 3 && std::all_of(groups.begin() + static_cast<std::ptrdiff_t>(first),
+                                         groups.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                                         [](const DigitGroup& g) { return g.size() <= 2; });
+      marked = marked && count >= 2;
+    } else if (count == 3) {
+      marked = is_date(text, &groups[first]);
+    }
+    if (marked)
+      std::fill(out.begin() + static_cast<std::ptrdiff_t>(first), out.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                true);
+    first = last + 1;
+  }
+  return out;
 }
 
 std::optional<std::string> accepted_digits(const std::string& digits, bool full_number_mode) {
@@ -153,13 +218,6 @@ std::optional<std::string> accepted_digits(const std::string& digits, bool full_
 std::vector<std::string> find_phones_in_line(std::string_view line, bool full_number_mode) {
   const std::string trimmed = trim_unicode(line);
   if (trimmed.empty()) return {};
-  if (is_number_only(trimmed)) {
-    const size_t digits = static_cast<size_t>(std::count_if(trimmed.begin(), trimmed.end(), is_ascii_digit));
-    if (auto number = normalize_phone(trimmed, full_number_mode);
-        number && (!full_number_mode || digits <= kMaxPhoneDigits))
-      return {std::move(*number)};
-  }
-
   const std::string text = without_links(trimmed);
   std::vector<DigitGroup> groups;
   for (size_t i = 0; i < text.size();) {
@@ -172,10 +230,32 @@ std::vector<std::string> find_phones_in_line(std::string_view line, bool full_nu
     groups.push_back(group);
     i = group.end;
   }
+  // Dates and times beside a number neither join it nor are numbers themselves.
+  const std::vector<bool> dated = date_and_time_groups(text, groups);
+  // Whether the text before group i opens a bracket, and whether the text after it starts a
+  // new number ("1) 8 900", "2. +7 900").
+  std::vector<bool> bracket_open(groups.size());
+  bool parts = false;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const size_t gap_begin = i == 0 ? 0 : groups[i - 1].end;
+    bracket_open[i] = text.substr(gap_begin, groups[i].begin - gap_begin).find('(') != std::string::npos;
+    if (i + 1 < groups.size())
+      parts =
+          parts || starts_a_number(std::string_view(text).substr(groups[i].end, groups[i + 1].begin - groups[i].end),
+                                   bracket_open[i]);
+  }
+  if (is_number_only(trimmed) && !parts && std::none_of(dated.begin(), dated.end(), [](bool d) { return d; })) {
+    const size_t digits = static_cast<size_t>(std::count_if(trimmed.begin(), trimmed.end(), is_ascii_digit));
+    if (auto number = normalize_phone(trimmed, full_number_mode);
+        number && (!full_number_mode || digits <= kMaxPhoneDigits))
+      return {std::move(*number)};
+  }
+
   // Whether group i joins group i + 1. A group between a dotted and a plain joiner ends a
   // number: "12.05.2024 900 111 22 33" is a date and a number.
   std::vector<Join> raw(groups.empty() ? 0 : groups.size() - 1);
-  for (size_t i = 0; i < raw.size(); ++i) raw[i] = groups_join(text, groups[i], groups[i + 1]);
+  for (size_t i = 0; i < raw.size(); ++i)
+    raw[i] = dated[i] || dated[i + 1] ? Join::None : groups_join(text, groups[i], groups[i + 1], bracket_open[i]);
   std::vector<bool> joins(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
     joins[i] = raw[i] != Join::None && !(i > 0 && raw[i - 1] != Join::None && raw[i - 1] != raw[i]);
@@ -186,7 +266,7 @@ std::vector<std::string> find_phones_in_line(std::string_view line, bool full_nu
     size_t first = last;
     size_t count = groups[last].size();
     while (first > 0 && joins[first - 1]) count += groups[--first].size();
-    if (count <= kMaxPhoneDigits) {
+    if (count <= kMaxPhoneDigits && !dated[last]) {
       std::string digits;
       for (size_t g = first; g <= last; ++g) digits.append(text, groups[g].begin, groups[g].size());
       if (auto number = accepted_digits(digits, full_number_mode)) numbers.push_back(std::move(*number));

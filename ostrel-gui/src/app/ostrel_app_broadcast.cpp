@@ -133,6 +133,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   std::set<std::string> excluded;
   std::string exclusions_file_name;
   size_t lines_without_anyone = 0;
+  std::vector<std::string> exclusion_columns;
   if (exclusions_enabled) {
     if (exclusions_path.empty()) {
       last_error = kNoExclusions;
@@ -152,6 +153,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
     }
     excluded.insert(loaded->people.begin(), loaded->people.end());
     lines_without_anyone = loaded->lines_without_anyone;
+    exclusion_columns = std::move(loaded->columns);
   }
 
   auto sent_today = counted_today(data_dir, RunKind::Broadcast, now(), config.daily_limit);
@@ -178,6 +180,9 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
     }));
     std::string line = fmt::format("Исключено {} {} по файлу {}", spared,
                                    core::plural_word(spared, "номер", "номера", "номеров"), exclusions_file_name);
+    // A table is read by its columns: which ones, so that the user sees what was taken.
+    for (size_t i = 0; i < exclusion_columns.size(); ++i)
+      line += fmt::format("{}«{}»", i == 0 ? ", по столбцам " : ", ", exclusion_columns[i]);
     // Lines the file holds but no one could be read from: a column or a spelling the reading missed.
     if (lines_without_anyone != 0)
       line += fmt::format("; {} {} файла без {}", lines_without_anyone,
