@@ -325,8 +325,7 @@ TEST_F(Delayed, AStartByHandCancelsThePendingDelayedStartOfItsKind) {
        "⏰ Отложенный старт email в 10:59 отменён: рассылка запущена вручную, второй раз по тому же списку она не "
        "пойдёт."},
   };
-  fakes_.engines->broadcast_result =
-      std::vector<core::DeliveryRecord>{{"+79001234567", "", "10:30:05", true}};
+  fakes_.engines->broadcast_result = std::vector<core::DeliveryRecord>{{"+79001234567", "", "10:30:05", true}};
   fakes_.engines->email_result = std::vector<core::DeliveryRecord>{{"a@example.com", "", "10:30:05", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -412,8 +411,9 @@ TEST_F(Delayed, AStartByHandThatSentNothingLeavesTheDelayedStartInPlace) {
     EXPECT_FALSE(own);
     EXPECT_EQ(c.email ? campaigns() : broadcasts(), 2u) << "the delayed start did not send the list";
     const std::string file = test::read_all(journal_file_path(data(), fakes_.clock->now()));
-    EXPECT_NE(file.find(c.email ? "⏰ Отложенный старт email — запуск рассылки." : "⏰ Отложенный старт — запуск рассылки."),
-              std::string::npos);
+    EXPECT_NE(
+        file.find(c.email ? "⏰ Отложенный старт email — запуск рассылки." : "⏰ Отложенный старт — запуск рассылки."),
+        std::string::npos);
   }
   EXPECT_EQ(fakes_.engines->broadcasts.back().items.size(), 1u);
   EXPECT_EQ(fakes_.engines->campaigns.back().items.size(), 1u);

@@ -305,8 +305,8 @@ TEST(MachineMishaps, ADiskThatFillsMidCampaignStopsItAndEveryOutputSaysWhatHappe
   // the day's limit could no longer hold.
   EXPECT_EQ(one(told, "sent"), "1");
   EXPECT_EQ(one(told, "running"), "no");
-  EXPECT_TRUE(any_starts_with(journal, "Счётчик отправок за день не сохранён (" +
-                                           core::path_display(data / "daily_email.toml") + ": "))
+  EXPECT_TRUE(any_starts_with(
+      journal, "Счётчик отправок за день не сохранён (" + core::path_display(data / "daily_email.toml") + ": "))
       << journal_text;
   // Each output says it was not written, none is told as saved.
   EXPECT_TRUE(any_starts_with(journal, "Отчёт XLSX: " + core::path_display(data / "Reports"))) << journal_text;
@@ -649,8 +649,7 @@ TEST(MachineMishaps, ACampaignKilledMidLetterAndRerunAsAdvisedSendsNoMoreThanThe
   next.app->config.email_daily_limit = kLimit;
   next.ready(rest);
   next.run_campaign();
-  EXPECT_LE(handed.size() + next.smtp.sent.size(), kLimit)
-      << "then sent: " << ::testing::PrintToString(next.smtp.sent);
+  EXPECT_LE(handed.size() + next.smtp.sent.size(), kLimit) << "then sent: " << ::testing::PrintToString(next.smtp.sent);
   EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), kLimit);
 }
 

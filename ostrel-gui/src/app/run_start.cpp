@@ -72,7 +72,8 @@ void cancel_delayed_start(OstrelApp& app, const DelayedStart& delayed) {
   app.append_log(fmt::format(fmt::runtime(delayed.cancelled), at));
 }
 
-void settle_delayed_start(OstrelApp& app, const DelayedStart& delayed, const std::vector<core::DeliveryRecord>& records) {
+void settle_delayed_start(OstrelApp& app, const DelayedStart& delayed,
+                          const std::vector<core::DeliveryRecord>& records) {
   if (!delayed.held) return;
   const bool began = std::any_of(records.begin(), records.end(), [](const core::DeliveryRecord& r) {
     const core::RecordOutcome outcome = core::record_outcome(r);

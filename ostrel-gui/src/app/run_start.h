@@ -68,7 +68,8 @@ void cancel_delayed_start(OstrelApp& app, const DelayedStart& delayed);
 
 // The run by hand has ended: a delayed start it still holds is cancelled when a message of the
 // run went or may have gone, and otherwise kept for its time, which the journal says.
-void settle_delayed_start(OstrelApp& app, const DelayedStart& delayed, const std::vector<core::DeliveryRecord>& records);
+void settle_delayed_start(OstrelApp& app, const DelayedStart& delayed,
+                          const std::vector<core::DeliveryRecord>& records);
 
 // The marker of a kind of run removed: the run has ended.
 void end_run_marker(const OstrelApp& app, core::RunKind kind);

@@ -81,8 +81,8 @@ TEST_F(DelayedStart, ADelayedStartThatFiresUnderAnOpenRiskWarningSendsTheListOnc
   constexpr const char* kConfirm = "Я ознакомился и готов нести ответственность";
   app().set_phones({"+79001234567", "+79007654321"});
   app().message = "Привет";
-  fakes().engines->broadcast_result = std::vector<core::DeliveryRecord>{
-      {"+79001234567", "", "10:59:05", true}, {"+79007654321", "", "10:59:10", true}};
+  fakes().engines->broadcast_result =
+      std::vector<core::DeliveryRecord>{{"+79001234567", "", "10:59:05", true}, {"+79007654321", "", "10:59:10", true}};
   app().scheduled_start = local_moment(2025, 6, 14, 10, 59);
   fakes().clock->set(local_moment(2025, 6, 14, 10, 58));
   draw();
