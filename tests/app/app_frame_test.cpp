@@ -310,8 +310,8 @@ TEST_F(Delayed, EachWaitsOnlyForARunOfItsOwnKind) {
   EXPECT_EQ(campaigns(), 1u);
 }
 
-// A start by hand takes the delayed start's place: once its run has ended, the delayed time
-// passes and the list is not sent a second time.
+// A start by hand takes the delayed start's place once it has sent: the delayed time passes
+// and the list is not sent a second time.
 TEST_F(Delayed, AStartByHandCancelsThePendingDelayedStartOfItsKind) {
   struct Case {
     const char* name;
@@ -325,6 +325,8 @@ TEST_F(Delayed, AStartByHandCancelsThePendingDelayedStartOfItsKind) {
        "⏰ Отложенный старт email в 10:59 отменён: рассылка запущена вручную, второй раз по тому же списку она не "
        "пойдёт."},
   };
+  fakes_.engines->broadcast_result = std::vector<core::DeliveryRecord>{{"+79001234567", "", "10:30:05", true}};
+  fakes_.engines->email_result = std::vector<core::DeliveryRecord>{{"a@example.com", "", "10:30:05", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const core::SystemTime delayed = test::local_moment(2025, 6, 14, 10, 59, 0);
@@ -338,14 +340,17 @@ TEST_F(Delayed, AStartByHandCancelsThePendingDelayedStartOfItsKind) {
     else
       app_->request_start_broadcast(fakes_.ui);
     ASSERT_FALSE(app_->last_error) << *app_->last_error;
-    EXPECT_FALSE(own) << "the delayed start is still pending after the start by hand";
-    EXPECT_TRUE(other) << "the other kind's delayed start is its own";
-    EXPECT_NE(std::find(app_->journal.begin(), app_->journal.end(), c.cancelled), app_->journal.end())
-        << ::testing::PrintToString(app_->journal);
+    // Nothing has gone yet: a run that fails now must leave the delayed start.
+    EXPECT_TRUE(own) << "the delayed start is gone before the start by hand has sent";
+    EXPECT_EQ(std::find(app_->journal.begin(), app_->journal.end(), c.cancelled), app_->journal.end());
 
     frame_and_workers();  // the run goes and its end arrives
     frame_and_workers();
     EXPECT_FALSE(c.email ? app_->email_running : app_->running);
+    EXPECT_FALSE(own) << "the delayed start is still pending after the start by hand has sent";
+    EXPECT_TRUE(other) << "the other kind's delayed start is its own";
+    EXPECT_NE(std::find(app_->journal.begin(), app_->journal.end(), c.cancelled), app_->journal.end())
+        << ::testing::PrintToString(app_->journal);
     fakes_.clock->set(delayed);
     frame_and_workers();
     fakes_.clock->set(delayed + 1min);
@@ -353,6 +358,65 @@ TEST_F(Delayed, AStartByHandCancelsThePendingDelayedStartOfItsKind) {
     EXPECT_EQ(c.email ? campaigns() : broadcasts(), 1u) << "the list went out a second time at the delayed time";
     other.reset();
   }
+}
+
+// A delayed start at 13:30; at 13:00 a start by hand fails before its first send (the WebDriver
+// server, the SMTP server does not answer). The schedule stays and the journal says so; at 13:30
+// the list goes, once.
+TEST_F(Delayed, AStartByHandThatSentNothingLeavesTheDelayedStartInPlace) {
+  struct Case {
+    const char* name;
+    bool email;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"messenger", false,
+       "⏰ Отложенный старт в 13:30 остаётся в силе: рассылка, запущенная вручную, не отправила ни одного "
+       "сообщения."},
+      {"e-mail", true,
+       "⏰ Отложенный старт email в 13:30 остаётся в силе: рассылка, запущенная вручную, не отправила ни одного "
+       "письма."},
+  };
+  const core::SystemTime delayed = test::local_moment(2025, 6, 14, 13, 30, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<core::SystemTime>& own = c.email ? app_->scheduled_email_start : app_->scheduled_start;
+    own = delayed;
+    fakes_.engines->broadcast_result = core::make_error(
+        "Could not start a new session. Could not connect to http://127.0.0.1:9515/session: Connection refused");
+    fakes_.engines->email_result = core::make_error("нет связи с SMTP-сервером: Connection refused");
+    fakes_.clock->set(test::local_moment(2025, 6, 14, 13, 0, 0));
+    if (c.email)
+      app_->start_email_campaign(fakes_.ui);
+    else
+      app_->request_start_broadcast(fakes_.ui);
+    ASSERT_FALSE(app_->last_error) << *app_->last_error;
+    frame_and_workers();
+    frame_and_workers();
+    ASSERT_FALSE(c.email ? app_->email_running : app_->running);
+    ASSERT_TRUE(app_->last_error) << "the failed start is not shown";
+    EXPECT_EQ(own, delayed) << "the start by hand that sent nothing took the delayed start away";
+    const std::string said = ::testing::PrintToString(app_->journal);
+    EXPECT_NE(std::find(app_->journal.begin(), app_->journal.end(), c.kept), app_->journal.end()) << said;
+    EXPECT_EQ(said.find("отменён"), std::string::npos) << said;
+
+    // The server answers again; at 13:30 the delayed start sends the list, once.
+    fakes_.engines->broadcast_result = std::vector<core::DeliveryRecord>{{"+79001234567", "", "13:30:05", true}};
+    fakes_.engines->email_result = std::vector<core::DeliveryRecord>{{"a@example.com", "", "13:30:05", true}};
+    fakes_.clock->set(delayed);
+    frame_and_workers();
+    frame_and_workers();
+    fakes_.clock->set(delayed + 1h);
+    frame_and_workers();
+    EXPECT_FALSE(own);
+    EXPECT_EQ(c.email ? campaigns() : broadcasts(), 2u) << "the delayed start did not send the list";
+    const std::string file = test::read_all(journal_file_path(data(), fakes_.clock->now()));
+    EXPECT_NE(
+        file.find(c.email ? "⏰ Отложенный старт email — запуск рассылки." : "⏰ Отложенный старт — запуск рассылки."),
+        std::string::npos);
+  }
+  EXPECT_EQ(fakes_.engines->broadcasts.back().items.size(), 1u);
+  EXPECT_EQ(fakes_.engines->campaigns.back().items.size(), 1u);
 }
 
 TEST_F(Delayed, AMessengerStartWaitingForAnAvitoRunFiresInTheFrameItsEndArrives) {

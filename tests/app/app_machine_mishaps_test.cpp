@@ -301,12 +301,12 @@ TEST(MachineMishaps, ADiskThatFillsMidCampaignStopsItAndEveryOutputSaysWhatHappe
 
   const Lines journal = values(told, "journal");
   const std::string journal_text = ::testing::PrintToString(journal);
-  // The campaign stopped before the third letter, whose line before the send could not be kept:
-  // a kill after it could not have told of that letter.
+  // The campaign stopped before the third letter, whose count before the send could not be kept:
+  // the day's limit could no longer hold.
   EXPECT_EQ(one(told, "sent"), "1");
   EXPECT_EQ(one(told, "running"), "no");
-  const core::RunFiles run = core::run_files(data, core::RunKind::Email, kRunStamp);
-  EXPECT_TRUE(any_starts_with(journal, "Ход рассылки не сохранён (" + core::path_display(run.progress_lines) + ": "))
+  EXPECT_TRUE(any_starts_with(
+      journal, "Счётчик отправок за день не сохранён (" + core::path_display(data / "daily_email.toml") + ": "))
       << journal_text;
   // Each output says it was not written, none is told as saved.
   EXPECT_TRUE(any_starts_with(journal, "Отчёт XLSX: " + core::path_display(data / "Reports"))) << journal_text;
@@ -315,8 +315,10 @@ TEST(MachineMishaps, ADiskThatFillsMidCampaignStopsItAndEveryOutputSaysWhatHappe
   EXPECT_FALSE(any_starts_with(journal, "Сохранено")) << journal_text;
   EXPECT_TRUE(one(told, "last_error").starts_with("Отчёт XLSX: ")) << one(told, "last_error");
   EXPECT_EQ(one(told, "opened"), "0") << "a report that was never written was opened";
-  // What reached the disk before it filled is there: the first letter's count and line.
-  EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), 1u);
+  // What reached the disk before it filled is there: the first letter's count and line. The
+  // refused second letter was counted before it went and could not be taken back on the full
+  // disk: the day's count errs toward the limit, never past it.
+  EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), 2u);
   const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
   EXPECT_EQ(read_all(files.success_lines), "a@example.com\n");
 }
@@ -350,8 +352,9 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
       files, "обработано 3 из 4 — отправлено 2, могло уйти 1, отказов 0, не дошла очередь до 1", 3);
   EXPECT_EQ(next.app->last_error, told);
   EXPECT_NE(std::find(next.app->journal.begin(), next.app->journal.end(), told), next.app->journal.end());
-  // Nothing the killed run did is lost: its sends are counted, listed and in the history.
-  EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), 2u);
+  // Nothing the killed run did is lost: its sends are counted (the one in flight too), listed
+  // and in the history.
+  EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), 3u);
   EXPECT_EQ(read_all(files.success_lines), "a@example.com\nb@example.com\n");
   // The history counts as the notice does: the one that may have gone is no error.
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::email_history_path(data)),
@@ -365,9 +368,11 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
 }
 
 // The broadcast of `phones` by the application state over LoopEngines, started and run here.
+// `daily_limit` is the setting's (0: none).
 void run_broadcast_here(AppFakes& fakes, std::shared_ptr<LoopEngines> engines, const std::vector<std::string>& phones,
-                        const std::optional<fs::path>& exclusions) {
+                        const std::optional<fs::path>& exclusions, uint32_t daily_limit = 0) {
   auto app = app_over(fakes, std::move(engines));
+  app->config.daily_limit = daily_limit;
   app->set_phones(phones);
   app->message = "Здравствуйте!";
   app->config.notify_on_finish = false;
@@ -409,8 +414,9 @@ TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) 
       files, "обработано 3 из 4 — отправлено 2, могло уйти 1, отказов 0, не дошла очередь до 1", 3);
   EXPECT_EQ(next->last_error, told);
   EXPECT_EQ(next->journal, std::vector<std::string>{told});
-  // Nothing the killed run did is lost: its sends are counted, listed and in the history.
-  EXPECT_EQ(core::DailyCounter::today_count(data / "daily.toml", "2025-06-14"), 2u);
+  // Nothing the killed run did is lost: its sends are counted (the one in flight too), listed
+  // and in the history.
+  EXPECT_EQ(core::DailyCounter::today_count(data / "daily.toml", "2025-06-14"), 3u);
   const std::string sent_lines = read_all(files.success_lines);
   EXPECT_NE(sent_lines.find(" , " + phones[0] + "\n"), std::string::npos) << sent_lines;
   EXPECT_NE(sent_lines.find(" , " + phones[1] + "\n"), std::string::npos) << sent_lines;
@@ -563,6 +569,88 @@ TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
   // Only the seller the killed run never reached is written to.
   EXPECT_EQ(engines->avito_site.delivered,
             (std::vector<avito_run::Delivery>{{"/moskva/divany/item_3", "Здравствуйте", "button"}}));
+}
+
+// A limit of 4, five numbers, killed while the third message is pressed; the advice followed the
+// same day: the message in flight counts on the day it was pressed, so the day holds four.
+TEST(MachineMishaps, ABroadcastKilledMidSendAndRerunAsAdvisedSendsNoMoreThanTheDaysLimit) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const std::vector<std::string> phones = {"9001112233", "9004445566", "9007778899", "9001234567", "9009876543"};
+  constexpr uint32_t kLimit = 4;
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    engines->dialogues.on_send = [fd, third = phones[2]](const std::string& phone) {
+      tell(fd, "pressed", phone);
+      if (phone != third) return;
+      for (;;) ::pause();
+    };
+    run_broadcast_here(fakes, engines, phones, std::nullopt, kLimit);
+    tell(fd, "ended", "the broadcast ended before the kill");
+  });
+  ASSERT_TRUE(child.started());
+  Lines pressed;
+  while (pressed.size() < 3) {
+    const auto line = child.next_line();
+    ASSERT_TRUE(line && line->starts_with("pressed ")) << "the child never pressed the third send";
+    pressed.push_back(line->substr(8));
+  }
+  child.kill();
+
+  AppFakes again(data);
+  auto engines = std::make_shared<LoopEngines>();
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
+  run_broadcast_here(again, engines, phones, files.written_to, kLimit);
+  const size_t messages = pressed.size() + engines->dialogues.calls.size();
+  EXPECT_LE(messages, kLimit) << "sent: " << ::testing::PrintToString(pressed) << " then "
+                              << ::testing::PrintToString(engines->dialogues.calls);
+  EXPECT_EQ(engines->dialogues.calls, Lines{phones[3]});
+  EXPECT_EQ(core::DailyCounter::today_count(data / "daily.toml", "2025-06-14"), kLimit);
+}
+
+// A limit of 2, four addresses, killed while the second letter is handed over; the advice
+// followed the same day (the addresses of the file it names taken out of the list): no third letter.
+TEST(MachineMishaps, ACampaignKilledMidLetterAndRerunAsAdvisedSendsNoMoreThanTheDaysLimit) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const std::vector<std::string> to = {"a@example.com", "b@example.com", "c@example.com", "d@example.com"};
+  constexpr uint32_t kLimit = 2;
+  Child child([&](int fd) {
+    EmailApp run(data);
+    run.create();
+    run.app->config.email_daily_limit = kLimit;
+    run.ready(to);
+    run.smtp.on_send = [fd](const std::string& address) {
+      tell(fd, "handed", address);
+      if (address != "b@example.com") return;
+      for (;;) ::pause();
+    };
+    run.run_campaign();
+    tell(fd, "ended", "the campaign ended before the kill");
+  });
+  ASSERT_TRUE(child.started());
+  Lines handed;
+  while (handed.size() < 2) {
+    const auto line = child.next_line();
+    ASSERT_TRUE(line && line->starts_with("handed ")) << "the child never handed over the second letter";
+    handed.push_back(line->substr(7));
+  }
+  child.kill();
+
+  EmailApp next(data);
+  next.create();
+  const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
+  const std::string written = read_all(files.written_to);
+  std::vector<std::string> rest;
+  for (const std::string& address : to)
+    if (written.find(address + "\n") == std::string::npos) rest.push_back(address);
+  ASSERT_EQ(rest, (std::vector<std::string>{"c@example.com", "d@example.com"})) << written;
+  next.app->config.email_daily_limit = kLimit;
+  next.ready(rest);
+  next.run_campaign();
+  EXPECT_LE(handed.size() + next.smtp.sent.size(), kLimit) << "then sent: " << ::testing::PrintToString(next.smtp.sent);
+  EXPECT_EQ(core::DailyCounter::today_count(data / "daily_email.toml", "2025-06-14"), kLimit);
 }
 
 }  // namespace

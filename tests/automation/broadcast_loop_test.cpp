@@ -130,7 +130,8 @@ TEST(BroadcastLoopTest, OutcomesLinesFilesAndRecords) {
   run.dialogues.script["79000000004"] = {SendOutcome::temporary("Таймаут интерфейса чата"), SendOutcome::sent()};
   run.dialogues.script["79000000005"] = {SendOutcome::temporary("первая"), SendOutcome::temporary("вторая")};
   run.dialogues.script["79000000006"] = {SendOutcome::check_only("Только проверка наличия")};
-  // The day's count as each dialogue starts: every earlier send is on disk already.
+  // The day's count as each dialogue starts: every earlier send is on disk already, and so is
+  // the one starting; a refused one is taken back.
   const auto counter = run.data / "daily.toml";
   std::vector<uint32_t> counted;
   run.dialogues.on_send = [&](const std::string&) {
@@ -138,7 +139,7 @@ TEST(BroadcastLoopTest, OutcomesLinesFilesAndRecords) {
   };
   auto r = run.go();
   ASSERT_TRUE(r.ok()) << r.error().full();
-  EXPECT_EQ(counted, (std::vector<uint32_t>{0, 1, 1, 1, 2, 2, 2}));
+  EXPECT_EQ(counted, (std::vector<uint32_t>{1, 2, 2, 2, 3, 3, 3}));
   EXPECT_EQ(core::DailyCounter::today_count(counter, "2026-12-13"), 3u);  // the check-only one counts too
   EXPECT_EQ(run.after_login(),
             (Lines{

@@ -1,5 +1,6 @@
 #include "core/daily.h"
 
+#include <algorithm>
 #include <limits>
 #include <system_error>
 
@@ -81,6 +82,20 @@ Status DailyCounter::add(const std::filesystem::path& path, uint32_t n, std::str
   }
   DailyCounter counter = std::move(read_back).value_or(DailyCounter{std::string(today), 0});
   counter.count = n > kMaxCount - counter.count ? kMaxCount : counter.count + n;
+  const auto text = counter.to_toml();
+  if (!text) return make_error(fmt::format("{}: дата «{}» не записывается", path_display(path), counter.date));
+  if (auto written = write_file_atomic(path, *text); !written.ok()) return at_path(path, written.error());
+  return {};
+}
+
+Status DailyCounter::take_back(const std::filesystem::path& path, uint32_t n, std::string_view day) {
+  if (missing(path)) return {};
+  auto read_back = read(path, day);
+  if (!read_back.ok()) return at_path(path, read_back.error());
+  DailyCounter counter = std::move(read_back).value();
+  // Another day's file reads as 0 for `day`: nothing of it is taken.
+  if (counter.count == 0 || n == 0) return {};
+  counter.count -= std::min(n, counter.count);
   const auto text = counter.to_toml();
   if (!text) return make_error(fmt::format("{}: дата «{}» не записывается", path_display(path), counter.date));
   if (auto written = write_file_atomic(path, *text); !written.ok()) return at_path(path, written.error());

@@ -35,6 +35,10 @@ struct DailyCounter {
   // The error names the file and why it holds no new count.
   static Status add(const std::filesystem::path& path, uint32_t n, std::string_view today);
 
+  // Takes n back from the count of `day` (not below 0) and writes the file whole; a file of
+  // another day, or missing, is left as it is. A file that cannot be read is left too, and said.
+  static Status take_back(const std::filesystem::path& path, uint32_t n, std::string_view day);
+
   // The file's text: `date = "..."` and `count = N`, one line each. Empty when the date
   // holds a character that a plain TOML basic string cannot carry unescaped.
   std::optional<std::string> to_toml() const;

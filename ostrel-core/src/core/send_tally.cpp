@@ -31,6 +31,10 @@ Status count_send(const std::filesystem::path& counter_file, std::string_view to
   return {};
 }
 
+Status uncount_send(const std::filesystem::path& counter_file, std::string_view day) {
+  return DailyCounter::take_back(counter_file, 1, day);
+}
+
 Result<bool> remember_contacted(const std::filesystem::path& ledger_file, std::string_view link) {
   const std::string key = normalize_key(link);
   if (key.empty()) return false;

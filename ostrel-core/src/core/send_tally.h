@@ -23,8 +23,13 @@ std::filesystem::path contacted_ledger_path(const std::filesystem::path& data_di
 // The local date of a local time as the counters write it ("%Y-%m-%d").
 std::string date_text(const LocalTime& at);
 
-// Adds one send to the counter file for the local date `today` ("%Y-%m-%d").
+// Adds one send to the counter file for the local date `today` ("%Y-%m-%d"). The loops count
+// a send before it is made, so a run killed while it is in flight has it in the day's count.
 Status count_send(const std::filesystem::path& counter_file, std::string_view today);
+
+// Takes back the send counted for `day` before a message that then surely did not go. A take
+// back that fails leaves the count one too high, which still holds the limit: the run goes on.
+Status uncount_send(const std::filesystem::path& counter_file, std::string_view day);
 
 // Adds the normal form of the link to the ledger file (its folder created when missing) and
 // answers whether it was new; an empty link or one already there changes nothing. A ledger

@@ -30,8 +30,6 @@ constexpr const char* kNoMessage = "Введите текст сообщения
 constexpr const char* kNoPhones = "Добавьте номера или импортируйте список.";
 constexpr const char* kEmptyList =
     "Список получателей пуст. Проверьте файл шаблона — убедитесь что столбец A содержит номера телефонов.";
-constexpr const char* kDelayedStartCancelled =
-    "⏰ Отложенный старт в {} отменён: рассылка запущена вручную, второй раз по тому же списку она не пойдёт.";
 constexpr const char* kNoExclusions = "Укажите файл исключений.";
 constexpr const char* kExclusionsWithoutNumbers =
     "В файле исключений {} не найдено ни одного номера — рассылка не запущена. Проверьте, что выбран нужный файл.";
@@ -171,7 +169,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   if (!use_template) mark_in_progress(phone_status, items.size());
   show_journal = true;
   append_log("▶ Запуск рассылки…");
-  cancel_delayed_start(*this, scheduled_start, kDelayedStartCancelled);
+  hold_delayed_start(broadcast_delayed_start(*this));
   for (const core::SkippedTemplateRow& row : skipped_rows) append_log(row.text);
   if (exclusions_enabled) {
     // How many of this list the file spares, not how many numbers it holds.

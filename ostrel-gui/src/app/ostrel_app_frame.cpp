@@ -5,6 +5,7 @@
 
 #include "app/journal.h"
 #include "app/ostrel_app.h"
+#include "app/run_start.h"
 
 #include "app/background_jobs.h"
 #include "core/channel.h"
@@ -18,6 +19,9 @@ namespace {
 using core::Overloaded;
 
 constexpr std::chrono::milliseconds kFrameInterval{250};
+constexpr const char* kWarningOvertaken =
+    "Предупреждение перед рассылкой закрыто: отложенный старт уже запустил рассылку по этому списку, второй раз "
+    "она не пойдёт.";
 constexpr const char* kOutOfMemoryInFrame =
     "Не хватило памяти — последнее действие не выполнено. Закройте другие программы и повторите.";
 
@@ -68,6 +72,11 @@ void OstrelApp::tick(const UiContext& ui) {
     scheduled_start.reset();
     append_log("⏰ Отложенный старт — запуск рассылки.");
     start_broadcast(ui);
+    // A press whose risk warning is still open would send the same list again once confirmed.
+    if (running && show_ban_warning) {
+      show_ban_warning = false;
+      append_log(kWarningOvertaken);
+    }
   }
   if (!email_running && scheduled_email_start && now() >= *scheduled_email_start) {
     scheduled_email_start.reset();
@@ -113,6 +122,7 @@ void OstrelApp::handle(EmailMsg msg) {
                  [this](EmailMsg::Status& status) {
                    if (status.index < email_status.size()) email_status[status.index] = status.status;
                    if (status.index < email_run_status_.size()) email_run_status_[status.index] = status.status;
+                   if (status.status == RecipientStatus::Sent) cancel_delayed_start(*this, email_delayed_start(*this));
                    uint64_t done = 0;
                    for (const RecipientStatus s : email_run_status_)
                      done += s == RecipientStatus::Sent || s == RecipientStatus::Failed ? 1 : 0;
@@ -157,6 +167,7 @@ void OstrelApp::take_run_line(std::string_view line) {
     switch (*outcome) {
       case JournalOutcome::Sent:
         ++progress_sent;
+        cancel_delayed_start(*this, broadcast_delayed_start(*this));
         break;
       case JournalOutcome::Failed:
         ++progress_failed;

@@ -131,6 +131,7 @@ static std::optional<std::filesystem::path> written_report(const DeliveryRunEnd&
 
 void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
+  settle_delayed_start(*this, broadcast_delayed_start(*this), records);
   const auto end = end_delivery_run(running, phone_status, finished.error, records, RunKind::Broadcast);
   if (!end) return;
   // Recipients skipped by the exclusion file have not failed; they and those a message may have
@@ -197,6 +198,7 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
 
 void OstrelApp::finish_email(EmailFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
+  settle_delayed_start(*this, email_delayed_start(*this), records);
   const auto end = end_delivery_run(email_running, email_status, finished.error, records, RunKind::Email);
   if (!end) return;
 

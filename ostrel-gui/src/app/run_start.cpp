@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/run_inputs.h"
 #include "app_files/run_marker.h"
 #include "core/fs_path.h"
+#include "core/record_outcome.h"
 
 namespace ostrel::gui::app {
 namespace {
@@ -19,6 +21,15 @@ RunJob<Msg> run_job(OstrelApp& app, const RunState& state, core::Sender<Msg> tx,
 constexpr const char* kCannotKeep =
     "Запуск отменён: не удаётся записать в папку данных ({}). Без записи счётчик отправок за день и список уже "
     "отправленных не сохранятся, и дневной лимит не удержится между запусками.";
+
+constexpr const char* kBroadcastDelayedCancelled =
+    "⏰ Отложенный старт в {} отменён: рассылка запущена вручную, второй раз по тому же списку она не пойдёт.";
+constexpr const char* kEmailDelayedCancelled =
+    "⏰ Отложенный старт email в {} отменён: рассылка запущена вручную, второй раз по тому же списку она не пойдёт.";
+constexpr const char* kBroadcastDelayedKept =
+    "⏰ Отложенный старт в {} остаётся в силе: рассылка, запущенная вручную, не отправила ни одного сообщения.";
+constexpr const char* kEmailDelayedKept =
+    "⏰ Отложенный старт email в {} остаётся в силе: рассылка, запущенная вручную, не отправила ни одного письма.";
 
 }  // namespace
 
@@ -42,11 +53,36 @@ bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_s
   return false;
 }
 
-void cancel_delayed_start(OstrelApp& app, std::optional<core::SystemTime>& scheduled, const char* line) {
-  if (!scheduled) return;
-  const std::string at = core::format_local_time(*scheduled, "%H:%M");
-  scheduled.reset();
-  app.append_log(fmt::format(fmt::runtime(line), at));
+DelayedStart broadcast_delayed_start(OstrelApp& app) {
+  return {app.scheduled_start, app.scheduled_start_held, kBroadcastDelayedCancelled, kBroadcastDelayedKept};
+}
+
+DelayedStart email_delayed_start(OstrelApp& app) {
+  return {app.scheduled_email_start, app.scheduled_email_start_held, kEmailDelayedCancelled, kEmailDelayedKept};
+}
+
+void hold_delayed_start(const DelayedStart& delayed) { delayed.held = delayed.at.has_value(); }
+
+void cancel_delayed_start(OstrelApp& app, const DelayedStart& delayed) {
+  if (!delayed.held) return;
+  delayed.held = false;
+  if (!delayed.at) return;
+  const std::string at = core::format_local_time(*delayed.at, "%H:%M");
+  delayed.at.reset();
+  app.append_log(fmt::format(fmt::runtime(delayed.cancelled), at));
+}
+
+void settle_delayed_start(OstrelApp& app, const DelayedStart& delayed,
+                          const std::vector<core::DeliveryRecord>& records) {
+  if (!delayed.held) return;
+  const bool began = std::any_of(records.begin(), records.end(), [](const core::DeliveryRecord& r) {
+    const core::RecordOutcome outcome = core::record_outcome(r);
+    return outcome == core::RecordOutcome::Delivered || outcome == core::RecordOutcome::MayHaveGone;
+  });
+  if (began) return cancel_delayed_start(app, delayed);
+  delayed.held = false;
+  if (delayed.at)
+    app.append_log(fmt::format(fmt::runtime(delayed.kept), core::format_local_time(*delayed.at, "%H:%M")));
 }
 
 void end_run_marker(const OstrelApp& app, core::RunKind kind) {

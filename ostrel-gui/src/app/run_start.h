@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/ostrel_app.h"
 #include "app/run_workers.h"
+#include "core/report.h"
 #include "core/run_files.h"
 
 namespace ostrel::gui::app {
@@ -46,9 +48,28 @@ void begin_run(OstrelApp& app, const RunState& state, uint64_t total);
 bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_stamp, std::string_view label,
                     uint64_t total);
 
-// A run started by hand takes the place of the delayed start of its kind: one that fired later
-// would send the same list again. `line` ({}: the delayed time, "%H:%M") goes to the journal.
-void cancel_delayed_start(OstrelApp& app, std::optional<core::SystemTime>& scheduled, const char* line);
+// The delayed start of one kind of run and the journal lines ({}: its time, "%H:%M") that say
+// what a start by hand made of it.
+struct DelayedStart {
+  std::optional<core::SystemTime>& at;
+  bool& held;
+  const char* cancelled;  // the run by hand has begun to send: the delayed one would repeat it
+  const char* kept;       // the run by hand ended having sent nothing
+};
+
+DelayedStart broadcast_delayed_start(OstrelApp& app);
+DelayedStart email_delayed_start(OstrelApp& app);
+
+// A run started by hand holds the delayed start of its kind, if there is one.
+void hold_delayed_start(const DelayedStart& delayed);
+
+// The run by hand has begun to send: a delayed start it holds is cancelled and said so.
+void cancel_delayed_start(OstrelApp& app, const DelayedStart& delayed);
+
+// The run by hand has ended: a delayed start it still holds is cancelled when a message of the
+// run went or may have gone, and otherwise kept for its time, which the journal says.
+void settle_delayed_start(OstrelApp& app, const DelayedStart& delayed,
+                          const std::vector<core::DeliveryRecord>& records);
 
 // The marker of a kind of run removed: the run has ended.
 void end_run_marker(const OstrelApp& app, core::RunKind kind);

@@ -83,11 +83,20 @@ class Broadcast {
         continue;
       }
       say(fmt::format("[{}/{}] {}", position + 1, params_.items.size(), item.phone));
-      // Down before the page is touched: a run cut off from here on still lists this recipient.
-      if (auto begun = add_progress(core::ProgressStep::Begun, item); !begun.ok())
+      // Counted and listed before the page is touched: a run cut off from here on has this send
+      // in the day's count and still lists this recipient.
+      day_ = core::date_text(pacing_.local_now());
+      if (auto counted = core::count_send(run_.files.counter, day_); !counted.ok())
+        return end_unlisted(position, std::move(counted).error());
+      if (auto begun = add_progress(core::ProgressStep::Begun, item); !begun.ok()) {
+        uncount_send();
         return end_unlisted(position, std::move(begun).error());
+      }
       auto outcome = dialogues_.send_one(session_, item, page_);
-      if (!outcome.ok()) return end_on(position, std::move(outcome).error());
+      if (!outcome.ok()) {
+        uncount_send();
+        return end_on(position, std::move(outcome).error());
+      }
       if (outcome->kind == SendOutcome::Kind::Temporary && !run_.stop.load()) {
         say(fmt::format("Временная ошибка для {}: {} — повторная попытка через 3 с…", item.phone, outcome->text));
         pacing_.sleep_for(kRetryWait);
@@ -98,7 +107,6 @@ class Broadcast {
         }
       }
       finish(item, *outcome);
-      if (lost_count_) return end_uncounted(position);
       gates_.pause_after(item.delay_secs);
       gates_.batch_pause(sent_count_);
     }
@@ -211,9 +219,9 @@ class Broadcast {
           (void)add_progress(core::ProgressStep::MayHaveGone, item);
           add_record(item, outcome.text, false);
           ++sent_count_;
-          count_send();
           break;
         }
+        uncount_send();
         add_file_line(run_.files.reject_lines, item.phone);
         (void)add_progress(core::ProgressStep::Refused, item);
         add_record(item, outcome.text, false);
@@ -227,21 +235,11 @@ class Broadcast {
 
   void add_record(const BroadcastItem& item, std::string comment, bool sent) {
     records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), core::now_hms(pacing_), sent});
-    if (sent) count_send();
   }
 
-  // The day's count reaches the disk with each send, so a run killed later does not undercount it.
-  void count_send() {
-    auto counted = core::count_send(run_.files.counter, core::date_text(pacing_.local_now()));
-    if (!counted.ok() && !lost_count_) lost_count_ = std::move(counted).error();
-  }
-
-  // A send the day's counter could not keep ends the run: the limit could no longer hold.
-  BroadcastResult end_uncounted(std::size_t position) {
-    say(lost_count_->display());
-    add_not_reached(position + 1, lost_count_->display());
-    return {std::move(*lost_count_), std::move(records_)};
-  }
+  // The send counted before the page was touched surely did not go: it is taken back from the
+  // day it was counted on.
+  void uncount_send() { (void)core::uncount_send(run_.files.counter, day_); }
 
   const BroadcastParams& params_;
   WebDriverSession& session_;
@@ -256,7 +254,8 @@ class Broadcast {
   std::unordered_map<std::string, std::string> taken_;
   core::RunGates gates_;
   std::uint32_t sent_count_ = 0;
-  std::optional<core::Error> lost_count_;
+  // The local day the current recipient's send was counted on.
+  std::string day_;
 };
 
 }  // namespace

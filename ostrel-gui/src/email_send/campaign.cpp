@@ -61,12 +61,6 @@ bool wait_for_retry(core::Pacer& pacing, const std::atomic<bool>& stop) {
   return !stop.load();
 }
 
-// The day's count reaches the disk with each letter that went or may have gone, so a campaign
-// killed later does not undercount it.
-core::Status count_send(const std::filesystem::path& counter_file, core::Pacer& pacing) {
-  return core::count_send(counter_file, core::date_text(pacing.local_now()));
-}
-
 // Who a letter goes to: the mailbox's address, compared as the lists compare addresses.
 std::string recipient_of(const EmailItem& item) {
   auto mailbox = parse_mailbox(item.to);
@@ -143,11 +137,19 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       continue;
     }
     sink(fmt::format(kProgress, i + 1, total, item.to), EmailStatusEvent{i, kEmailInProgress});
-    // Down before the letter goes: a campaign cut off from here on still lists this address.
-    if (auto begun = core::append_progress(files.progress_lines, core::ProgressStep::Begun, item.to); !begun.ok()) {
-      log(begun.error().display());
+    // Counted and listed before the letter goes: a campaign cut off from here on has it in the
+    // day's count and still lists this address. A letter the counter could not keep is not sent:
+    // the limit could no longer hold.
+    const std::string day = core::date_text(pacing.local_now());
+    core::Status kept = core::count_send(files.counter, day);
+    if (kept.ok()) {
+      kept = core::append_progress(files.progress_lines, core::ProgressStep::Begun, item.to);
+      if (!kept.ok()) (void)core::uncount_send(files.counter, day);
+    }
+    if (!kept.ok()) {
+      log(kept.error().display());
       taken.erase(recipient_of(item));  // not written to: it is among the rest
-      add_not_reached(records, params, i, begun.error().display(), pacing, taken);
+      add_not_reached(records, params, i, kept.error().display(), pacing, taken);
       return records;
     }
 
@@ -175,12 +177,12 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       if (r.stopped() || is_permanent(r) || attempt == kAttempts || !wait_for_retry(pacing, stop)) break;
     }
 
-    // A letter that may have arrived counts toward the daily limit as one that did.
-    core::Status counted;
-    if (ok || unconfirmed) {
+    // A letter that may have arrived counts toward the daily limit as one that did; one that
+    // surely did not is taken back from the day it was counted on.
+    if (ok || unconfirmed)
       ++sent;
-      counted = count_send(files.counter, pacing);
-    }
+    else
+      (void)core::uncount_send(files.counter, day);
     if (ok) {
       records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacing), true});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});
@@ -196,13 +198,6 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       (void)core::append_progress(files.progress_lines,
                                   unconfirmed ? core::ProgressStep::MayHaveGone : core::ProgressStep::Refused, item.to);
     }
-    // A letter the day's counter could not keep ends the campaign: the limit could no longer hold.
-    if (!counted.ok()) {
-      log(counted.error().display());
-      add_not_reached(records, params, i + 1, counted.error().display(), pacing, taken);
-      return records;
-    }
-
     if (i + 1 < total && !stop.load()) {
       gates.pause_after(item.pause_secs);
       gates.batch_pause(sent);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+
 #include "support/ui/shell_fixture.h"
 #include "ui/rules/schedule.h"
 
@@ -53,11 +55,12 @@ TEST_F(DelayedStart, PrefillScheduleCancelAndReopen) {
   EXPECT_EQ(app().schedule_input, "11:45") << "not the current time";
 }
 
-// «Старт рассылки» pressed by hand while a start waits: the chip is gone, the control offers
-// «Отложить» again, and the run's end brings no second start.
+// «Старт рассылки» pressed by hand while a start waits, and the run sends: the chip is gone, the
+// control offers «Отложить» again, and the run's end brings no second start.
 TEST_F(DelayedStart, AStartByHandTakesTheChipAway) {
   app().set_phones({"+79001234567"});
   app().message = "Привет";
+  fakes().engines->broadcast_result = std::vector<core::DeliveryRecord>{{"+79001234567", "", "10:30:20", true}};
   app().scheduled_start = local_moment(2025, 6, 14, 10, 59);
   draw();
   EXPECT_TRUE(ui().text("Старт в 10:59"));
@@ -69,6 +72,42 @@ TEST_F(DelayedStart, AStartByHandTakesTheChipAway) {
   EXPECT_FALSE(app().scheduled_start);
   EXPECT_FALSE(ui().text("Старт в 10:59"));
   EXPECT_TRUE(ui().text("Отложить"));
+}
+
+// «Старт рассылки» pressed at 10:58 opens the risk warning; at 10:59, the warning still open,
+// the delayed start sends the list. The warning goes with it: confirming it later would send the
+// same list again.
+TEST_F(DelayedStart, ADelayedStartThatFiresUnderAnOpenRiskWarningSendsTheListOnce) {
+  constexpr const char* kConfirm = "Я ознакомился и готов нести ответственность";
+  app().set_phones({"+79001234567", "+79007654321"});
+  app().message = "Привет";
+  fakes().engines->broadcast_result =
+      std::vector<core::DeliveryRecord>{{"+79001234567", "", "10:59:05", true}, {"+79007654321", "", "10:59:10", true}};
+  app().scheduled_start = local_moment(2025, 6, 14, 10, 59);
+  fakes().clock->set(local_moment(2025, 6, 14, 10, 58));
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  ui().frames(1);
+  ASSERT_TRUE(ui().text(kConfirm)) << "the risk warning did not open";
+  EXPECT_TRUE(fakes().threads->jobs.empty());
+
+  fakes().clock->set(local_moment(2025, 6, 14, 10, 59));
+  ui().frames(1);
+  ASSERT_EQ(fakes().threads->jobs.size(), 1u) << "the delayed start did not fire";
+  fakes().threads->run();
+  ui().frames(2);
+  ASSERT_FALSE(app().running);
+  EXPECT_NE(std::find(app().journal.begin(), app().journal.end(),
+                      "Предупреждение перед рассылкой закрыто: отложенный старт уже запустил рассылку по этому "
+                      "списку, второй раз она не пойдёт."),
+            app().journal.end())
+      << ::testing::PrintToString(app().journal);
+  // The user comes back to the warning he left open, and confirms it if it is there.
+  EXPECT_FALSE(ui().text(kConfirm)) << "the risk warning is still there to be confirmed";
+  if (ui().text(kConfirm)) ui().click(kConfirm);
+  fakes().threads->run();
+  ui().frames(2);
+  EXPECT_EQ(fakes().engines->broadcasts.size(), 1u) << "the list was sent twice";
 }
 
 // The popup opened from the bar under an open dialog stands above it and takes its clicks.

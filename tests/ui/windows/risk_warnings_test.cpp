@@ -38,6 +38,8 @@ struct WarningCase {
   void (*ready)(app::OstrelApp&);
   void (app::OstrelApp::*request)(const app::UiContext&);
   size_t (*runs)(const test::FakeEngines&);  // the runs the engines were handed
+  // Starts a run of another list while the warning stands open.
+  void (*meanwhile)(app::OstrelApp&, const app::UiContext&);
 };
 
 const WarningCase kWarnings[] = {
@@ -48,14 +50,27 @@ const WarningCase kWarnings[] = {
        app.set_phones({"79001234567", "79007654321"});
        app.message = "Здравствуйте!";
      },
-     &app::OstrelApp::request_start_broadcast, [](const test::FakeEngines& e) { return e.broadcasts.size(); }},
+     &app::OstrelApp::request_start_broadcast, [](const test::FakeEngines& e) { return e.broadcasts.size(); },
+     // An Avito run (a delayed broadcast of this list would take the warning's place).
+     [](app::OstrelApp& app, const app::UiContext& ui) {
+       app.avito_url = "https://www.avito.ru/moskva/telefony";
+       app.avito_message = "Здравствуйте! Ещё продаёте?";
+       app.start_avito(ui);
+     }},
     {"Avito", "avito_warn", "avito_warning_dismissed", &app::OstrelApp::show_avito_warning,
      &app::OstrelApp::avito_warning_dont_show, &core::AppConfig::avito_warning_dismissed, "Понимаю, продолжить",
      [](app::OstrelApp& app) {
        app.avito_url = "https://www.avito.ru/moskva/telefony";
        app.avito_message = "Здравствуйте! Ещё продаёте?";
      },
-     &app::OstrelApp::request_start_avito, [](const test::FakeEngines& e) { return e.avito_runs.size(); }},
+     &app::OstrelApp::request_start_avito, [](const test::FakeEngines& e) { return e.avito_runs.size(); },
+     // A delayed broadcast fires.
+     [](app::OstrelApp& app, const app::UiContext& ui) {
+       app.set_phones({"79001234567"});
+       app.message = "Здравствуйте!";
+       app.scheduled_start = app.now();
+       app.tick(ui);
+     }},
 };
 
 // A fresh state (one driver at a time) with the case's warning opened by its run request;
@@ -176,11 +191,7 @@ TEST(RiskWarnings, ARunThatBeganWhileTheWarningStoodOpenCannotBeJoinedByASecond)
     WarningUi w(c);
     w.click(kBox);
 
-    // A delayed broadcast fires meanwhile.
-    w.app.set_phones({"79001234567"});
-    w.app.message = "Здравствуйте!";
-    w.app.scheduled_start = w.app.now();
-    w.app.tick(w.ui.fakes().ui);
+    c.meanwhile(w.app, w.ui.fakes().ui);
     ASSERT_TRUE(w.app.running);
     ASSERT_EQ(w.jobs(), 1u);
     w.ui.frames(1);
