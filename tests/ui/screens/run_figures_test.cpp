@@ -27,6 +27,12 @@ class RunFigures : public ShellTest {
     app().random_pause = false;
   }
 
+  // A window whose bar has room for a finished run's whole text beside its retry.
+  void wide() {
+    ui().set_display_size(ImVec2(1700, 820));
+    draw();
+  }
+
   // A text drawn in the panel of the current bar.
   std::optional<DrawnText> bar_text(std::string_view piece) {
     for (const DrawnText& t : ui().texts())
@@ -113,7 +119,9 @@ TEST_F(RunFigures, EveryModeCountsWhatItsRunReports) {
     finish(10, 8);
     draw();
     EXPECT_FALSE(app().running);
+    wide();
     EXPECT_TRUE(bar_text("Готово · 8 доставлено · 2 с ошибкой")) << bar_texts();
+    ui().set_display_size(ImVec2(1060, 820));
     EXPECT_NEAR(filled_share(), 1.0f, 0.02f);
   }
 }
@@ -268,7 +276,7 @@ TEST_F(RunFigures, AnAvitoRunReplacesTheMessengerRunsFiguresAndRetry) {
   start();
   finish(3, 1);
   draw();
-  draw();
+  wide();
   ASSERT_TRUE(bar_text("Готово · 1 доставлено · 2 с ошибкой")) << bar_texts();
   ASSERT_TRUE(ui().has("Повторить неудачные · 2"));
 
