@@ -91,7 +91,8 @@ class StatusBarRow : public ShellTest {
       out.push_back(column);
     }
     for (const DrawnText& t : own_texts())
-      if (!under || t.text != under->text || t.min.x != under->min.x) out.push_back({"text " + t.text, t.min.x, t.max.x});
+      if (!under || t.text != under->text || t.min.x != under->min.x)
+        out.push_back({"text " + t.text, t.min.x, t.max.x});
     return out;
   }
 
@@ -163,7 +164,8 @@ std::vector<std::string> phone_list(int count) {
 
 core::EmailRecipients address_list(int count) {
   core::EmailRecipients list;
-  for (int i = 0; i < count; ++i) list.push_back(core::EmailRecipient::plain("client" + std::to_string(i) + "@example.org"));
+  for (int i = 0; i < count; ++i)
+    list.push_back(core::EmailRecipient::plain("client" + std::to_string(i) + "@example.org"));
   return list;
 }
 
@@ -284,8 +286,12 @@ TEST_F(StatusBarRow, EveryStateAtEverySizeKeepsItsItemsApart) {
        "Старт рассылки",
        false,
        false},
-      {"messengers, the list cleared after a run", all_recipients_cleared, "драйвер · ожидание", "0 номеров · 39 симв.",
-       {}, "Старт рассылки"},
+      {"messengers, the list cleared after a run",
+       all_recipients_cleared,
+       "драйвер · ожидание",
+       "0 номеров · 39 симв.",
+       {},
+       "Старт рассылки"},
       {"messengers, a retry alone",
        [this] {
          app().set_phones(phone_list(47));
@@ -322,7 +328,12 @@ TEST_F(StatusBarRow, EveryStateAtEverySizeKeepsItsItemsApart) {
        {47, 2, 1},
        "Отправить",
        true},
-      {"e-mail, the list cleared after a campaign", emails_cleared, "SMTP не настроен", "0 адрес.", {}, "Отправить",
+      {"e-mail, the list cleared after a campaign",
+       emails_cleared,
+       "SMTP не настроен",
+       "0 адрес.",
+       {},
+       "Отправить",
        true},
       {"e-mail, a retry alone",
        [this] {
@@ -385,14 +396,30 @@ TEST_F(StatusBarRow, TheRetrysLabelsAndTooltipsSayWhomItSendsTo) {
     std::vector<std::string> labels;  // the whole one and the short one
     const char* tooltip;
   } cases[] = {
-      {"messengers, failed and not reached", false, 2, 3, {"Повторить и дослать · 5", "Повт. и досл. · 5"},
+      {"messengers, failed and not reached",
+       false,
+       2,
+       3,
+       {"Повторить и дослать · 5", "Повт. и досл. · 5"},
        "Отправить номерам с ошибкой и тем, до кого не дошла очередь"},
-      {"messengers, not reached", false, 0, 3, {"Дослать остальным · 3", "Дослать · 3"},
+      {"messengers, not reached",
+       false,
+       0,
+       3,
+       {"Дослать остальным · 3", "Дослать · 3"},
        "Отправить только тем, до кого не дошла очередь"},
-      {"messengers, failed", false, 2, 0, {"Повторить неудачные · 2", "Повторить · 2"},
+      {"messengers, failed",
+       false,
+       2,
+       0,
+       {"Повторить неудачные · 2", "Повторить · 2"},
        "Отправить заново только номерам с ошибкой"},
       {"e-mail, failed", true, 2, 0, {"Повторить · 2"}, "Отправить заново только адресам с ошибкой"},
-      {"e-mail, failed and not reached", true, 2, 3, {"Повторить и дослать · 5", "Повт. и досл. · 5"},
+      {"e-mail, failed and not reached",
+       true,
+       2,
+       3,
+       {"Повторить и дослать · 5", "Повт. и досл. · 5"},
        "Отправить адресам с ошибкой и тем, до кого не дошла очередь"},
   };
   for (const Case& c : cases) {

@@ -388,8 +388,8 @@ TEST(HistoryWindow, TheNoteOfAnUnwrittenReportBelongsToItsEntryAlone) {
   test::WindowsUi ui;
   app::OstrelApp& app = ui.app();
   test::write_file(app_files::history_path(app.data_dir),
-                   app_files::history_to_json({{"17.06.2025 10:00", "Max", 5, 4, 1, ""},
-                                               {"16.06.2025 09:15", "WhatsApp", 3, 3, 0, ""}}));
+                   app_files::history_to_json(
+                       {{"17.06.2025 10:00", "Max", 5, 4, 1, ""}, {"16.06.2025 09:15", "WhatsApp", 3, 3, 0, ""}}));
   app.show_history = true;
   ui.frames(3);
   const auto buttons = [&] {

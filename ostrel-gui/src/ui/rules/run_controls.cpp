@@ -127,7 +127,8 @@ std::vector<std::string> done_texts(const FigureWords& first, uint64_t first_cou
 std::vector<std::string> fewer_figures(const FigureWords& first, uint64_t first_count, const DoneFigures& f) {
   const std::vector<std::string> signs = figure_parts(first, first_count, f, Form::Sign);
   std::vector<std::string> texts;
-  for (size_t count = signs.size() - 1; count > 0; --count) texts.push_back(joined(signs, count) + std::string(kShortenedMark));
+  for (size_t count = signs.size() - 1; count > 0; --count)
+    texts.push_back(joined(signs, count) + std::string(kShortenedMark));
   return texts;
 }
 
@@ -158,7 +159,9 @@ std::vector<std::string> email_done_texts(uint64_t done, const DoneFigures& f) {
   return done_texts(kProcessed, done, f);
 }
 
-std::vector<std::string> messenger_fewer_figures(const DoneFigures& f) { return fewer_figures(kDelivered, f.delivered, f); }
+std::vector<std::string> messenger_fewer_figures(const DoneFigures& f) {
+  return fewer_figures(kDelivered, f.delivered, f);
+}
 
 std::vector<std::string> email_fewer_figures(uint64_t done, const DoneFigures& f) {
   return fewer_figures(kProcessed, done, f);

@@ -127,8 +127,7 @@ class Bar {
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 10));
     kit::label(text, style);
     ImGui::PopClipRect();
-    const ImVec2 column_max(std::min(right, at.x + std::max(width, kit::text_size(text, style).x)),
-                            start_.y + height_);
+    const ImVec2 column_max(std::min(right, at.x + std::max(width, kit::text_size(text, style).x)), start_.y + height_);
     if (!tooltip.empty() && ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(at.x, start_.y), column_max))
       ImGui::SetTooltip("%.*s", static_cast<int>(tooltip.size()), tooltip.data());
   }
@@ -335,8 +334,8 @@ bool rest_of_row(Bar& bar, kit::RightToLeft& row, const RowParts& parts) {
   std::string tooltip = whole && progress.more.empty() ? std::string() : progress.texts.front();
   if (!progress.more.empty()) tooltip += "\n" + progress.more;
   if (!fit.summary_in_row) tooltip += (tooltip.empty() ? "" : "\n") + parts.summary;
-  const float width = fit.room >= statusbar::kProgressMinWidth ? statusbar::progress_width(fit.room)
-                                                               : std::max(fit.room, 0.0f);
+  const float width =
+      fit.room >= statusbar::kProgressMinWidth ? statusbar::progress_width(fit.room) : std::max(fit.room, 0.0f);
   bar.progress(progress.top, width, std::max(fit.room, 0.0f), progress.done, progress.total, fit.text, tooltip);
   return clicked;
 }
@@ -369,7 +368,11 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
     if (app.running)
       progress = Progress{14, done, total, progress_texts(done, total, each), {}, {}};
     else
-      progress = Progress{14, done, total, messenger_done_texts(figures), skipped_line(figures.skipped),
+      progress = Progress{14,
+                          done,
+                          total,
+                          messenger_done_texts(figures),
+                          skipped_line(figures.skipped),
                           messenger_fewer_figures(figures)};
   }
 
@@ -415,13 +418,13 @@ void statusbar(app::OstrelApp& app, const app::UiContext& ui) {
     if (app.email_running)
       progress = Progress{16, done, total, statusbar::progress_texts(done, total, each), {}, {}};
     else
-      progress = Progress{
-          16,
-          done,
-          total,
-          statusbar::email_done_texts(done, figures),
-          statusbar::email_skipped_line(statusbar::email_skipped(done, total, app.email_progress_not_reached)),
-          statusbar::email_fewer_figures(done, figures)};
+      progress =
+          Progress{16,
+                   done,
+                   total,
+                   statusbar::email_done_texts(done, figures),
+                   statusbar::email_skipped_line(statusbar::email_skipped(done, total, app.email_progress_not_reached)),
+                   statusbar::email_fewer_figures(done, figures)};
   }
   kit::RightToLeft row = bar.controls();
   cta_button(app, ui, row, statusbar::email_start_allowed(ready, app.emails.size(), app.email_subject, app.email_html));

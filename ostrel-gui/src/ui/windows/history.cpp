@@ -31,9 +31,9 @@ ImGuiID asked_key() { return ImHashStr("##report_asked"); }
 // An entry told apart from the others by everything it shows (it keeps its key when a run that
 // ends meanwhile comes in above it).
 ImGuiID entry_key(const app_files::HistoryEntry& entry) {
-  const std::string text = fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", entry.date,
-                                       entry.messenger, entry.report_path, entry.total, entry.sent, entry.failed,
-                                       entry.unconfirmed, entry.not_reached, entry.skipped);
+  const std::string text =
+      fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", entry.date, entry.messenger, entry.report_path,
+                  entry.total, entry.sent, entry.failed, entry.unconfirmed, entry.not_reached, entry.skipped);
   return ImHashStr(text.data(), text.size());
 }
 
@@ -69,8 +69,7 @@ void history_card(app::OstrelApp& app, const app_files::HistoryEntry& entry, siz
     kit::wrapped_label(others, {11.5f, palette::kCaptions});
   }
   // A report asked for and not found is told under its own entry.
-  if (app.history_report_gone == entry.report_path &&
-      static_cast<ImGuiID>(memory.GetInt(asked_key())) == key) {
+  if (app.history_report_gone == entry.report_path && static_cast<ImGuiID>(memory.GetInt(asked_key())) == key) {
     widgets::gap(4);
     kit::wrapped_label(entry.report_path.empty() ? app_files::kHistoryReportNotWritten : app_files::kHistoryReportGone,
                        {12, palette::kError});
