@@ -371,6 +371,17 @@ TEST_F(StatusBarRow, EveryStateAtEverySizeKeepsItsItemsApart) {
       ASSERT_TRUE(ui().has(s.start)) << listed(boxes());
       const auto text = column_text();
       EXPECT_EQ(text.has_value(), !s.figures.empty()) << listed(boxes());
+      if (!text && !own_text(s.summary)) {
+        // Without a column, what the row left out is the indicator's tooltip.
+        std::optional<ImVec2> at;
+        if (const auto indicator = own_text(s.indicator))
+          at = ImVec2((indicator->min.x + indicator->max.x) / 2, (indicator->min.y + indicator->max.y) / 2);
+        for (const DrawnRect& r : ui().rects())
+          if (!at && in_bar(r.layer) && r.filled && r.max.x - r.min.x < 8 && r.max.y - r.min.y < 8)
+            at = ImVec2((r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2);
+        ASSERT_TRUE(at);
+        EXPECT_NE(tooltip_at(*at).find(s.summary), std::string::npos) << "the summary in the indicator's tooltip";
+      }
       if (size.x < kDefault.x) {
         if (s.indicator_needed) EXPECT_TRUE(own_text(s.indicator)) << "why the start is disabled\n" << listed(boxes());
         continue;
