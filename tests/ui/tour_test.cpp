@@ -168,29 +168,32 @@ void check_known_look(const Pixels& px, const std::string& name, std::vector<std
       {"shell_banner", {{"new-version banner", 600, 145, 0xEAF1FC}}},
       {"tour_emoji_picker", {{"emoji popup", 640, 480, kWhite}}},
       {"tour_email_template_menu", {{"template popup", 655, 500, kWhite}}},
-      // After a run with failures: the filled track and the retry button, whole at the default
-      // size (its left end) and short at the smallest.
-      {"polish_after_run", {{"filled track", 300, 767, kAccent}, {"whole retry label", 565, 768, kErrorFill}}},
+      // After a run with failures: the filled track right of the indicator's text and the retry
+      // button, whole at the default size (its left end) and short at the smallest.
+      {"polish_after_run", {{"filled track", 450, 767, kAccent}, {"whole retry label", 565, 768, kErrorFill}}},
       {"polish_after_run_smallest", {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
       {"polish_after_run_unconfirmed",
-       {{"filled track", 300, 767, kAccent}, {"whole retry label", 565, 768, kErrorFill}}},
+       {{"filled track", 450, 767, kAccent}, {"whole retry label", 565, 768, kErrorFill}}},
       {"polish_after_run_unconfirmed_smallest",
        {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
       {"polish_email_after_run", {{"filled track", 400, 768, kAccent}, {"retry button", 635, 768, kErrorFill}}},
+      // The account not set up keeps its text in the row: the track right of it.
       {"polish_email_after_run_smallest",
-       {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+       {{"filled track", 420, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
       {"polish_email_after_run_unconfirmed",
        {{"filled track", 400, 768, kAccent}, {"retry button", 635, 768, kErrorFill}}},
       {"polish_email_after_run_unconfirmed_smallest",
-       {{"filled track", 300, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
+       {{"filled track", 420, 587, kAccent}, {"retry button", 475, 588, kErrorFill}}},
       // The track takes the room left of the next item at every size (its right end filled).
       {"counts_after_run_unconfirmed_smallest", {{"track's right end", 450, 587, kAccent}}},
       {"counts_after_run_unconfirmed", {{"track's right end", 540, 767, kAccent}}},
       {"counts_after_run_unconfirmed_wide", {{"track's right end", 735, 767, kAccent}}},
-      {"counts_after_run_every_figure_wide", {{"track at its widest", 820, 767, kAccent}}},
+      {"counts_after_run_every_figure_wide", {{"track's right end", 740, 767, kAccent}}},
       {"counts_email_after_run_smallest", {{"track's right end", 450, 589, kAccent}}},
-      // The reports window opened over the history window stands in front of it.
+      // The reports window opened over the history window stands in front of it, and comes
+      // back in front from behind it with its button.
       {"counts_reports_over_history", {{"reports window's open button", 673, 359, kAccent}}},
+      {"row_reports_brought_back", {{"reports window's open button", 673, 359, kAccent}}},
       // The picture's chip on the toolbar's line: its fill from 298 to 317, centred like the
       // emoji button (295 to 321) beside it.
       {"layout_long_picture_name",
@@ -312,7 +315,13 @@ TEST(Tour, EveryRegisteredStateIsPicturedAndLooksSound) {
         "counts_after_run_every_figure_smallest", "counts_after_run_every_figure", "counts_after_run_every_figure_wide",
         "counts_after_run_unconfirmed_smallest", "counts_after_run_unconfirmed", "counts_after_run_unconfirmed_wide",
         "counts_email_after_run_smallest", "counts_email_after_run", "counts_email_after_run_wide",
-        "counts_history_figures", "counts_reports_over_history"})
+        "counts_history_figures", "counts_reports_over_history",
+        // The bars' row in each of its states at the three sizes, and a dialog brought back.
+        "row_after_run_driver_error", "row_after_run_driver_error_smallest", "row_after_run_driver_error_wide",
+        "row_after_run_five_digits_smallest", "row_list_cleared_after_run_smallest", "row_retry_alone_smallest",
+        "row_during_run", "row_email_after_run_no_account_smallest", "row_email_after_run_five_digits_smallest",
+        "row_email_list_cleared_after_run_smallest", "row_email_retry_alone", "row_email_during_run",
+        "row_reports_brought_back"})
     EXPECT_TRUE(std::any_of(states.begin(), states.end(), [&](const Registered& r) { return r.name == required; }))
         << "no state \"" << required << "\"";
 

@@ -111,8 +111,19 @@ TEST(Progress, EveryFormOfTheTextAfterARunKeepsEveryFigure) {
       {email_done_texts(4, {}), {"Готово · 4 обработано", "4 обработано …", "4 обраб. …", "4 обр. …"}},
   };
   for (const Case& c : cases) EXPECT_EQ(c.texts, c.expected);
+  // Past the signs, the last figures leave whole, down to the first.
+  EXPECT_EQ(messenger_fewer_figures({.delivered = 7, .failed = 2, .unconfirmed = 1, .not_reached = 88}),
+            (Texts{"✓ 7 · ✗ 2 · ? 1 …", "✓ 7 · ✗ 2 …", "✓ 7 …"}));
+  EXPECT_EQ(email_fewer_figures(4, {.failed = 2}), (Texts{"4 обр. …"}));
+  EXPECT_EQ(email_fewer_figures(4, {}), Texts{});
   EXPECT_EQ(skipped_line(0), "");
   EXPECT_EQ(skipped_line(4), "Пропущено без отправки: 4 (исключены, повторы, уже писали)");
+  // A campaign's letters neither done nor not reached are the repeats it skipped.
+  EXPECT_EQ(email_skipped(44, 47, 1), 2u);
+  EXPECT_EQ(email_skipped(47, 47, 0), 0u);
+  EXPECT_EQ(email_skipped(5, 3, 0), 0u);
+  EXPECT_EQ(email_skipped_line(2), "Пропущено без отправки: 2 (повторы адресов)");
+  EXPECT_EQ(email_skipped_line(0), "");
 }
 
 TEST(Progress, ColumnAndTrack) {
@@ -156,7 +167,8 @@ TEST(RunControlsRules, TheRetryWordsSayWhomItSendsTo) {
       {3, 3, "Дослать остальным · 3", "Дослать остальным · 3",
        "Отправить только тем, до кого не дошла очередь; кому уже отправлено — не уйдёт", "Дослать · 3"},
       {4, 1, "Повторить и дослать · 4", "Повторить и дослать · 4",
-       "Отправить номерам с ошибкой и тем, до кого не дошла очередь; кому уже отправлено — не уйдёт", "Повторить · 4"},
+       "Отправить номерам с ошибкой и тем, до кого не дошла очередь; кому уже отправлено — не уйдёт",
+       "Повт. и досл. · 4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.messenger);

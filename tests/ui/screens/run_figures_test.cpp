@@ -9,6 +9,7 @@
 
 #include "app/messages.h"
 #include "core/channel.h"
+#include "core/record_outcome.h"
 #include "support/files/workbook_writer.h"
 #include "support/ui/shell_fixture.h"
 #include "ui/rules/run_controls.h"
@@ -25,6 +26,12 @@ class RunFigures : public ShellTest {
   RunFigures() {
     app().config.ban_warning_dismissed = true;
     app().random_pause = false;
+  }
+
+  // A window whose bar has room for a finished run's whole text beside its retry.
+  void wide() {
+    ui().set_display_size(ImVec2(1700, 820));
+    draw();
   }
 
   // A text drawn in the panel of the current bar.
@@ -113,7 +120,9 @@ TEST_F(RunFigures, EveryModeCountsWhatItsRunReports) {
     finish(10, 8);
     draw();
     EXPECT_FALSE(app().running);
+    wide();
     EXPECT_TRUE(bar_text("Готово · 8 доставлено · 2 с ошибкой")) << bar_texts();
+    ui().set_display_size(ImVec2(1060, 820));
     EXPECT_NEAR(filled_share(), 1.0f, 0.02f);
   }
 }
@@ -260,6 +269,43 @@ TEST_F(RunFigures, ASendThatMayHaveGoneIsItsOwnFigure) {
   EXPECT_TRUE(row_holds(gui::ui::statusbar::email_done_texts(3, {.failed = 1, .unconfirmed = 1}))) << bar_texts();
 }
 
+// A letter the campaign skipped as a repeat of an address is a figure of the e-mail bar, as the
+// messengers bar tells the recipients left out: hovering the column says how many, so the
+// figures add up to the campaign's letters.
+TEST_F(RunFigures, ARepeatSkippedInACampaignIsAFigureOfTheEmailBar) {
+  app().section = Section::Email;
+  app().config.smtp_host = "smtp.example.org";
+  app().config.smtp_username = "sender@example.org";
+  app().config.smtp_from_email = "sender@example.org";
+  app().set_emails({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org"),
+                    core::EmailRecipient::plain("c@example.org"), core::EmailRecipient::plain("Anna <A@example.org>")});
+  app().email_subject = "Тема";
+  app().email_html = "<p>Текст</p>";
+  // Three letters go; the fourth is the first address again.
+  fakes().engines->journal_lines = {"[1/4] a@example.org", "[2/4] b@example.org", "[3/4] c@example.org"};
+  fakes().engines->email_result = std::vector<core::DeliveryRecord>{
+      {"a@example.org", "", "10:00:00", true},
+      {"b@example.org", "550 нет такого ящика", "10:00:01", false},
+      {"c@example.org", "", "10:00:02", true},
+      {"Anna <A@example.org>", std::string(core::kRepeatMark) + ": тот же адрес, что a@example.org", "10:00:03",
+       false}};
+  wide();
+  ASSERT_TRUE(ui().click("Отправить"));
+  fakes().threads->run();
+  draw();
+  draw();
+  ASSERT_FALSE(app().email_running);
+  const auto text = bar_text("Готово · 3 обработано · 1 с ошибкой");
+  ASSERT_TRUE(text) << bar_texts();
+  ui().hover_at(ImVec2(text->min.x + 10, text->min.y - 8));
+  draw();
+  draw();
+  std::string tooltip;
+  for (const DrawnText& t : ui().texts())
+    if (t.layer.find("Tooltip") != std::string::npos) tooltip += t.text + "\n";
+  EXPECT_NE(tooltip.find("Пропущено без отправки: 1 (повторы адресов)"), std::string::npos) << tooltip;
+}
+
 // The messengers bar shows the last messenger or Avito run: after an Avito run its figures,
 // and no retry of the messenger run before it.
 TEST_F(RunFigures, AnAvitoRunReplacesTheMessengerRunsFiguresAndRetry) {
@@ -268,7 +314,7 @@ TEST_F(RunFigures, AnAvitoRunReplacesTheMessengerRunsFiguresAndRetry) {
   start();
   finish(3, 1);
   draw();
-  draw();
+  wide();
   ASSERT_TRUE(bar_text("Готово · 1 доставлено · 2 с ошибкой")) << bar_texts();
   ASSERT_TRUE(ui().has("Повторить неудачные · 2"));
 

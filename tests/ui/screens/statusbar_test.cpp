@@ -57,8 +57,9 @@ TEST_F(StatusBar, ProgressTextsWhileAndAfterARun) {
   app().progress_current = 9;
   app().failed_phones = {"+79000000007", "+79000000008"};
   draw();
-  // At the default width the summary gives way; the run's text and the retry label stay whole.
-  EXPECT_TRUE(ui().text("Готово · 7 доставлено · 2 с ошибкой")) << ui().all_text();
+  // At the default width the run's text takes fewer words and the summary gives way; every
+  // figure and the whole retry label stay.
+  EXPECT_TRUE(ui().text("7 дост. · 2 ошиб. …") || ui().text("7 доставлено · 2 с ошибкой …")) << ui().all_text();
   EXPECT_TRUE(ui().has("Повторить неудачные · 2")) << ui().all_text();
   ui().set_display_size(ImVec2(1700, 820));
   draw();
@@ -175,7 +176,7 @@ const FinishedRow kFinishedRows[] = {
      "драйвер · ожидание",
      0x8A94A6,
      "Повторить и дослать · 5",
-     "Повторить · 5",
+     "Повт. и досл. · 5",
      3},
     {"e-mail",
      Section::Email,
@@ -214,9 +215,10 @@ std::string tooltip_text(const UiDriver& ui) {
 // Every figure of the run stays in the row at every window size from the smallest: what gives
 // way is words (a shorter form, marked as shortened, with the whole text in the tooltip). A
 // short row gives way in one order: the track narrows to its floor of 120 (until then it takes
-// all the room left of the next item, up to 420), the summary leaves the row for the track's
-// tooltip, the indicator's text for the dot's, the run's text takes shorter words, and last the
-// retry label its short one. Nothing runs under the next item. Both bars.
+// all the room left of the next item, up to 420), the run's text takes shorter words, the
+// retry label its short one, the summary leaves the row for the track's tooltip, and last the
+// indicator's text for the dot's. At the default size and wider the indicator's text and the
+// whole retry label are there. Nothing runs under the next item. Both bars.
 TEST_F(StatusBar, EveryFigureOfARunStaysInTheRowAndWordsGiveWay) {
   for (const FinishedRow& c : kFinishedRows) {
     SCOPED_TRACE(c.name);
@@ -264,14 +266,12 @@ TEST_F(StatusBar, EveryFigureOfARunStaysInTheRowAndWordsGiveWay) {
       if (summary_text) {
         EXPECT_TRUE(indicator);
       }
-      if (indicator) {
-        EXPECT_TRUE(whole) << text->text;
-      }
       if (!retry_whole) {
-        EXPECT_FALSE(indicator);
+        EXPECT_FALSE(whole) << "the run's text takes fewer words first";
       }
       if (window.x >= 1060) {
-        EXPECT_TRUE(retry_whole) << "the whole retry label at the default size";
+        EXPECT_TRUE(retry_whole || summary_text) << "the short retry label only to keep the summary in the row";
+        EXPECT_TRUE(indicator) << "the indicator's text at the default size";
       }
       if (indicator) {
         EXPECT_LE(indicator->max.x, track->min.x - 14 + 0.5f);

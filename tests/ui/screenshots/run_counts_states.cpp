@@ -8,6 +8,7 @@
 #include "app_files/history.h"
 #include "core/email_list.h"
 #include "ui/main_window/main_window.h"
+#include "ui/screenshots/clicking_state.h"
 #include "ui/screenshots/screenshot_states.h"
 
 namespace ostrel::test::screenshots {
@@ -79,7 +80,6 @@ void history_with_figures(OstrelApp& app) {
   newest.skipped = 3;
   (void)gui::app_files::push_history_entry(file, older);
   (void)gui::app_files::push_history_entry(file, newest);
-  app.history_report_gone = "";
   app.show_history = true;
 }
 
@@ -93,7 +93,8 @@ const bool kStates[] = {
     at_three_sizes("counts_after_run_every_figure", every_figure),
     at_three_sizes("counts_after_run_unconfirmed", unconfirmed),
     at_three_sizes("counts_email_after_run", email_failures),
-    add_state({.name = "counts_history_figures", .prepare = history_with_figures, .draw = {}}),
+    // "Отчёт" pressed on the newest entry, whose report was never written.
+    add_state(clicking("counts_history_figures", history_with_figures, "Отчёт")),
     add_state({.name = "counts_reports_over_history",
                .prepare =
                    [](OstrelApp& app) {

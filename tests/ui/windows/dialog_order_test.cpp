@@ -77,6 +77,39 @@ TEST_F(DialogOrder, TheWindowOpenedOrClickedLastIsInFront) {
   EXPECT_EQ(dialogs_back_to_front(), (std::vector<std::string>{"reports_win", "history_win", "journal_win"}));
 }
 
+// A dialog's button brings its window in front also when the window is open behind another:
+// the reports window hidden wholly behind the history window comes back with «Отчёты», and
+// so does the history window with «История».
+TEST_F(DialogOrder, ADialogsButtonBringsItsWindowInFrontWhenItIsOpenBehindAnother) {
+  draw();
+  ASSERT_TRUE(ui().click("История"));
+  draw();
+  ASSERT_TRUE(ui().click("Отчёты"));
+  draw();
+  draw();
+  const ImRect reports = rect_of("reports_win");
+  const ImRect history = rect_of("history_win");
+  const ImVec2 bare(history.GetCenter().x, (history.Min.y + reports.Min.y) / 2);
+  ASSERT_EQ(window_at(bare), "history_win");
+  ui().click_at(bare);
+  draw();
+  draw();
+  ASSERT_EQ(window_at(reports.GetCenter()), "history_win") << "the reports window is behind";
+
+  ASSERT_TRUE(ui().click("Отчёты"));
+  draw();
+  draw();
+  EXPECT_TRUE(app().show_reports);
+  EXPECT_EQ(dialogs_back_to_front(), (std::vector<std::string>{"history_win", "reports_win"}));
+  EXPECT_EQ(window_at(reports.GetCenter()), "reports_win");
+
+  ASSERT_TRUE(ui().click("История"));
+  draw();
+  draw();
+  EXPECT_EQ(dialogs_back_to_front(), (std::vector<std::string>{"reports_win", "history_win"}));
+  EXPECT_EQ(window_at(reports.GetCenter()), "history_win");
+}
+
 // Windows opened in one frame stack in the host's order, whatever was open before.
 TEST_F(DialogOrder, WindowsOpenedTogetherStackInTheHostsOrder) {
   app().show_history = true;

@@ -382,6 +382,48 @@ TEST(HistoryWindow, AGoneReportIsToldUnderItsEntryUntilAReportOpens) {
   EXPECT_FALSE(app.history_report_gone);
 }
 
+// Of two entries whose reports were never written, only the one asked about says so; the
+// window opened again says nothing until asked again.
+TEST(HistoryWindow, TheNoteOfAnUnwrittenReportBelongsToItsEntryAlone) {
+  test::WindowsUi ui;
+  app::OstrelApp& app = ui.app();
+  test::write_file(app_files::history_path(app.data_dir),
+                   app_files::history_to_json(
+                       {{"17.06.2025 10:00", "Max", 5, 4, 1, ""}, {"16.06.2025 09:15", "WhatsApp", 3, 3, 0, ""}}));
+  app.show_history = true;
+  ui.frames(3);
+  const auto buttons = [&] {
+    std::vector<gui::ui::ProbedItem> found;
+    for (const auto& item : ui.driver().items())
+      if (item.visible == "Отчёт" && item.window.find("history") != std::string::npos) found.push_back(item);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.min.y < b.min.y; });
+    return found;
+  };
+  const auto notes = [&] {
+    std::vector<test::DrawnText> found;
+    for (const auto& t : ui.driver().texts())
+      if (t.text.find("Отчёт этой рассылки не сохранён") != std::string::npos) found.push_back(t);
+    return found;
+  };
+  auto report = buttons();
+  ASSERT_EQ(report.size(), 2u);
+  ui.driver().click(report[1].id);
+  ui.frames(2);
+  report = buttons();
+  ASSERT_EQ(report.size(), 2u);
+  const auto shown = notes();
+  ASSERT_EQ(shown.size(), 1u) << "under the entry asked about only";
+  EXPECT_GT(shown[0].min.y, report[1].max.y) << "under the second entry";
+
+  // Closed and opened again: no entry asked about yet.
+  app.show_history = false;
+  ui.frames(2);
+  app.show_history = true;
+  ui.frames(3);
+  EXPECT_TRUE(notes().empty());
+  EXPECT_FALSE(app.history_report_gone);
+}
+
 TEST(ReportsWindow, ShowsTheLastReportAndOpensTheFolders) {
   test::WindowsUi ui;
   app::OstrelApp& app = ui.app();

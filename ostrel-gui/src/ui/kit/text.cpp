@@ -25,6 +25,31 @@ void label(std::string_view text, const TextStyle& style) {
   ImGui::PopFont();
 }
 
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Blanks, "·" and the signs of a run's figures ("✓ 45 · ✗ 2") read badly before the mark.
+size_t without_trailing_marks(std::string_view text, size_t keep) {
+  for (;;) {
+    const std::string_view kept = text.substr(0, keep);
+    if (kept.ends_with(' ')) {
+      --keep;
+      continue;
+    }
+    bool dropped = false;
+    for (const std::string_view mark : {"·", "✓", "✗", "→", "?"}) {
+      if (!kept.ends_with(mark)) continue;
+      keep -= mark.size();
+      dropped = true;
+      break;
+    }
+    if (!dropped) return keep;
+  }
+}
+
+}  // namespace
+
 std::string ellipsized(std::string_view text, const TextStyle& style, float width) {
   if (text_size(text, style).x <= width) return std::string(text);
   constexpr std::string_view kEllipsis = "…";
@@ -32,11 +57,9 @@ std::string ellipsized(std::string_view text, const TextStyle& style, float widt
   while (end > 0) {
     do --end;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);  // whole characters
-    size_t keep = end;
-    // "Готово ·" / "7 доставлено " read badly before the mark.
-    while (keep > 0 && (text[keep - 1] == ' ' || text.substr(0, keep).ends_with("·"))) {
-      keep -= text.substr(0, keep).ends_with("·") ? std::string_view("·").size() : 1;
-    }
+    // A number is shown whole or not at all.
+    if (end > 0 && is_digit(text[end - 1]) && is_digit(text[end])) continue;
+    const size_t keep = without_trailing_marks(text, end);
     std::string shown = std::string(text.substr(0, keep)) + std::string(kEllipsis);
     if (keep > 0 && text_size(shown, style).x <= width) return shown;
   }

@@ -27,7 +27,8 @@ ImVec2 text_size(std::string_view text, const TextStyle& style, float wrap_width
 void label(std::string_view text, const TextStyle& style);
 
 // The text when it is at most `width` wide in the style, else its longest beginning that is,
-// with "…" (blanks and "·" before the cut dropped); "…" alone when nothing else fits.
+// with "…": never cut inside a number, and blanks, "·" and a figure's sign before the cut
+// dropped; "…" alone when nothing else fits.
 std::string ellipsized(std::string_view text, const TextStyle& style, float width);
 
 // A file name when it is at most `width` wide in the style, else its beginning and end around

@@ -12,6 +12,7 @@
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
 #include "ui/main_window/main_window.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::settings {
 namespace {
@@ -76,7 +77,7 @@ void show(app::OstrelApp& app) {
                              .exact_size = ImVec2(104, 26),
                              .pointing_hand = true};
   const widgets::Picture gear{"bytes://../../assets/emoji/2699.png", ImVec2(15, 15), U'\u2699'};
-  if (widgets::button("Настройки", style, &gear)) app.show_settings = true;
+  if (widgets::button("Настройки", style, &gear)) windows::open_dialog(app, app.show_settings);
   pill.end();
   card.end();
   panels::end();

@@ -10,6 +10,7 @@
 #include "ui/kit/text.h"
 #include "ui/kit/widgets.h"
 #include "ui/main_window/main_window.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui::topbar {
 
@@ -34,7 +35,7 @@ void show(app::OstrelApp& app) {
     right.place(widgets::button_size(label, widgets::preset(widgets::Preset::Ghost)));
     if (!widgets::ghost_button(label)) continue;
     if (flag)
-      *flag = true;
+      windows::open_dialog(app, *flag);
     else
       app.open_help_site();
   }

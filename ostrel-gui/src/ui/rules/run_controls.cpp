@@ -96,19 +96,40 @@ std::string figure(const FigureWords& words, Form form, uint64_t count) {
   return fmt::format(fmt::runtime(pattern), count);
 }
 
-// The first figure, then " · " and each of the others that is not 0.
-std::string figures(const FigureWords& first, uint64_t first_count, const DoneFigures& f, Form form) {
-  std::string text = figure(first, form, first_count);
+// The first figure, then each of the others that is not 0.
+std::vector<std::string> figure_parts(const FigureWords& first, uint64_t first_count, const DoneFigures& f, Form form) {
+  std::vector<std::string> parts{figure(first, form, first_count)};
   for (const auto& [words, count] :
        {std::pair{kFailed, f.failed}, std::pair{kUnconfirmed, f.unconfirmed}, std::pair{kNotReached, f.not_reached}})
-    if (count != 0) text += " · " + figure(words, form, count);
+    if (count != 0) parts.push_back(figure(words, form, count));
+  return parts;
+}
+
+// The first `count` parts joined by " · ".
+std::string joined(const std::vector<std::string>& parts, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count && i < parts.size(); ++i) text += (i == 0 ? "" : " · ") + parts[i];
   return text;
+}
+
+std::string figures(const FigureWords& first, uint64_t first_count, const DoneFigures& f, Form form) {
+  const std::vector<std::string> parts = figure_parts(first, first_count, f, form);
+  return joined(parts, parts.size());
 }
 
 std::vector<std::string> done_texts(const FigureWords& first, uint64_t first_count, const DoneFigures& f) {
   const std::string mark(kShortenedMark);
   return {"Готово · " + figures(first, first_count, f, Form::Whole), figures(first, first_count, f, Form::Whole) + mark,
           figures(first, first_count, f, Form::Short) + mark, figures(first, first_count, f, Form::Sign) + mark};
+}
+
+// The signs with the last figures left out whole, one by one, down to the first.
+std::vector<std::string> fewer_figures(const FigureWords& first, uint64_t first_count, const DoneFigures& f) {
+  const std::vector<std::string> signs = figure_parts(first, first_count, f, Form::Sign);
+  std::vector<std::string> texts;
+  for (size_t count = signs.size() - 1; count > 0; --count)
+    texts.push_back(joined(signs, count) + std::string(kShortenedMark));
+  return texts;
 }
 
 }  // namespace
@@ -138,9 +159,27 @@ std::vector<std::string> email_done_texts(uint64_t done, const DoneFigures& f) {
   return done_texts(kProcessed, done, f);
 }
 
+std::vector<std::string> messenger_fewer_figures(const DoneFigures& f) {
+  return fewer_figures(kDelivered, f.delivered, f);
+}
+
+std::vector<std::string> email_fewer_figures(uint64_t done, const DoneFigures& f) {
+  return fewer_figures(kProcessed, done, f);
+}
+
 std::string skipped_line(uint64_t skipped) {
   if (skipped == 0) return {};
   return fmt::format("Пропущено без отправки: {} (исключены, повторы, уже писали)", skipped);
+}
+
+std::string email_skipped_line(uint64_t skipped) {
+  if (skipped == 0) return {};
+  return fmt::format("Пропущено без отправки: {} (повторы адресов)", skipped);
+}
+
+uint64_t email_skipped(uint64_t done, uint64_t total, uint64_t not_reached) {
+  const uint64_t accounted = done + not_reached;
+  return accounted >= total ? 0 : total - accounted;
 }
 
 bool progress_visible(bool running, uint64_t total, uint64_t current) {
@@ -163,6 +202,9 @@ std::string email_summary(size_t address_count) { return fmt::format("{} адр�
 
 namespace {
 
+constexpr const char* kNotReachedOnlyTooltip =
+    "Отправить только тем, до кого не дошла очередь; кому уже отправлено — не уйдёт";
+
 // The words when some of the list were not reached; none when none were.
 std::optional<std::string> carry_over_text(size_t retried, size_t not_reached) {
   if (not_reached == 0) return std::nullopt;
@@ -179,13 +221,19 @@ std::string email_retry_text(size_t retried, size_t not_reached) {
   return carry_over_text(retried, not_reached).value_or(fmt::format("Повторить · {}", retried));
 }
 std::string retry_short_text(size_t retried, size_t not_reached) {
-  return fmt::format(fmt::runtime(not_reached != 0 && not_reached >= retried ? "Дослать · {}" : "Повторить · {}"),
-                     retried);
+  if (not_reached == 0) return fmt::format("Повторить · {}", retried);
+  if (not_reached >= retried) return fmt::format("Дослать · {}", retried);
+  return fmt::format("Повт. и досл. · {}", retried);
 }
 const char* retry_tooltip(size_t retried, size_t not_reached) {
   if (not_reached == 0) return "Отправить заново только номерам с ошибкой";
-  if (not_reached >= retried) return "Отправить только тем, до кого не дошла очередь; кому уже отправлено — не уйдёт";
+  if (not_reached >= retried) return kNotReachedOnlyTooltip;
   return "Отправить номерам с ошибкой и тем, до кого не дошла очередь; кому уже отправлено — не уйдёт";
+}
+const char* email_retry_tooltip(size_t retried, size_t not_reached) {
+  if (not_reached == 0) return "Отправить заново только адресам с ошибкой";
+  if (not_reached >= retried) return kNotReachedOnlyTooltip;
+  return "Отправить адресам с ошибкой и тем, до кого не дошла очередь; кому уже отправлено — не уйдёт";
 }
 
 }  // namespace ostrel::gui::ui::statusbar

@@ -75,8 +75,17 @@ std::string email_done_text(uint64_t done, const DoneFigures& figures);
 // words, with signs.
 std::vector<std::string> messenger_done_texts(const DoneFigures& figures);
 std::vector<std::string> email_done_texts(uint64_t done, const DoneFigures& figures);
+// What a bar too short for every figure falls back to: the signs with the last figures left
+// out whole, one by one, down to the first (a figure is never cut); marked as shortened.
+std::vector<std::string> messenger_fewer_figures(const DoneFigures& figures);
+std::vector<std::string> email_fewer_figures(uint64_t done, const DoneFigures& figures);
 // What the column's tooltip adds after a run: the recipients left out, or nothing.
 std::string skipped_line(uint64_t skipped);
+// The same for a campaign, whose only letters left out are repeats of an address.
+std::string email_skipped_line(uint64_t skipped);
+// A finished campaign's letters neither done nor not reached: the repeats it skipped (they get
+// no status of their own).
+uint64_t email_skipped(uint64_t done, uint64_t total, uint64_t not_reached);
 // The progress column shows while running, and after a run while both counters are non-zero.
 bool progress_visible(bool running, uint64_t total, uint64_t current);
 // The progress track's narrowest and widest.
@@ -98,10 +107,12 @@ std::string email_summary(size_t address_count);
 // "Повторить и дослать · {}".
 std::string messenger_retry_text(size_t retried, size_t not_reached = 0);
 std::string email_retry_text(size_t retried, size_t not_reached = 0);
-// The label a short row takes last: "Дослать · {}" when the list holds only recipients not
-// reached, else "Повторить · {}".
+// The label a short row takes last, in the fewest words that still say whom it sends to:
+// "Повторить · {}" (failed only), "Дослать · {}" (not reached only), "Повт. и досл. · {}" (both).
 std::string retry_short_text(size_t retried, size_t not_reached);
 // Its tooltip: whom it sends to, and that no one the run reached is written to again.
 const char* retry_tooltip(size_t retried, size_t not_reached);
+// The e-mail retry's, in addresses.
+const char* email_retry_tooltip(size_t retried, size_t not_reached);
 
 }  // namespace ostrel::gui::ui::statusbar

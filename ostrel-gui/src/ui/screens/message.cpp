@@ -24,6 +24,7 @@
 #include "ui/kit/wrapped_field.h"
 #include "ui/rules/character_count.h"
 #include "ui/screens/screens.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui {
 
@@ -132,7 +133,7 @@ bool mode_row(app::OstrelApp& app, float content_w, const char* label, bool& mod
   ImGui::PopFont();
   ImGui::SameLine();
   ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y + (kRow - 21) / 2));
-  if (help_button()) show_help = true;
+  if (help_button()) windows::open_dialog(app, show_help);
   if (mode) {
     ImGui::SameLine();
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y + 1));

@@ -13,6 +13,7 @@
 #include "ui/rules/column_widths.h"
 #include "ui/rules/friendly_error.h"
 #include "ui/screens/screens.h"
+#include "ui/windows/dialog_windows.h"
 
 namespace ostrel::gui::ui {
 
@@ -64,7 +65,7 @@ void error_card(app::OstrelApp& app, const std::string& error) {
   }
   if (shown.more) {
     right.place(more_size);
-    if (widgets::button("Подробнее", more_style)) app.show_error_details = true;
+    if (widgets::button("Подробнее", more_style)) windows::open_dialog(app, app.show_error_details);
   }
   ImGui::SetCursorScreenPos(start);
   ImGui::Dummy(ImVec2(content_w, std::max(row_h, text_bottom - start.y)));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/ostrel_app.h"
@@ -79,8 +80,9 @@ class Bar {
     panels::end();
   }
 
-  // The indicator's text in the row, or only in the dot's tooltip.
-  void indicator(bool text_in_row) {
+  // The indicator's text in the row, or only in the dot's tooltip. `left_out`: what else the
+  // row left out and the tooltip tells (a bar without a progress column has no other).
+  void indicator(bool text_in_row, std::string_view left_out = {}) {
     text_in_row_ = text_in_row;
     float hover_right = dot_.x + 8;
     if (text_in_row) {
@@ -88,7 +90,7 @@ class Bar {
       kit::label(indicator_.text, kIndicatorStyle);
       hover_right = text_right_;
     }
-    if (reason_.empty() && text_in_row) return;
+    if (reason_.empty() && left_out.empty() && text_in_row) return;
     if (!ImGui::IsWindowHovered() ||
         !ImGui::IsMouseHoveringRect(ImVec2(dot_.x, start_.y), ImVec2(hover_right, start_.y + height_)))
       return;
@@ -97,6 +99,7 @@ class Bar {
     ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32);
     if (!text_in_row) ImGui::TextUnformatted(indicator_.text.data(), indicator_.text.data() + indicator_.text.size());
     if (!reason_.empty()) ImGui::TextUnformatted(reason_.data(), reason_.data() + reason_.size());
+    if (!left_out.empty()) ImGui::TextUnformatted(left_out.data(), left_out.data() + left_out.size());
     ImGui::PopTextWrapPos();
     ImGui::EndTooltip();
   }
@@ -112,16 +115,19 @@ class Bar {
     const kit::TextStyle style = progress_style();
     const ImVec2 at(column_x(), start_.y + top);
     ImGui::SetCursorScreenPos(at);
-    ImGui::Dummy(ImVec2(width, 6 + 4 + kit::text_size(text, style).y));
+    ImGui::Dummy(ImVec2(std::max(width, 1.0f), 6 + 4 + kit::text_size(text, style).y));
     ImDrawList* painter = ImGui::GetWindowDrawList();
-    painter->AddRectFilled(at, ImVec2(at.x + width, at.y + 6), palette::kBorder, 999);
-    const float fraction = statusbar::progress_fraction(done, total);
-    if (fraction > 0) painter->AddRectFilled(at, ImVec2(at.x + width * fraction, at.y + 6), palette::kAccent, 999);
-    ImGui::PushClipRect(ImVec2(at.x, at.y), ImVec2(at.x + std::max(width, text_room), start_.y + height_), true);
+    if (width > 0) {
+      painter->AddRectFilled(at, ImVec2(at.x + width, at.y + 6), palette::kBorder, 999);
+      const float fraction = statusbar::progress_fraction(done, total);
+      if (fraction > 0) painter->AddRectFilled(at, ImVec2(at.x + width * fraction, at.y + 6), palette::kAccent, 999);
+    }
+    const float right = at.x + std::max({width, text_room, 0.0f});
+    ImGui::PushClipRect(ImVec2(at.x, at.y), ImVec2(right, start_.y + height_), true);
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 10));
     kit::label(text, style);
     ImGui::PopClipRect();
-    const ImVec2 column_max(at.x + std::max(width, kit::text_size(text, style).x), start_.y + height_);
+    const ImVec2 column_max(std::min(right, at.x + std::max(width, kit::text_size(text, style).x)), start_.y + height_);
     if (!tooltip.empty() && ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(at.x, start_.y), column_max))
       ImGui::SetTooltip("%.*s", static_cast<int>(tooltip.size()), tooltip.data());
   }
@@ -190,110 +196,147 @@ void pause_button(kit::RightToLeft& row, const app::SharedFlag& pause_flag) {
 
 constexpr kit::TextStyle kSummaryStyle{.size = 12.5f, .colour = palette::kCaptions};
 
-void summary(kit::RightToLeft& row, const std::string& text) {
-  row.place(kit::text_size(text, kSummaryStyle));
-  kit::label(text, kSummaryStyle);
-}
-
 struct Progress {
   float top = 0;
   uint64_t done = 0, total = 0;
-  std::vector<std::string> texts;  // the whole text first, then shorter ones
+  std::vector<std::string> texts;  // the whole text first, then shorter ones, each with every figure
   std::string more;                // what the tooltip adds to the whole text, if anything
-
-  // The least room the column takes with its whole text, `whole`, or with its shortest: the
-  // track at its floor, or the text (which may run on past the track into the room there is).
-  float least_room(bool whole) const {
-    const float text =
-        texts.empty() ? 0.0f : kit::text_size(whole ? texts.front() : texts.back(), Bar::progress_style()).x;
-    return std::max(statusbar::kProgressMinWidth, text);
-  }
+  std::vector<std::string> fewer;  // last resort: with the last figures left out whole
 };
 
-// What a short row keeps, one rule at every width. Always: the indicator's dot, the start/stop
-// button, pause, the delayed-start control and the progress track at its floor of 120 with a
-// whole form of the run's text. The rest gives way in this order, each only when the row
-// cannot hold it with everything before it kept: the track narrows to its floor; the summary
-// leaves the row for the progress column's tooltip; the indicator's text leaves it for the
-// dot's tooltip; the run's text takes a shorter whole form (the whole text in the column's
-// tooltip); last, the retry label takes its short form.
-struct RowFit {
-  bool summary_in_row = true;
-  bool indicator_text_in_row = true;
-  bool retry_whole = true;
-};
-
-// `retry_whole`: the whole retry label's button, 0 when there is none.
-RowFit fit_row(const Bar& bar, float controls_left, const std::optional<Progress>& progress,
-               const std::string& summary_text, float retry_whole) {
-  if (!progress) return {};
-  const auto room = [&](bool indicator_text, float retry) {
-    return controls_left - kControlSpacing - bar.column_x(indicator_text) - (retry > 0 ? retry + kControlSpacing : 0);
-  };
-  const float whole = progress->least_room(true);
-  const float least = progress->least_room(false);
-  const float summary = kit::text_size(summary_text, kSummaryStyle).x + kControlSpacing;
-  if (room(true, retry_whole) - summary >= whole) return {};
-  if (room(true, retry_whole) >= whole) return {.summary_in_row = false};
-  if (room(false, retry_whole) >= least) return {.summary_in_row = false, .indicator_text_in_row = false};
-  return {.summary_in_row = false, .indicator_text_in_row = false, .retry_whole = false};
-}
-
-// Left of the controls: the summary where it fits, then the progress column in the room that is
-// left, its track as wide as that room allows (120..420), with the longest form of its text that
-// fits. What the row left out is the column's tooltip.
-void progress_and_summary(Bar& bar, kit::RightToLeft& row, float controls_left, const std::optional<Progress>& progress,
-                          const std::string& summary_text, bool summary_in_row) {
-  if (!progress) {
-    summary(row, summary_text);
-    return;
-  }
-  float room = controls_left - kControlSpacing - bar.column_x();
-  if (summary_in_row) {
-    summary(row, summary_text);
-    room -= kit::text_size(summary_text, kSummaryStyle).x + kControlSpacing;
-  }
-  const kit::TextStyle style = Bar::progress_style();
-  std::string text;
-  for (const std::string& candidate : progress->texts) {
-    if (kit::text_size(candidate, style).x <= room) {
-      text = candidate;
-      break;
-    }
-  }
-  if (text.empty()) text = kit::ellipsized(progress->texts.back(), style, room);
-  const bool whole = text == progress->texts.front();
-  std::string tooltip = whole && progress->more.empty() ? std::string() : progress->texts.front();
-  if (!progress->more.empty()) tooltip += "\n" + progress->more;
-  if (!summary_in_row) tooltip += (tooltip.empty() ? "" : "\n") + summary_text;
-  bar.progress(progress->top, statusbar::progress_width(room), std::max(room, 0.0f), progress->done, progress->total,
-               text, tooltip);
-}
-
-// The retry button of a bar: its whole label and the short one it takes last in a short row.
+// The retry button of a bar: its whole label and the short one it takes in a short row.
 struct Retry {
   bool shown = false;
   std::string whole, short_form;
   const char* tooltip = nullptr;
 };
 
+// What a row shows left of the controls that always stay (the start/stop button, pause, the
+// delayed-start control) and the indicator's dot.
+struct RowParts {
+  std::optional<Progress> progress;
+  std::string summary;
+  Retry retry;
+  // The indicator's text says why the start button is disabled: it never leaves the row.
+  bool indicator_needed = false;
+};
+
+// How the row is fitted, one rule at every width: the first of these that holds the progress
+// column (its track at its floor of 120 or wider, with one of its texts that keep every
+// figure) wins, with the longest such text that fits; without a column, the first that leaves
+// room between the indicator and the controls:
+//   the whole retry label, the summary and the indicator's text;
+//   the retry's short label;
+//   the summary left out (to the column's tooltip, or the indicator's without a column), the
+//   retry whole again, then short;
+//   the indicator's text left out too (to the dot's tooltip), unless it is needed.
+// The run's texts come whole first, then in fewer words, then with signs; each left-out word is
+// in the column's tooltip. Past all of these the last figures leave the text whole, and past
+// that the track narrows below its floor and the shortest text is cut before a figure.
+struct RowFit {
+  bool retry_whole = true;
+  bool summary_in_row = true;
+  bool indicator_text_in_row = true;
+  std::string text;  // the column's text
+  float room = 0;    // the column's room
+};
+
+RowFit fit_row(const Bar& bar, float controls_left, const RowParts& parts) {
+  const kit::TextStyle style = Bar::progress_style();
+  const auto button = [&](const std::string& label) {
+    return parts.retry.shown ? widgets::button_size(label, kRetryStyle).x + kControlSpacing : 0.0f;
+  };
+  const float summary = kit::text_size(parts.summary, kSummaryStyle).x + kControlSpacing;
+  const auto keeping = [](bool retry_whole, bool summary_in_row, bool indicator_text_in_row) {
+    RowFit fit;
+    fit.retry_whole = retry_whole;
+    fit.summary_in_row = summary_in_row;
+    fit.indicator_text_in_row = indicator_text_in_row;
+    return fit;
+  };
+  std::vector<RowFit> tries = {keeping(true, true, true), keeping(false, true, true), keeping(true, false, true),
+                               keeping(false, false, true)};
+  if (!parts.indicator_needed) {
+    tries.push_back(keeping(true, false, false));
+    tries.push_back(keeping(false, false, false));
+  }
+  for (RowFit& fit : tries)
+    fit.room = controls_left - kControlSpacing - bar.column_x(fit.indicator_text_in_row) -
+               button(fit.retry_whole ? parts.retry.whole : parts.retry.short_form) -
+               (fit.summary_in_row ? summary : 0.0f);
+  const auto first_fitting = [&](const std::vector<std::string>& texts, RowFit& fit) {
+    if (fit.room < statusbar::kProgressMinWidth) return false;
+    for (const std::string& text : texts) {
+      if (kit::text_size(text, style).x > fit.room) continue;
+      fit.text = text;
+      return true;
+    }
+    return false;
+  };
+  for (RowFit& fit : tries) {
+    if (!parts.progress) {
+      if (fit.room >= 0) return fit;
+    } else if (first_fitting(parts.progress->texts, fit)) {
+      return fit;
+    }
+  }
+  RowFit last = tries.back();
+  if (!parts.progress || parts.progress->texts.empty()) return last;
+  if (first_fitting(parts.progress->fewer, last)) return last;
+  // The track below its floor: the longest text that fits whole, else the shortest cut before a
+  // figure.
+  for (const auto* texts : {&parts.progress->texts, &parts.progress->fewer})
+    for (const std::string& text : *texts)
+      if (kit::text_size(text, style).x <= last.room) {
+        last.text = text;
+        return last;
+      }
+  std::string stem = parts.progress->fewer.empty() ? parts.progress->texts.back() : parts.progress->fewer.back();
+  if (stem.ends_with(statusbar::kShortenedMark)) stem.resize(stem.size() - statusbar::kShortenedMark.size());
+  constexpr std::string_view kEllipsis = "…";
+  for (const std::string_view mark : {statusbar::kShortenedMark, kEllipsis})
+    if (kit::text_size(stem + std::string(mark), style).x <= last.room) {
+      last.text = stem + std::string(mark);
+      return last;
+    }
+  // Ends with "…" (the stem and its mark did not fit).
+  const std::string cut = kit::ellipsized(stem, style, std::max(last.room - kit::text_size(kEllipsis, style).x, 0.0f));
+  last.text = cut;
+  return last;
+}
+
+void summary(kit::RightToLeft& row, const std::string& text) {
+  row.place(kit::text_size(text, kSummaryStyle));
+  kit::label(text, kSummaryStyle);
+}
+
 // Left of the controls placed so far, fitted by one rule (fit_row): the retry button, the
-// indicator's text, the progress column and the summary. True when the retry was clicked.
-bool rest_of_row(Bar& bar, kit::RightToLeft& row, const std::optional<Progress>& progress,
-                 const std::string& summary_text, const Retry& retry) {
-  float controls_left = ImGui::GetItemRectMin().x;
-  const RowFit fit = fit_row(bar, controls_left, progress, summary_text,
-                             retry.shown ? widgets::button_size(retry.whole, kRetryStyle).x : 0);
+// summary, the indicator's text and the progress column, its track as wide as its room allows
+// (120..420). What the row left out is the column's tooltip (the indicator's without a column).
+// True when the retry was clicked.
+bool rest_of_row(Bar& bar, kit::RightToLeft& row, const RowParts& parts) {
+  const RowFit fit = fit_row(bar, ImGui::GetItemRectMin().x, parts);
   bool clicked = false;
-  if (retry.shown) {
-    const std::string& label = fit.retry_whole ? retry.whole : retry.short_form;
+  if (parts.retry.shown) {
+    const std::string& label = fit.retry_whole ? parts.retry.whole : parts.retry.short_form;
     row.place(widgets::button_size(label, kRetryStyle));
     clicked = widgets::button(label, kRetryStyle).clicked;
-    if (retry.tooltip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", retry.tooltip);
-    controls_left = ImGui::GetItemRectMin().x;
+    if (parts.retry.tooltip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", parts.retry.tooltip);
+  }
+  if (fit.summary_in_row) summary(row, parts.summary);
+  if (!parts.progress) {
+    bar.indicator(fit.indicator_text_in_row, fit.summary_in_row ? std::string_view() : parts.summary);
+    return clicked;
   }
   bar.indicator(fit.indicator_text_in_row);
-  progress_and_summary(bar, row, controls_left, progress, summary_text, fit.summary_in_row);
+  const Progress& progress = *parts.progress;
+  const bool whole = !progress.texts.empty() && fit.text == progress.texts.front();
+  std::string tooltip = whole && progress.more.empty() ? std::string() : progress.texts.front();
+  if (!progress.more.empty()) tooltip += "\n" + progress.more;
+  if (!fit.summary_in_row) tooltip += (tooltip.empty() ? "" : "\n") + parts.summary;
+  const float width =
+      fit.room >= statusbar::kProgressMinWidth ? statusbar::progress_width(fit.room) : std::max(fit.room, 0.0f);
+  bar.progress(progress.top, width, std::max(fit.room, 0.0f), progress.done, progress.total, fit.text, tooltip);
   return clicked;
 }
 
@@ -323,9 +366,14 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
   if (progress_visible(app.running, app.progress_total, app.progress_current)) {
     const float each = messenger_seconds_each(app.random_pause, app.config.pause_min, app.config.pause_max);
     if (app.running)
-      progress = Progress{14, done, total, progress_texts(done, total, each), {}};
+      progress = Progress{14, done, total, progress_texts(done, total, each), {}, {}};
     else
-      progress = Progress{14, done, total, messenger_done_texts(figures), skipped_line(figures.skipped)};
+      progress = Progress{14,
+                          done,
+                          total,
+                          messenger_done_texts(figures),
+                          skipped_line(figures.skipped),
+                          messenger_fewer_figures(figures)};
   }
 
   kit::RightToLeft row = bar.controls();
@@ -339,11 +387,13 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
   if (app.running) pause_button(row, app.pause_flag);
   schedule_control(app, row);
   const size_t retried = app.failed_phones.size(), not_reached = app.failed_phones_not_reached;
-  const Retry retry{.shown = !app.running && !app.failed_phones.empty(),
-                    .whole = messenger_retry_text(retried, not_reached),
-                    .short_form = retry_short_text(retried, not_reached),
-                    .tooltip = retry_tooltip(retried, not_reached)};
-  if (rest_of_row(bar, row, progress, messenger_summary(app.phones.size(), app.message), retry)) app.retry_failed(ui);
+  const RowParts parts{.progress = std::move(progress),
+                       .summary = messenger_summary(app.phones.size(), app.message),
+                       .retry = {.shown = !app.running && !app.failed_phones.empty(),
+                                 .whole = messenger_retry_text(retried, not_reached),
+                                 .short_form = retry_short_text(retried, not_reached),
+                                 .tooltip = retry_tooltip(retried, not_reached)}};
+  if (rest_of_row(bar, row, parts)) app.retry_failed(ui);
 }
 
 }  // namespace statusbar
@@ -365,12 +415,16 @@ void statusbar(app::OstrelApp& app, const app::UiContext& ui) {
     const statusbar::DoneFigures figures{.failed = app.email_progress_failed,
                                          .unconfirmed = app.email_progress_unconfirmed,
                                          .not_reached = app.email_progress_not_reached};
-    progress = Progress{
-        16,
-        done,
-        total,
-        app.email_running ? statusbar::progress_texts(done, total, each) : statusbar::email_done_texts(done, figures),
-        {}};
+    if (app.email_running)
+      progress = Progress{16, done, total, statusbar::progress_texts(done, total, each), {}, {}};
+    else
+      progress =
+          Progress{16,
+                   done,
+                   total,
+                   statusbar::email_done_texts(done, figures),
+                   statusbar::email_skipped_line(statusbar::email_skipped(done, total, app.email_progress_not_reached)),
+                   statusbar::email_fewer_figures(done, figures)};
   }
   kit::RightToLeft row = bar.controls();
   cta_button(app, ui, row, statusbar::email_start_allowed(ready, app.emails.size(), app.email_subject, app.email_html));
@@ -378,10 +432,15 @@ void statusbar(app::OstrelApp& app, const app::UiContext& ui) {
   if (!app.email_running) schedule_control(app, row);
   // Each failed address keeps its columns from the current list (retry_email_failed).
   const size_t retried = app.failed_emails.size(), not_reached = app.failed_emails_not_reached;
-  const Retry retry{.shown = !app.email_running && !app.failed_emails.empty(),
-                    .whole = statusbar::email_retry_text(retried, not_reached),
-                    .short_form = statusbar::retry_short_text(retried, not_reached)};
-  if (rest_of_row(bar, row, progress, statusbar::email_summary(app.emails.size()), retry)) app.retry_email_failed(ui);
+  const RowParts parts{.progress = std::move(progress),
+                       .summary = statusbar::email_summary(app.emails.size()),
+                       .retry = {.shown = !app.email_running && !app.failed_emails.empty(),
+                                 .whole = statusbar::email_retry_text(retried, not_reached),
+                                 .short_form = statusbar::retry_short_text(retried, not_reached),
+                                 .tooltip = statusbar::email_retry_tooltip(retried, not_reached)},
+                       // An account not set up is why "Отправить" is disabled.
+                       .indicator_needed = !ready && !app.email_running};
+  if (rest_of_row(bar, row, parts)) app.retry_email_failed(ui);
 }
 
 }  // namespace email

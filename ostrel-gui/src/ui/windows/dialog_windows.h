@@ -17,6 +17,10 @@ namespace ostrel::gui::ui::windows {
 // Draws every open window in the fixed order, then applies what they asked for.
 void show(app::OstrelApp& app, const app::UiContext& ui);
 
+// What a dialog's button does: opens the dialog whose open flag on `app` this is, or brings it
+// in front of the others when it is open already.
+void open_dialog(app::OstrelApp& app, bool& flag);
+
 // --- The info windows (content drawn inside the host's window) ---
 void journal_window(app::OstrelApp& app, bool& close_requested, float height);
 void reports_window(app::OstrelApp& app, bool& close_requested);

@@ -58,7 +58,41 @@ void hosted(bool& flag, const char* id, rules::DialogSize size, ImVec2 offset, C
   flag = open && !close_requested;
 }
 
+// Each open flag's window.
+struct Hosted {
+  bool app::OstrelApp::*flag;
+  const char* id;
+};
+constexpr Hosted kHosted[] = {
+    {&app::OstrelApp::show_journal, "journal_win"},
+    {&app::OstrelApp::show_reports, "reports_win"},
+    {&app::OstrelApp::show_error_details, "error_win"},
+    {&app::OstrelApp::show_settings, "advanced_win"},
+    {&app::OstrelApp::show_all_recipients, "all_recips_win"},
+    {&app::OstrelApp::show_history, "history_win"},
+    {&app::OstrelApp::show_smtp_settings, "smtp_settings_win"},
+    {&app::OstrelApp::show_all_emails, "all_emails_win"},
+    {&app::OstrelApp::show_wait_mode_help, "mode_help_wait"},
+    {&app::OstrelApp::show_template_help, "mode_help_tpl"},
+    {&app::OstrelApp::show_variables_help, "vars_help"},
+    {&app::OstrelApp::show_ban_warning, "ban_warn"},
+    {&app::OstrelApp::show_avito_warning, "avito_warn"},
+};
+
 }  // namespace
+
+void open_dialog(app::OstrelApp& app, bool& flag) {
+  const bool was_open = flag;
+  flag = true;
+  if (!was_open) return;  // a window that opens comes in front by itself (begin_dialog)
+  for (const Hosted& hosted : kHosted) {
+    if (&(app.*hosted.flag) != &flag) continue;
+    // Open behind another: in front, as a click on it would put it.
+    if (ImGuiWindow* window = ImGui::FindWindowByName(hosted.id); window != nullptr && window->WasActive)
+      ImGui::FocusWindow(window);
+    return;
+  }
+}
 
 ImVec2 screen_size() { return ImGui::GetMainViewport()->Size; }
 
