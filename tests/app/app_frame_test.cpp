@@ -419,6 +419,46 @@ TEST_F(Delayed, AStartByHandThatSentNothingLeavesTheDelayedStartInPlace) {
   EXPECT_EQ(fakes_.engines->campaigns.back().items.size(), 1u);
 }
 
+// A delayed start at 13:30; at 13:00 a check of the numbers is started by hand. Its chats open
+// and its records carry the sent flag, but no message goes: the schedule stays and the journal
+// says so; at 13:30 the list is sent, once.
+TEST_F(Delayed, ACheckOfTheNumbersByHandLeavesTheDelayedStartInPlace) {
+  const core::SystemTime delayed = test::local_moment(2025, 6, 14, 13, 30, 0);
+  const std::string kept =
+      "⏰ Отложенный старт в 13:30 остаётся в силе: рассылка, запущенная вручную, не отправила ни одного сообщения.";
+  app_->scheduled_start = delayed;
+  app_->check_only = true;
+  fakes_.engines->journal_lines = {"[1/1] +79001234567", "Проверка OK (без отправки): +79001234567"};
+  fakes_.engines->broadcast_result =
+      std::vector<core::DeliveryRecord>{{"+79001234567", "Только проверка наличия", "13:00:05", true}};
+  fakes_.clock->set(test::local_moment(2025, 6, 14, 13, 0, 0));
+  app_->request_start_broadcast(fakes_.ui);
+  ASSERT_FALSE(app_->last_error) << *app_->last_error;
+  frame_and_workers();
+  frame_and_workers();
+  ASSERT_FALSE(app_->running);
+  ASSERT_EQ(broadcasts(), 1u);
+  ASSERT_TRUE(fakes_.engines->broadcasts[0].check_only);
+  EXPECT_EQ(app_->scheduled_start, delayed) << "a check that sent no message took the delayed start away";
+  const std::string said = ::testing::PrintToString(app_->journal);
+  EXPECT_NE(std::find(app_->journal.begin(), app_->journal.end(), kept), app_->journal.end()) << said;
+  EXPECT_EQ(said.find("отменён"), std::string::npos) << said;
+
+  // The check done, the user turns it off; at 13:30 the delayed start sends the list, once.
+  app_->check_only = false;
+  fakes_.engines->journal_lines = {"[1/1] +79001234567", "Отправлено: +79001234567"};
+  fakes_.engines->broadcast_result = std::vector<core::DeliveryRecord>{{"+79001234567", "", "13:30:05", true}};
+  fakes_.clock->set(delayed);
+  frame_and_workers();
+  frame_and_workers();
+  fakes_.clock->set(delayed + 1h);
+  frame_and_workers();
+  EXPECT_FALSE(app_->scheduled_start);
+  ASSERT_EQ(broadcasts(), 2u) << "the delayed start did not send the list";
+  EXPECT_FALSE(fakes_.engines->broadcasts[1].check_only);
+  EXPECT_EQ(fakes_.engines->broadcasts[1].items.size(), 1u);
+}
+
 TEST_F(Delayed, AMessengerStartWaitingForAnAvitoRunFiresInTheFrameItsEndArrives) {
   app_->scheduled_start = at_;
   fakes_.clock->set(at_ + 10min);

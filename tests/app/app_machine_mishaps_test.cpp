@@ -523,6 +523,21 @@ TEST(MachineMishaps, ACampaignKilledMidLetterIsToldWholeAndListsTheLetterInFligh
                 {"14.06.2025 10:30", "Email", 4, 0, 1, core::path_display(files.success_lines), 1, 2, 0}}));
 }
 
+// An Avito run of the application state over LoopEngines, started as the user starts it and run
+// here. `daily_limit` is the setting's (0: none).
+void run_avito_here(AppFakes& fakes, std::shared_ptr<LoopEngines> engines, uint32_t daily_limit = 0) {
+  auto app = app_over(fakes, std::move(engines));
+  app->config.avito_daily_limit = daily_limit;
+  app->avito_url = "https://www.avito.ru/moskva/divany";
+  app->avito_message = "Здравствуйте";
+  app->avito_dedup = true;
+  app->config.notify_on_finish = false;
+  app->start_avito(fakes.ui);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  fakes.threads->run();
+  app->pump(fakes.ui);
+}
+
 // An Avito run killed while a message goes to a seller: the seller is in the ledger, so the
 // next run, started as the user starts it, does not write to them again.
 TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
@@ -530,15 +545,6 @@ TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
   const fs::path data = dir / "data";
   const std::vector<avito_run::Card> sellers = {avito_run::seller("anna", 1), avito_run::seller("boris", 2),
                                                 avito_run::seller("vera", 3)};
-  const auto start_avito = [&](gui::app::OstrelApp& app, AppFakes& fakes) {
-    app.avito_url = "https://www.avito.ru/moskva/divany";
-    app.avito_message = "Здравствуйте";
-    app.avito_dedup = true;
-    app.config.notify_on_finish = false;
-    app.start_avito(fakes.ui);
-    fakes.threads->run();
-    app.pump(fakes.ui);
-  };
   Child child([&](int fd) {
     AppFakes fakes(data);
     auto engines = std::make_shared<LoopEngines>();
@@ -550,8 +556,7 @@ TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
       tell(fd, "at", d.card);
       for (;;) ::pause();
     };
-    auto app = app_over(fakes, engines);
-    start_avito(*app, fakes);
+    run_avito_here(fakes, engines);
     tell(fd, "ended", "the Avito run ended before the kill");
   });
   ASSERT_TRUE(child.started());
@@ -564,11 +569,53 @@ TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
   AppFakes fakes(data);
   auto engines = std::make_shared<LoopEngines>();
   engines->avito_site.pages = {sellers};
-  auto next = app_over(fakes, engines);
-  start_avito(*next, fakes);
+  run_avito_here(fakes, engines);
   // Only the seller the killed run never reached is written to.
   EXPECT_EQ(engines->avito_site.delivered,
             (std::vector<avito_run::Delivery>{{"/moskva/divany/item_3", "Здравствуйте", "button"}}));
+}
+
+// An Avito day limit of 2, four sellers, killed while the second message is written; the run
+// started again the same day: the message in flight counts on the day it was written, so the
+// day holds two.
+TEST(MachineMishaps, AnAvitoRunKilledMidWriteAndStartedAgainWritesNoMoreThanTheDaysLimit) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const std::vector<avito_run::Card> sellers = {avito_run::seller("anna", 1), avito_run::seller("boris", 2),
+                                                avito_run::seller("vera", 3), avito_run::seller("gleb", 4)};
+  constexpr uint32_t kLimit = 2;
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    engines->avito_site.pages = {sellers};
+    engines->avito_site.on_deliver = [fd](const avito_run::Delivery& d) {
+      tell(fd, "wrote", d.card);
+      if (d.card != "/moskva/divany/item_2") return;
+      for (;;) ::pause();
+    };
+    run_avito_here(fakes, engines, kLimit);
+    tell(fd, "ended", "the Avito run ended before the kill");
+  });
+  ASSERT_TRUE(child.started());
+  Lines wrote;
+  while (wrote.size() < 2) {
+    const auto line = child.next_line();
+    ASSERT_TRUE(line && line->starts_with("wrote ")) << "the child never wrote to the second seller";
+    wrote.push_back(line->substr(6));
+  }
+  child.kill();
+  ASSERT_EQ(wrote, (Lines{"/moskva/divany/item_1", "/moskva/divany/item_2"}));
+  const fs::path counter = data / std::string(core::kAvitoCounterFile);
+  EXPECT_EQ(core::DailyCounter::today_count(counter, "2025-06-14"), kLimit) << "the message in flight is not counted";
+
+  AppFakes again(data);
+  auto engines = std::make_shared<LoopEngines>();
+  engines->avito_site.pages = {sellers};
+  run_avito_here(again, engines, kLimit);
+  Lines then;
+  for (const avito_run::Delivery& d : engines->avito_site.delivered) then.push_back(d.card);
+  EXPECT_LE(wrote.size() + then.size(), kLimit) << "then wrote to: " << ::testing::PrintToString(then);
+  EXPECT_EQ(core::DailyCounter::today_count(counter, "2025-06-14"), kLimit);
 }
 
 // A limit of 4, five numbers, killed while the third message is pressed; the advice followed the

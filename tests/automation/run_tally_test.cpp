@@ -89,11 +89,13 @@ TEST(AvitoTally, ALedgerOrCounterThatCannotBeWrittenMidRunEndsTheRunSayingSo) {
     const char* what;
     const char* file;
     const char* told;
-    size_t delivered;  // a seller the ledger cannot keep is not written to at all
+    bool midway;       // lost while the first message goes, else before the run
+    size_t delivered;  // a seller the ledger or the counter cannot keep is not written to at all
   };
   const Case cases[] = {
-      {"the ledger", "Avito/contacted.json", kLedgerLost, 0},
-      {"the day counter", "daily_avito.toml", kCounterLost, 1},
+      {"the ledger", "Avito/contacted.json", kLedgerLost, false, 0},
+      {"the day counter", "daily_avito.toml", kCounterLost, false, 0},
+      {"the day counter, midway", "daily_avito.toml", kCounterLost, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,7 +104,10 @@ TEST(AvitoTally, ALedgerOrCounterThatCannotBeWrittenMidRunEndsTheRunSayingSo) {
     r.params.daily_limit = 100;
     r.site.pages = {{avito_run::seller("a", 1), avito_run::seller("b", 2), avito_run::seller("c", 3)}};
     const fs::path file = r.data / c.file;
-    block(file);
+    if (c.midway)
+      r.site.on_deliver = [&file](const avito_run::Delivery&) { block(file); };
+    else
+      block(file);
     const auto result = r.go();
     ASSERT_FALSE(result.ok()) << "the run went on without " << c.what;
     const std::string told = result.error().display();

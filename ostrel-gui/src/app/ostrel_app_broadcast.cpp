@@ -169,7 +169,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   if (!use_template) mark_in_progress(phone_status, items.size());
   show_journal = true;
   append_log("▶ Запуск рассылки…");
-  hold_delayed_start(broadcast_delayed_start(*this));
+  hold_delayed_start(broadcast_delayed_start(*this), !check_only);
   for (const core::SkippedTemplateRow& row : skipped_rows) append_log(row.text);
   if (exclusions_enabled) {
     // How many of this list the file spares, not how many numbers it holds.

@@ -61,11 +61,16 @@ DelayedStart email_delayed_start(OstrelApp& app) {
   return {app.scheduled_email_start, app.scheduled_email_start_held, kEmailDelayedCancelled, kEmailDelayedKept};
 }
 
-void hold_delayed_start(const DelayedStart& delayed) { delayed.held = delayed.at.has_value(); }
+void hold_delayed_start(const DelayedStart& delayed, bool sends) {
+  if (!delayed.at)
+    delayed.held = DelayedStartHold::None;
+  else
+    delayed.held = sends ? DelayedStartHold::UntilSent : DelayedStartHold::Kept;
+}
 
 void cancel_delayed_start(OstrelApp& app, const DelayedStart& delayed) {
-  if (!delayed.held) return;
-  delayed.held = false;
+  if (delayed.held != DelayedStartHold::UntilSent) return;
+  delayed.held = DelayedStartHold::None;
   if (!delayed.at) return;
   const std::string at = core::format_local_time(*delayed.at, "%H:%M");
   delayed.at.reset();
@@ -74,13 +79,15 @@ void cancel_delayed_start(OstrelApp& app, const DelayedStart& delayed) {
 
 void settle_delayed_start(OstrelApp& app, const DelayedStart& delayed,
                           const std::vector<core::DeliveryRecord>& records) {
-  if (!delayed.held) return;
-  const bool began = std::any_of(records.begin(), records.end(), [](const core::DeliveryRecord& r) {
-    const core::RecordOutcome outcome = core::record_outcome(r);
-    return outcome == core::RecordOutcome::Delivered || outcome == core::RecordOutcome::MayHaveGone;
-  });
+  if (delayed.held == DelayedStartHold::None) return;
+  // The records of a check carry the sent flag for a chat that opened: no message went.
+  const bool began = delayed.held == DelayedStartHold::UntilSent &&
+                     std::any_of(records.begin(), records.end(), [](const core::DeliveryRecord& r) {
+                       const core::RecordOutcome outcome = core::record_outcome(r);
+                       return outcome == core::RecordOutcome::Delivered || outcome == core::RecordOutcome::MayHaveGone;
+                     });
   if (began) return cancel_delayed_start(app, delayed);
-  delayed.held = false;
+  delayed.held = DelayedStartHold::None;
   if (delayed.at)
     app.append_log(fmt::format(fmt::runtime(delayed.kept), core::format_local_time(*delayed.at, "%H:%M")));
 }

@@ -52,7 +52,7 @@ bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_s
 // what a start by hand made of it.
 struct DelayedStart {
   std::optional<core::SystemTime>& at;
-  bool& held;
+  DelayedStartHold& held;
   const char* cancelled;  // the run by hand has begun to send: the delayed one would repeat it
   const char* kept;       // the run by hand ended having sent nothing
 };
@@ -60,14 +60,17 @@ struct DelayedStart {
 DelayedStart broadcast_delayed_start(OstrelApp& app);
 DelayedStart email_delayed_start(OstrelApp& app);
 
-// A run started by hand holds the delayed start of its kind, if there is one.
-void hold_delayed_start(const DelayedStart& delayed);
+// A run started by hand holds the delayed start of its kind, if there is one. A run that
+// `sends` nothing by design (a check of the numbers) never cancels it.
+void hold_delayed_start(const DelayedStart& delayed, bool sends);
 
-// The run by hand has begun to send: a delayed start it holds is cancelled and said so.
+// The run by hand has begun to send: a delayed start it holds until then is cancelled and said
+// so.
 void cancel_delayed_start(OstrelApp& app, const DelayedStart& delayed);
 
 // The run by hand has ended: a delayed start it still holds is cancelled when a message of the
-// run went or may have gone, and otherwise kept for its time, which the journal says.
+// run went or may have gone, and otherwise (a check of the numbers included) kept for its time,
+// which the journal says.
 void settle_delayed_start(OstrelApp& app, const DelayedStart& delayed,
                           const std::vector<core::DeliveryRecord>& records);
 

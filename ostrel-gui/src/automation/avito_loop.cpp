@@ -142,17 +142,22 @@ class AvitoRun {
 
     const std::uint32_t shown_total = params_.msg_limit != 0 ? params_.msg_limit : pressed() + 1;
     run_.journal(fmt::format("[{}/{}] пишем продавцу…", pressed() + 1, shown_total));
-    // The seller is in the ledger before the write, so a run killed in its middle never
-    // writes to them again; a write that surely sent nothing takes them out again.
+    // The send is in the day's count and the seller in the ledger before the write, so a run
+    // killed in its middle keeps the day's limit and never writes to them again; a write that
+    // surely sent nothing takes both back.
+    day_ = core::date_text(pacing_.local_now());
+    if (auto counted = core::count_send(counter_file_, day_); !counted.ok()) return end_unsaved(counted.error());
     auto remembered = remember(links);
-    if (!remembered.ok()) return end_unsaved(remembered.error());
+    if (!remembered.ok()) {
+      uncount_send();
+      return end_unsaved(remembered.error());
+    }
     const std::string text = core::expand_at(core::decode_utf8(params_.message), 0, run_.env.rng()).text;
     auto wrote = write_to_card(session_, card, selectors_, text, pacing_);
     if (wrote.ok()) {
       // One that may have gone is kept as written to and counts against the limits too.
       const bool sent = *wrote == SendPress::Sent;
       ++(sent ? written_ : unconfirmed_);
-      const core::Status counted = count_send();
       if (!links.key.empty()) {
         result_.new_keys.push_back(links.key_source);
         contacted_.insert(links.key);
@@ -161,8 +166,8 @@ class AvitoRun {
         add_record(links, "Отправлено", true);
       else
         add_reject(links, std::string(kSendNotConfirmed));
-      if (!counted.ok()) return end_unsaved(counted.error());
     } else {
+      uncount_send();
       if (*remembered) (void)core::forget_contacted(ledger_file_, links.key_source);
       if (run_.stop.load()) return end_stopped();  // cut off by the stop: nothing was sent
       add_reject(links, wrote.error().display());
@@ -178,7 +183,8 @@ class AvitoRun {
     return false;
   }
 
-  // A seller or a send that could not be kept ends the run, said in the journal.
+  // A seller or a send the day's count could not keep ends the run before the write, said in
+  // the journal.
   bool end_unsaved(const core::Error& unsaved) {
     run_.journal(unsaved.display());
     result_.failure = unsaved;
@@ -199,9 +205,9 @@ class AvitoRun {
     return core::remember_contacted(ledger_file_, links.key_source);
   }
 
-  // A send that went or may have gone reaches the day's count at once, so a run killed later
-  // does not undercount the day.
-  core::Status count_send() { return core::count_send(counter_file_, core::date_text(pacing_.local_now())); }
+  // The send counted before the write surely did not go: it is taken back from the day it was
+  // counted on.
+  void uncount_send() { (void)core::uncount_send(counter_file_, day_); }
 
   bool already_written(const std::string& key) const { return contacted_.count(key) != 0; }
 
@@ -224,6 +230,7 @@ class AvitoRun {
   std::uint32_t unconfirmed_ = 0;    // sends that may have gone
   std::set<std::string> contacted_;  // the ledger's keys at the start and this run's, in normal form
   bool stopped_ = false;             // the run ended on a stop
+  std::string day_;                  // the local day the current seller's send was counted on
 };
 
 }  // namespace
