@@ -35,6 +35,12 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using R = gui::app::RecipientStatus;
 
+// The bar shows a finished run in one of its forms, each with every figure.
+bool shows_done(const UiDriver& ui, const gui::ui::statusbar::DoneFigures& figures) {
+  const Lines forms = gui::ui::statusbar::messenger_done_texts(figures);
+  return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) { return ui.text(form).has_value(); });
+}
+
 // The data rows of the report's first sheet (the header left out), as texts.
 std::vector<Lines> report_rows(const fs::path& report) {
   const auto book = inspect_xlsx(report);
@@ -118,7 +124,7 @@ TEST_F(RunsEndToEnd, WhatsAppBroadcastTypedInTheMessengersScreen) {
   EXPECT_EQ(app_->failed_phones.size(), 1u);
   EXPECT_TRUE(ui_.has(gui::ui::statusbar::messenger_retry_text(1)) || ui_.has(gui::ui::statusbar::email_retry_text(1)))
       << "the retry button, in its long or short label";
-  EXPECT_TRUE(ui_.text("Готово · 2 доставлено"));
+  EXPECT_TRUE(shows_done(ui_, {.delivered = 2, .failed = 1})) << ui_.all_text();
   EXPECT_TRUE(app_->show_journal) << "a broadcast opens the journal";
   EXPECT_TRUE(ui_.text("Журнал"));
   EXPECT_TRUE(journal_has(*app_, "▶ Запуск рассылки…"));
@@ -208,7 +214,7 @@ TEST_F(RunsEndToEnd, ABroadcastWithAnExclusionFileCountsOnlyItsFailures) {
 
   EXPECT_TRUE(journal_has(*app_, "Пропуск +7(900)000-00-31 (в списке исключений)"));
   EXPECT_EQ(app_->failed_phones, Lines{"+7(900)000-00-04"});
-  EXPECT_TRUE(ui_.text("Готово · 1 доставлено · 1 с ошибкой")) << ui_.all_text();
+  EXPECT_TRUE(shows_done(ui_, {.delivered = 1, .failed = 1, .skipped = 1})) << ui_.all_text();
   EXPECT_TRUE(ui_.has(gui::ui::statusbar::messenger_retry_text(1)) || ui_.has(gui::ui::statusbar::email_retry_text(1)));
 }
 
