@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,11 @@ inline bool retried(RecordOutcome outcome) {
 }
 
 RecordOutcome record_outcome(const DeliveryRecord& record);
+
+// The outcome as a file keeps it: "delivered", "failed", "may_have_gone", "excluded", "repeat",
+// "not_reached"; and back, none for a word that is none of these.
+std::string_view outcome_code(RecordOutcome outcome);
+std::optional<RecordOutcome> outcome_from_code(std::string_view code);
 
 // A run's records counted by outcome; `total` is every record.
 struct RunCounts {

@@ -1,0 +1,363 @@
+// A run and the runs that continue it are one line of work kept in the data folder: whom it
+// reached, left out and has yet to reach outlive the program, a kill, a run of another kind and
+// the night. Each case is done as the user does it: the application state over the product's
+// loops, closed and built anew over the same folder, killed for real in a child process, and the
+// program's own advice followed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ostrel_app.h"
+#include "app/run_engines.h"
+#include "core/fs_path.h"
+#include "core/run_files.h"
+#include "support/app/app_fakes.h"
+#include "support/app/loop_engines.h"
+#include "support/app/mishap_runs.h"
+#include "support/files/temp_dir.h"
+#include "support/servers/smtp_server.h"
+#include "ui/rules/run_controls.h"
+
+namespace ostrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using Tally = std::map<std::string, int>;
+
+const Lines kPhones = {"9001112233", "9004445566", "9007778899", "9001234567", "9009876543"};
+
+// The moment of a day of June 2025 for both the application's clock and the loop's.
+struct Moment {
+  int day = 14;
+  int hour = 10;
+  int minute = 30;
+};
+
+void set_moment(AppFakes& fakes, LoopEngines& engines, Moment at) {
+  fakes.clock->set(local_moment(2025, 6, at.day, at.hour, at.minute, 0));
+  engines.pace.set_local_time(core::LocalTime{2025, 6, at.day, at.hour, at.minute, 15});
+}
+
+// The application state over the loop at `at`, as a new start finds the folder.
+std::unique_ptr<gui::app::OstrelApp> start_at(AppFakes& fakes, const std::shared_ptr<LoopEngines>& engines,
+                                              Moment at) {
+  set_moment(fakes, *engines, at);
+  auto app = app_over(fakes, engines);
+  app->config.notify_on_finish = false;
+  app->config.ban_warning_dismissed = true;
+  return app;
+}
+
+// Runs what the start left to the worker, then hands its messages to the state.
+void run_through(gui::app::OstrelApp& app, AppFakes& fakes) {
+  fakes.threads->run();
+  app.pump(fakes.ui);
+}
+
+// The list started as the user starts it: the message typed, the exclusion file chosen or none.
+void start_list(gui::app::OstrelApp& app, AppFakes& fakes, const Lines& phones,
+                const std::optional<fs::path>& exclusions) {
+  app.set_phones(phones);
+  app.message = "Здравствуйте!";
+  app.exclusions_enabled = exclusions.has_value();
+  if (exclusions) app.exclusions_path = core::path_to_utf8(*exclusions);
+  app.request_start_broadcast(fakes.ui);
+}
+
+void add_calls(Tally& tally, const Lines& calls) {
+  for (const std::string& c : calls) ++tally[c];
+}
+
+// Everyone of `phones` got exactly one message, except `refusers`, who got none.
+void expect_one_each(const Tally& tally, const Lines& phones, const std::set<std::string>& refusers = {}) {
+  for (const std::string& p : phones) {
+    const auto it = tally.find(p);
+    EXPECT_EQ(it == tally.end() ? 0 : it->second, refusers.contains(p) ? 0 : 1) << p;
+  }
+}
+
+// In a child: the state over the loop at `at` runs `act`, telling each press; at press number
+// `kill_at` it stops to be killed. The parent gets every press told before the kill.
+struct KilledRun {
+  Lines pressed;
+  Told told;
+};
+
+KilledRun run_killed_at(const fs::path& data, Moment at, int kill_at,
+                        const std::function<void(gui::app::OstrelApp&, AppFakes&)>& act) {
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    int presses = 0;
+    engines->dialogues.on_send = [&](const std::string& phone) {
+      tell(fd, "pressed", phone);
+      if (++presses == kill_at) {
+        tell(fd, "killed", "now");
+        for (;;) ::pause();
+      }
+    };
+    auto app = start_at(fakes, engines, at);
+    tell(fd, "notice", app->last_error.value_or("(none)"));
+    act(*app, fakes);
+    tell(fd, "error", app->last_error.value_or("(none)"));
+    run_through(*app, fakes);
+    tell(fd, "ended", "by itself");
+  });
+  KilledRun out;
+  EXPECT_TRUE(child.started());
+  while (auto line = child.next_line()) {
+    if (line->starts_with("pressed ")) out.pressed.push_back(line->substr(8));
+    if (line->starts_with("killed") || line->starts_with("ended")) {
+      out.told.emplace(line->substr(0, line->find(' ')), "");
+      break;
+    }
+    const size_t blank = line->find(' ');
+    out.told.emplace(line->substr(0, blank), blank == std::string::npos ? "" : line->substr(blank + 1));
+  }
+  child.kill();
+  return out;
+}
+
+const std::string kLimitLine =
+    "Достигнут дневной лимит 2 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния "
+    "отправит только тем, до кого не дошла очередь.";
+
+// A limit of 2 on a list of four: the program is closed for the night; next morning the control
+// is there again for the two it did not reach, and pressing it writes to them only.
+TEST(WorkLine, TheRestAfterALimitOutlivesTheNightAndReachesOnlyThoseLeft) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const Lines phones(kPhones.begin(), kPhones.begin() + 4);
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_at(fakes, engines, {});
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, phones, std::nullopt);
+    ASSERT_FALSE(app->last_error) << *app->last_error;
+    run_through(*app, fakes);
+    EXPECT_NE(std::find(app->journal.begin(), app->journal.end(), kLimitLine), app->journal.end())
+        << ::testing::PrintToString(app->journal);
+    add_calls(tally, engines->dialogues.calls);
+  }
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {15, 9, 0});
+  EXPECT_EQ(app->failed_phones, Lines(phones.begin() + 2, phones.end()));
+  EXPECT_EQ(gui::ui::statusbar::messenger_retry_text(app->failed_phones.size(), app->failed_phones_not_reached),
+            "Дослать остальным · 2");
+  app->message = "Здравствуйте!";
+  app->retry_failed(fakes.ui);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, phones);
+  // The rest sent, the line is done: the next start offers nothing.
+  EXPECT_TRUE(app->failed_phones.empty());
+  app.reset();
+  AppFakes later(data);
+  auto after = start_at(later, std::make_shared<LoopEngines>(), {15, 12, 0});
+  EXPECT_TRUE(after->failed_phones.empty());
+  EXPECT_FALSE(fs::exists(core::work_line_path(data, false)));
+}
+
+// The same over a real SMTP server: two letters on the first day, the control the next morning
+// sends the other two.
+TEST(WorkLine, TheRestOfACampaignAfterALimitOutlivesTheNight) {
+  SmtpServer server("plain");
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const Lines to = {"anna@example.com", "boris@example.com", "vera@example.com", "gleb@example.com"};
+  const auto over_server = [&](AppFakes& fakes, FastPacing& pacing, Moment at) {
+    fakes.clock->set(local_moment(2025, 6, at.day, at.hour, at.minute, 0));
+    pacing.set_local_time(core::LocalTime{2025, 6, at.day, at.hour, at.minute, 15});
+    write_config(data, quiet_config());
+    gui::app::ProductEngineDependencies settings;
+    settings.email.pacing = &pacing;
+    auto services = fakes.services();
+    services.engines = gui::app::make_product_run_engines(std::move(settings));
+    auto app = gui::app::OstrelApp::create(std::move(services));
+    return app;
+  };
+  const auto account = [&](gui::app::OstrelApp& app, const Lines& list) {
+    ready_campaign(app, list);
+    app.config.smtp_host = "127.0.0.1";
+    app.config.smtp_port = server.port();
+    app.config.smtp_encryption = "none";
+  };
+  {
+    AppFakes fakes(data);
+    FastPacing pacing{0};
+    auto app = over_server(fakes, pacing, {});
+    account(*app, to);
+    app->config.email_daily_limit = 2;
+    app->start_email_campaign(fakes.ui);
+    ASSERT_FALSE(app->last_error) << *app->last_error;
+    run_through(*app, fakes);
+    ASSERT_EQ(server.messages().size(), 2u);
+  }
+  AppFakes fakes(data);
+  FastPacing pacing{0};
+  auto app = over_server(fakes, pacing, {15, 9, 0});
+  EXPECT_EQ(app->failed_emails, Lines(to.begin() + 2, to.end()));
+  EXPECT_EQ(gui::ui::statusbar::email_retry_text(app->failed_emails.size(), app->failed_emails_not_reached),
+            "Дослать остальным · 2");
+  // The letter typed again, the list not imported: the control alone carries on.
+  account(*app, {});
+  app->retry_email_failed(fakes.ui);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  Tally letters;
+  for (const auto& m : server.messages())
+    for (const auto& r : m["rcpt_tos"]) ++letters[r.get<std::string>()];
+  expect_one_each(letters, to);
+  EXPECT_TRUE(app->failed_emails.empty());
+}
+
+// An Avito run between a limited broadcast and the next day leaves the broadcast's rest alone.
+TEST(WorkLine, AnAvitoRunBetweenLeavesTheMessengerRestToRetry) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const Lines phones(kPhones.begin(), kPhones.begin() + 4);
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    engines->avito_site.pages = {{avito_run::seller("anna", 1)}};
+    auto app = start_at(fakes, engines, {});
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, phones, std::nullopt);
+    run_through(*app, fakes);
+    ASSERT_EQ(app->failed_phones.size(), 2u);
+    app->avito_url = "https://www.avito.ru/moskva/divany";
+    app->avito_message = "Здравствуйте";
+    app->start_avito(fakes.ui);
+    ASSERT_FALSE(app->last_error) << *app->last_error;
+    run_through(*app, fakes);
+    ASSERT_EQ(engines->avito_site.delivered.size(), 1u);
+    EXPECT_EQ(app->failed_phones, Lines(phones.begin() + 2, phones.end())) << "the Avito run took the retry away";
+    add_calls(tally, engines->dialogues.calls);
+  }
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {15, 9, 0});
+  ASSERT_EQ(app->failed_phones, Lines(phones.begin() + 2, phones.end()));
+  app->message = "Здравствуйте!";
+  app->retry_failed(fakes.ui);
+  run_through(*app, fakes);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, phones);
+}
+
+// A run with the user's refusers' file is killed after a press; the file the notice names, taken
+// as the exclusion file of the same list, spares the refusers as well as everyone reached.
+TEST(WorkLine, TheAdviceAfterAKillSparesTheRefusersOfTheRunsOwnExclusionFile) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const fs::path refusers = dir.write("отказники.txt", kPhones[1] + "\n" + kPhones[3] + "\n");
+  const KilledRun killed = run_killed_at(data, {}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    start_list(app, fakes, kPhones, refusers);
+  });
+  ASSERT_TRUE(killed.told.count("killed")) << "the child never pressed the second send";
+  ASSERT_EQ(killed.pressed, (Lines{kPhones[0], kPhones[2]}));
+
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {14, 11, 0});
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
+  EXPECT_EQ(app->last_error,
+            told_cut_off_broadcast(
+                files, "обработано 3 из 5 — отправлено 1, могло уйти 1, отказов 0, не дошла очередь до 2, исключено 1",
+                2, 2, Rejects{true}));
+  EXPECT_EQ(read_all(files.written_to), kPhones[0] + "\n" + kPhones[1] + "\n" + kPhones[2] + "\n" + kPhones[3] + "\n");
+  start_list(*app, fakes, kPhones, files.written_to);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  Tally tally;
+  add_calls(tally, killed.pressed);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, kPhones, {kPhones[1], kPhones[3]});
+}
+
+// The first advised run killed too: the second file still holds the first run's people.
+TEST(WorkLine, TheAdviceHoldsAfterTwoKillsInARow) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  Tally tally;
+  const KilledRun first = run_killed_at(
+      data, {}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) { start_list(app, fakes, kPhones, std::nullopt); });
+  ASSERT_TRUE(first.told.count("killed"));
+  add_calls(tally, first.pressed);
+  const fs::path advised_first = core::run_files(data, core::RunKind::Broadcast, kRunStamp).written_to;
+
+  const KilledRun second = run_killed_at(data, {14, 10, 45}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    start_list(app, fakes, kPhones, advised_first);
+  });
+  ASSERT_TRUE(second.told.count("killed"));
+  ASSERT_TRUE(one(second.told, "notice").find(core::path_display(advised_first)) != std::string::npos)
+      << one(second.told, "notice");
+  add_calls(tally, second.pressed);
+  ASSERT_EQ(second.pressed, (Lines{kPhones[2], kPhones[3]}));
+  const fs::path advised_second = core::run_files(data, core::RunKind::Broadcast, "14_06_2025_10_45_").written_to;
+
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {14, 11, 0});
+  ASSERT_TRUE(app->last_error && app->last_error->find(core::path_display(advised_second)) != std::string::npos)
+      << app->last_error.value_or("(none)");
+  start_list(*app, fakes, kPhones, advised_second);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, kPhones);
+}
+
+// The rest carried to the next day and killed midway: the advice then spares the first day's
+// people as well as the carry-over's.
+TEST(WorkLine, ACarryOverKilledMidwayAdvisesAFileWithTheWholeLine) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_at(fakes, engines, {});
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, kPhones, std::nullopt);
+    run_through(*app, fakes);
+    add_calls(tally, engines->dialogues.calls);
+  }
+  const KilledRun carried = run_killed_at(data, {15, 9, 0}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    app.message = "Здравствуйте!";
+    app.retry_failed(fakes.ui);
+  });
+  ASSERT_TRUE(carried.told.count("killed")) << "the carry-over never pressed its second send";
+  ASSERT_EQ(carried.pressed, (Lines{kPhones[2], kPhones[3]}));
+  add_calls(tally, carried.pressed);
+
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {15, 9, 30});
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, "15_06_2025_09_00_");
+  EXPECT_EQ(read_all(files.written_to), kPhones[0] + "\n" + kPhones[1] + "\n" + kPhones[2] + "\n" + kPhones[3] + "\n");
+  // The control is there for the one still not reached.
+  EXPECT_EQ(app->failed_phones, Lines{kPhones[4]});
+  start_list(*app, fakes, kPhones, files.written_to);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, kPhones);
+}
+
+}  // namespace
+}  // namespace ostrel::test
