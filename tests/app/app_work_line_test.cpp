@@ -19,6 +19,7 @@
 #include "app/run_engines.h"
 #include "core/fs_path.h"
 #include "core/run_files.h"
+#include "core/work_line.h"
 #include "support/app/app_fakes.h"
 #include "support/app/loop_engines.h"
 #include "support/app/mishap_runs.h"
@@ -357,6 +358,169 @@ TEST(WorkLine, ACarryOverKilledMidwayAdvisesAFileWithTheWholeLine) {
   run_through(*app, fakes);
   add_calls(tally, engines->dialogues.calls);
   expect_one_each(tally, kPhones);
+}
+
+
+// --- Drawn schedules: the user does only what the program says ---
+
+// The file a cut-off broadcast's notice names as the exclusion file; none when it names none.
+std::optional<std::string> advised_file(const std::optional<std::string>& notice) {
+  constexpr std::string_view before = "программа собрала в файл ";
+  constexpr std::string_view after = ": укажите его файлом исключений";
+  if (!notice) return std::nullopt;
+  const size_t at = notice->find(before);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t from = at + before.size();
+  const size_t to = notice->find(after, from);
+  if (to == std::string::npos) return std::nullopt;
+  return notice->substr(from, to - from);
+}
+
+struct Draw;
+std::string fmt_story(const Draw& d, const std::string& did, const KilledRun& r);
+
+struct Draw {
+  bool email = false;
+  Moment at;
+  int kill_at = 0;  // 0: no kill
+  uint32_t limit = 0;
+  bool started = false;
+};
+
+std::string fmt_story(const Draw& d, const std::string& did, const KilledRun& r) {
+  std::string s = std::to_string(d.at.day) + "/" + std::to_string(d.at.hour) + ":" + std::to_string(d.at.minute) +
+                  " limit " + std::to_string(d.limit) + " kill " + std::to_string(d.kill_at) + ": " + did + " [";
+  for (const std::string& p : r.pressed) s += p + " ";
+  s += "]";
+  if (r.told.count("killed")) s += " killed";
+  return s;
+}
+
+// One start of the program in a child: what the user does is what the program tells him (the
+// notice's exclusion file, the retry control, or the list once at first). Tells each press, what
+// he did, and stops at press `kill_at` to be killed.
+KilledRun one_start(const fs::path& data, const Draw& d, const Lines& list, const fs::path& refusers) {
+  Child child([&](int fd) {
+    int presses = 0;
+    const auto pressed = [&](const std::string& who) {
+      tell(fd, "pressed", who);
+      if (++presses == d.kill_at) {
+        tell(fd, "killed", "now");
+        for (;;) ::pause();
+      }
+    };
+    if (d.email) {
+      EmailApp run(data);
+      run.fakes.clock->set(local_moment(2025, 6, d.at.day, d.at.hour, d.at.minute, 0));
+      run.pacing.set_local_time(core::LocalTime{2025, 6, d.at.day, d.at.hour, d.at.minute, 15});
+      run.smtp.on_send = pressed;
+      run.create();
+      gui::app::OstrelApp& app = *run.app;
+      if (!app.failed_emails.empty()) {
+        tell(fd, "did", "control");
+        ready_campaign(app, {});
+        app.config.email_daily_limit = d.limit;
+        app.retry_email_failed(run.fakes.ui);
+      } else if (!d.started) {
+        tell(fd, "did", "start");
+        ready_campaign(app, list);
+        app.config.email_daily_limit = d.limit;
+        app.start_email_campaign(run.fakes.ui);
+      } else {
+        return tell(fd, "did", "nothing");
+      }
+      tell(fd, "error", app.last_error.value_or("(none)"));
+      run.fakes.threads->run();
+      app.pump(run.fakes.ui);
+      return tell(fd, "ended", "by itself");
+    }
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    engines->dialogues.on_send = pressed;
+    auto app = start_at(fakes, engines, d.at);
+    app->config.daily_limit = d.limit;
+    if (const auto advised = advised_file(app->last_error)) {
+      tell(fd, "did", "advice");
+      start_list(*app, fakes, list, core::path_from_utf8(*advised));
+    } else if (!app->failed_phones.empty()) {
+      tell(fd, "did", "control");
+      app->message = "Здравствуйте!";
+      app->retry_failed(fakes.ui);
+    } else if (!d.started) {
+      tell(fd, "did", "start");
+      start_list(*app, fakes, list, refusers);
+    } else {
+      return tell(fd, "did", "nothing");
+    }
+    tell(fd, "error", app->last_error.value_or("(none)"));
+    run_through(*app, fakes);
+    tell(fd, "ended", "by itself");
+  });
+  KilledRun out;
+  EXPECT_TRUE(child.started());
+  while (auto line = child.next_line()) {
+    const size_t blank = line->find(' ');
+    const std::string key = line->substr(0, blank);
+    const std::string value = blank == std::string::npos ? "" : line->substr(blank + 1);
+    if (key == "pressed") out.pressed.push_back(value);
+    out.told.emplace(key, value);
+    if (key == "killed" || key == "ended" || (key == "did" && value == "nothing")) break;
+  }
+  child.kill();
+  return out;
+}
+
+// Many drawn schedules of kills after any press, day limits, restarts and next days, for the
+// messengers (with a refusers' file) and for e-mail: at the end everyone has one message and no
+// refuser has any.
+TEST(WorkLine, DrawnSchedulesOfKillsLimitsAndRestartsLeaveOneMessageEach) {
+  constexpr int kSchedules = 12;
+  constexpr int kStarts = 40;
+  const Lines phones = {"9001112233", "9004445566", "9007778899", "9001234567", "9009876543", "9005554433"};
+  const Lines addresses = {"a@example.com", "b@example.com", "c@example.com", "d@example.com", "e@example.com"};
+  for (int seed = 1; seed <= kSchedules; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    const auto draw = [&rng](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    TempDir dir;
+    const fs::path data = dir / "data";
+    Draw d;
+    d.email = seed % 2 == 0;
+    const Lines& list = d.email ? addresses : phones;
+    std::set<std::string> refusers;
+    if (!d.email) {
+      while (refusers.size() < 2) refusers.insert(phones[draw(static_cast<uint32_t>(phones.size()))]);
+    }
+    std::string refusers_text;
+    for (const std::string& r : refusers) refusers_text += r + "\n";
+    const fs::path refusers_file = dir.write("отказники.txt", refusers_text);
+
+    Tally tally;
+    std::vector<std::string> story;
+    bool done = false;
+    for (int start = 0; start < kStarts && !done; ++start) {
+      // Late in a schedule the mishaps stop, so its end comes.
+      const bool calm = start >= kStarts / 2;
+      if (calm || draw(3) == 0) d.at = {d.at.day + 1, 9, 0};
+      else d.at.minute += 1 + static_cast<int>(draw(20));
+      if (d.at.minute >= 60) d.at = {d.at.day, d.at.hour + 1, d.at.minute - 60};
+      d.kill_at = calm || draw(2) == 0 ? 0 : 1 + static_cast<int>(draw(3));
+      d.limit = calm || draw(2) == 0 ? 0 : 1 + draw(3);
+      const KilledRun r = one_start(data, d, list, refusers_file);
+      add_calls(tally, r.pressed);
+      const std::string did = one(r.told, "did");
+      if (did == "start") d.started = true;
+      done = did == "nothing";
+      story.push_back(fmt_story(d, did, r));
+      ASSERT_NE(did, "(not told)") << "the child told nothing";
+    }
+    EXPECT_TRUE(done) << "the program still had something to do: " << ::testing::PrintToString(story);
+    expect_one_each(tally, list, refusers);
+    if (::testing::Test::HasFailure()) {
+      ADD_FAILURE() << ::testing::PrintToString(story);
+      return;
+    }
+  }
 }
 
 }  // namespace
