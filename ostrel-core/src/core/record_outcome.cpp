@@ -6,6 +6,7 @@
 namespace ostrel::core {
 
 RecordOutcome record_outcome(const DeliveryRecord& record) {
+  if (record.outcome) return *record.outcome;
   if (record.sent) return RecordOutcome::Delivered;
   if (record.comment.starts_with(kRepeatMark)) return RecordOutcome::Repeat;
   if (record.comment.starts_with(kNotReachedMark)) return RecordOutcome::NotReached;
