@@ -290,6 +290,29 @@ TEST(WorkLine, TheAdviceAfterAKillSparesTheRefusersOfTheRunsOwnExclusionFile) {
   expect_one_each(tally, kPhones, {kPhones[1], kPhones[3]});
 }
 
+// A Telegram run of user names and numbers killed after a press: its file names each as the
+// exclusion file reads them back, and the same list run with it writes to the others only.
+TEST(WorkLine, TheAdviceAfterAKilledTelegramRunReadsBackUserNamesAndNumbers) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const Lines list = {"@Ivan_Petrov", "+7 900 444-55-66", "@maria_k", "9007778899"};
+  const KilledRun killed = run_killed_at(data, {}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    app.messenger = gui::app::Messenger::Telegram;
+    start_list(app, fakes, list, std::nullopt);
+  });
+  ASSERT_TRUE(killed.told.count("killed")) << one(killed.told, "error");
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {14, 11, 0});
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
+  EXPECT_EQ(read_all(files.written_to), "@ivan_petrov\n9004445566\n");
+  app->messenger = gui::app::Messenger::Telegram;
+  start_list(*app, fakes, list, files.written_to);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  EXPECT_EQ(engines->dialogues.calls, (Lines{list[2], list[3]}));
+}
+
 // The first advised run killed too: the second file still holds the first run's people.
 TEST(WorkLine, TheAdviceHoldsAfterTwoKillsInARow) {
   TempDir dir;
