@@ -225,6 +225,23 @@ TEST(WorkLine, TheRestOfACampaignAfterALimitOutlivesTheNight) {
   EXPECT_TRUE(app->failed_emails.empty());
 }
 
+// A line file that cannot be read is told at the start and kept aside; no rest is offered from it.
+TEST(WorkLine, ALineFileThatCannotBeReadIsToldAndKeptAside) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  const fs::path line = core::work_line_path(data, false);
+  write_file(line, "velisto-work-line 1\nperson\tsent\t9001112233\t9001112233\n");
+  AppFakes fakes(data);
+  auto app = start_at(fakes, std::make_shared<LoopEngines>(), {});
+  ASSERT_TRUE(app->last_error);
+  EXPECT_TRUE(app->last_error->starts_with("Файл " + core::path_display(line) + " не читается (")) << *app->last_error;
+  EXPECT_NE(std::find(app->journal.begin(), app->journal.end(), *app->last_error), app->journal.end());
+  EXPECT_TRUE(app->failed_phones.empty());
+  EXPECT_EQ(read_all(fs::path(line.string() + ".bak")), "velisto-work-line 1\nperson\tsent\t9001112233\t9001112233\n");
+  EXPECT_FALSE(fs::exists(line));
+}
+
 // An Avito run between a limited broadcast and the next day leaves the broadcast's rest alone.
 TEST(WorkLine, AnAvitoRunBetweenLeavesTheMessengerRestToRetry) {
   TempDir dir;

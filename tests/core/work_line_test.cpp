@@ -14,7 +14,7 @@ namespace {
 using O = core::RecordOutcome;
 using Lines = std::vector<std::string>;
 
-TEST(WorkLine, ALineReadsBackAsItWasWritten) {
+TEST(WorkLineFile, ALineReadsBackAsItWasWritten) {
   TempDir dir;
   core::WorkLine line;
   line.label = "Telegram";
@@ -36,7 +36,7 @@ TEST(WorkLine, ALineReadsBackAsItWasWritten) {
 
 // A person reached stays reached, one left out stays so unless reached, a repeat changes no one,
 // and a failure or the end of a run is the latest run's word.
-TEST(WorkLine, ALaterWordNeverUndoesAReach) {
+TEST(WorkLineFile, ALaterWordNeverUndoesAReach) {
   const struct {
     O known, later, kept;
   } cases[] = {
@@ -58,7 +58,7 @@ TEST(WorkLine, ALaterWordNeverUndoesAReach) {
   }
 }
 
-TEST(WorkLine, AFileThatIsNoLineIsRefused) {
+TEST(WorkLineFile, AFileThatIsNoLineIsRefused) {
   const struct {
     const char* what;
     std::string text;
