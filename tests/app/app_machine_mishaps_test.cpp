@@ -209,9 +209,9 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   next.create();
   const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
   // The letter handed over at the kill may have gone: it is counted and listed with the two sent.
-  const std::string told = told_cut_off_campaign(
-      files, "обработано 3 из 4 — отправлено 2, могло уйти 1, отказов 0, не дошла очередь до 1", 3, 1,
-      "Дослать остальным");
+  const std::string told =
+      told_cut_off_campaign(files, "обработано 3 из 4 — отправлено 2, могло уйти 1, отказов 0, не дошла очередь до 1",
+                            3, 1, "Дослать остальным");
   EXPECT_EQ(next.app->last_error, told);
   EXPECT_NE(std::find(next.app->journal.begin(), next.app->journal.end(), told), next.app->journal.end());
   // Nothing the killed run did is lost: its sends are counted, listed and in the history.
@@ -372,9 +372,9 @@ TEST(MachineMishaps, ACampaignKilledMidLetterIsToldWholeAndListsTheLetterInFligh
   AppFakes fakes(data);
   auto next = fakes.create();
   const core::RunFiles files = core::run_files(data, core::RunKind::Email, kRunStamp);
-  const std::string told = told_cut_off_campaign(
-      files, "обработано 2 из 4 — отправлено 0, могло уйти 1, отказов 1, не дошла очередь до 2", 1, 3,
-      "Повторить и дослать", Rejects{true});
+  const std::string told =
+      told_cut_off_campaign(files, "обработано 2 из 4 — отправлено 0, могло уйти 1, отказов 1, не дошла очередь до 2",
+                            1, 3, "Повторить и дослать", Rejects{true});
   EXPECT_EQ(next->last_error, told);
   EXPECT_EQ(read_all(files.written_to), "b@example.com\n");
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::email_history_path(data)),

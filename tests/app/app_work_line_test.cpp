@@ -49,8 +49,7 @@ void set_moment(AppFakes& fakes, LoopEngines& engines, Moment at) {
 }
 
 // The application state over the loop at `at`, as a new start finds the folder.
-std::unique_ptr<gui::app::OstrelApp> start_at(AppFakes& fakes, const std::shared_ptr<LoopEngines>& engines,
-                                              Moment at) {
+std::unique_ptr<gui::app::OstrelApp> start_at(AppFakes& fakes, const std::shared_ptr<LoopEngines>& engines, Moment at) {
   set_moment(fakes, *engines, at);
   auto app = app_over(fakes, engines);
   app->config.notify_on_finish = false;
@@ -283,9 +282,8 @@ TEST(WorkLine, TheAdviceAfterAKillSparesTheRefusersOfTheRunsOwnExclusionFile) {
   TempDir dir;
   const fs::path data = dir / "data";
   const fs::path refusers = dir.write("отказники.txt", kPhones[1] + "\n" + kPhones[3] + "\n");
-  const KilledRun killed = run_killed_at(data, {}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
-    start_list(app, fakes, kPhones, refusers);
-  });
+  const KilledRun killed = run_killed_at(
+      data, {}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) { start_list(app, fakes, kPhones, refusers); });
   ASSERT_TRUE(killed.told.count("killed")) << "the child never pressed the second send";
   ASSERT_EQ(killed.pressed, (Lines{kPhones[0], kPhones[2]}));
 
@@ -399,7 +397,6 @@ TEST(WorkLine, ACarryOverKilledMidwayAdvisesAFileWithTheWholeLine) {
   add_calls(tally, engines->dialogues.calls);
   expect_one_each(tally, kPhones);
 }
-
 
 // --- Drawn schedules: the user does only what the program says ---
 
@@ -541,8 +538,10 @@ TEST(WorkLine, DrawnSchedulesOfKillsLimitsAndRestartsLeaveOneMessageEach) {
     for (int start = 0; start < kStarts && !done; ++start) {
       // Late in a schedule the mishaps stop, so its end comes.
       const bool calm = start >= kStarts / 2;
-      if (calm || draw(3) == 0) d.at = {d.at.day + 1, 9, 0};
-      else d.at.minute += 1 + static_cast<int>(draw(20));
+      if (calm || draw(3) == 0)
+        d.at = {d.at.day + 1, 9, 0};
+      else
+        d.at.minute += 1 + static_cast<int>(draw(20));
       if (d.at.minute >= 60) d.at = {d.at.day, d.at.hour + 1, d.at.minute - 60};
       d.kill_at = calm || draw(2) == 0 ? 0 : 1 + static_cast<int>(draw(3));
       d.limit = calm || draw(2) == 0 ? 0 : 1 + draw(3);

@@ -32,10 +32,8 @@ TEST(RecordOutcome, TheRunsOwnOutcomeStandsWhateverTheCommentSays) {
     DeliveryRecord record;
     RecordOutcome outcome;
   } cases[] = {
-      {{"a@example.com", "550 Исключён из рассылки сервером", "", false, RecordOutcome::Failed},
-       RecordOutcome::Failed},
-      {{"a@example.com", "421 Очередь не дошла до обработки", "", false, RecordOutcome::Failed},
-       RecordOutcome::Failed},
+      {{"a@example.com", "550 Исключён из рассылки сервером", "", false, RecordOutcome::Failed}, RecordOutcome::Failed},
+      {{"a@example.com", "421 Очередь не дошла до обработки", "", false, RecordOutcome::Failed}, RecordOutcome::Failed},
       {{"9001112233", "страница не ответила", "", false, RecordOutcome::MayHaveGone}, RecordOutcome::MayHaveGone},
       {{"9001112233", "повтор не делался", "", false, RecordOutcome::NotReached}, RecordOutcome::NotReached},
   };

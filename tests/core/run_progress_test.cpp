@@ -57,8 +57,10 @@ TEST(RunProgress, EachRecipientReadsBackWithItsOutcome) {
   ASSERT_TRUE(read.ok()) << read.error().display();
   std::vector<std::pair<std::string, O>> got;
   for (const auto& o : read->outcomes) got.emplace_back(o.recipient, o.outcome);
-  EXPECT_EQ(got, (std::vector<std::pair<std::string, O>>{
-                     {"a", O::Excluded}, {"b", O::Delivered}, {"c", O::Failed}, {"d", O::MayHaveGone}, {"f", O::MayHaveGone}}));
+  EXPECT_EQ(
+      got,
+      (std::vector<std::pair<std::string, O>>{
+          {"a", O::Excluded}, {"b", O::Delivered}, {"c", O::Failed}, {"d", O::MayHaveGone}, {"f", O::MayHaveGone}}));
 }
 
 TEST(RunProgress, AMissingFileIsARunThatWroteNothing) {

@@ -23,7 +23,7 @@ TEST(WorkLineFile, ALineReadsBackAsItWasWritten) {
   line.progress_lines = (dir / "Logs" / "Ход_рассылки_14_06_2025_10_30_.txt").string();
   line.people = {{"9001112233", "+7(900)111-22-33", O::Delivered}, {"@ivan", "Ivan", O::Failed},
                  {"9004445566", "9004445566", O::MayHaveGone},     {"9007778899", "9007778899", O::Excluded},
-                 {"9001234567", "9001234567", O::Repeat},           {"9009876543", "9009876543", O::NotReached}};
+                 {"9001234567", "9001234567", O::Repeat},          {"9009876543", "9009876543", O::NotReached}};
   const auto path = core::work_line_path(dir.path(), false);
   ASSERT_TRUE(core::write_work_line(path, line).ok());
   const auto read = core::read_work_line(path);
@@ -40,12 +40,12 @@ TEST(WorkLineFile, ALaterWordNeverUndoesAReach) {
   const struct {
     O known, later, kept;
   } cases[] = {
-      {O::Delivered, O::Failed, O::Delivered},      {O::Delivered, O::NotReached, O::Delivered},
-      {O::MayHaveGone, O::Failed, O::MayHaveGone},  {O::MayHaveGone, O::Delivered, O::Delivered},
-      {O::Delivered, O::MayHaveGone, O::Delivered}, {O::Excluded, O::NotReached, O::Excluded},
+      {O::Delivered, O::Failed, O::Delivered},       {O::Delivered, O::NotReached, O::Delivered},
+      {O::MayHaveGone, O::Failed, O::MayHaveGone},   {O::MayHaveGone, O::Delivered, O::Delivered},
+      {O::Delivered, O::MayHaveGone, O::Delivered},  {O::Excluded, O::NotReached, O::Excluded},
       {O::Excluded, O::MayHaveGone, O::MayHaveGone}, {O::NotReached, O::Delivered, O::Delivered},
-      {O::Failed, O::NotReached, O::NotReached},    {O::NotReached, O::Failed, O::Failed},
-      {O::NotReached, O::Repeat, O::NotReached},    {O::Failed, O::Excluded, O::Excluded},
+      {O::Failed, O::NotReached, O::NotReached},     {O::NotReached, O::Failed, O::Failed},
+      {O::NotReached, O::Repeat, O::NotReached},     {O::Failed, O::Excluded, O::Excluded},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(core::outcome_code(c.known)) + " then " + std::string(core::outcome_code(c.later)));

@@ -21,7 +21,6 @@ inline constexpr std::string_view kRepeatMark = "Повтор в списке";
 // end, a stop), followed by ": " and the reason.
 inline constexpr std::string_view kNotReachedMark = "Очередь не дошла";
 
-
 // The outcomes the retry sends to: failed and not reached.
 inline bool retried(RecordOutcome outcome) {
   return outcome == RecordOutcome::Failed || outcome == RecordOutcome::NotReached;

@@ -68,8 +68,10 @@ Result<RunProgress> read_run_progress(const std::filesystem::path& file) {
   std::set<std::string, std::less<>> checked;
   const auto outcome = [&](std::string_view recipient, RecordOutcome o) {
     const auto [it, added] = at.try_emplace(std::string(recipient), progress.outcomes.size());
-    if (added) progress.outcomes.push_back({std::string(recipient), o});
-    else progress.outcomes[it->second].outcome = o;
+    if (added)
+      progress.outcomes.push_back({std::string(recipient), o});
+    else
+      progress.outcomes[it->second].outcome = o;
   };
   const auto close = [&](std::string_view recipient) {
     if (auto it = open.find(recipient); it != open.end() && --it->second == 0) open.erase(it);

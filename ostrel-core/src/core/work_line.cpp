@@ -117,11 +117,16 @@ Result<WorkLine> read_work_line(const std::filesystem::path& path) {
       continue;
     }
     if (parts.size() != 2) return bad();
-    if (parts[0] == "label") line.label = parts[1];
-    else if (parts[0] == "started") line.started = parts[1];
-    else if (parts[0] == "user_names") line.user_names = parts[1] == "1";
-    else if (parts[0] == "progress") line.progress_lines = parts[1];
-    else return bad();
+    if (parts[0] == "label")
+      line.label = parts[1];
+    else if (parts[0] == "started")
+      line.started = parts[1];
+    else if (parts[0] == "user_names")
+      line.user_names = parts[1] == "1";
+    else if (parts[0] == "progress")
+      line.progress_lines = parts[1];
+    else
+      return bad();
   }
   // A last line without its line feed was cut off mid-write: the rename makes that a damaged file.
   if (!bytes.empty() && bytes.back() != '\n') return make_error("cut off mid-line");

@@ -194,13 +194,12 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
   // runs it continues reached or may have reached, and whom their exclusion files left out.
   const bool email = kind == core::RunKind::Email;
   const std::optional<core::WorkLine>& line = email ? email_line_ : broadcast_line_;
-  const bool in_line =
-      line && !marker.progress_lines.empty() &&
-      (email ? email_line_folded_ : broadcast_line_folded_) == marker.progress_lines;
+  const bool in_line = line && !marker.progress_lines.empty() &&
+                       (email ? email_line_folded_ : broadcast_line_folded_) == marker.progress_lines;
   const std::vector<std::string> not_to_write = in_line ? line->not_to_write() : progress.written_to;
-  const uint64_t reached = in_line ? line->count(core::RecordOutcome::Delivered) +
-                                         line->count(core::RecordOutcome::MayHaveGone)
-                                   : progress.written_to.size();
+  const uint64_t reached =
+      in_line ? line->count(core::RecordOutcome::Delivered) + line->count(core::RecordOutcome::MayHaveGone)
+              : progress.written_to.size();
   const uint64_t refusers = in_line && !email ? line->count(core::RecordOutcome::Excluded) : 0;
   // Only a file that is there is named.
   std::error_code ec;

@@ -173,7 +173,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
     for (const automation::BroadcastItem& item : items)
       people.push_back({core::recipient_identity(item.phone, full, user_names), item.phone,
                         core::is_excluded(item.phone, excluded, full, user_names) ? core::RecordOutcome::Excluded
-                                                                                   : core::RecordOutcome::NotReached});
+                                                                                  : core::RecordOutcome::NotReached});
     if (!begin_work_line(RunKind::Broadcast, retry_filter() != nullptr,
                          app_files::history_channel_label(messenger_kind(messenger)), std::move(people),
                          core::run_files(data_dir, RunKind::Broadcast, job.run_stamp).progress_lines)) {

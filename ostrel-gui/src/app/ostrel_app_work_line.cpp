@@ -50,8 +50,8 @@ void OstrelApp::load_work_lines() {
     auto read = core::read_work_line(path);
     if (!read.ok()) {
       const auto kept = core::keep_backup_of(path);
-      tell_at_start(fmt::format(kLineUnreadable, core::path_display(path), read.error().display(),
-                                core::backup_told(kept)));
+      tell_at_start(
+          fmt::format(kLineUnreadable, core::path_display(path), read.error().display(), core::backup_told(kept)));
       if (kept.ok()) std::filesystem::remove(path, ec);
       continue;
     }
@@ -99,8 +99,7 @@ void OstrelApp::offer_rest(core::RunKind kind) {
 }
 
 bool OstrelApp::begin_work_line(core::RunKind kind, bool continues, std::string_view label,
-                                std::vector<core::WorkLinePerson> people,
-                                const std::filesystem::path& progress_lines) {
+                                std::vector<core::WorkLinePerson> people, const std::filesystem::path& progress_lines) {
   std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
   std::optional<core::WorkLine>& before = is_email(kind) ? email_line_before_ : broadcast_line_before_;
   bool& in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
@@ -137,8 +136,10 @@ bool OstrelApp::end_work_line(core::RunKind kind, const std::vector<core::Delive
     line = std::move(before);
     before.reset();
     std::error_code ec;
-    if (line) (void)core::write_work_line(path, *line);
-    else std::filesystem::remove(path, ec);
+    if (line)
+      (void)core::write_work_line(path, *line);
+    else
+      std::filesystem::remove(path, ec);
     offer_rest(kind);
     return true;
   }

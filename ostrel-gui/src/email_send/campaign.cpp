@@ -188,9 +188,9 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       gates.add_line(success_file, item.to);
       (void)core::append_progress(files.progress_lines, core::ProgressStep::Delivered, item.to);
     } else {
-      records.push_back(core::DeliveryRecord{item.to, failure, core::now_hms(pacing), false,
-                                             unconfirmed ? core::RecordOutcome::MayHaveGone
-                                                         : core::RecordOutcome::Failed});
+      records.push_back(
+          core::DeliveryRecord{item.to, failure, core::now_hms(pacing), false,
+                               unconfirmed ? core::RecordOutcome::MayHaveGone : core::RecordOutcome::Failed});
       sink(fmt::format(fmt::runtime(unconfirmed ? kUnconfirmedLine : kFailed), item.to, failure),
            EmailStatusEvent{i, kEmailFailed});
       // A letter that may have arrived is no refusal: the reject file, whose addresses may be

@@ -27,7 +27,7 @@
 
 namespace ostrel::test {
 
-inline constexpr int kChildWaitMs = 120'000;  // far beyond any run here; a hung child fails the test
+inline constexpr int kChildWaitMs = 120'000;                   // far beyond any run here; a hung child fails the test
 inline constexpr const char* kRunStamp = "14_06_2025_10_30_";  // the fake clock's minute
 
 // What a child told, one "key value" line each (line feeds inside a value written as "\n").
