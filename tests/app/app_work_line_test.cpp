@@ -241,6 +241,25 @@ TEST(WorkLine, ALineFileThatCannotBeReadIsToldAndKeptAside) {
   EXPECT_FALSE(fs::exists(line));
 }
 
+// A cut-off run told from its per-send files names only those that are there: with nobody
+// refused there is no reject file to name.
+TEST(WorkLine, ANoticeNamesOnlyFilesThatExist) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
+  write_file(files.success_lines, "10:30:05 , 9001112233\n");
+  write_file(data / "running_broadcast.json",
+             "{\"label\": \"WhatsApp\", \"started\": \"14.06.2025 10:30\", \"total\": 3, \"success_lines\": \"" +
+                 core::path_to_utf8(files.success_lines) + "\", \"reject_lines\": \"" +
+                 core::path_to_utf8(files.reject_lines) + "\"}");
+  AppFakes fakes(data);
+  auto app = start_at(fakes, std::make_shared<LoopEngines>(), {14, 11, 0});
+  EXPECT_EQ(app->last_error,
+            "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: обработано 1 из 3, отправлено 1. Кому "
+            "уже отправлено — в файле " +
+                core::path_display(files.success_lines) + ". Не запускайте тот же список целиком ещё раз.");
+}
+
 // An Avito run between a limited broadcast and the next day leaves the broadcast's rest alone.
 TEST(WorkLine, AnAvitoRunBetweenLeavesTheMessengerRestToRetry) {
   TempDir dir;

@@ -41,8 +41,11 @@ constexpr const char* kDataDirNotWritable =
     "Папка данных недоступна для записи: {}. Отчёты, счётчики за день и список продавцов Авито не будут "
     "сохраняться, поэтому рассылки не запустятся. Перенесите программу в папку с правом записи.";
 constexpr const char* kRunCutOff =
-    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {}, отправлено {}. Кому уже отправлено — "
-    "в файле {}, отказы — в файле {}. Не запускайте тот же список целиком ещё раз.";
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {}, отправлено {}.{} Не запускайте тот же "
+    "список целиком ещё раз.";
+constexpr const char* kRunCutOffSent = " Кому уже отправлено — в файле {}";
+constexpr const char* kRunCutOffRejects = ", отказы — в файле {}";
+constexpr const char* kRunCutOffRejectsAlone = " Отказы — в файле {}";
 constexpr const char* kBroadcastCutOff =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Всех, кому писали или могли "
     "написать ({}){}, программа собрала в файл {}: укажите его файлом исключений и запустите тот же список — им "
@@ -157,8 +160,16 @@ void OstrelApp::report_cut_off_runs() {
       tell_cut_off(kind, *marker, *progress);
     } else {
       const app_files::RunReach reach = app_files::run_reach(*marker);
+      // Only the files that are there are named.
+      std::string files;
+      if (std::filesystem::exists(core::path_from_utf8(marker->success_lines), ec))
+        files = fmt::format(kRunCutOffSent, marker->success_lines);
+      if (std::filesystem::exists(core::path_from_utf8(marker->reject_lines), ec))
+        files +=
+            fmt::format(fmt::runtime(files.empty() ? kRunCutOffRejectsAlone : kRunCutOffRejects), marker->reject_lines);
+      if (!files.empty()) files += ".";
       tell_at_start(fmt::format(kRunCutOff, marker->label, marker->started, reach.sent + reach.not_sent, marker->total,
-                                reach.sent, marker->success_lines, marker->reject_lines));
+                                reach.sent, files));
       // The history gets the run as far as it got, its per-send file in place of a report.
       const auto history =
           kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
