@@ -137,8 +137,9 @@ TEST_F(RunFiles, ARunCutOffBeforeItsEndIsToldAtTheNextStart) {
   const std::string told_email =
       "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: обработано 0 из 1 — отправлено 0, могло "
       "уйти 0, отказов 0, не дошла очередь до 1. Все адреса, которым письмо ушло или могло уйти (0), — в файле " +
-      u8(email.written_to) + ": уберите их из списка, прежде чем запускать его снова. Отказы — в файле " +
-      u8(email.reject_lines) + ". Не запускайте тот же список целиком ещё раз.";
+      u8(email.written_to) +
+      ". Остальным (1) письмо отправит кнопка «Дослать остальным» в строке состояния: тем, кому оно ушло или могло "
+      "уйти, повторно не уйдёт. Не запускайте тот же список целиком ещё раз.";
   EXPECT_EQ(app_->journal, (std::vector<std::string>{told_broadcast, told_email}));
   EXPECT_EQ(app_->last_error, told_email);
   EXPECT_EQ(app_files::load_history_file(data() / "history.json"),

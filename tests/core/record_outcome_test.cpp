@@ -25,6 +25,28 @@ TEST(RecordOutcome, EachRecordHasOneOutcome) {
   for (const Case& c : cases) EXPECT_EQ(record_outcome(c.record), c.outcome) << c.record.comment;
 }
 
+// A record the run made carries its outcome: the words of a reason never change it, and every
+// outcome keeps its code in a file and back.
+TEST(RecordOutcome, TheRunsOwnOutcomeStandsWhateverTheCommentSays) {
+  const struct {
+    DeliveryRecord record;
+    RecordOutcome outcome;
+  } cases[] = {
+      {{"a@example.com", "550 Исключён из рассылки сервером", "", false, RecordOutcome::Failed}, RecordOutcome::Failed},
+      {{"a@example.com", "421 Очередь не дошла до обработки", "", false, RecordOutcome::Failed}, RecordOutcome::Failed},
+      {{"9001112233", "страница не ответила", "", false, RecordOutcome::MayHaveGone}, RecordOutcome::MayHaveGone},
+      {{"9001112233", "повтор не делался", "", false, RecordOutcome::NotReached}, RecordOutcome::NotReached},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(record_outcome(c.record), c.outcome) << c.record.comment;
+    EXPECT_EQ(may_have_gone(c.record), c.outcome == RecordOutcome::MayHaveGone) << c.record.comment;
+  }
+  for (const RecordOutcome o : {RecordOutcome::Delivered, RecordOutcome::Failed, RecordOutcome::MayHaveGone,
+                                RecordOutcome::Excluded, RecordOutcome::Repeat, RecordOutcome::NotReached})
+    EXPECT_EQ(outcome_from_code(outcome_code(o)), o) << outcome_code(o);
+  EXPECT_EQ(outcome_from_code("отправлено"), std::nullopt);
+}
+
 TEST(RecordOutcome, CountsAddUpToTheRecords) {
   const std::vector<DeliveryRecord> records = {
       {"1", "", "", true},

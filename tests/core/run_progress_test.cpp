@@ -45,6 +45,24 @@ TEST(RunProgress, TheLinesReadBackAsTheRunLeftThem) {
   }
 }
 
+// Each recipient's outcome, as a value: in flight at the end is one that may have gone, a check
+// is none.
+TEST(RunProgress, EachRecipientReadsBackWithItsOutcome) {
+  using O = core::RecordOutcome;
+  TempDir dir;
+  const auto file = dir.write("ход.txt",
+                              "исключён\ta\nначато\tb\nотправлено\tb\nначато\tc\nотказ\tc\nначато\td\nмогло "
+                              "уйти\td\nначато\te\nпроверено\te\nначато\tf\n");
+  const auto read = core::read_run_progress(file);
+  ASSERT_TRUE(read.ok()) << read.error().display();
+  std::vector<std::pair<std::string, O>> got;
+  for (const auto& o : read->outcomes) got.emplace_back(o.recipient, o.outcome);
+  EXPECT_EQ(
+      got,
+      (std::vector<std::pair<std::string, O>>{
+          {"a", O::Excluded}, {"b", O::Delivered}, {"c", O::Failed}, {"d", O::MayHaveGone}, {"f", O::MayHaveGone}}));
+}
+
 TEST(RunProgress, AMissingFileIsARunThatWroteNothing) {
   TempDir dir;
   const auto read = core::read_run_progress(dir / "нет.txt");

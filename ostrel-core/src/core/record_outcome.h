@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,21 +21,18 @@ inline constexpr std::string_view kRepeatMark = "Повтор в списке";
 // end, a stop), followed by ": " and the reason.
 inline constexpr std::string_view kNotReachedMark = "Очередь не дошла";
 
-enum class RecordOutcome : uint8_t {
-  Delivered,    // sent (or, in check-only mode, the chat opened)
-  Failed,       // not sent; the retry takes it
-  MayHaveGone,  // not confirmed: may have reached the person, never retried
-  Excluded,     // left out by the exclusion file
-  Repeat,       // the same person again in this run: skipped, neither delivered nor failed
-  NotReached,   // the run ended before this recipient: the retry takes it
-};
-
 // The outcomes the retry sends to: failed and not reached.
 inline bool retried(RecordOutcome outcome) {
   return outcome == RecordOutcome::Failed || outcome == RecordOutcome::NotReached;
 }
 
+// The record's own outcome; for a record made without one, told from `sent` and its comment.
 RecordOutcome record_outcome(const DeliveryRecord& record);
+
+// The outcome as a file keeps it: "delivered", "failed", "may_have_gone", "excluded", "repeat",
+// "not_reached"; and back, none for a word that is none of these.
+std::string_view outcome_code(RecordOutcome outcome);
+std::optional<RecordOutcome> outcome_from_code(std::string_view code);
 
 // A run's records counted by outcome; `total` is every record.
 struct RunCounts {

@@ -2,7 +2,9 @@
 // the .xlsx report and the plain-text reject list.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,14 +14,32 @@
 
 namespace ostrel::core {
 
+// What became of one recipient of a messenger or e-mail run (core/record_outcome.h).
+enum class RecordOutcome : uint8_t {
+  Delivered,    // sent (or, in check-only mode, the chat opened)
+  Failed,       // not sent; the retry takes it
+  MayHaveGone,  // not confirmed: may have reached the person, never retried
+  Excluded,     // left out by the exclusion file
+  Repeat,       // the same person again in this run: skipped, neither delivered nor failed
+  NotReached,   // the run ended before this recipient: the retry takes it
+};
+
 // The outcome of one messenger or e-mail send.
 struct DeliveryRecord {
   std::string phone;    // the phone number, Telegram user name or e-mail address as the run used it
   std::string comment;  // empty when the message simply went out, otherwise the reason or remark
   std::string time;     // local time of the attempt as "%H:%M:%S", or empty
   bool sent = false;    // counts as delivered (also for a chat only opened in check-only mode)
+  // What became of the recipient, as the run that made the record knew it. A record made without
+  // one is told from `sent` and its comment (core/record_outcome.h).
+  std::optional<RecordOutcome> outcome;
 
-  bool operator==(const DeliveryRecord&) const = default;
+  // The outcome counts only where both records carry one: a record written out by its four
+  // fields equals the run's own.
+  bool operator==(const DeliveryRecord& o) const {
+    return phone == o.phone && comment == o.comment && time == o.time && sent == o.sent &&
+           (!outcome || !o.outcome || *outcome == *o.outcome);
+  }
 };
 
 // Ends the comment of a send that may have gone out unconfirmed: such a recipient is not put
@@ -28,6 +48,7 @@ inline constexpr std::string_view kNotRetriedMark = "повтор не дела�
 
 // A record not sent whose message may still have reached the recipient (messenger or letter).
 inline bool may_have_gone(const DeliveryRecord& r) {
+  if (r.outcome) return *r.outcome == RecordOutcome::MayHaveGone;
   return !r.sent && r.comment.find(kNotRetriedMark) != std::string::npos;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -63,6 +64,15 @@ Result<RunProgress> read_run_progress(const std::filesystem::path& file) {
   const auto written = [&](std::string_view recipient) {
     if (listed.emplace(recipient).second) progress.written_to.emplace_back(recipient);
   };
+  std::map<std::string, size_t, std::less<>> at;  // index into outcomes
+  std::set<std::string, std::less<>> checked;
+  const auto outcome = [&](std::string_view recipient, RecordOutcome o) {
+    const auto [it, added] = at.try_emplace(std::string(recipient), progress.outcomes.size());
+    if (added)
+      progress.outcomes.push_back({std::string(recipient), o});
+    else
+      progress.outcomes[it->second].outcome = o;
+  };
   const auto close = [&](std::string_view recipient) {
     if (auto it = open.find(recipient); it != open.end() && --it->second == 0) open.erase(it);
   };
@@ -80,27 +90,34 @@ Result<RunProgress> read_run_progress(const std::filesystem::path& file) {
     switch (step->step) {
       case ProgressStep::Begun:
         ++open[std::string(recipient)];
+        // In flight until its outcome line: it may have gone.
+        outcome(recipient, RecordOutcome::MayHaveGone);
         break;
       case ProgressStep::Delivered:
         close(recipient);
         ++progress.delivered;
         written(recipient);
+        outcome(recipient, RecordOutcome::Delivered);
         break;
       case ProgressStep::Checked:
         close(recipient);
         ++progress.delivered;
+        checked.emplace(recipient);
         break;
       case ProgressStep::Refused:
         close(recipient);
         ++progress.refused;
+        outcome(recipient, RecordOutcome::Failed);
         break;
       case ProgressStep::MayHaveGone:
         close(recipient);
         ++progress.may_have_gone;
         written(recipient);
+        outcome(recipient, RecordOutcome::MayHaveGone);
         break;
       case ProgressStep::Excluded:
         ++progress.excluded;
+        outcome(recipient, RecordOutcome::Excluded);
         break;
     }
   }
@@ -108,7 +125,9 @@ Result<RunProgress> read_run_progress(const std::filesystem::path& file) {
   for (const auto& [recipient, count] : open) {
     progress.may_have_gone += count;
     written(recipient);
+    checked.erase(recipient);
   }
+  std::erase_if(progress.outcomes, [&](const RunProgress::Outcome& o) { return checked.contains(o.recipient); });
   return progress;
 }
 

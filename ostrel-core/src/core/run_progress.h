@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/record_outcome.h"
 #include "core/result.h"
 
 namespace ostrel::core {
@@ -38,6 +39,14 @@ struct RunProgress {
   uint64_t excluded = 0;
   // Everyone who was or may have been written to, each once, in the order of the lines.
   std::vector<std::string> written_to;
+  // What became of each recipient the lines name, in the order of their first line: delivered,
+  // failed (refused), may have gone (begun with no outcome too) or excluded. A chat a check only
+  // opened is none of these and is left out.
+  struct Outcome {
+    std::string recipient;
+    RecordOutcome outcome;
+  };
+  std::vector<Outcome> outcomes;
 
   uint64_t processed() const { return delivered + may_have_gone + refused + excluded; }
 };

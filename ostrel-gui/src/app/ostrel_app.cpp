@@ -41,17 +41,23 @@ constexpr const char* kDataDirNotWritable =
     "Папка данных недоступна для записи: {}. Отчёты, счётчики за день и список продавцов Авито не будут "
     "сохраняться, поэтому рассылки не запустятся. Перенесите программу в папку с правом записи.";
 constexpr const char* kRunCutOff =
-    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {}, отправлено {}. Кому уже отправлено — "
-    "в файле {}, отказы — в файле {}. Не запускайте тот же список целиком ещё раз.";
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {}, отправлено {}.{} Не запускайте тот же "
+    "список целиком ещё раз.";
+constexpr const char* kRunCutOffSent = " Кому уже отправлено — в файле {}";
+constexpr const char* kRunCutOffRejects = ", отказы — в файле {}";
+constexpr const char* kRunCutOffRejectsAlone = " Отказы — в файле {}";
 constexpr const char* kBroadcastCutOff =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Всех, кому писали или могли "
-    "написать ({}), программа собрала в файл {}: укажите его файлом исключений и запустите тот же список — им "
-    "повторно не уйдёт. Отказы — в файле {}. Не запускайте тот же список целиком ещё раз без этого файла "
-    "исключений.";
+    "написать ({}){}, программа собрала в файл {}: укажите его файлом исключений и запустите тот же список — им "
+    "повторно не уйдёт.{} Не запускайте тот же список целиком ещё раз без этого файла исключений.";
+constexpr const char* kCutOffRefusers = ", и тех, кого исключил файл исключений ({})";
 constexpr const char* kEmailCutOff =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Все адреса, которым письмо ушло "
-    "или могло уйти ({}), — в файле {}: уберите их из списка, прежде чем запускать его снова. Отказы — в файле {}. "
-    "Не запускайте тот же список целиком ещё раз.";
+    "или могло уйти ({}), — в файле {}.{}{} Не запускайте тот же список целиком ещё раз.";
+constexpr const char* kEmailCutOffRest =
+    " Остальным ({}) письмо отправит кнопка «{}» в строке состояния: тем, кому оно ушло или могло уйти, "
+    "повторно не уйдёт.";
+constexpr const char* kCutOffRejects = " Отказы — в файле {}.";
 constexpr const char* kCutOffCounts = "отправлено {}, могло уйти {}, отказов {}, не дошла очередь до {}";
 constexpr const char* kCutOffExcluded = ", исключено {}";
 constexpr const char* kWrittenToNotSaved =
@@ -116,7 +122,9 @@ std::unique_ptr<OstrelApp> OstrelApp::create(AppServices services) {
     app->last_error = fmt::format(kDataDirNotWritable, writable.error().display());
     app->append_log(*app->last_error);
   }
+  app->load_work_lines();
   app->report_cut_off_runs();
+  app->offer_work_line_rests();
 
   app->avito_limit = app->config.avito_msg_limit != 0 ? app->config.avito_msg_limit : 50;
   app->avito_limit_enabled = app->config.avito_msg_limit != 0;
@@ -152,8 +160,16 @@ void OstrelApp::report_cut_off_runs() {
       tell_cut_off(kind, *marker, *progress);
     } else {
       const app_files::RunReach reach = app_files::run_reach(*marker);
+      // Only the files that are there are named.
+      std::string files;
+      if (std::filesystem::exists(core::path_from_utf8(marker->success_lines), ec))
+        files = fmt::format(kRunCutOffSent, marker->success_lines);
+      if (std::filesystem::exists(core::path_from_utf8(marker->reject_lines), ec))
+        files +=
+            fmt::format(fmt::runtime(files.empty() ? kRunCutOffRejectsAlone : kRunCutOffRejects), marker->reject_lines);
+      if (!files.empty()) files += ".";
       tell_at_start(fmt::format(kRunCutOff, marker->label, marker->started, reach.sent + reach.not_sent, marker->total,
-                                reach.sent, marker->success_lines, marker->reject_lines));
+                                reach.sent, files));
       // The history gets the run as far as it got, its per-send file in place of a report.
       const auto history =
           kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
@@ -185,16 +201,46 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
       fmt::format(kCutOffCounts, progress.delivered, progress.may_have_gone, progress.refused, not_reached);
   if (progress.excluded != 0) counts += fmt::format(kCutOffExcluded, progress.excluded);
 
+  // The file holds everyone the run's line of work must not write to again: whom this run and the
+  // runs it continues reached or may have reached, and whom their exclusion files left out.
+  const bool email = kind == core::RunKind::Email;
+  const std::optional<core::WorkLine>& line = email ? email_line_ : broadcast_line_;
+  const bool in_line = line && !marker.progress_lines.empty() &&
+                       (email ? email_line_folded_ : broadcast_line_folded_) == marker.progress_lines;
+  const std::vector<std::string> not_to_write = in_line ? line->not_to_write() : progress.written_to;
+  const uint64_t reached =
+      in_line ? line->count(core::RecordOutcome::Delivered) + line->count(core::RecordOutcome::MayHaveGone)
+              : progress.written_to.size();
+  const uint64_t refusers = in_line && !email ? line->count(core::RecordOutcome::Excluded) : 0;
+  // Only a file that is there is named.
+  std::error_code ec;
+  const std::string rejects = std::filesystem::exists(core::path_from_utf8(marker.reject_lines), ec)
+                                  ? fmt::format(kCutOffRejects, marker.reject_lines)
+                                  : std::string();
   const std::filesystem::path written_to = core::path_from_utf8(marker.written_to);
-  if (const core::Status saved = core::write_recipient_lines(written_to, progress.written_to); saved.ok()) {
-    tell_at_start(fmt::format(fmt::runtime(kind == core::RunKind::Email ? kEmailCutOff : kBroadcastCutOff),
-                              marker.label, marker.started, processed, marker.total, counts, progress.written_to.size(),
-                              marker.written_to, marker.reject_lines));
+  if (const core::Status saved = core::write_recipient_lines(written_to, not_to_write); saved.ok()) {
+    if (email) {
+      std::string rest;
+      if (in_line && !line->rest().empty()) {
+        const size_t left = line->rest().size();
+        const uint64_t unreached = line->rest_not_reached();
+        rest = fmt::format(kEmailCutOffRest, left,
+                           unreached == left ? "Дослать остальным"
+                           : unreached == 0  ? "Повторить"
+                                             : "Повторить и дослать");
+      }
+      tell_at_start(fmt::format(kEmailCutOff, marker.label, marker.started, processed, marker.total, counts, reached,
+                                marker.written_to, rest, rejects));
+    } else {
+      tell_at_start(fmt::format(kBroadcastCutOff, marker.label, marker.started, processed, marker.total, counts,
+                                reached, refusers != 0 ? fmt::format(kCutOffRefusers, refusers) : std::string(),
+                                marker.written_to, rejects));
+    }
   } else {
     std::string names;
-    for (size_t i = 0; i < progress.written_to.size() && i < kNamesInNotice; ++i)
-      names += (i == 0 ? "" : ", ") + progress.written_to[i];
-    if (progress.written_to.size() > kNamesInNotice) names += ", …";
+    for (size_t i = 0; i < not_to_write.size() && i < kNamesInNotice; ++i)
+      names += (i == 0 ? "" : ", ") + not_to_write[i];
+    if (not_to_write.size() > kNamesInNotice) names += ", …";
     tell_at_start(fmt::format(kWrittenToNotSaved, marker.label, marker.started, processed, marker.total, counts,
                               marker.written_to, saved.error().display(), names.empty() ? "никого" : names));
   }

@@ -64,10 +64,8 @@ void OstrelApp::start_avito(const UiContext& ui) {
 
   BrowserRunJob job = browser_run_job(*this, ui);
   if (!keep_run_files(*this, RunKind::Avito, job.run_stamp, "", params.msg_limit)) return;
+  // The messengers bar shows this run's figures now; the messenger rest stays to retry.
   begin_run(*this, browser_run_state(*this), params.msg_limit);
-  // The messengers bar shows this run's figures now; an Avito run has nothing to retry.
-  failed_phones.clear();
-  failed_phones_not_reached = 0;
 
   start_worker(avito_worker(std::move(job), std::move(params), services_.engines), ui);
 }

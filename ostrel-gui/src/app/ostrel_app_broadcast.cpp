@@ -16,6 +16,8 @@
 #include "core/fs_path.h"
 #include "core/import.h"
 #include "core/plural_word.h"
+#include "core/recipient_identity.h"
+#include "core/run_files.h"
 #include "core/spintax.h"
 #include "core/template.h"
 #include "core/unicode_text.h"
@@ -164,6 +166,21 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
                       app_files::history_channel_label(messenger_kind(messenger)), items.size()))
     return;
 
+  // A retry of the rest goes on with the line of work; any other run begins one (a check reaches no one).
+  if (!check_only) {
+    std::vector<core::WorkLinePerson> people;
+    people.reserve(items.size());
+    for (const automation::BroadcastItem& item : items)
+      people.push_back({core::recipient_identity(item.phone, full, user_names), item.phone,
+                        core::is_excluded(item.phone, excluded, full, user_names) ? core::RecordOutcome::Excluded
+                                                                                  : core::RecordOutcome::NotReached});
+    if (!begin_work_line(RunKind::Broadcast, retry_filter() != nullptr,
+                         app_files::history_channel_label(messenger_kind(messenger)), std::move(people),
+                         core::run_files(data_dir, RunKind::Broadcast, job.run_stamp).progress_lines)) {
+      end_run_marker(*this, RunKind::Broadcast);
+      return;
+    }
+  }
   retry_phones.reset();
   begin_run(*this, browser_run_state(*this), items.size());
   if (!use_template) mark_in_progress(phone_status, items.size());
@@ -223,6 +240,8 @@ void OstrelApp::retry_failed(const UiContext& ui) {
   set_phones(std::move(taken));
   retry_phones = phones;
   request_start_broadcast(ui);
+  // A start refused (a message still to type) leaves the rest to retry.
+  if (!running && !show_ban_warning) offer_rest(RunKind::Broadcast);
 }
 
 }  // namespace ostrel::gui::app

@@ -133,14 +133,20 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
   settle_delayed_start(*this, broadcast_delayed_start(*this), records);
   const auto end = end_delivery_run(running, phone_status, finished.error, records, RunKind::Broadcast);
-  if (!end) return;
-  // Recipients skipped by the exclusion file have not failed; they and those a message may have
-  // reached are not retried.
-  failed_phones.clear();
-  for (const core::DeliveryRecord& r : records)
-    if (core::retried(core::record_outcome(r))) failed_phones.push_back(r.phone);
+  if (!end) {
+    (void)end_work_line(RunKind::Broadcast, nullptr);
+    return;
+  }
   const core::RunCounts counts = core::count_outcomes(records);
-  failed_phones_not_reached = counts.not_reached;
+  // The retry is the rest of the run's line of work; a run outside one (a check) has its own.
+  if (!end_work_line(RunKind::Broadcast, &records)) {
+    // Recipients skipped by the exclusion file have not failed; they and those a message may have
+    // reached are not retried.
+    failed_phones.clear();
+    for (const core::DeliveryRecord& r : records)
+      if (core::retried(core::record_outcome(r))) failed_phones.push_back(r.phone);
+    failed_phones_not_reached = counts.not_reached;
+  }
   take_run_records(counts);
 
   push_history(written_report(*end), counts);
@@ -200,16 +206,21 @@ void OstrelApp::finish_email(EmailFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
   settle_delayed_start(*this, email_delayed_start(*this), records);
   const auto end = end_delivery_run(email_running, email_status, finished.error, records, RunKind::Email);
-  if (!end) return;
+  if (!end) {
+    (void)end_work_line(RunKind::Email, nullptr);
+    return;
+  }
 
   // A letter the server never confirmed may have arrived: the retry leaves it out, and the
   // user who wants it sent again adds the address himself.
-  failed_emails.clear();
-  for (const core::DeliveryRecord& r : records)
-    if (core::retried(core::record_outcome(r))) failed_emails.push_back(r.phone);
   const core::RunCounts counts = core::count_outcomes(records);
+  if (!end_work_line(RunKind::Email, &records)) {
+    failed_emails.clear();
+    for (const core::DeliveryRecord& r : records)
+      if (core::retried(core::record_outcome(r))) failed_emails.push_back(r.phone);
+    failed_emails_not_reached = counts.not_reached;
+  }
   email_progress_unconfirmed = counts.may_have_gone;
-  failed_emails_not_reached = counts.not_reached;
   email_progress_failed = counts.failed;
   email_progress_not_reached = counts.not_reached;
 

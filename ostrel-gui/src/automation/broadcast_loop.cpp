@@ -71,7 +71,7 @@ class Broadcast {
         say(fmt::format("Пропуск {} (в списке исключений)", item.phone));
         add_file_line(run_.files.reject_lines, item.phone);
         (void)add_progress(core::ProgressStep::Excluded, item);
-        add_record(item, std::string(core::kExcludedComment), false);
+        add_record(item, std::string(core::kExcludedComment), false, core::RecordOutcome::Excluded);
         continue;
       }
       // One message per person, however the list spells them.
@@ -79,7 +79,7 @@ class Broadcast {
       if (!added) {
         std::string comment = repeat_comment(first->second);
         say(fmt::format("Пропуск {} ({})", item.phone, comment));
-        add_record(item, std::move(comment), false);
+        add_record(item, std::move(comment), false, core::RecordOutcome::Repeat);
         continue;
       }
       say(fmt::format("[{}/{}] {}", position + 1, params_.items.size(), item.phone));
@@ -166,14 +166,17 @@ class Broadcast {
     for (std::size_t i = position; i < params_.items.size(); ++i) {
       const BroadcastItem& item = params_.items[i];
       std::string comment;
+      core::RecordOutcome outcome = core::RecordOutcome::NotReached;
       if (is_excluded(item)) {
         comment = std::string(core::kExcludedComment);
+        outcome = core::RecordOutcome::Excluded;
       } else if (const auto [first, added] = taken_.try_emplace(identity(item), item.phone); !added) {
         comment = repeat_comment(first->second);
+        outcome = core::RecordOutcome::Repeat;
       } else {
         comment = fmt::format("{}: {}", core::kNotReachedMark, reason);
       }
-      records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), at, false});
+      records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), at, false, outcome});
     }
   }
 
@@ -201,13 +204,13 @@ class Broadcast {
         std::string comment;
         if (params_.wait_for_reply && !params_.check_only && item.reply_text && item.wait_secs != 0)
           comment = dialogues_.reply(session_, item, page_);
-        add_record(item, std::move(comment), true);
+        add_record(item, std::move(comment), true, core::RecordOutcome::Delivered);
         break;
       }
       case SendOutcome::Kind::CheckOnly:
         say(fmt::format("Проверка OK (без отправки): {}", item.phone));
         (void)add_progress(core::ProgressStep::Checked, item);
-        add_record(item, outcome.text, true);
+        add_record(item, outcome.text, true, core::RecordOutcome::Delivered);
         break;
       case SendOutcome::Kind::Invalid:
       case SendOutcome::Kind::Temporary:
@@ -217,14 +220,14 @@ class Broadcast {
         // numbers may be sent to again, and counts toward the daily limit as one that went.
         if (outcome.kind == SendOutcome::Kind::Unconfirmed) {
           (void)add_progress(core::ProgressStep::MayHaveGone, item);
-          add_record(item, outcome.text, false);
+          add_record(item, outcome.text, false, core::RecordOutcome::MayHaveGone);
           ++sent_count_;
           break;
         }
         uncount_send();
         add_file_line(run_.files.reject_lines, item.phone);
         (void)add_progress(core::ProgressStep::Refused, item);
-        add_record(item, outcome.text, false);
+        add_record(item, outcome.text, false, core::RecordOutcome::Failed);
         break;
     }
   }
@@ -233,8 +236,8 @@ class Broadcast {
     gates_.add_line(file, fmt::format("{} , {}", core::now_hms(pacing_), phone));
   }
 
-  void add_record(const BroadcastItem& item, std::string comment, bool sent) {
-    records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), core::now_hms(pacing_), sent});
+  void add_record(const BroadcastItem& item, std::string comment, bool sent, core::RecordOutcome outcome) {
+    records_.push_back(core::DeliveryRecord{item.phone, std::move(comment), core::now_hms(pacing_), sent, outcome});
   }
 
   // The send counted before the page was touched surely did not go: it is taken back from the

@@ -82,7 +82,7 @@ void add_not_reached(std::vector<core::DeliveryRecord>& records, const EmailPara
     const auto [first, added] = taken.try_emplace(recipient_of(item), item.to);
     records.push_back(core::DeliveryRecord{
         item.to, added ? fmt::format("{}: {}", core::kNotReachedMark, reason) : repeat_comment(first->second), at,
-        false});
+        false, added ? core::RecordOutcome::NotReached : core::RecordOutcome::Repeat});
   }
 }
 
@@ -133,7 +133,8 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
     if (const auto [first, added] = taken.try_emplace(recipient_of(item), item.to); !added) {
       std::string comment = repeat_comment(first->second);
       log(fmt::format(kRepeatLine, item.to, comment));
-      records.push_back(core::DeliveryRecord{item.to, std::move(comment), core::now_hms(pacing), false});
+      records.push_back(
+          core::DeliveryRecord{item.to, std::move(comment), core::now_hms(pacing), false, core::RecordOutcome::Repeat});
       continue;
     }
     sink(fmt::format(kProgress, i + 1, total, item.to), EmailStatusEvent{i, kEmailInProgress});
@@ -184,12 +185,14 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
     else
       (void)core::uncount_send(files.counter, day);
     if (ok) {
-      records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacing), true});
+      records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacing), true, core::RecordOutcome::Delivered});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});
       gates.add_line(success_file, item.to);
       (void)core::append_progress(files.progress_lines, core::ProgressStep::Delivered, item.to);
     } else {
-      records.push_back(core::DeliveryRecord{item.to, failure, core::now_hms(pacing), false});
+      records.push_back(
+          core::DeliveryRecord{item.to, failure, core::now_hms(pacing), false,
+                               unconfirmed ? core::RecordOutcome::MayHaveGone : core::RecordOutcome::Failed});
       sink(fmt::format(fmt::runtime(unconfirmed ? kUnconfirmedLine : kFailed), item.to, failure),
            EmailStatusEvent{i, kEmailFailed});
       // A letter that may have arrived is no refusal: the reject file, whose addresses may be

@@ -306,9 +306,9 @@ TEST_F(RunFigures, ARepeatSkippedInACampaignIsAFigureOfTheEmailBar) {
   EXPECT_NE(tooltip.find("Пропущено без отправки: 1 (повторы адресов)"), std::string::npos) << tooltip;
 }
 
-// The messengers bar shows the last messenger or Avito run: after an Avito run its figures,
-// and no retry of the messenger run before it.
-TEST_F(RunFigures, AnAvitoRunReplacesTheMessengerRunsFiguresAndRetry) {
+// The messengers bar shows the last messenger or Avito run: after an Avito run its figures, and
+// still the retry of the messenger run before it, whose rest an Avito run does not send.
+TEST_F(RunFigures, AnAvitoRunReplacesTheMessengerRunsFiguresButLeavesItsRetry) {
   app().message = "Здравствуйте";
   for (int i = 0; i < 3; ++i) app().add_phone(phone(i));
   start();
@@ -326,7 +326,7 @@ TEST_F(RunFigures, AnAvitoRunReplacesTheMessengerRunsFiguresAndRetry) {
   ASSERT_TRUE(ui().click("Старт рассылки"));
   draw();
   ASSERT_TRUE(app().running) << app().last_error.value_or("");
-  EXPECT_TRUE(app().failed_phones.empty()) << "the messenger run's retry went with its figures";
+  EXPECT_EQ(app().failed_phones.size(), 2u) << "the Avito run took the messenger run's retry";
   gui::app::AvitoFinished finished;
   finished.records = {{"https://www.avito.ru/1", "https://www.avito.ru/user/1", "Отправлено", "10:00:00", true},
                       {"https://www.avito.ru/2", "https://www.avito.ru/user/2", "Пропущен — уже писали", "", false}};
@@ -341,8 +341,7 @@ TEST_F(RunFigures, AnAvitoRunReplacesTheMessengerRunsFiguresAndRetry) {
   EXPECT_FALSE(app().running);
   EXPECT_TRUE(bar_text("Готово · 1 доставлено")) << bar_texts();
   EXPECT_FALSE(bar_text("с ошибкой")) << bar_texts();
-  EXPECT_FALSE(ui().has("Повторить неудачные · 2")) << bar_texts();
-  EXPECT_FALSE(ui().has("Повторить · 2")) << bar_texts();
+  EXPECT_TRUE(ui().has("Повторить неудачные · 2")) << bar_texts();
 }
 
 // A check sends nothing, so it starts without a message.

@@ -1,0 +1,68 @@
+// A line of work: a run of a kind (messengers or e-mail) and the runs that continue it (the retry
+// of its rest), kept in the data folder until its rest is sent or a new run of the kind begins. It
+// holds everyone the line took, each once by identity, with what became of them, and the run
+// going now, so a start after a kill, a restart or the next day knows whom the line reached,
+// whom it left out and whom it has yet to reach.
+//
+// The file, UTF-8 with LF line ends:
+//   velisto-work-line 1
+//   label\t{label}          as in the history
+//   started\t{started}      the line's first run, "%d.%m.%Y %H:%M"
+//   user_names\t{0|1}       whether user names are people (Telegram)
+//   progress\t{path}        the per-recipient lines of the run going now; empty between runs
+//   person\t{outcome code}\t{identity}\t{recipient as the run used it}   one per person
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/record_outcome.h"
+#include "core/result.h"
+
+namespace ostrel::core {
+
+struct WorkLinePerson {
+  std::string identity;
+  std::string recipient;
+  RecordOutcome outcome = RecordOutcome::NotReached;
+
+  bool operator==(const WorkLinePerson&) const = default;
+};
+
+struct WorkLine {
+  std::string label;
+  std::string started;
+  bool user_names = false;
+  std::string progress_lines;
+  std::vector<WorkLinePerson> people;
+
+  // What became of a person. A person reached (delivered or may have gone) stays reached and one
+  // the exclusion file left out stays so unless reached; a repeat changes nobody already taken.
+  // New people join at the end, in the order given.
+  void take(const std::vector<WorkLinePerson>& taken);
+  // The recipients the line has yet to reach (failed or not reached), in the order first taken,
+  // and how many of them were not reached.
+  std::vector<std::string> rest() const;
+  uint64_t rest_not_reached() const;
+  // The identities the line must not write to again: everyone reached or who may have been, and
+  // everyone an exclusion file left out.
+  std::vector<std::string> not_to_write() const;
+  uint64_t count(RecordOutcome outcome) const;
+
+  bool operator==(const WorkLine&) const = default;
+};
+
+// The file of a kind's line: data folder/"work_line_broadcast.txt" or "work_line_email.txt".
+std::filesystem::path work_line_path(const std::filesystem::path& data_dir, bool email);
+
+// Writes the line whole (through a temporary file and a rename).
+Status write_work_line(const std::filesystem::path& path, const WorkLine& line);
+
+// The line at the path; an error for a file that is not one (a missing file is an error too:
+// the caller tells a missing file from a damaged one).
+Result<WorkLine> read_work_line(const std::filesystem::path& path);
+
+}  // namespace ostrel::core

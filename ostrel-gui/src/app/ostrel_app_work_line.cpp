@@ -1,0 +1,159 @@
+// The lines of work of messenger and e-mail runs: begun or continued at a start, folded at a run's
+// end or, after a kill, at the next start, and their rest offered as the retry.
+#include <fmt/format.h>
+
+#include <system_error>
+
+#include "app/ostrel_app.h"
+#include "app/run_output_paths.h"
+#include "app_files/run_marker.h"
+#include "core/backup_copy.h"
+#include "core/fs_path.h"
+#include "core/recipient_identity.h"
+#include "core/run_files.h"
+#include "core/run_progress.h"
+
+namespace ostrel::gui::app {
+namespace {
+
+constexpr const char* kLineUnreadable =
+    "Файл {} не читается ({}); {}. Кому прошлые запуски уже отправили, а кому ещё нет, программа не знает: "
+    "кнопки «Дослать остальным» не будет. Не запускайте тот же список целиком ещё раз.";
+constexpr const char* kLineProgressUnreadable =
+    "Ход прошлой рассылки {} не читается ({}): кому она успела отправить, программа не знает, поэтому "
+    "кнопки «Дослать остальным» не будет. Не запускайте тот же список целиком ещё раз.";
+constexpr const char* kLineNotKept =
+    "Запуск отменён: не удаётся сохранить, кому рассылка уже отправила ({}). Без этого после сбоя или "
+    "перезапуска не узнать, кому досылать.";
+
+constexpr const char* kLineEndNotKept =
+    "Не удалось сохранить, кому рассылка отправила ({}): после перезапуска кнопки «Дослать остальным» может не "
+    "быть, а остальных программа возьмёт из хода рассылки.";
+
+bool is_email(core::RunKind kind) { return kind == core::RunKind::Email; }
+
+}  // namespace
+
+std::string OstrelApp::line_identity(core::RunKind kind, std::string_view recipient) const {
+  if (is_email(kind)) return core::email_identity(recipient);
+  const bool user_names = broadcast_line_ ? broadcast_line_->user_names : messenger == Messenger::Telegram;
+  return core::recipient_identity(recipient, config.vip_full_number_mode, user_names);
+}
+
+void OstrelApp::load_work_lines() {
+  for (const core::RunKind kind : {core::RunKind::Broadcast, core::RunKind::Email}) {
+    std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
+    std::string& folded = is_email(kind) ? email_line_folded_ : broadcast_line_folded_;
+    const std::filesystem::path path = core::work_line_path(data_dir, is_email(kind));
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;
+    auto read = core::read_work_line(path);
+    if (!read.ok()) {
+      const auto kept = core::keep_backup_of(path);
+      tell_at_start(
+          fmt::format(kLineUnreadable, core::path_display(path), read.error().display(), core::backup_told(kept)));
+      if (kept.ok()) std::filesystem::remove(path, ec);
+      continue;
+    }
+    line = std::move(read).value();
+    if (line->progress_lines.empty()) continue;
+    // The run that was going when the program ended: what its lines tell is what became of it.
+    auto progress = core::read_run_progress(core::path_from_utf8(line->progress_lines));
+    if (!progress.ok()) {
+      // A run cut off tells of its unreadable lines itself.
+      const auto marker = app_files::run_marker_path(data_dir, kind);
+      if (!marker || !std::filesystem::exists(*marker, ec))
+        tell_at_start(fmt::format(kLineProgressUnreadable, line->progress_lines, progress.error().display()));
+      // Its rest is unknown: nobody is offered, the reached and excluded stay known.
+      for (core::WorkLinePerson& p : line->people)
+        if (core::retried(p.outcome)) p.outcome = core::RecordOutcome::MayHaveGone;
+    } else {
+      std::vector<core::WorkLinePerson> taken;
+      for (const core::RunProgress::Outcome& o : progress->outcomes)
+        taken.push_back({line_identity(kind, o.recipient), o.recipient, o.outcome});
+      line->take(taken);
+    }
+    folded = line->progress_lines;
+    line->progress_lines.clear();
+    (void)core::write_work_line(path, *line);
+  }
+}
+
+void OstrelApp::offer_work_line_rests() {
+  offer_rest(core::RunKind::Broadcast);
+  offer_rest(core::RunKind::Email);
+}
+
+void OstrelApp::offer_rest(core::RunKind kind) {
+  std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
+  std::vector<std::string>& rest = is_email(kind) ? failed_emails : failed_phones;
+  uint64_t& not_reached = is_email(kind) ? failed_emails_not_reached : failed_phones_not_reached;
+  if (!line) return;
+  rest = line->rest();
+  not_reached = line->rest_not_reached();
+  if (!rest.empty()) return;
+  // Everyone reached or left out: the line is done.
+  std::error_code ec;
+  std::filesystem::remove(core::work_line_path(data_dir, is_email(kind)), ec);
+  line.reset();
+}
+
+bool OstrelApp::begin_work_line(core::RunKind kind, bool continues, std::string_view label,
+                                std::vector<core::WorkLinePerson> people, const std::filesystem::path& progress_lines) {
+  std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
+  std::optional<core::WorkLine>& before = is_email(kind) ? email_line_before_ : broadcast_line_before_;
+  bool& in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
+  core::WorkLine next;
+  if (continues && line) {
+    next = *line;
+  } else {
+    next.label = std::string(label);
+    next.started = core::format_local_time(now(), "%d.%m.%Y %H:%M");
+    next.user_names = !is_email(kind) && messenger == Messenger::Telegram;
+  }
+  next.progress_lines = core::path_to_utf8(progress_lines);
+  next.take(people);
+  const std::filesystem::path path = core::work_line_path(data_dir, is_email(kind));
+  if (const core::Status written = core::write_work_line(path, next); !written.ok()) {
+    last_error = fmt::format(kLineNotKept, core::at_path(path, written.error()).display());
+    return false;
+  }
+  before = std::move(line);
+  line = std::move(next);
+  in_line = true;
+  return true;
+}
+
+bool OstrelApp::end_work_line(core::RunKind kind, const std::vector<core::DeliveryRecord>* records) {
+  std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
+  std::optional<core::WorkLine>& before = is_email(kind) ? email_line_before_ : broadcast_line_before_;
+  bool& in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
+  if (!in_line || !line) return false;
+  in_line = false;
+  const std::filesystem::path path = core::work_line_path(data_dir, is_email(kind));
+  if (!records) {
+    // Broken off before its first recipient: the line stays as it was.
+    line = std::move(before);
+    before.reset();
+    std::error_code ec;
+    if (line)
+      (void)core::write_work_line(path, *line);
+    else
+      std::filesystem::remove(path, ec);
+    offer_rest(kind);
+    return true;
+  }
+  before.reset();
+  std::vector<core::WorkLinePerson> taken;
+  taken.reserve(records->size());
+  for (const core::DeliveryRecord& r : *records)
+    taken.push_back({line_identity(kind, r.phone), r.phone, core::record_outcome(r)});
+  line->take(taken);
+  line->progress_lines.clear();
+  if (const core::Status written = core::write_work_line(path, *line); !written.ok())
+    append_log(fmt::format(kLineEndNotKept, core::at_path(path, written.error()).display()));
+  offer_rest(kind);
+  return true;
+}
+
+}  // namespace ostrel::gui::app

@@ -1,0 +1,585 @@
+// A run and the runs that continue it are one line of work kept in the data folder: whom it
+// reached, left out and has yet to reach outlive the program, a kill, a run of another kind and
+// the night. Each case is done as the user does it: the application state over the product's
+// loops, closed and built anew over the same folder, killed for real in a child process, and the
+// program's own advice followed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ostrel_app.h"
+#include "app/run_engines.h"
+#include "core/fs_path.h"
+#include "core/run_files.h"
+#include "core/work_line.h"
+#include "support/app/app_fakes.h"
+#include "support/app/loop_engines.h"
+#include "support/app/mishap_runs.h"
+#include "support/files/temp_dir.h"
+#include "support/servers/smtp_server.h"
+#include "ui/rules/run_controls.h"
+
+namespace ostrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using Tally = std::map<std::string, int>;
+
+const Lines kPhones = {"9001112233", "9004445566", "9007778899", "9001234567", "9009876543"};
+
+// The moment of a day of June 2025 for both the application's clock and the loop's.
+struct Moment {
+  int day = 14;
+  int hour = 10;
+  int minute = 30;
+};
+
+void set_moment(AppFakes& fakes, LoopEngines& engines, Moment at) {
+  fakes.clock->set(local_moment(2025, 6, at.day, at.hour, at.minute, 0));
+  engines.pace.set_local_time(core::LocalTime{2025, 6, at.day, at.hour, at.minute, 15});
+}
+
+// The application state over the loop at `at`, as a new start finds the folder.
+std::unique_ptr<gui::app::OstrelApp> start_at(AppFakes& fakes, const std::shared_ptr<LoopEngines>& engines, Moment at) {
+  set_moment(fakes, *engines, at);
+  auto app = app_over(fakes, engines);
+  app->config.notify_on_finish = false;
+  app->config.ban_warning_dismissed = true;
+  return app;
+}
+
+// Runs what the start left to the worker, then hands its messages to the state.
+void run_through(gui::app::OstrelApp& app, AppFakes& fakes) {
+  fakes.threads->run();
+  app.pump(fakes.ui);
+}
+
+// The list started as the user starts it: the message typed, the exclusion file chosen or none.
+void start_list(gui::app::OstrelApp& app, AppFakes& fakes, const Lines& phones,
+                const std::optional<fs::path>& exclusions) {
+  app.set_phones(phones);
+  app.message = "Здравствуйте!";
+  app.exclusions_enabled = exclusions.has_value();
+  if (exclusions) app.exclusions_path = core::path_to_utf8(*exclusions);
+  app.request_start_broadcast(fakes.ui);
+}
+
+void add_calls(Tally& tally, const Lines& calls) {
+  for (const std::string& c : calls) ++tally[c];
+}
+
+// Everyone of `phones` got exactly one message, except `refusers`, who got none.
+void expect_one_each(const Tally& tally, const Lines& phones, const std::set<std::string>& refusers = {}) {
+  for (const std::string& p : phones) {
+    const auto it = tally.find(p);
+    EXPECT_EQ(it == tally.end() ? 0 : it->second, refusers.contains(p) ? 0 : 1) << p;
+  }
+}
+
+// In a child: the state over the loop at `at` runs `act`, telling each press; at press number
+// `kill_at` it stops to be killed. The parent gets every press told before the kill.
+struct KilledRun {
+  Lines pressed;
+  Told told;
+};
+
+KilledRun run_killed_at(const fs::path& data, Moment at, int kill_at,
+                        const std::function<void(gui::app::OstrelApp&, AppFakes&)>& act) {
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    int presses = 0;
+    engines->dialogues.on_send = [&](const std::string& phone) {
+      tell(fd, "pressed", phone);
+      if (++presses == kill_at) {
+        tell(fd, "killed", "now");
+        for (;;) ::pause();
+      }
+    };
+    auto app = start_at(fakes, engines, at);
+    tell(fd, "notice", app->last_error.value_or("(none)"));
+    act(*app, fakes);
+    tell(fd, "error", app->last_error.value_or("(none)"));
+    run_through(*app, fakes);
+    tell(fd, "ended", "by itself");
+  });
+  KilledRun out;
+  EXPECT_TRUE(child.started());
+  while (auto line = child.next_line()) {
+    if (line->starts_with("pressed ")) out.pressed.push_back(line->substr(8));
+    if (line->starts_with("killed") || line->starts_with("ended")) {
+      out.told.emplace(line->substr(0, line->find(' ')), "");
+      break;
+    }
+    const size_t blank = line->find(' ');
+    out.told.emplace(line->substr(0, blank), blank == std::string::npos ? "" : line->substr(blank + 1));
+  }
+  child.kill();
+  return out;
+}
+
+const std::string kLimitLine =
+    "Достигнут дневной лимит 2 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния "
+    "отправит только тем, до кого не дошла очередь.";
+
+// A limit of 2 on a list of four: the program is closed for the night; next morning the control
+// is there again for the two it did not reach, and pressing it writes to them only.
+TEST(WorkLine, TheRestAfterALimitOutlivesTheNightAndReachesOnlyThoseLeft) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const Lines phones(kPhones.begin(), kPhones.begin() + 4);
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_at(fakes, engines, {});
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, phones, std::nullopt);
+    ASSERT_FALSE(app->last_error) << *app->last_error;
+    run_through(*app, fakes);
+    EXPECT_NE(std::find(app->journal.begin(), app->journal.end(), kLimitLine), app->journal.end())
+        << ::testing::PrintToString(app->journal);
+    add_calls(tally, engines->dialogues.calls);
+  }
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {15, 9, 0});
+  EXPECT_EQ(app->failed_phones, Lines(phones.begin() + 2, phones.end()));
+  EXPECT_EQ(gui::ui::statusbar::messenger_retry_text(app->failed_phones.size(), app->failed_phones_not_reached),
+            "Дослать остальным · 2");
+  app->message = "Здравствуйте!";
+  app->retry_failed(fakes.ui);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, phones);
+  // The rest sent, the line is done: the next start offers nothing.
+  EXPECT_TRUE(app->failed_phones.empty());
+  app.reset();
+  AppFakes later(data);
+  auto after = start_at(later, std::make_shared<LoopEngines>(), {15, 12, 0});
+  EXPECT_TRUE(after->failed_phones.empty());
+  EXPECT_FALSE(fs::exists(core::work_line_path(data, false)));
+}
+
+// The same over a real SMTP server: two letters on the first day, the control the next morning
+// sends the other two.
+TEST(WorkLine, TheRestOfACampaignAfterALimitOutlivesTheNight) {
+  SmtpServer server("plain");
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const Lines to = {"anna@example.com", "boris@example.com", "vera@example.com", "gleb@example.com"};
+  const auto over_server = [&](AppFakes& fakes, FastPacing& pacing, Moment at) {
+    fakes.clock->set(local_moment(2025, 6, at.day, at.hour, at.minute, 0));
+    pacing.set_local_time(core::LocalTime{2025, 6, at.day, at.hour, at.minute, 15});
+    write_config(data, quiet_config());
+    gui::app::ProductEngineDependencies settings;
+    settings.email.pacing = &pacing;
+    auto services = fakes.services();
+    services.engines = gui::app::make_product_run_engines(std::move(settings));
+    auto app = gui::app::OstrelApp::create(std::move(services));
+    return app;
+  };
+  const auto account = [&](gui::app::OstrelApp& app, const Lines& list) {
+    ready_campaign(app, list);
+    app.config.smtp_host = "127.0.0.1";
+    app.config.smtp_port = server.port();
+    app.config.smtp_encryption = "none";
+  };
+  {
+    AppFakes fakes(data);
+    FastPacing pacing{0};
+    auto app = over_server(fakes, pacing, {});
+    account(*app, to);
+    app->config.email_daily_limit = 2;
+    app->start_email_campaign(fakes.ui);
+    ASSERT_FALSE(app->last_error) << *app->last_error;
+    run_through(*app, fakes);
+    ASSERT_EQ(server.messages().size(), 2u);
+  }
+  AppFakes fakes(data);
+  FastPacing pacing{0};
+  auto app = over_server(fakes, pacing, {15, 9, 0});
+  EXPECT_EQ(app->failed_emails, Lines(to.begin() + 2, to.end()));
+  EXPECT_EQ(gui::ui::statusbar::email_retry_text(app->failed_emails.size(), app->failed_emails_not_reached),
+            "Дослать остальным · 2");
+  // The letter typed again, the list not imported: the control alone carries on.
+  account(*app, {});
+  app->retry_email_failed(fakes.ui);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  Tally letters;
+  for (const auto& m : server.messages())
+    for (const auto& r : m["rcpt_tos"]) ++letters[r.get<std::string>()];
+  expect_one_each(letters, to);
+  EXPECT_TRUE(app->failed_emails.empty());
+}
+
+// A line file that cannot be read is told at the start and kept aside; no rest is offered from it.
+TEST(WorkLine, ALineFileThatCannotBeReadIsToldAndKeptAside) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  const fs::path line = core::work_line_path(data, false);
+  write_file(line, "velisto-work-line 1\nperson\tsent\t9001112233\t9001112233\n");
+  AppFakes fakes(data);
+  auto app = start_at(fakes, std::make_shared<LoopEngines>(), {});
+  ASSERT_TRUE(app->last_error);
+  EXPECT_TRUE(app->last_error->starts_with("Файл " + core::path_display(line) + " не читается (")) << *app->last_error;
+  EXPECT_NE(std::find(app->journal.begin(), app->journal.end(), *app->last_error), app->journal.end());
+  EXPECT_TRUE(app->failed_phones.empty());
+  EXPECT_EQ(read_all(fs::path(line.string() + ".bak")), "velisto-work-line 1\nperson\tsent\t9001112233\t9001112233\n");
+  EXPECT_FALSE(fs::exists(line));
+}
+
+// A cut-off run told from its per-send files names only those that are there: with nobody
+// refused there is no reject file to name.
+TEST(WorkLine, ANoticeNamesOnlyFilesThatExist) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
+  write_file(files.success_lines, "10:30:05 , 9001112233\n");
+  write_file(data / "running_broadcast.json",
+             "{\"label\": \"WhatsApp\", \"started\": \"14.06.2025 10:30\", \"total\": 3, \"success_lines\": \"" +
+                 core::path_to_utf8(files.success_lines) + "\", \"reject_lines\": \"" +
+                 core::path_to_utf8(files.reject_lines) + "\"}");
+  AppFakes fakes(data);
+  auto app = start_at(fakes, std::make_shared<LoopEngines>(), {14, 11, 0});
+  EXPECT_EQ(app->last_error,
+            "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: обработано 1 из 3, отправлено 1. Кому "
+            "уже отправлено — в файле " +
+                core::path_display(files.success_lines) + ". Не запускайте тот же список целиком ещё раз.");
+}
+
+// An Avito run between a limited broadcast and the next day leaves the broadcast's rest alone.
+TEST(WorkLine, AnAvitoRunBetweenLeavesTheMessengerRestToRetry) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const Lines phones(kPhones.begin(), kPhones.begin() + 4);
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    engines->avito_site.pages = {{avito_run::seller("anna", 1)}};
+    auto app = start_at(fakes, engines, {});
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, phones, std::nullopt);
+    run_through(*app, fakes);
+    ASSERT_EQ(app->failed_phones.size(), 2u);
+    app->avito_url = "https://www.avito.ru/moskva/divany";
+    app->avito_message = "Здравствуйте";
+    app->start_avito(fakes.ui);
+    ASSERT_FALSE(app->last_error) << *app->last_error;
+    run_through(*app, fakes);
+    ASSERT_EQ(engines->avito_site.delivered.size(), 1u);
+    EXPECT_EQ(app->failed_phones, Lines(phones.begin() + 2, phones.end())) << "the Avito run took the retry away";
+    add_calls(tally, engines->dialogues.calls);
+  }
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {15, 9, 0});
+  ASSERT_EQ(app->failed_phones, Lines(phones.begin() + 2, phones.end()));
+  app->message = "Здравствуйте!";
+  app->retry_failed(fakes.ui);
+  run_through(*app, fakes);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, phones);
+}
+
+// A run with the user's refusers' file is killed after a press; the file the notice names, taken
+// as the exclusion file of the same list, spares the refusers as well as everyone reached.
+TEST(WorkLine, TheAdviceAfterAKillSparesTheRefusersOfTheRunsOwnExclusionFile) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const fs::path refusers = dir.write("отказники.txt", kPhones[1] + "\n" + kPhones[3] + "\n");
+  const KilledRun killed = run_killed_at(
+      data, {}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) { start_list(app, fakes, kPhones, refusers); });
+  ASSERT_TRUE(killed.told.count("killed")) << "the child never pressed the second send";
+  ASSERT_EQ(killed.pressed, (Lines{kPhones[0], kPhones[2]}));
+
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {14, 11, 0});
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
+  EXPECT_EQ(app->last_error,
+            told_cut_off_broadcast(
+                files, "обработано 3 из 5 — отправлено 1, могло уйти 1, отказов 0, не дошла очередь до 2, исключено 1",
+                2, 2, Rejects{true}));
+  EXPECT_EQ(read_all(files.written_to), kPhones[0] + "\n" + kPhones[1] + "\n" + kPhones[2] + "\n" + kPhones[3] + "\n");
+  start_list(*app, fakes, kPhones, files.written_to);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  Tally tally;
+  add_calls(tally, killed.pressed);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, kPhones, {kPhones[1], kPhones[3]});
+}
+
+// A Telegram run of user names and numbers killed after a press: its file names each as the
+// exclusion file reads them back, and the same list run with it writes to the others only.
+TEST(WorkLine, TheAdviceAfterAKilledTelegramRunReadsBackUserNamesAndNumbers) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const Lines list = {"@Ivan_Petrov", "+7 900 444-55-66", "@maria_k", "9007778899"};
+  const KilledRun killed = run_killed_at(data, {}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    app.messenger = gui::app::Messenger::Telegram;
+    start_list(app, fakes, list, std::nullopt);
+  });
+  ASSERT_TRUE(killed.told.count("killed")) << one(killed.told, "error");
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {14, 11, 0});
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
+  EXPECT_EQ(read_all(files.written_to), "@ivan_petrov\n9004445566\n");
+  app->messenger = gui::app::Messenger::Telegram;
+  start_list(*app, fakes, list, files.written_to);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  EXPECT_EQ(engines->dialogues.calls, (Lines{list[2], list[3]}));
+}
+
+// The first advised run killed too: the second file still holds the first run's people.
+TEST(WorkLine, TheAdviceHoldsAfterTwoKillsInARow) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  Tally tally;
+  const KilledRun first = run_killed_at(
+      data, {}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) { start_list(app, fakes, kPhones, std::nullopt); });
+  ASSERT_TRUE(first.told.count("killed"));
+  add_calls(tally, first.pressed);
+  const fs::path advised_first = core::run_files(data, core::RunKind::Broadcast, kRunStamp).written_to;
+
+  const KilledRun second = run_killed_at(data, {14, 10, 45}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    start_list(app, fakes, kPhones, advised_first);
+  });
+  ASSERT_TRUE(second.told.count("killed"));
+  ASSERT_TRUE(one(second.told, "notice").find(core::path_display(advised_first)) != std::string::npos)
+      << one(second.told, "notice");
+  add_calls(tally, second.pressed);
+  ASSERT_EQ(second.pressed, (Lines{kPhones[2], kPhones[3]}));
+  const fs::path advised_second = core::run_files(data, core::RunKind::Broadcast, "14_06_2025_10_45_").written_to;
+
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {14, 11, 0});
+  ASSERT_TRUE(app->last_error && app->last_error->find(core::path_display(advised_second)) != std::string::npos)
+      << app->last_error.value_or("(none)");
+  start_list(*app, fakes, kPhones, advised_second);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, kPhones);
+}
+
+// The rest carried to the next day and killed midway: the advice then spares the first day's
+// people as well as the carry-over's.
+TEST(WorkLine, ACarryOverKilledMidwayAdvisesAFileWithTheWholeLine) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_at(fakes, engines, {});
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, kPhones, std::nullopt);
+    run_through(*app, fakes);
+    add_calls(tally, engines->dialogues.calls);
+  }
+  const KilledRun carried = run_killed_at(data, {15, 9, 0}, 2, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    app.message = "Здравствуйте!";
+    app.retry_failed(fakes.ui);
+  });
+  ASSERT_TRUE(carried.told.count("killed")) << "the carry-over never pressed its second send";
+  ASSERT_EQ(carried.pressed, (Lines{kPhones[2], kPhones[3]}));
+  add_calls(tally, carried.pressed);
+
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {15, 9, 30});
+  const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, "15_06_2025_09_00_");
+  EXPECT_EQ(read_all(files.written_to), kPhones[0] + "\n" + kPhones[1] + "\n" + kPhones[2] + "\n" + kPhones[3] + "\n");
+  // The control is there for the one still not reached.
+  EXPECT_EQ(app->failed_phones, Lines{kPhones[4]});
+  start_list(*app, fakes, kPhones, files.written_to);
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, kPhones);
+}
+
+// --- Drawn schedules: the user does only what the program says ---
+
+// The file a cut-off broadcast's notice names as the exclusion file; none when it names none.
+std::optional<std::string> advised_file(const std::optional<std::string>& notice) {
+  constexpr std::string_view before = "программа собрала в файл ";
+  constexpr std::string_view after = ": укажите его файлом исключений";
+  if (!notice) return std::nullopt;
+  const size_t at = notice->find(before);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t from = at + before.size();
+  const size_t to = notice->find(after, from);
+  if (to == std::string::npos) return std::nullopt;
+  return notice->substr(from, to - from);
+}
+
+struct Draw;
+std::string fmt_story(const Draw& d, const std::string& did, const KilledRun& r);
+
+struct Draw {
+  bool email = false;
+  Moment at;
+  int kill_at = 0;  // 0: no kill
+  uint32_t limit = 0;
+  bool started = false;
+};
+
+std::string fmt_story(const Draw& d, const std::string& did, const KilledRun& r) {
+  std::string s = std::to_string(d.at.day) + "/" + std::to_string(d.at.hour) + ":" + std::to_string(d.at.minute) +
+                  " limit " + std::to_string(d.limit) + " kill " + std::to_string(d.kill_at) + ": " + did + " [";
+  for (const std::string& p : r.pressed) s += p + " ";
+  s += "]";
+  if (r.told.count("killed")) s += " killed";
+  return s;
+}
+
+// One start of the program in a child: what the user does is what the program tells him (the
+// notice's exclusion file, the retry control, or the list once at first). Tells each press, what
+// he did, and stops at press `kill_at` to be killed.
+KilledRun one_start(const fs::path& data, const Draw& d, const Lines& list, const fs::path& refusers) {
+  Child child([&](int fd) {
+    int presses = 0;
+    const auto pressed = [&](const std::string& who) {
+      tell(fd, "pressed", who);
+      if (++presses == d.kill_at) {
+        tell(fd, "killed", "now");
+        for (;;) ::pause();
+      }
+    };
+    if (d.email) {
+      EmailApp run(data);
+      run.fakes.clock->set(local_moment(2025, 6, d.at.day, d.at.hour, d.at.minute, 0));
+      run.pacing.set_local_time(core::LocalTime{2025, 6, d.at.day, d.at.hour, d.at.minute, 15});
+      run.smtp.on_send = pressed;
+      run.create();
+      gui::app::OstrelApp& app = *run.app;
+      if (!app.failed_emails.empty()) {
+        tell(fd, "did", "control");
+        ready_campaign(app, {});
+        app.config.email_daily_limit = d.limit;
+        app.retry_email_failed(run.fakes.ui);
+      } else if (!d.started) {
+        tell(fd, "did", "start");
+        ready_campaign(app, list);
+        app.config.email_daily_limit = d.limit;
+        app.start_email_campaign(run.fakes.ui);
+      } else {
+        return tell(fd, "did", "nothing");
+      }
+      tell(fd, "error", app.last_error.value_or("(none)"));
+      run.fakes.threads->run();
+      app.pump(run.fakes.ui);
+      return tell(fd, "ended", "by itself");
+    }
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    engines->dialogues.on_send = pressed;
+    auto app = start_at(fakes, engines, d.at);
+    app->config.daily_limit = d.limit;
+    if (const auto advised = advised_file(app->last_error)) {
+      tell(fd, "did", "advice");
+      start_list(*app, fakes, list, core::path_from_utf8(*advised));
+    } else if (!app->failed_phones.empty()) {
+      tell(fd, "did", "control");
+      app->message = "Здравствуйте!";
+      app->retry_failed(fakes.ui);
+    } else if (!d.started) {
+      tell(fd, "did", "start");
+      start_list(*app, fakes, list, refusers);
+    } else {
+      return tell(fd, "did", "nothing");
+    }
+    tell(fd, "error", app->last_error.value_or("(none)"));
+    run_through(*app, fakes);
+    tell(fd, "ended", "by itself");
+  });
+  KilledRun out;
+  EXPECT_TRUE(child.started());
+  while (auto line = child.next_line()) {
+    const size_t blank = line->find(' ');
+    const std::string key = line->substr(0, blank);
+    const std::string value = blank == std::string::npos ? "" : line->substr(blank + 1);
+    if (key == "pressed") out.pressed.push_back(value);
+    out.told.emplace(key, value);
+    if (key == "killed" || key == "ended" || (key == "did" && value == "nothing")) break;
+  }
+  child.kill();
+  return out;
+}
+
+// Many drawn schedules of kills after any press, day limits, restarts and next days, for the
+// messengers (with a refusers' file) and for e-mail: at the end everyone has one message and no
+// refuser has any.
+TEST(WorkLine, DrawnSchedulesOfKillsLimitsAndRestartsLeaveOneMessageEach) {
+  constexpr int kSchedules = 12;
+  constexpr int kStarts = 40;
+  const Lines phones = {"9001112233", "9004445566", "9007778899", "9001234567", "9009876543", "9005554433"};
+  const Lines addresses = {"a@example.com", "b@example.com", "c@example.com", "d@example.com", "e@example.com"};
+  for (int seed = 1; seed <= kSchedules; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    const auto draw = [&rng](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    TempDir dir;
+    const fs::path data = dir / "data";
+    Draw d;
+    d.email = seed % 2 == 0;
+    const Lines& list = d.email ? addresses : phones;
+    std::set<std::string> refusers;
+    if (!d.email) {
+      while (refusers.size() < 2) refusers.insert(phones[draw(static_cast<uint32_t>(phones.size()))]);
+    }
+    std::string refusers_text;
+    for (const std::string& r : refusers) refusers_text += r + "\n";
+    const fs::path refusers_file = dir.write("отказники.txt", refusers_text);
+
+    Tally tally;
+    std::vector<std::string> story;
+    bool done = false;
+    for (int start = 0; start < kStarts && !done; ++start) {
+      // Late in a schedule the mishaps stop, so its end comes.
+      const bool calm = start >= kStarts / 2;
+      if (calm || draw(3) == 0)
+        d.at = {d.at.day + 1, 9, 0};
+      else
+        d.at.minute += 1 + static_cast<int>(draw(20));
+      if (d.at.minute >= 60) d.at = {d.at.day, d.at.hour + 1, d.at.minute - 60};
+      d.kill_at = calm || draw(2) == 0 ? 0 : 1 + static_cast<int>(draw(3));
+      d.limit = calm || draw(2) == 0 ? 0 : 1 + draw(3);
+      const KilledRun r = one_start(data, d, list, refusers_file);
+      add_calls(tally, r.pressed);
+      const std::string did = one(r.told, "did");
+      if (did == "start") d.started = true;
+      done = did == "nothing";
+      story.push_back(fmt_story(d, did, r));
+      ASSERT_NE(did, "(not told)") << "the child told nothing";
+    }
+    EXPECT_TRUE(done) << "the program still had something to do: " << ::testing::PrintToString(story);
+    expect_one_each(tally, list, refusers);
+    if (::testing::Test::HasFailure()) {
+      ADD_FAILURE() << ::testing::PrintToString(story);
+      return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::test

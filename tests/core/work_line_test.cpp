@@ -1,0 +1,82 @@
+// A line of work on disk: written and read back as it was, each person's outcome a value; what a
+// later run's word does to an earlier one; and a file that is not one refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/work_line.h"
+#include "support/files/temp_dir.h"
+
+namespace ostrel::test {
+namespace {
+
+using O = core::RecordOutcome;
+using Lines = std::vector<std::string>;
+
+TEST(WorkLineFile, ALineReadsBackAsItWasWritten) {
+  TempDir dir;
+  core::WorkLine line;
+  line.label = "Telegram";
+  line.started = "14.06.2025 10:30";
+  line.user_names = true;
+  line.progress_lines = (dir / "Logs" / "Ход_рассылки_14_06_2025_10_30_.txt").string();
+  line.people = {{"9001112233", "+7(900)111-22-33", O::Delivered}, {"@ivan", "Ivan", O::Failed},
+                 {"9004445566", "9004445566", O::MayHaveGone},     {"9007778899", "9007778899", O::Excluded},
+                 {"9001234567", "9001234567", O::Repeat},          {"9009876543", "9009876543", O::NotReached}};
+  const auto path = core::work_line_path(dir.path(), false);
+  ASSERT_TRUE(core::write_work_line(path, line).ok());
+  const auto read = core::read_work_line(path);
+  ASSERT_TRUE(read.ok()) << read.error().display();
+  EXPECT_EQ(*read, line);
+  EXPECT_EQ(read->rest(), (Lines{"Ivan", "9009876543"}));
+  EXPECT_EQ(read->rest_not_reached(), 1u);
+  EXPECT_EQ(read->not_to_write(), (Lines{"9001112233", "9004445566", "9007778899"}));
+}
+
+// A person reached stays reached, one left out stays so unless reached, a repeat changes no one,
+// and a failure or the end of a run is the latest run's word.
+TEST(WorkLineFile, ALaterWordNeverUndoesAReach) {
+  const struct {
+    O known, later, kept;
+  } cases[] = {
+      {O::Delivered, O::Failed, O::Delivered},       {O::Delivered, O::NotReached, O::Delivered},
+      {O::MayHaveGone, O::Failed, O::MayHaveGone},   {O::MayHaveGone, O::Delivered, O::Delivered},
+      {O::Delivered, O::MayHaveGone, O::Delivered},  {O::Excluded, O::NotReached, O::Excluded},
+      {O::Excluded, O::MayHaveGone, O::MayHaveGone}, {O::NotReached, O::Delivered, O::Delivered},
+      {O::Failed, O::NotReached, O::NotReached},     {O::NotReached, O::Failed, O::Failed},
+      {O::NotReached, O::Repeat, O::NotReached},     {O::Failed, O::Excluded, O::Excluded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(core::outcome_code(c.known)) + " then " + std::string(core::outcome_code(c.later)));
+    core::WorkLine line;
+    line.take({{"9001112233", "9001112233", c.known}});
+    line.take({{"9001112233", "+79001112233", c.later}, {"9004445566", "9004445566", O::NotReached}});
+    ASSERT_EQ(line.people.size(), 2u);
+    EXPECT_EQ(line.people[0].outcome, c.kept);
+    EXPECT_EQ(line.people[0].recipient, "9001112233") << "the first spelling stays";
+  }
+}
+
+TEST(WorkLineFile, AFileThatIsNoLineIsRefused) {
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"another file", "9001112233\n"},
+      {"an outcome it does not know", "velisto-work-line 1\nperson\tsent\t9001112233\t9001112233\n"},
+      {"a person without identity", "velisto-work-line 1\nperson\tfailed\t\t9001112233\n"},
+      {"cut off mid-line", "velisto-work-line 1\nlabel\tWhatsApp\nperson\tfailed\t9001112233\t900"},
+      {"a field it does not know", "velisto-work-line 1\ncolour\tred\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    EXPECT_FALSE(core::read_work_line(dir.write("work_line_broadcast.txt", c.text)).ok());
+  }
+  TempDir dir;
+  EXPECT_FALSE(core::read_work_line(dir / "нет.txt").ok());
+}
+
+}  // namespace
+}  // namespace ostrel::test
