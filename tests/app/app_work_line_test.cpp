@@ -528,7 +528,7 @@ KilledRun one_start(const fs::path& data, const Draw& d, const Lines& list, cons
 
 // Many drawn schedules of kills after any press, day limits, restarts and next days, for the
 // messengers (with a refusers' file) and for e-mail: at the end everyone has one message and no
-// refuser has any.
+// refuser has any, and no limited start took its day past the limit.
 TEST(WorkLine, DrawnSchedulesOfKillsLimitsAndRestartsLeaveOneMessageEach) {
   constexpr int kSchedules = 12;
   constexpr int kStarts = 40;
@@ -552,6 +552,7 @@ TEST(WorkLine, DrawnSchedulesOfKillsLimitsAndRestartsLeaveOneMessageEach) {
     const fs::path refusers_file = dir.write("отказники.txt", refusers_text);
 
     Tally tally;
+    std::map<int, uint32_t> pressed_on_day;
     std::vector<std::string> story;
     bool done = false;
     for (int start = 0; start < kStarts && !done; ++start) {
@@ -566,6 +567,14 @@ TEST(WorkLine, DrawnSchedulesOfKillsLimitsAndRestartsLeaveOneMessageEach) {
       d.limit = calm || draw(2) == 0 ? 0 : 1 + draw(3);
       const KilledRun r = one_start(data, d, list, refusers_file);
       add_calls(tally, r.pressed);
+      // A limited start presses only while the day's presses, a killed run's included, are
+      // under its limit.
+      uint32_t& today = pressed_on_day[d.at.day];
+      if (d.limit > 0) {
+        EXPECT_LE(today + r.pressed.size(), std::max<size_t>(today, d.limit))
+            << "day " << d.at.day << " past its limit of " << d.limit << ": " << ::testing::PrintToString(story);
+      }
+      today += static_cast<uint32_t>(r.pressed.size());
       const std::string did = one(r.told, "did");
       if (did == "start") d.started = true;
       done = did == "nothing";
