@@ -96,6 +96,16 @@ void run_as_advised(gui::app::OstrelApp& app, AppFakes& fakes, const LoopEngines
   add_calls(tally, engines.dialogues.calls);
 }
 
+// The retry control pressed next morning, the message typed again, and run to its end; the
+// messages it sent added to `tally`.
+void run_the_rest(gui::app::OstrelApp& app, AppFakes& fakes, const LoopEngines& engines, Tally& tally) {
+  app.message = "Здравствуйте!";
+  app.retry_failed(fakes.ui);
+  ASSERT_FALSE(app.last_error) << *app.last_error;
+  run_through(app, fakes);
+  add_calls(tally, engines.dialogues.calls);
+}
+
 // What a child told of a start killed or ended: each press, and every report by its key.
 struct KilledRun {
   Lines pressed;
@@ -177,11 +187,7 @@ TEST(WorkLine, TheRestAfterALimitOutlivesTheNightAndReachesOnlyThoseLeft) {
   EXPECT_EQ(app->failed_phones, Lines(phones.begin() + 2, phones.end()));
   EXPECT_EQ(gui::ui::statusbar::messenger_retry_text(app->failed_phones.size(), app->failed_phones_not_reached),
             "Дослать остальным · 2");
-  app->message = "Здравствуйте!";
-  app->retry_failed(fakes.ui);
-  ASSERT_FALSE(app->last_error) << *app->last_error;
-  run_through(*app, fakes);
-  add_calls(tally, engines->dialogues.calls);
+  ASSERT_NO_FATAL_FAILURE(run_the_rest(*app, fakes, *engines, tally));
   expect_one_each(tally, phones);
   // The rest sent, the line is done: the next start offers nothing.
   EXPECT_TRUE(app->failed_phones.empty());
@@ -309,10 +315,7 @@ TEST(WorkLine, AnAvitoRunBetweenLeavesTheMessengerRestToRetry) {
   auto engines = std::make_shared<LoopEngines>();
   auto app = start_at(fakes, engines, {15, 9, 0});
   ASSERT_EQ(app->failed_phones, Lines(phones.begin() + 2, phones.end()));
-  app->message = "Здравствуйте!";
-  app->retry_failed(fakes.ui);
-  run_through(*app, fakes);
-  add_calls(tally, engines->dialogues.calls);
+  ASSERT_NO_FATAL_FAILURE(run_the_rest(*app, fakes, *engines, tally));
   expect_one_each(tally, phones);
 }
 
