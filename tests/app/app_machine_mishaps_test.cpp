@@ -186,26 +186,35 @@ TEST(MachineMishaps, ADiskThatFillsMidCampaignStopsItAndEveryOutputSaysWhatHappe
   EXPECT_EQ(read_all(files.success_lines), "a@example.com\n");
 }
 
-TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
-  TempDir dir;
-  const fs::path data = dir / "data";
+// A campaign to `to` in a child that tells each letter it hands over and, at the letter to
+// `to[last]`, waits to be killed; killed there. The addresses it told, that one last.
+// `daily_limit` is the setting's (0: none).
+Lines campaign_killed_at(const fs::path& data, const Lines& to, size_t last, uint32_t daily_limit = 0) {
   Child child([&](int fd) {
     EmailApp run(data);
     run.create();
-    run.ready({"a@example.com", "b@example.com", "c@example.com", "d@example.com"});
-    // Two letters have gone when the third is handed over: the parent is told, and kills.
-    run.smtp.on_send = [fd](const std::string& to) {
-      if (to != "c@example.com") return;
-      tell(fd, "at", to);
-      for (;;) ::pause();
+    run.app->config.email_daily_limit = daily_limit;
+    run.ready(to);
+    run.smtp.on_send = [fd, at = to[last]](const std::string& address) {
+      tell(fd, "handed", address);
+      if (address == at) wait_for_kill();
     };
     run.run_campaign();
     tell(fd, "ended", "the campaign ended before the kill");
   });
-  ASSERT_TRUE(child.started());
-  const auto at = child.next_line();
-  ASSERT_EQ(at, std::optional<std::string>("at c@example.com")) << "the child never reached the third letter";
+  EXPECT_TRUE(child.started());
+  Lines handed = child.lines_starting("handed ", last + 1);
   child.kill();
+  return handed;
+}
+
+TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  // Two letters have gone when the third is handed over: the parent is told, and kills.
+  const Lines to = {"a@example.com", "b@example.com", "c@example.com", "d@example.com"};
+  ASSERT_EQ(campaign_killed_at(data, to, 2), Lines(to.begin(), to.begin() + 3))
+      << "the child never reached the third letter";
 
   EmailApp next(data);
   next.create();
@@ -250,26 +259,35 @@ void run_broadcast_here(AppFakes& fakes, std::shared_ptr<LoopEngines> engines, c
   app->pump(fakes.ui);
 }
 
+// A broadcast of `phones` in a child that tells each press and, at the press for `phones[last]`,
+// waits to be killed; killed there. The presses it told, that one last. `arrange` scripts the
+// loop before the run.
+Lines broadcast_killed_at(const fs::path& data, const Lines& phones, size_t last, uint32_t daily_limit = 0,
+                          const std::function<void(LoopEngines&)>& arrange = {}) {
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    if (arrange) arrange(*engines);
+    engines->dialogues.on_send = [fd, at = phones[last]](const std::string& phone) {
+      tell(fd, "pressed", phone);
+      if (phone == at) wait_for_kill();
+    };
+    run_broadcast_here(fakes, engines, phones, std::nullopt, daily_limit);
+    tell(fd, "ended", "the broadcast ended before the kill");
+  });
+  EXPECT_TRUE(child.started());
+  Lines pressed = child.lines_starting("pressed ", last + 1);
+  child.kill();
+  return pressed;
+}
+
 TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   TempDir dir;
   const fs::path data = dir / "data";
   const std::vector<std::string> phones = {"9001112233", "9004445566", "9007778899", "9001234567"};
-  Child child([&](int fd) {
-    AppFakes fakes(data);
-    auto engines = std::make_shared<LoopEngines>();
-    // Two messages have gone when the third chat is opened: the parent is told, and kills.
-    engines->dialogues.on_send = [fd, third = phones[2]](const std::string& phone) {
-      if (phone != third) return;
-      tell(fd, "at", phone);
-      for (;;) ::pause();
-    };
-    run_broadcast_here(fakes, engines, phones, std::nullopt);
-    tell(fd, "ended", "the broadcast ended before the kill");
-  });
-  ASSERT_TRUE(child.started());
-  const auto at = child.next_line();
-  ASSERT_EQ(at, std::optional<std::string>("at " + phones[2])) << "the child never reached the third recipient";
-  child.kill();
+  // Two messages have gone when the third chat is opened: the parent is told, and kills.
+  ASSERT_EQ(broadcast_killed_at(data, phones, 2), Lines(phones.begin(), phones.begin() + 3))
+      << "the child never reached the third recipient";
 
   AppFakes fakes(data);
   auto next = fakes.create();
@@ -296,28 +314,12 @@ TEST(MachineMishaps, ABroadcastKilledAfterAPressIsToldWholeAndItsAdviceSendsToNo
   TempDir dir;
   const fs::path data = dir / "data";
   const std::vector<std::string> phones = {"9001112233", "9004445566", "9007778899", "9001234567", "9009876543"};
-  Child child([&](int fd) {
-    AppFakes fakes(data);
-    auto engines = std::make_shared<LoopEngines>();
-    engines->dialogues.script[phones[1]] = {
+  // The third message is pressed: the parent is told, and kills before its outcome is known.
+  const Lines pressed = broadcast_killed_at(data, phones, 2, 0, [&](LoopEngines& engines) {
+    engines.dialogues.script[phones[1]] = {
         gui::automation::SendOutcome::unconfirmed(std::string(gui::automation::kSendNotConfirmed))};
-    // The third message is pressed: the parent is told, and kills before its outcome is known.
-    engines->dialogues.on_send = [fd, third = phones[2]](const std::string& phone) {
-      tell(fd, "pressed", phone);
-      if (phone != third) return;
-      for (;;) ::pause();
-    };
-    run_broadcast_here(fakes, engines, phones, std::nullopt);
-    tell(fd, "ended", "the broadcast ended before the kill");
   });
-  ASSERT_TRUE(child.started());
-  Lines pressed;
-  while (pressed.size() < 3) {
-    const auto line = child.next_line();
-    ASSERT_TRUE(line && line->starts_with("pressed ")) << "the child never pressed the third send";
-    pressed.push_back(line->substr(8));
-  }
-  child.kill();
+  ASSERT_EQ(pressed.size(), 3u) << "the child never pressed the third send";
   ASSERT_EQ(pressed, Lines(phones.begin(), phones.begin() + 3));
 
   AppFakes fakes(data);
@@ -403,6 +405,27 @@ void run_avito_here(AppFakes& fakes, std::shared_ptr<LoopEngines> engines, uint3
   app->pump(fakes.ui);
 }
 
+// An Avito run over `sellers` in a child that tells each card it writes to and, at the card of
+// `sellers[last]`, waits to be killed; killed there. The cards it told, that one last.
+Lines avito_killed_at(const fs::path& data, const std::vector<avito_run::Card>& sellers, size_t last,
+                      uint32_t daily_limit = 0) {
+  Child child([&](int fd) {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    engines->avito_site.pages = {sellers};
+    engines->avito_site.on_deliver = [fd, at = *sellers[last].listing](const avito_run::Delivery& d) {
+      tell(fd, "wrote", d.card);
+      if (d.card == at) wait_for_kill();
+    };
+    run_avito_here(fakes, engines, daily_limit);
+    tell(fd, "ended", "the Avito run ended before the kill");
+  });
+  EXPECT_TRUE(child.started());
+  Lines wrote = child.lines_starting("wrote ", last + 1);
+  child.kill();
+  return wrote;
+}
+
 // An Avito run killed while a message goes to a seller: the seller is in the ledger, so the
 // next run, started as the user starts it, does not write to them again.
 TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
@@ -410,24 +433,10 @@ TEST(MachineMishaps, AnAvitoRunKilledMidWriteNeverWritesToThatSellerAgain) {
   const fs::path data = dir / "data";
   const std::vector<avito_run::Card> sellers = {avito_run::seller("anna", 1), avito_run::seller("boris", 2),
                                                 avito_run::seller("vera", 3)};
-  Child child([&](int fd) {
-    AppFakes fakes(data);
-    auto engines = std::make_shared<LoopEngines>();
-    engines->avito_site.pages = {sellers};
-    // The second seller's message reaches the page; the parent is told and kills before the
-    // write has returned.
-    engines->avito_site.on_deliver = [fd](const avito_run::Delivery& d) {
-      if (d.card != "/moskva/divany/item_2") return;
-      tell(fd, "at", d.card);
-      for (;;) ::pause();
-    };
-    run_avito_here(fakes, engines);
-    tell(fd, "ended", "the Avito run ended before the kill");
-  });
-  ASSERT_TRUE(child.started());
-  const auto at = child.next_line();
-  ASSERT_EQ(at, std::optional<std::string>("at /moskva/divany/item_2")) << "the child never wrote to the second seller";
-  child.kill();
+  // The second seller's message reaches the page; the parent is told and kills before the
+  // write has returned.
+  ASSERT_EQ(avito_killed_at(data, sellers, 1), (Lines{"/moskva/divany/item_1", "/moskva/divany/item_2"}))
+      << "the child never wrote to the second seller";
 
   EXPECT_TRUE(core::ContactedLedger::load(core::contacted_ledger_path(data)).contains("/user/boris"))
       << "the seller in flight at the kill is not in the ledger";
@@ -449,26 +458,8 @@ TEST(MachineMishaps, AnAvitoRunKilledMidWriteAndStartedAgainWritesNoMoreThanTheD
   const std::vector<avito_run::Card> sellers = {avito_run::seller("anna", 1), avito_run::seller("boris", 2),
                                                 avito_run::seller("vera", 3), avito_run::seller("gleb", 4)};
   constexpr uint32_t kLimit = 2;
-  Child child([&](int fd) {
-    AppFakes fakes(data);
-    auto engines = std::make_shared<LoopEngines>();
-    engines->avito_site.pages = {sellers};
-    engines->avito_site.on_deliver = [fd](const avito_run::Delivery& d) {
-      tell(fd, "wrote", d.card);
-      if (d.card != "/moskva/divany/item_2") return;
-      for (;;) ::pause();
-    };
-    run_avito_here(fakes, engines, kLimit);
-    tell(fd, "ended", "the Avito run ended before the kill");
-  });
-  ASSERT_TRUE(child.started());
-  Lines wrote;
-  while (wrote.size() < 2) {
-    const auto line = child.next_line();
-    ASSERT_TRUE(line && line->starts_with("wrote ")) << "the child never wrote to the second seller";
-    wrote.push_back(line->substr(6));
-  }
-  child.kill();
+  const Lines wrote = avito_killed_at(data, sellers, 1, kLimit);
+  ASSERT_EQ(wrote.size(), 2u) << "the child never wrote to the second seller";
   ASSERT_EQ(wrote, (Lines{"/moskva/divany/item_1", "/moskva/divany/item_2"}));
   const fs::path counter = data / std::string(core::kAvitoCounterFile);
   EXPECT_EQ(core::DailyCounter::today_count(counter, "2025-06-14"), kLimit) << "the message in flight is not counted";
@@ -490,25 +481,8 @@ TEST(MachineMishaps, ABroadcastKilledMidSendAndRerunAsAdvisedSendsNoMoreThanTheD
   const fs::path data = dir / "data";
   const std::vector<std::string> phones = {"9001112233", "9004445566", "9007778899", "9001234567", "9009876543"};
   constexpr uint32_t kLimit = 4;
-  Child child([&](int fd) {
-    AppFakes fakes(data);
-    auto engines = std::make_shared<LoopEngines>();
-    engines->dialogues.on_send = [fd, third = phones[2]](const std::string& phone) {
-      tell(fd, "pressed", phone);
-      if (phone != third) return;
-      for (;;) ::pause();
-    };
-    run_broadcast_here(fakes, engines, phones, std::nullopt, kLimit);
-    tell(fd, "ended", "the broadcast ended before the kill");
-  });
-  ASSERT_TRUE(child.started());
-  Lines pressed;
-  while (pressed.size() < 3) {
-    const auto line = child.next_line();
-    ASSERT_TRUE(line && line->starts_with("pressed ")) << "the child never pressed the third send";
-    pressed.push_back(line->substr(8));
-  }
-  child.kill();
+  const Lines pressed = broadcast_killed_at(data, phones, 2, kLimit);
+  ASSERT_EQ(pressed.size(), 3u) << "the child never pressed the third send";
 
   AppFakes again(data);
   auto engines = std::make_shared<LoopEngines>();
@@ -526,29 +500,10 @@ TEST(MachineMishaps, ABroadcastKilledMidSendAndRerunAsAdvisedSendsNoMoreThanTheD
 TEST(MachineMishaps, ACampaignKilledMidLetterAndRerunAsAdvisedSendsNoMoreThanTheDaysLimit) {
   TempDir dir;
   const fs::path data = dir / "data";
-  const std::vector<std::string> to = {"a@example.com", "b@example.com", "c@example.com", "d@example.com"};
+  const Lines to = {"a@example.com", "b@example.com", "c@example.com", "d@example.com"};
   constexpr uint32_t kLimit = 2;
-  Child child([&](int fd) {
-    EmailApp run(data);
-    run.create();
-    run.app->config.email_daily_limit = kLimit;
-    run.ready(to);
-    run.smtp.on_send = [fd](const std::string& address) {
-      tell(fd, "handed", address);
-      if (address != "b@example.com") return;
-      for (;;) ::pause();
-    };
-    run.run_campaign();
-    tell(fd, "ended", "the campaign ended before the kill");
-  });
-  ASSERT_TRUE(child.started());
-  Lines handed;
-  while (handed.size() < 2) {
-    const auto line = child.next_line();
-    ASSERT_TRUE(line && line->starts_with("handed ")) << "the child never handed over the second letter";
-    handed.push_back(line->substr(7));
-  }
-  child.kill();
+  const Lines handed = campaign_killed_at(data, to, 1, kLimit);
+  ASSERT_EQ(handed.size(), 2u) << "the child never handed over the second letter";
 
   EmailApp next(data);
   next.create();

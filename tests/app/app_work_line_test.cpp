@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,26 +86,68 @@ void expect_one_each(const Tally& tally, const Lines& phones, const std::set<std
   }
 }
 
-// In a child: the state over the loop at `at` runs `act`, telling each press; at press number
-// `kill_at` it stops to be killed. The parent gets every press told before the kill.
+// The same list started again with `exclusions`, as a notice advises, and run to its end; the
+// messages it sent added to `tally`.
+void run_as_advised(gui::app::OstrelApp& app, AppFakes& fakes, const LoopEngines& engines, const fs::path& exclusions,
+                    Tally& tally) {
+  start_list(app, fakes, kPhones, exclusions);
+  ASSERT_FALSE(app.last_error) << *app.last_error;
+  run_through(app, fakes);
+  add_calls(tally, engines.dialogues.calls);
+}
+
+// The retry control pressed next morning, the message typed again, and run to its end; the
+// messages it sent added to `tally`.
+void run_the_rest(gui::app::OstrelApp& app, AppFakes& fakes, const LoopEngines& engines, Tally& tally) {
+  app.message = "Здравствуйте!";
+  app.retry_failed(fakes.ui);
+  ASSERT_FALSE(app.last_error) << *app.last_error;
+  run_through(app, fakes);
+  add_calls(tally, engines.dialogues.calls);
+}
+
+// What a child told of a start killed or ended: each press, and every report by its key.
 struct KilledRun {
   Lines pressed;
   Told told;
 };
 
+// In a child: tells each send pressed; at press number `kill_at` (0: none) waits to be killed.
+std::function<void(const std::string&)> telling_presses(int fd, int kill_at) {
+  return [fd, kill_at, presses = 0](const std::string& who) mutable {
+    tell(fd, "pressed", who);
+    if (++presses == kill_at) {
+      tell(fd, "killed", "now");
+      wait_for_kill();
+    }
+  };
+}
+
+// Everything the child tells up to its kill, its end, or its word that it had nothing to do;
+// the child is killed then.
+KilledRun read_until_killed(Child& child) {
+  KilledRun out;
+  EXPECT_TRUE(child.started());
+  while (auto line = child.next_line()) {
+    const size_t blank = line->find(' ');
+    const std::string key = line->substr(0, blank);
+    const std::string value = blank == std::string::npos ? "" : line->substr(blank + 1);
+    if (key == "pressed") out.pressed.push_back(value);
+    out.told.emplace(key, value);
+    if (key == "killed" || key == "ended" || (key == "did" && value == "nothing")) break;
+  }
+  child.kill();
+  return out;
+}
+
+// In a child: the state over the loop at `at` runs `act`, telling each press; at press number
+// `kill_at` it stops to be killed. The parent gets every press told before the kill.
 KilledRun run_killed_at(const fs::path& data, Moment at, int kill_at,
                         const std::function<void(gui::app::OstrelApp&, AppFakes&)>& act) {
   Child child([&](int fd) {
     AppFakes fakes(data);
     auto engines = std::make_shared<LoopEngines>();
-    int presses = 0;
-    engines->dialogues.on_send = [&](const std::string& phone) {
-      tell(fd, "pressed", phone);
-      if (++presses == kill_at) {
-        tell(fd, "killed", "now");
-        for (;;) ::pause();
-      }
-    };
+    engines->dialogues.on_send = telling_presses(fd, kill_at);
     auto app = start_at(fakes, engines, at);
     tell(fd, "notice", app->last_error.value_or("(none)"));
     act(*app, fakes);
@@ -112,19 +155,7 @@ KilledRun run_killed_at(const fs::path& data, Moment at, int kill_at,
     run_through(*app, fakes);
     tell(fd, "ended", "by itself");
   });
-  KilledRun out;
-  EXPECT_TRUE(child.started());
-  while (auto line = child.next_line()) {
-    if (line->starts_with("pressed ")) out.pressed.push_back(line->substr(8));
-    if (line->starts_with("killed") || line->starts_with("ended")) {
-      out.told.emplace(line->substr(0, line->find(' ')), "");
-      break;
-    }
-    const size_t blank = line->find(' ');
-    out.told.emplace(line->substr(0, blank), blank == std::string::npos ? "" : line->substr(blank + 1));
-  }
-  child.kill();
-  return out;
+  return read_until_killed(child);
 }
 
 const std::string kLimitLine =
@@ -156,11 +187,7 @@ TEST(WorkLine, TheRestAfterALimitOutlivesTheNightAndReachesOnlyThoseLeft) {
   EXPECT_EQ(app->failed_phones, Lines(phones.begin() + 2, phones.end()));
   EXPECT_EQ(gui::ui::statusbar::messenger_retry_text(app->failed_phones.size(), app->failed_phones_not_reached),
             "Дослать остальным · 2");
-  app->message = "Здравствуйте!";
-  app->retry_failed(fakes.ui);
-  ASSERT_FALSE(app->last_error) << *app->last_error;
-  run_through(*app, fakes);
-  add_calls(tally, engines->dialogues.calls);
+  ASSERT_NO_FATAL_FAILURE(run_the_rest(*app, fakes, *engines, tally));
   expect_one_each(tally, phones);
   // The rest sent, the line is done: the next start offers nothing.
   EXPECT_TRUE(app->failed_phones.empty());
@@ -288,10 +315,7 @@ TEST(WorkLine, AnAvitoRunBetweenLeavesTheMessengerRestToRetry) {
   auto engines = std::make_shared<LoopEngines>();
   auto app = start_at(fakes, engines, {15, 9, 0});
   ASSERT_EQ(app->failed_phones, Lines(phones.begin() + 2, phones.end()));
-  app->message = "Здравствуйте!";
-  app->retry_failed(fakes.ui);
-  run_through(*app, fakes);
-  add_calls(tally, engines->dialogues.calls);
+  ASSERT_NO_FATAL_FAILURE(run_the_rest(*app, fakes, *engines, tally));
   expect_one_each(tally, phones);
 }
 
@@ -315,12 +339,9 @@ TEST(WorkLine, TheAdviceAfterAKillSparesTheRefusersOfTheRunsOwnExclusionFile) {
                 files, "обработано 3 из 5 — отправлено 1, могло уйти 1, отказов 0, не дошла очередь до 2, исключено 1",
                 2, 2, Rejects{true}));
   EXPECT_EQ(read_all(files.written_to), kPhones[0] + "\n" + kPhones[1] + "\n" + kPhones[2] + "\n" + kPhones[3] + "\n");
-  start_list(*app, fakes, kPhones, files.written_to);
-  ASSERT_FALSE(app->last_error) << *app->last_error;
-  run_through(*app, fakes);
   Tally tally;
   add_calls(tally, killed.pressed);
-  add_calls(tally, engines->dialogues.calls);
+  ASSERT_NO_FATAL_FAILURE(run_as_advised(*app, fakes, *engines, files.written_to, tally));
   expect_one_each(tally, kPhones, {kPhones[1], kPhones[3]});
 }
 
@@ -373,10 +394,7 @@ TEST(WorkLine, TheAdviceHoldsAfterTwoKillsInARow) {
   auto app = start_at(fakes, engines, {14, 11, 0});
   ASSERT_TRUE(app->last_error && app->last_error->find(core::path_display(advised_second)) != std::string::npos)
       << app->last_error.value_or("(none)");
-  start_list(*app, fakes, kPhones, advised_second);
-  ASSERT_FALSE(app->last_error) << *app->last_error;
-  run_through(*app, fakes);
-  add_calls(tally, engines->dialogues.calls);
+  ASSERT_NO_FATAL_FAILURE(run_as_advised(*app, fakes, *engines, advised_second, tally));
   expect_one_each(tally, kPhones);
 }
 
@@ -410,10 +428,7 @@ TEST(WorkLine, ACarryOverKilledMidwayAdvisesAFileWithTheWholeLine) {
   EXPECT_EQ(read_all(files.written_to), kPhones[0] + "\n" + kPhones[1] + "\n" + kPhones[2] + "\n" + kPhones[3] + "\n");
   // The control is there for the one still not reached.
   EXPECT_EQ(app->failed_phones, Lines{kPhones[4]});
-  start_list(*app, fakes, kPhones, files.written_to);
-  ASSERT_FALSE(app->last_error) << *app->last_error;
-  run_through(*app, fakes);
-  add_calls(tally, engines->dialogues.calls);
+  ASSERT_NO_FATAL_FAILURE(run_as_advised(*app, fakes, *engines, files.written_to, tally));
   expect_one_each(tally, kPhones);
 }
 
@@ -457,14 +472,7 @@ std::string fmt_story(const Draw& d, const std::string& did, const KilledRun& r)
 // he did, and stops at press `kill_at` to be killed.
 KilledRun one_start(const fs::path& data, const Draw& d, const Lines& list, const fs::path& refusers) {
   Child child([&](int fd) {
-    int presses = 0;
-    const auto pressed = [&](const std::string& who) {
-      tell(fd, "pressed", who);
-      if (++presses == d.kill_at) {
-        tell(fd, "killed", "now");
-        for (;;) ::pause();
-      }
-    };
+    const auto pressed = telling_presses(fd, d.kill_at);
     if (d.email) {
       EmailApp run(data);
       run.fakes.clock->set(local_moment(2025, 6, d.at.day, d.at.hour, d.at.minute, 0));
@@ -512,18 +520,7 @@ KilledRun one_start(const fs::path& data, const Draw& d, const Lines& list, cons
     run_through(*app, fakes);
     tell(fd, "ended", "by itself");
   });
-  KilledRun out;
-  EXPECT_TRUE(child.started());
-  while (auto line = child.next_line()) {
-    const size_t blank = line->find(' ');
-    const std::string key = line->substr(0, blank);
-    const std::string value = blank == std::string::npos ? "" : line->substr(blank + 1);
-    if (key == "pressed") out.pressed.push_back(value);
-    out.told.emplace(key, value);
-    if (key == "killed" || key == "ended" || (key == "did" && value == "nothing")) break;
-  }
-  child.kill();
-  return out;
+  return read_until_killed(child);
 }
 
 // Many drawn schedules of kills after any press, day limits, restarts and next days, for the

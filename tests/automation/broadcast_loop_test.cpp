@@ -653,6 +653,8 @@ TEST(BroadcastLoopTest, ErrorKeepsTheRecordsSoFar) {
                   not_reached("79000000003", "goto WhatsApp send: disconnected"),
                   rec("8 900 000-00-02", "Повтор в списке: тот же получатель, что 79000000002", false)}));
     EXPECT_EQ(run.dialogues.calls.back(), "79000000002");
+    // Only the send that went stays in the day's count.
+    EXPECT_EQ(core::DailyCounter::today_count(run.data / "daily.toml", "2026-12-13"), 1u);
   }
 }
 

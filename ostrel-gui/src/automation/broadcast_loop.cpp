@@ -93,17 +93,14 @@ class Broadcast {
         return end_unlisted(position, std::move(begun).error());
       }
       auto outcome = dialogues_.send_one(session_, item, page_);
-      if (!outcome.ok()) {
-        uncount_send();
-        return end_on(position, std::move(outcome).error());
-      }
+      if (!outcome.ok()) return end_unsent(position, std::move(outcome).error());
       if (outcome->kind == SendOutcome::Kind::Temporary && !run_.stop.load()) {
         say(fmt::format("Временная ошибка для {}: {} — повторная попытка через 3 с…", item.phone, outcome->text));
         pacing_.sleep_for(kRetryWait);
         // A stop during the wait keeps the first attempt's outcome.
         if (!run_.stop.load()) {
           outcome = dialogues_.send_one(session_, item, page_);
-          if (!outcome.ok()) return end_on(position, std::move(outcome).error());
+          if (!outcome.ok()) return end_unsent(position, std::move(outcome).error());
         }
       }
       finish(item, *outcome);
@@ -125,8 +122,9 @@ class Broadcast {
 
   // A dialogue that failed ends the run on its error, unless a stop cut it off: then the run
   // ends as stopped. Its error is a chat page that did not open, so nothing went: the recipient
-  // and those after it were not reached.
-  BroadcastResult end_on(std::size_t position, core::Error error) {
+  // and those after it were not reached, and its counted send is taken back.
+  BroadcastResult end_unsent(std::size_t position, core::Error error) {
+    uncount_send();
     if (!run_.stop.load()) return end_before(position, std::move(error));
     say(std::string(kGateTexts.stopped));
     taken_.erase(identity(params_.items[position]));

@@ -53,6 +53,18 @@ class Child {
     }
   }
 
+  // The rest of each of the next `count` lines that start with `prefix`; fewer when the child
+  // stopped telling or told something else first.
+  std::vector<std::string> lines_starting(std::string_view prefix, size_t count) {
+    std::vector<std::string> rests;
+    while (rests.size() < count) {
+      const auto line = next_line();
+      if (!line || !line->starts_with(prefix)) break;
+      rests.push_back(line->substr(prefix.size()));
+    }
+    return rests;
+  }
+
   // Every report up to the child's end, and whether it ended by itself with code 0.
   Told all_told(bool& ended_well) {
     Told told;
@@ -72,6 +84,11 @@ class Child {
   ForkedChild child_;
   std::string buffered_;
 };
+
+// In the child: waits to be killed.
+[[noreturn]] inline void wait_for_kill() {
+  for (;;) ::pause();
+}
 
 inline void tell(int fd, std::string_view key, std::string value) {
   for (size_t at = 0; (at = value.find('\n', at)) != std::string::npos;) value.replace(at, 1, "\\n");

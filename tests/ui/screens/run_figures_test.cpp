@@ -57,6 +57,17 @@ class RunFigures : public ShellTest {
     ASSERT_TRUE(app().ui_tx.send(gui::app::UiMsg{std::move(finished)}));
   }
 
+  // The e-mail screen with an account on smtp.example.org and a letter to `list`.
+  void campaign_to(const core::EmailRecipients& list) {
+    app().section = Section::Email;
+    app().config.smtp_host = "smtp.example.org";
+    app().config.smtp_username = "sender@example.org";
+    app().config.smtp_from_email = "sender@example.org";
+    app().set_emails(list);
+    app().email_subject = "Тема";
+    app().email_html = "<p>Текст</p>";
+  }
+
   // Starts a messenger run from the bar; the worker is kept, its reports come from the test.
   void start() {
     draw();
@@ -147,15 +158,9 @@ TEST_F(RunFigures, ClearingTheListDuringARunKeepsTheBarTrue) {
   EXPECT_TRUE(bar_text("Готово · 5 доставлено")) << bar_texts();
 
   // The same on the e-mail screen, whose list goes on changing while it sends.
-  app().section = Section::Email;
-  app().config.smtp_host = "smtp.example.org";
-  app().config.smtp_username = "sender@example.org";
-  app().config.smtp_from_email = "sender@example.org";
   core::EmailRecipients list;
   for (int i = 0; i < 5; ++i) list.push_back(core::EmailRecipient::plain("a" + std::to_string(i) + "@example.org"));
-  app().set_emails(list);
-  app().email_subject = "Тема";
-  app().email_html = "<p>Текст</p>";
+  campaign_to(list);
   draw();
   ASSERT_TRUE(ui().click("Отправить"));
   ASSERT_TRUE(app().email_running) << app().last_error.value_or("");
@@ -179,13 +184,7 @@ TEST_F(RunFigures, ClearingTheListDuringARunKeepsTheBarTrue) {
 
 // An e-mail campaign's lines carry "[n/m]" too; the messengers bar shows only its own runs.
 TEST_F(RunFigures, EachBarShowsOnlyItsOwnRun) {
-  app().section = Section::Email;
-  app().config.smtp_host = "smtp.example.org";
-  app().config.smtp_username = "sender@example.org";
-  app().config.smtp_from_email = "sender@example.org";
-  app().set_emails({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org")});
-  app().email_subject = "Тема";
-  app().email_html = "<p>Текст</p>";
+  campaign_to({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org")});
   fakes().engines->journal_lines = {"[1/2] a@example.org", "✓ Отправлено a@example.org", "[2/2] b@example.org",
                                     "✓ Отправлено b@example.org"};
   fakes().engines->email_result = std::vector<core::DeliveryRecord>{{"a@example.org", "", "10:00:00", true},
@@ -239,14 +238,8 @@ TEST_F(RunFigures, ASendThatMayHaveGoneIsItsOwnFigure) {
   EXPECT_TRUE(ui().has("Повторить неудачные · 1")) << bar_texts();
 
   // The same on the e-mail bar: processed, and of them one letter the server never confirmed.
-  app().section = Section::Email;
-  app().config.smtp_host = "smtp.example.org";
-  app().config.smtp_username = "sender@example.org";
-  app().config.smtp_from_email = "sender@example.org";
-  app().set_emails({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org"),
-                    core::EmailRecipient::plain("c@example.org")});
-  app().email_subject = "Тема";
-  app().email_html = "<p>Текст</p>";
+  campaign_to({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org"),
+               core::EmailRecipient::plain("c@example.org")});
   fakes().engines->journal_lines = {"[1/3] a@example.org", "[2/3] b@example.org", "[3/3] c@example.org"};
   fakes().engines->email_result = std::vector<core::DeliveryRecord>{
       {"a@example.org", "", "10:00:00", true},
@@ -273,14 +266,8 @@ TEST_F(RunFigures, ASendThatMayHaveGoneIsItsOwnFigure) {
 // messengers bar tells the recipients left out: hovering the column says how many, so the
 // figures add up to the campaign's letters.
 TEST_F(RunFigures, ARepeatSkippedInACampaignIsAFigureOfTheEmailBar) {
-  app().section = Section::Email;
-  app().config.smtp_host = "smtp.example.org";
-  app().config.smtp_username = "sender@example.org";
-  app().config.smtp_from_email = "sender@example.org";
-  app().set_emails({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org"),
-                    core::EmailRecipient::plain("c@example.org"), core::EmailRecipient::plain("Anna <A@example.org>")});
-  app().email_subject = "Тема";
-  app().email_html = "<p>Текст</p>";
+  campaign_to({core::EmailRecipient::plain("a@example.org"), core::EmailRecipient::plain("b@example.org"),
+               core::EmailRecipient::plain("c@example.org"), core::EmailRecipient::plain("Anna <A@example.org>")});
   // Three letters go; the fourth is the first address again.
   fakes().engines->journal_lines = {"[1/4] a@example.org", "[2/4] b@example.org", "[3/4] c@example.org"};
   fakes().engines->email_result = std::vector<core::DeliveryRecord>{

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/email_list.h"
+#include "support/app/run_figures.h"
 #include "support/ui/shell_fixture.h"
 
 namespace ostrel::test {
@@ -174,14 +175,7 @@ void messenger_run(OstrelApp& app, uint64_t delivered, uint64_t failed, uint64_t
   app.section = Section::Messengers;
   app.set_phones(phone_list(47));
   app.message = "Здравствуйте! Скидка 25% до воскресенья";
-  app.progress_sent = delivered;
-  app.progress_failed = failed;
-  app.progress_unconfirmed = unconfirmed;
-  app.progress_not_reached = not_reached;
-  app.progress_skipped = 0;
-  app.progress_total = app.progress_current = delivered + failed + unconfirmed + not_reached;
-  app.failed_phones.assign(failed + not_reached, "+79001112233");
-  app.failed_phones_not_reached = not_reached;
+  set_messenger_figures(app, delivered, failed, unconfirmed, not_reached);
 }
 
 void smtp_account(OstrelApp& app, bool ready) {
@@ -198,13 +192,7 @@ void email_run(OstrelApp& app, uint64_t processed, uint64_t failed, uint64_t unc
   app.set_emails(address_list(47));
   app.email_subject = "Открытие новой точки";
   app.email_html = "<p>Здравствуйте!</p>";
-  app.failed_emails.assign(failed + not_reached, "client0@example.org");
-  app.failed_emails_not_reached = not_reached;
-  app.email_progress_done = processed;
-  app.email_progress_total = processed + not_reached;
-  app.email_progress_failed = failed;
-  app.email_progress_unconfirmed = unconfirmed;
-  app.email_progress_not_reached = not_reached;
+  set_email_figures(app, processed, failed, unconfirmed, not_reached);
 }
 
 // At the smallest window, with counts of one to five digits, the row shows each figure of the

@@ -6,7 +6,7 @@
 
 #include "app/ostrel_app.h"
 #include "app_files/history.h"
-#include "core/email_list.h"
+#include "support/app/run_figures.h"
 #include "ui/main_window/main_window.h"
 #include "ui/screenshots/clicking_state.h"
 #include "ui/screenshots/screenshot_states.h"
@@ -16,17 +16,10 @@ namespace {
 
 using gui::app::OstrelApp;
 
-void phones(OstrelApp& app, int count) {
-  std::vector<std::string> list;
-  for (int i = 0; i < count; ++i) list.push_back("+7 (900) 555-" + std::to_string(1000 + i));
-  app.set_phones(list);
-  app.message = "Здравствуйте! Скидка 25% до воскресенья";
-}
-
 // 47 recipients: 38 delivered, 2 failed, 1 may have gone, 3 not reached (the daily limit) and 3
 // left out (the exclusion file, a repeat).
 void every_figure(OstrelApp& app) {
-  phones(app, 47);
+  list_phones(app, 47);
   app.progress_total = app.progress_current = 47;
   app.progress_sent = 38;
   app.progress_failed = 2;
@@ -37,37 +30,18 @@ void every_figure(OstrelApp& app) {
   app.failed_phones_not_reached = 3;  // the retry sends to the 2 failed and the 3 not reached
 }
 
-// The run: 47 recipients, 44 delivered, 2 failed, 1 may have gone.
+// 47 recipients: 44 delivered, 2 failed, 1 may have gone.
 void unconfirmed(OstrelApp& app) {
-  phones(app, 47);
-  app.progress_total = app.progress_current = 47;
-  app.progress_sent = 44;
-  app.progress_failed = 2;
-  app.progress_unconfirmed = 1;
+  list_phones(app, 47);
+  set_messenger_figures(app, 44, 2, 1, 0);
   app.failed_phones.assign(app.phones.begin(), app.phones.begin() + 2);
 }
 
 // A campaign of 47 letters: 2 failed, 1 the server never confirmed.
 void email_failures(OstrelApp& app) {
-  app.section = gui::app::Section::Email;
-  app.config.smtp_host = "smtp.example.org";
-  app.config.smtp_username = "news@example.org";
-  app.config.smtp_from_email = "news@example.org";
-  app.email_subject = "Открытие новой точки";
-  app.email_html = "<p>Здравствуйте! Мы открыли новую точку.</p>";
-  core::EmailRecipients list;
-  for (int i = 0; i < 47; ++i) list.push_back("client" + std::to_string(i + 1) + "@example.com");
-  app.set_emails(std::move(list));
+  list_campaign(app, 47, "smtp.example.org");
+  set_email_figures(app, 47, 2, 1, 0);
   app.failed_emails = {"client1@example.com", "client2@example.com"};
-  app.email_progress_total = app.email_progress_done = 47;
-  app.email_progress_failed = 2;
-  app.email_progress_unconfirmed = 1;
-}
-
-bool at_three_sizes(const std::string& name, Prepare prepare) {
-  add_state({.name = name + "_smallest", .prepare = prepare, .draw = {}, .width = 900, .height = 640});
-  add_state({.name = name + "_wide", .prepare = prepare, .draw = {}, .width = 1400, .height = 820});
-  return add_state({.name = name, .prepare = std::move(prepare), .draw = {}});
 }
 
 // History entries with figures of their own, one whose report was never written and asked for.
@@ -90,9 +64,9 @@ void reports_over_history(OstrelApp& app, const gui::app::UiContext& ui) {
 }
 
 const bool kStates[] = {
-    at_three_sizes("counts_after_run_every_figure", every_figure),
-    at_three_sizes("counts_after_run_unconfirmed", unconfirmed),
-    at_three_sizes("counts_email_after_run", email_failures),
+    add_at_three_sizes("counts_after_run_every_figure", every_figure),
+    add_at_three_sizes("counts_after_run_unconfirmed", unconfirmed),
+    add_at_three_sizes("counts_email_after_run", email_failures),
     // "Отчёт" pressed on the newest entry, whose report was never written.
     add_state(clicking("counts_history_figures", history_with_figures, "Отчёт")),
     add_state({.name = "counts_reports_over_history",

@@ -29,6 +29,12 @@ bool add_state(State state) {
   return true;
 }
 
+bool add_at_three_sizes(const std::string& name, const Prepare& prepare) {
+  bool all_new = add_state({.name = name + "_smallest", .prepare = prepare, .draw = {}, .width = 900, .height = 640});
+  all_new = add_state({.name = name, .prepare = prepare, .draw = {}}) && all_new;
+  return add_state({.name = name + "_wide", .prepare = prepare, .draw = {}, .width = 1400, .height = 820}) && all_new;
+}
+
 const State* find_state(std::string_view name) {
   for (const auto& s : registry().states)
     if (s->name == name) return s.get();

@@ -52,6 +52,9 @@ struct State {
 
 // Registers a state (a repeated name is a fault: the program lists it and refuses it).
 bool add_state(State state);
+// Registers the state in the smallest window as "<name>_smallest", in the default one as `name`
+// and in a wide one as "<name>_wide"; whether each name was new.
+bool add_at_three_sizes(const std::string& name, const Prepare& prepare);
 const State* find_state(std::string_view name);
 std::vector<const State*> all_states();
 std::vector<std::string> repeated_names();
