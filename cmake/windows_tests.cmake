@@ -34,6 +34,7 @@ set(LINUX_ONLY_TESTS
   "ui/rules/schedule_test.cpp|sets TZ=Europe/Berlin, an IANA name the Windows C runtime does not read"
   "app/app_frame_test.cpp|POSIX signals and /dev/null"
   "app/app_machine_mishaps_test.cpp|forks children, drops their privileges, limits their file size and kills them (POSIX)"
+  "app/app_work_line_test.cpp|starts each program run in a forked child and kills it with SIGKILL (POSIX)"
   "os/file_dialogs_solo_test.cpp|drives the GTK file chooser with xdotool"
   "automation/page_server_test.cpp|starts Debian's Python page server"
   "automation/browser_session_test.cpp|starts the Linux fake WebDriver server"
