@@ -2,14 +2,19 @@
 // later run's word does to an earlier one; and a file that is not one refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/byte_size_text.h"
+#include "core/run_progress.h"
 #include "core/work_line.h"
 #include "support/files/temp_dir.h"
 
 namespace ostrel::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 using O = core::RecordOutcome;
 using Lines = std::vector<std::string>;
@@ -58,24 +63,36 @@ TEST(WorkLineFile, ALaterWordNeverUndoesAReach) {
   }
 }
 
-TEST(WorkLineFile, AFileThatIsNoLineIsRefused) {
+TEST(WorkLineFile, AFileThatIsNoLineIsRefusedSayingWhy) {
   const struct {
     const char* what;
     std::string text;
+    const char* told;
   } cases[] = {
-      {"another file", "9001112233\n"},
-      {"an outcome it does not know", "velisto-work-line 1\nperson\tsent\t9001112233\t9001112233\n"},
-      {"a person without identity", "velisto-work-line 1\nperson\tfailed\t\t9001112233\n"},
-      {"cut off mid-line", "velisto-work-line 1\nlabel\tWhatsApp\nperson\tfailed\t9001112233\t900"},
-      {"a field it does not know", "velisto-work-line 1\ncolour\tred\n"},
+      {"another file", "9001112233\n", "это не файл программы"},
+      {"an outcome it does not know", "velisto-work-line 1\nperson\tsent\t9001112233\t9001112233\n",
+       "строка 2 не читается"},
+      {"a person without identity", "velisto-work-line 1\nperson\tfailed\t\t9001112233\n", "строка 2 не читается"},
+      {"cut off mid-line", "velisto-work-line 1\nlabel\tWhatsApp\nperson\tfailed\t9001112233\t900",
+       "файл оборван на середине строки"},
+      {"a field it does not know", "velisto-work-line 1\ncolour\tred\n", "строка 2 не читается"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    EXPECT_FALSE(core::read_work_line(dir.write("work_line_broadcast.txt", c.text)).ok());
+    const auto read = core::read_work_line(dir.write("work_line_broadcast.txt", c.text));
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().display(), c.told);
   }
   TempDir dir;
   EXPECT_FALSE(core::read_work_line(dir / "нет.txt").ok());
+  // Past the bound the file is not read at all (a sparse file: no disk is used).
+  const fs::path huge = dir.write("work_line_email.txt", "velisto-work-line 1\n");
+  fs::resize_file(huge, core::kMaxProgressBytes + 1);
+  const auto read = core::read_work_line(huge);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().display(),
+            "больше " + core::byte_size_text(core::kMaxProgressBytes) + " — это не файл программы");
 }
 
 }  // namespace

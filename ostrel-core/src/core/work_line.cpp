@@ -103,12 +103,12 @@ Result<WorkLine> read_work_line(const std::filesystem::path& path) {
   OSTREL_TRY(const std::string bytes, read_file_bytes(path));
   LineReader lines(bytes);
   std::string_view first;
-  if (!lines.next(first) || first != kHeader) return make_error("not a file of work lines");
+  if (!lines.next(first) || first != kHeader) return make_error("это не файл программы");
   WorkLine line;
   for (std::string_view text; lines.next(text);) {
     if (text.empty()) continue;
     const std::vector<std::string_view> parts = split_tabs(text);
-    const auto bad = [&] { return make_error(fmt::format("line {}: unreadable", lines.line_number())); };
+    const auto bad = [&] { return make_error(fmt::format("строка {} не читается", lines.line_number())); };
     if (parts[0] == "person") {
       if (parts.size() != 4 || parts[2].empty()) return bad();
       const auto outcome = outcome_from_code(parts[1]);
@@ -129,7 +129,7 @@ Result<WorkLine> read_work_line(const std::filesystem::path& path) {
       return bad();
   }
   // A last line without its line feed was cut off mid-write: the rename makes that a damaged file.
-  if (!bytes.empty() && bytes.back() != '\n') return make_error("cut off mid-line");
+  if (!bytes.empty() && bytes.back() != '\n') return make_error("файл оборван на середине строки");
   return line;
 }
 
