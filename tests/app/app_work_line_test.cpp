@@ -319,6 +319,46 @@ TEST(WorkLine, AnAvitoRunBetweenLeavesTheMessengerRestToRetry) {
   expect_one_each(tally, phones);
 }
 
+// The retry pressed after a restart, its risk warning closed, then pressed with no message typed:
+// each time the control is there again for the same rest, and the retry that goes sends to it alone.
+TEST(WorkLine, ARetryThatDidNotStartLeavesTheControlForTheRest) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const Lines phones(kPhones.begin(), kPhones.begin() + 4);
+  const Lines rest(phones.begin() + 2, phones.end());
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_at(fakes, engines, {});
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, phones, std::nullopt);
+    run_through(*app, fakes);
+    add_calls(tally, engines->dialogues.calls);
+  }
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {15, 9, 0});
+  ASSERT_EQ(app->failed_phones, rest);
+  app->config.ban_warning_dismissed = false;
+  app->message = "Здравствуйте!";
+  app->retry_failed(fakes.ui);
+  ASSERT_TRUE(app->show_ban_warning) << "the risk warning did not open";
+  app->show_ban_warning = false;  // its window closed
+  app->tick(fakes.ui);
+  EXPECT_EQ(app->failed_phones, rest) << "the warning closed took the control away";
+  app->config.ban_warning_dismissed = true;
+  app->message.clear();
+  app->retry_failed(fakes.ui);
+  ASSERT_TRUE(app->last_error) << "a retry with no message started";
+  ASSERT_FALSE(app->running);
+  app->tick(fakes.ui);
+  EXPECT_EQ(app->failed_phones, rest) << "the refused start took the control away";
+  app->last_error.reset();
+  ASSERT_NO_FATAL_FAILURE(run_the_rest(*app, fakes, *engines, tally));
+  expect_one_each(tally, phones);
+}
+
 // A run with the user's refusers' file is killed after a press; the file the notice names, taken
 // as the exclusion file of the same list, spares the refusers as well as everyone reached.
 TEST(WorkLine, TheAdviceAfterAKillSparesTheRefusersOfTheRunsOwnExclusionFile) {

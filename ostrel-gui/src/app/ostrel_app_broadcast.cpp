@@ -240,8 +240,6 @@ void OstrelApp::retry_failed(const UiContext& ui) {
   set_phones(std::move(taken));
   retry_phones = phones;
   request_start_broadcast(ui);
-  // A start refused (a message still to type) leaves the rest to retry.
-  if (!running && !show_ban_warning) offer_rest(RunKind::Broadcast);
 }
 
 }  // namespace ostrel::gui::app

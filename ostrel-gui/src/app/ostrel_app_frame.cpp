@@ -83,6 +83,10 @@ void OstrelApp::tick(const UiContext& ui) {
     append_log("⏰ Отложенный старт email — запуск рассылки.");
     start_email_campaign(ui);
   }
+  // The retry control stands for the line's rest while no run takes it: a retry whose risk
+  // warning was closed, or whose start was refused, offers it again.
+  if (!running && !show_ban_warning && failed_phones.empty() && broadcast_line_ && !broadcast_in_line_)
+    offer_rest(core::RunKind::Broadcast);
   start_driver_bootstrap(ui);
   maybe_check_updates(ui);
 }
