@@ -9,7 +9,9 @@
 
 #include "core/fs_path.h"
 #include "core/record_outcome.h"
+#include "core/work_line.h"
 #include "support/app/app_fakes.h"
+#include "support/app/named_controls.h"
 #include "support/browser/browser_app.h"
 #include "support/browser/browser_harness.h"
 #include "support/files/temp_dir.h"
@@ -135,6 +137,56 @@ TEST(AppRecipientIdentityBrowserTest, TelegramOneMessagePerUserNameAndUserNamesE
   EXPECT_TRUE(journal_has(*app, "Исключено 3 номера по файлу отказы.txt"));
   for (const char* spared : {"@Durov_Fan", "maria_k2", "+7 900 777-88-99"})
     EXPECT_TRUE(journal_has(*app, std::string("Пропуск ") + spared + " (в списке исключений)")) << spared;
+}
+
+// A daily limit reached with only refusers left: the run ends complete and says so, names no
+// retry control, and leaves no rest to carry over, so that nothing tells the user to start his
+// list again; the line of work is done.
+TEST(AppRecipientIdentityBrowserTest, ALimitReachedWithOnlyRefusersLeftEndsTheRunComplete) {
+  const struct {
+    const char* site;
+    gui::automation::Json config;
+    gui::app::Messenger messenger;
+    Lines typed;
+    std::string refusers;
+    std::map<std::string, int> sent;
+  } cases[] = {
+      {"whatsapp",
+       {{"login_delay_ms", 300}},
+       gui::app::Messenger::WhatsApp,
+       {"+7 900 111-22-33", "+7 900 111-22-44", "+7 900 111-22-55", "+7 900 111-22-66", "+7 900 111-22-77"},
+       "89001112255\n8 900 111-22-66\n+7 900 111 22 77\n",
+       {{"9001112233", 1}, {"9001112244", 1}}},
+      {"telegram",
+       {{"login_delay_ms", 300}, {"switch_ms", 200}, {"resolve_ms", 100}},
+       gui::app::Messenger::Telegram,
+       {"@ivan_petrov", "+7 900 111-22-33", "@anna_s", "@oleg_s", "+7 900 111-22-44"},
+       "https://t.me/Anna_S\n@oleg_s\n8 900 111 22 44\n",
+       {{"@ivan_petrov", 1}, {"9001112233", 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    SiteRun run(c.site, c.config, c.messenger);
+    ASSERT_TRUE(run.app);
+    auto& [site, dir, fakes, pacing, app] = run;
+    app->config.daily_limit = 2;
+    for (const std::string& typed : c.typed) app->add_phone(typed);
+    ASSERT_EQ(app->phones, c.typed);
+    app->exclusions_enabled = true;
+    app->exclusions_path = core::path_to_utf8(dir.write("отказы.txt", c.refusers));
+
+    run_to_end(*app, fakes);
+
+    EXPECT_EQ(sent_per_chat(site), c.sent);
+    EXPECT_TRUE(journal_has(
+        *app, "Достигнут дневной лимит 2, но список пройден до конца: рассылка завершена, досылать некому."))
+        << ::testing::PrintToString(app->journal);
+    EXPECT_EQ(lines_naming_absent_controls(*app, false), Lines{});
+    EXPECT_TRUE(app->failed_phones.empty());
+    for (size_t i = 2; i < c.typed.size(); ++i)
+      EXPECT_TRUE(journal_has(*app, "Пропуск " + c.typed[i] + " (в списке исключений)")) << c.typed[i];
+    EXPECT_FALSE(fs::exists(core::work_line_path(dir / "data", false))) << "a complete line is not kept";
+  }
 }
 
 // A refusers' file as people keep it, chosen as the exclusion file: every refuser is skipped and

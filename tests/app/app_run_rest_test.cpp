@@ -48,8 +48,9 @@ TEST(RunRest, TheRetryControlCarriesTheRestOverAndSendsToNoOneAlreadyReached) {
   app->pump(fakes.ui);
   ASSERT_FALSE(app->running);
   EXPECT_NE(std::find(app->journal.begin(), app->journal.end(),
-                      "Достигнут дневной лимит 3 — остальное перенесите на завтра: кнопка «Дослать остальным» в "
-                      "строке состояния отправит только тем, до кого не дошла очередь."),
+                      "Достигнут дневной лимит 3 — остальное перенесите на завтра: кнопка «Повторить и дослать» в "
+                      "строке состояния отправит только тем, кому не удалось отправить, и тем, до кого не дошла "
+                      "очередь."),
             app->journal.end())
       << ::testing::PrintToString(app->journal);
   EXPECT_EQ(app->failed_phones, (std::vector<std::string>{phones[3], phones[5]}));
