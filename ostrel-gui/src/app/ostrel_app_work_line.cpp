@@ -27,10 +27,17 @@ constexpr const char* kLineNotKept =
     "перезапуска не узнать, кому досылать.";
 
 constexpr const char* kLineEndNotKept =
-    "Не удалось сохранить, кому рассылка отправила ({}): после перезапуска кнопки «Дослать остальным» может не "
+    "Не удалось сохранить, кому рассылка отправила ({}): после перезапуска кнопки «{}» может не "
     "быть, а остальных программа возьмёт из хода рассылки.";
 
 bool is_email(core::RunKind kind) { return kind == core::RunKind::Email; }
+
+// The retry control's words in the status bar for a rest of `left`, `not_reached` of them not reached.
+const char* retry_control_words(bool email, size_t left, uint64_t not_reached) {
+  if (not_reached >= left) return "Дослать остальным";
+  if (not_reached != 0) return "Повторить и дослать";
+  return email ? "Повторить" : "Повторить неудачные";
+}
 
 }  // namespace
 
@@ -150,9 +157,15 @@ bool OstrelApp::end_work_line(core::RunKind kind, const std::vector<core::Delive
     taken.push_back({line_identity(kind, r.phone), r.phone, core::record_outcome(r)});
   line->take(taken);
   line->progress_lines.clear();
-  if (const core::Status written = core::write_work_line(path, *line); !written.ok())
-    append_log(fmt::format(kLineEndNotKept, core::at_path(path, written.error()).display()));
+  const core::Status written = core::write_work_line(path, *line);
   offer_rest(kind);
+  // Told only of a rest there is, naming the control that offers it now.
+  const std::vector<std::string>& rest = is_email(kind) ? failed_emails : failed_phones;
+  if (!written.ok() && !rest.empty())
+    append_log(
+        fmt::format(kLineEndNotKept, core::at_path(path, written.error()).display(),
+                    retry_control_words(is_email(kind), rest.size(),
+                                        is_email(kind) ? failed_emails_not_reached : failed_phones_not_reached)));
   return true;
 }
 
