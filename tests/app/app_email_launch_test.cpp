@@ -826,6 +826,20 @@ TEST(EmailThroughSmtp, AnImportedAddressTypedInAnotherCaseGetsOneLetter) {
   EXPECT_EQ(app.email_status, (std::vector<R>{R::Sent, R::Sent, R::Sent}));
 }
 
+// A campaign of "Тема" to `list` under a daily limit of 2, started and run to its end.
+void run_campaign_limited_to_two(RealRun& run, const std::vector<std::string>& list) {
+  OstrelApp& app = *run.app;
+  app.config.email_daily_limit = 2;
+  app.email_subject = "Тема";
+  app.email_html = "<p>Текст</p>";
+  core::EmailRecipients recipients;
+  for (const std::string& to : list) recipients.push_back(to);
+  app.set_emails(std::move(recipients));
+  app.start_email_campaign(run.fakes.ui);
+  ASSERT_FALSE(app.last_error) << *app.last_error;
+  ASSERT_TRUE(pump_until(app, run.fakes.ui, [&] { return !app.email_running; })) << "the campaign did not end";
+}
+
 // The daily limit stops a campaign of 4 after 2: the other 2 are in its report as not reached,
 // the journal says how to carry them over, and the next day the retry control sends to them
 // and to no one who already had the letter.
@@ -833,17 +847,8 @@ TEST(EmailThroughSmtp, TheRestOfACampaignTheDailyLimitStoppedIsCarriedOverToTheN
   PacedSmtpRun paced("plain");
   auto& [server, dir, pacing, run] = paced;
   OstrelApp& app = *run.app;
-  app.config.email_daily_limit = 2;
-  app.email_subject = "Тема";
-  app.email_html = "<p>Текст</p>";
   const std::vector<std::string> list = {"a@example.com", "b@example.com", "c@example.com", "d@example.com"};
-  core::EmailRecipients recipients;
-  for (const std::string& to : list) recipients.push_back(to);
-  app.set_emails(std::move(recipients));
-
-  app.start_email_campaign(run.fakes.ui);
-  ASSERT_FALSE(app.last_error) << *app.last_error;
-  ASSERT_TRUE(pump_until(app, run.fakes.ui, [&] { return !app.email_running; })) << "the campaign did not end";
+  ASSERT_NO_FATAL_FAILURE(run_campaign_limited_to_two(run, list));
   const std::string limit_line =
       "Достигнут дневной лимит 2 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния "
       "отправит только тем, до кого не дошла очередь.";
@@ -908,16 +913,7 @@ TEST(EmailThroughSmtp, TheWordsAtTheDailyLimitNameTheRetryControlAsItStands) {
     PacedSmtpRun paced("plain");
     auto& [server, dir, pacing, run] = paced;
     OstrelApp& app = *run.app;
-    app.config.email_daily_limit = 2;
-    app.email_subject = "Тема";
-    app.email_html = "<p>Текст</p>";
-    core::EmailRecipients recipients;
-    for (const std::string& to : c.list) recipients.push_back(to);
-    app.set_emails(std::move(recipients));
-
-    app.start_email_campaign(run.fakes.ui);
-    ASSERT_FALSE(app.last_error) << *app.last_error;
-    ASSERT_TRUE(pump_until(app, run.fakes.ui, [&] { return !app.email_running; })) << "the campaign did not end";
+    ASSERT_NO_FATAL_FAILURE(run_campaign_limited_to_two(run, c.list));
     EXPECT_NE(std::find(app.journal.begin(), app.journal.end(), c.last_engine_line), app.journal.end())
         << ::testing::PrintToString(app.journal);
     EXPECT_EQ(test::lines_naming_absent_controls(app, true), std::vector<std::string>{});
