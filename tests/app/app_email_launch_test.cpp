@@ -918,10 +918,11 @@ TEST(EmailThroughSmtp, TheWordsAtTheDailyLimitNameTheRetryControlAsItStands) {
         << ::testing::PrintToString(app.journal);
     EXPECT_EQ(test::lines_naming_absent_controls(app, true), std::vector<std::string>{});
     EXPECT_EQ(app.failed_emails, c.rest);
-    if (c.control)
+    if (c.control) {
       EXPECT_EQ(ui::statusbar::email_retry_text(app.failed_emails.size(), app.failed_emails_not_reached), c.control);
-    else
+    } else {
       EXPECT_FALSE(fs::exists(core::work_line_path(dir / "data", true))) << "a complete line is not kept";
+    }
 
     // The next day the control, where there is one, sends to the rest only.
     pacing.set_local_time(core::LocalTime{2025, 6, 15, 9, 0, 0});
@@ -933,8 +934,10 @@ TEST(EmailThroughSmtp, TheWordsAtTheDailyLimitNameTheRetryControlAsItStands) {
     }
     std::map<std::string, int> letters;
     for (const auto& m : server.messages()) ++letters[m["rcpt_tos"][0].get<std::string>()];
-    for (const std::string& to : c.list)
-      if (!to.starts_with("reject550")) EXPECT_EQ(letters[to], 1) << to;
+    for (const std::string& to : c.list) {
+      if (to.starts_with("reject550")) continue;
+      EXPECT_EQ(letters[to], 1) << to;
+    }
   }
 }
 

@@ -175,11 +175,12 @@ void run_refusers_case(const std::string& site_name, const gui::automation::Json
   EXPECT_TRUE(app->failed_phones.empty());
   EXPECT_EQ(lines_naming_absent_controls(*app, false), Lines{});
   EXPECT_FALSE(fs::exists(core::work_line_path(dir / "data", false))) << "a complete line is not kept";
-  if (c.daily_limit != 0)
+  if (c.daily_limit != 0) {
     EXPECT_TRUE(journal_has(*app, fmt::format("Достигнут дневной лимит {}, но список пройден до конца: рассылка "
                                               "завершена, досылать некому.",
                                               c.daily_limit)))
         << ::testing::PrintToString(app->journal);
+  }
 }
 
 TEST(AppRecipientIdentityBrowserTest, WhatsAppRefusersLogsAndFirmTablesSpareTheRefusersOnly) {

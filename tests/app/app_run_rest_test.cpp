@@ -120,8 +120,9 @@ TEST(RunRest, ALineThatCannotBeSavedAtTheEndIsToldWithTheControlThatStands) {
       return l.starts_with("Не удалось сохранить, кому рассылка отправила");
     });
     EXPECT_EQ(told != app->journal.end(), c.control != nullptr) << ::testing::PrintToString(app->journal);
-    if (c.control && told != app->journal.end())
+    if (c.control && told != app->journal.end()) {
       EXPECT_NE(told->find(std::string("«") + c.control + "»"), std::string::npos) << *told;
+    }
     EXPECT_EQ(lines_naming_absent_controls(*app, false), std::vector<std::string>{});
   }
 }

@@ -337,8 +337,10 @@ TEST(BroadcastLoopTest, ALimitWithNobodyLeftEndsTheRunComplete) {
       EXPECT_EQ(core::record_outcome(r.records[i]), c.outcomes[i])
           << r.records[i].phone << ": " << r.records[i].comment;
     EXPECT_EQ(run.journal.lines.back(), c.last_line);
-    for (const std::string& line : run.journal.lines)
-      if (line != c.last_line) EXPECT_EQ(line.find("дневной лимит"), std::string::npos) << line;
+    for (const std::string& line : run.journal.lines) {
+      if (line == c.last_line) continue;
+      EXPECT_EQ(line.find("дневной лимит"), std::string::npos) << line;
+    }
   }
   {  // a stop or a closed window ahead of refusers alone holds nobody: the run ends complete
     LoopRun run;
