@@ -2,6 +2,7 @@
 // «…» names the control the status bar shows now, under the words it shows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
