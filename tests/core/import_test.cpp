@@ -36,6 +36,19 @@ TEST(PhoneListTxt, EveryWrittenFormCrlfAndRepeats) {
   EXPECT_EQ(*got, (Numbers{"9001234567", "9160001122", "9260000001", "9261112233"}));
 }
 
+// Two numbers typed on one line with only blanks between them are two recipients; a day and
+// month beside a number do not join it.
+TEST(PhoneListTxt, NumbersSideBySideAndDaysBesideThem) {
+  test::TempDir dir;
+  const auto p = dir.write("phones.txt",
+                           "8 900 111-22-91 8 900 111-22-92\r\n"
+                           "8 900 111-22-33 (12.05)\r\n"
+                           "12/05 89001112244\r\n"
+                           "8 900 111 22 55 8 900 111\r\n");
+  EXPECT_EQ(*load_phone_list_txt(p, false), (Numbers{"9001112233", "9001112244", "9001112291", "9001112292"}));
+  EXPECT_EQ(*load_phone_list_txt(p, true), (Numbers{"89001112233", "89001112244", "89001112291", "89001112292"}));
+}
+
 TEST(PhoneListTxt, FullNumberModeKeepsEveryDigitAndSortsAsText) {
   test::TempDir dir;
   const auto p = dir.write("phones.txt", "23\n+44 7911 123456\n12345\n+7 (900) 123-45-67\n1111\n5\n12345\n");

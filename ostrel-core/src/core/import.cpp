@@ -39,7 +39,7 @@ Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path
     std::string_view line;
     while (lines.next(line)) {
       if (!is_valid_utf8(line)) return make_error(fmt::format("строка {}: {}", lines.line_number(), kNotUtf8));
-      if (auto number = find_phone_in_line(line, full_number_mode)) numbers.push_back(std::move(*number));
+      for (std::string& number : find_list_phones_in_line(line, full_number_mode)) numbers.push_back(std::move(number));
     }
     sort_unique(numbers);
     return numbers;

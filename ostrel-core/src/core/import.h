@@ -14,7 +14,8 @@
 
 namespace ostrel::core {
 
-// The numbers of a text file, one per line, normalised; lines that give no number are dropped.
+// The numbers of a text file, one per line (find_list_phones_in_line: or several written side by
+// side), normalised; lines that give no number are dropped.
 // Sorted in ascending byte order, without repeats.
 Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode);
 
