@@ -32,4 +32,9 @@ inline constexpr size_t kMaxCsvRecordBytes = size_t{16} << 20;
 Status read_csv_records(std::string_view text, char separator,
                         const std::function<void(std::vector<std::string>&)>& on_record);
 
+// As read_csv_records, with the line each record begins on (counted from 1 as LineReader counts
+// lines); the reading stops where `on_record` returns false.
+Status read_csv_records_by_line(std::string_view text, char separator,
+                                const std::function<bool(std::vector<std::string>&, size_t line)>& on_record);
+
 }  // namespace ostrel::core

@@ -21,7 +21,9 @@ Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path
 
 // The people a broadcast must skip, read as read_exclusions_text reads them, with `user_names`
 // for Telegram runs. UTF-8, UTF-16 with its byte-order mark (Excel's Unicode text), or else
-// windows-1251 (Excel's tab-delimited text on a Russian system).
+// windows-1251 (Excel's tab-delimited text on a Russian system). Every error says in a user's
+// words what is wrong and with which file: one that cannot be opened and why, one that is no
+// text (binary_file_kind), a number whose digits are lost and on which line.
 Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode,
                                         bool user_names = false);
 
