@@ -9,13 +9,15 @@
 namespace ostrel::core {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
 // Walks the records of CSV text one at a time.
 class CsvScanner {
  public:
   CsvScanner(std::string_view text, char separator) : text_(text), sep_(separator) {}
+
+  // A space or a tab that is not the separator.
+  bool is_blank(char c) const { return (c == ' ' || c == '\t') && c != sep_; }
 
   // The next record's fields, or false at the end of the text or past a bound (see too_big()).
   bool next(std::vector<std::string>& fields) {
