@@ -221,11 +221,32 @@ bool is_header_cell(const std::string& cell) {
   return true;
 }
 
+// The cell with the digits after a tax or registration label ("ИНН 7701234567") put out of reach.
+std::string without_labelled_numbers(std::string text) {
+  static constexpr std::string_view kLabels[] = {"ИНН",  "Инн",  "инн",  "КПП", "Кпп", "кпп",  "ОГРНИП", "огрнип",
+                                                 "ОГРН", "Огрн", "огрн", "БИК", "Бик", "бик",  "ОКПО",   "окпо",
+                                                 "INN",  "Inn",  "inn",  "KPP", "kpp", "OGRN", "ogrn"};
+  const auto is_letter_byte = [](unsigned char c) { return is_ascii_letter(static_cast<char>(c)) || c >= 0x80; };
+  for (const std::string_view label : kLabels) {
+    for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
+      const size_t end = at + label.size();
+      if (at > 0 && is_letter_byte(static_cast<unsigned char>(text[at - 1]))) continue;
+      if (end < text.size() && is_letter_byte(static_cast<unsigned char>(text[end]))) continue;
+      size_t d = end;
+      while (d < text.size() && d - end < 4 && std::string_view(" :#-").find(text[d]) != std::string_view::npos) ++d;
+      if (d + 1 < text.size() && text.compare(d, 3, "\xE2\x84\x96") == 0) d += 3;  // "№"
+      while (d < text.size() && text[d] == ' ') ++d;
+      while (d < text.size() && is_ascii_digit(text[d])) text[d++] = 'x';
+    }
+  }
+  return text;
+}
+
 bool names_anyone(const std::vector<std::string>& cells, bool full_number_mode) {
   std::vector<std::string> named;
   for (const std::string& cell : cells) {
     if (number_with_exponent(cell)) return true;
-    add_people(cell, full_number_mode, true, false, named);
+    add_people(without_labelled_numbers(cell), full_number_mode, true, false, named);
     if (!named.empty()) return true;
   }
   return false;
@@ -266,6 +287,14 @@ std::vector<std::string> two_row_headers(const std::vector<std::string>& upper, 
   return headers;
 }
 
+// Whether a row below a header row names the columns under its merged cells: a cell of it
+// stands under an empty cell of the header row.
+bool completes_groups(const std::vector<std::string>& upper, const std::vector<std::string>& lower) {
+  for (size_t c = 1; c < lower.size(); ++c)
+    if (!is_blank_unicode(lower[c]) && (c >= upper.size() || is_blank_unicode(upper[c]))) return true;
+  return false;
+}
+
 // The table a text is, when a header row stands among its first rows (title rows that name no
 // one above it) with one of the separators; none otherwise.
 std::optional<Table> find_table(std::string_view text, bool full_number_mode) {
@@ -289,8 +318,8 @@ std::optional<Table> find_table(std::string_view text, bool full_number_mode) {
       Table table;
       table.separator = separator;
       table.header_records = rows[r].records;
-      if (r + 1 < rows.size() && !names_anyone(rows[r + 1].cells, full_number_mode) &&
-          is_header_row(rows[r + 1].cells, 1)) {
+      if (r + 1 < rows.size() && completes_groups(rows[r].cells, rows[r + 1].cells) &&
+          !names_anyone(rows[r + 1].cells, full_number_mode) && is_header_row(rows[r + 1].cells, 1)) {
         table.headers = two_row_headers(rows[r].cells, rows[r + 1].cells);
         table.header_records = rows[r + 1].records;
       } else {
@@ -301,27 +330,6 @@ std::optional<Table> find_table(std::string_view text, bool full_number_mode) {
     }
   }
   return std::nullopt;
-}
-
-// The cell with the digits after a tax or registration label ("ИНН 7701234567") put out of reach.
-std::string without_labelled_numbers(std::string text) {
-  static constexpr std::string_view kLabels[] = {"ИНН",  "Инн",  "инн",  "КПП", "Кпп", "кпп",  "ОГРНИП", "огрнип",
-                                                 "ОГРН", "Огрн", "огрн", "БИК", "Бик", "бик",  "ОКПО",   "окпо",
-                                                 "INN",  "Inn",  "inn",  "KPP", "kpp", "OGRN", "ogrn"};
-  const auto is_letter_byte = [](unsigned char c) { return is_ascii_letter(static_cast<char>(c)) || c >= 0x80; };
-  for (const std::string_view label : kLabels) {
-    for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
-      const size_t end = at + label.size();
-      if (at > 0 && is_letter_byte(static_cast<unsigned char>(text[at - 1]))) continue;
-      if (end < text.size() && is_letter_byte(static_cast<unsigned char>(text[end]))) continue;
-      size_t d = end;
-      while (d < text.size() && d - end < 4 && std::string_view(" :#-").find(text[d]) != std::string_view::npos) ++d;
-      if (d + 1 < text.size() && text.compare(d, 3, "\xE2\x84\x96") == 0) d += 3;  // "№"
-      while (d < text.size() && text[d] == ' ') ++d;
-      while (d < text.size() && is_ascii_digit(text[d])) text[d++] = 'x';
-    }
-  }
-  return text;
 }
 
 // Adds the people of one cell of a table: its numbers, marked names, and with `names` the cell

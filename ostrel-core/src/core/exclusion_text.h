@@ -21,15 +21,19 @@ struct Exclusions {
   std::vector<std::string> columns;
 };
 
+// The most title rows (a sentence, a date, a firm) that stand above a table's header.
+inline constexpr size_t kMaxTitleRows = 3;
+
 // Reads the decoded text (UTF-8, without a leading byte-order mark).
 //
 // A table (fields separated by tabs, ";" or ",") whose header row stands in its first lines,
 // below at most kMaxTitleRows title rows that name no one, and may take a second row beneath
-// it, is read by its records (a quoted cell is whole, line breaks and all) and its columns:
-// every column gives its numbers, and its marked names, unless its header names something other
-// than the customer's number (a tax or registration number, a sum, a date, an order or record
-// number, a colleague's phone); a user-name column gives its bare names too. A header is short
-// cells, one of them a word headers use; a sentence is none.
+// it (the names under its merged cells), is read by its records (a quoted cell is whole, line
+// breaks and all) and its columns: every column gives its numbers, and its marked names,
+// unless its header names something other than the customer's number (a tax or registration
+// number, a sum, a date, an order or record number, a colleague's phone); a user-name column
+// gives its bare names too. Digits after a tax label in a cell ("ИНН 7701234567") are no
+// number. A header is short cells, one of them a word headers use; a sentence is none.
 //
 // Any other text is read by lines: every number of a line (find_phones_in_line), dates and
 // times beside it left out; a t.me/+… link names its number. With `user_names` (Telegram
@@ -39,7 +43,5 @@ struct Exclusions {
 // A number a spreadsheet wrote with an exponent ("7,9E+10": its digits are lost) ends the
 // reading with an error naming its line.
 Result<Exclusions> read_exclusions_text(std::string_view text, bool full_number_mode, bool user_names);
-
-inline constexpr size_t kMaxTitleRows = 3;
 
 }  // namespace ostrel::core
