@@ -464,7 +464,15 @@ TEST(ExclusionsFile, ReadAsSpreadsheetsSaveThem) {
     EXPECT_EQ(got->lines_without_anyone, c.lines_without_anyone);
     EXPECT_EQ(got->columns, c.columns);
   }
-  // The report saved by Excel as "Unicode text" (UTF-16, tabs) and as windows-1251 tabs.
+  // Every digit in full-number mode; user names of a quoted cell of two lines in a Telegram run.
+  auto full = load_exclusions_file(
+      dir.write("полные.txt",
+                "Телефон;Доп. номер;Telegram\r\n89001112233;+44 20 7946 0958;\"@ivan\r\nhttps://t.me/Anna_S\"\r\n"),
+      true, true);
+  ASSERT_TRUE(full.ok()) << full.error().full();
+  EXPECT_EQ(full->people, (People{"89001112233", "442079460958", "@ivan", "@anna_s"}));
+  EXPECT_EQ(full->columns, (Columns{"Телефон", "Доп. номер", "Telegram"}));
+  // The report saved by Excel as "Unicode text" (UTF-16, tabs).
   std::string utf16 = "\xFF\xFE";
   for (char c : std::string("Number\tSent\tTime\r\n+7 900 111-22-33\tno\t17:05:20\r\n")) utf16 += {c, '\0'};
   auto wide = load_exclusions_file(dir.write("unicode.txt", utf16), false);
