@@ -40,7 +40,7 @@ std::optional<std::string> binary_file_kind(std::string_view bytes) {
   for (const Magic& m : kMagics)
     if (!m.kind.empty() && bytes.starts_with(m.start)) return std::string(m.kind);
   const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-  if (!utf16 && bytes.find('\0') != std::string_view::npos) return "не текстовый файл";
+  if (!utf16 && bytes.find('\0') != std::string_view::npos) return "файл с двоичными данными";
   return std::nullopt;
 }
 

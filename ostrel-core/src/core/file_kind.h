@@ -8,7 +8,7 @@
 namespace ostrel::core {
 
 // The kind of a file that is not text, as a user names it ("книга Excel (.xlsx)"), by its
-// first bytes and, for a zip, the parts it holds; "не текстовый файл" for other bytes that no
+// first bytes and, for a zip, the parts it holds; "файл с двоичными данными" for other bytes that no
 // text holds (a zero byte outside UTF-16). Nothing for text.
 std::optional<std::string> binary_file_kind(std::string_view bytes);
 
