@@ -31,6 +31,15 @@ class Inputs {
     if (phones_.empty()) phones_ = write("phones.txt", make_phones());
     return phones_;
   }
+  // 50,000 refusers one a line, and the same as a sheet saved by Excel with a header.
+  const fs::path& refusers_txt() {
+    if (refusers_txt_.empty()) refusers_txt_ = write("refusers.txt", make_refusers(false));
+    return refusers_txt_;
+  }
+  const fs::path& refusers_table() {
+    if (refusers_table_.empty()) refusers_table_ = write("refusers.csv", make_refusers(true));
+    return refusers_table_;
+  }
   const fs::path& emails_csv() {
     if (csv_.empty()) csv_ = write("emails.csv", make_csv());
     return csv_;
@@ -45,6 +54,19 @@ class Inputs {
     const fs::path p = dir_ / name;
     std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return p;
+  }
+
+  static std::string make_refusers(bool table) {
+    std::string out = table ? "Клиент;Телефон;Доп. номер;ИНН;Дата\r\n" : "";
+    for (int64_t i = 0; i < 50'000; ++i) {
+      const int64_t n = 1'000'000 + i * 37;
+      if (table)
+        out += fmt::format("ООО \"Ромашка {}\";+7 (9{:02}) {:03}-{:02}-{:02};;77{:08};12.05.2024\r\n", i, n % 100,
+                           n / 1000 % 1000, n % 97, n % 89, i);
+      else
+        out += fmt::format("8 9{:02} {:03}-{:02}-{:02}\r\n", n % 100, n / 1000 % 1000, n % 97, n % 89);
+    }
+    return out;
   }
 
   // 1,000,000 lines in the forms people write numbers in, with CRLF and some repeats and junk.
@@ -103,6 +125,8 @@ class Inputs {
 
   fs::path dir_;
   fs::path phones_;
+  fs::path refusers_txt_;
+  fs::path refusers_table_;
   fs::path csv_;
   fs::path xlsx_;
 };
@@ -122,6 +146,28 @@ void BM_LoadPhoneListTxt_1M(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fs::file_size(path)));
 }
 BENCHMARK(BM_LoadPhoneListTxt_1M)->Unit(benchmark::kMillisecond);
+
+// The same 50,000 refusers read by the phone-list reader, by the exclusion reader as lines, and
+// as a table with a header.
+void load_refusers(benchmark::State& state, const fs::path& path, bool as_list) {
+  for (auto _ : state) {
+    if (as_list) {
+      auto r = ostrel::core::load_phone_list_txt(path, false);
+      if (!r.ok()) state.SkipWithError(r.error().full().c_str());
+      benchmark::DoNotOptimize(r);
+    } else {
+      auto r = ostrel::core::load_exclusions_file(path, false);
+      if (!r.ok()) state.SkipWithError(r.error().full().c_str());
+      benchmark::DoNotOptimize(r);
+    }
+  }
+}
+void BM_LoadRefusersAsList_50k(benchmark::State& state) { load_refusers(state, inputs().refusers_txt(), true); }
+void BM_LoadExclusionsLines_50k(benchmark::State& state) { load_refusers(state, inputs().refusers_txt(), false); }
+void BM_LoadExclusionsTable_50k(benchmark::State& state) { load_refusers(state, inputs().refusers_table(), false); }
+BENCHMARK(BM_LoadRefusersAsList_50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadExclusionsLines_50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadExclusionsTable_50k)->Unit(benchmark::kMillisecond);
 
 void BM_LoadEmailsCsv_100k(benchmark::State& state) {
   const auto& path = inputs().emails_csv();

@@ -207,7 +207,9 @@ TEST_F(Broadcast, EveryRefusalInItsOrderChangesNothingButTheLastError) {
          a.exclusions_enabled = true;
          a.exclusions_path = core::path_to_utf8(no_exclusions_file);
        },
-       "открыть " + core::path_to_utf8(no_exclusions_file)},
+       "Файл исключений " + core::path_to_utf8(no_exclusions_file) +
+           " не открывается: такого файла нет — его переместили, переименовали или удалили; выберите файл "
+           "исключений заново. Рассылка не запущена."},
       // A file the run would take as excluding nobody: words, or an Avito run's reject list.
       {"an exclusions file of which no line gives a number",
        [&](OstrelApp& a) {

@@ -11,6 +11,7 @@
 
 #include "core/fs_path.h"
 #include "core/record_outcome.h"
+#include "core/report.h"
 #include "core/work_line.h"
 #include "support/app/app_fakes.h"
 #include "support/app/named_controls.h"
@@ -150,6 +151,8 @@ struct RefusersCase {
   std::map<std::string, int> sent;  // chat → messages
   std::string told;                 // the journal's exclusion line
   Lines spared;                     // the entries skipped
+  std::string imported = {};        // a .txt phone list imported before the typed entries
+  Lines listed = {};                // what the import put on the list
   uint32_t daily_limit = 0;         // reached by those before the refusers
 };
 
@@ -159,8 +162,15 @@ void run_refusers_case(const std::string& site_name, const gui::automation::Json
   SiteRun run(site_name, config, messenger);
   ASSERT_TRUE(run.app);
   auto& [site, dir, fakes, pacing, app] = run;
+  if (!c.imported.empty()) {
+    fakes.dialogs->answers = {{dir.write("список.txt", c.imported)}};
+    app->import_phones(gui::app::PhoneListFile::Text);
+    ASSERT_FALSE(app->last_error) << *app->last_error;
+  }
   for (const std::string& typed : c.typed) app->add_phone(typed);
-  ASSERT_EQ(app->phones, c.typed);
+  Lines listed = c.listed;
+  listed.insert(listed.end(), c.typed.begin(), c.typed.end());
+  ASSERT_EQ(app->phones, listed);
   app->exclusions_enabled = true;
   app->exclusions_path = core::path_to_utf8(dir.write("отказы.txt", c.file));
   app->config.daily_limit = c.daily_limit;
@@ -206,6 +216,8 @@ TEST(AppRecipientIdentityBrowserTest, WhatsAppRefusersLogsAndFirmTablesSpareTheR
        {{"9001112233", 1}, {"9001112244", 1}},
        "Исключено 3 номера по файлу отказы.txt",
        {"+7 900 111-22-55", "+7 900 111-22-66", "+7 900 111-22-77"},
+       {},
+       {},
        2},
   };
   for (const RefusersCase& c : cases)
@@ -234,11 +246,117 @@ TEST(AppRecipientIdentityBrowserTest, TelegramRefusersLinksAndTablesSpareTheRefu
        {{"@ivan_petrov", 1}, {"9001112233", 1}},
        "Исключено 3 номера по файлу отказы.txt",
        {"@anna_s", "@oleg_s", "+7 900 111-22-44"},
+       {},
+       {},
        2},
   };
   for (const RefusersCase& c : cases)
     run_refusers_case("telegram", {{"login_delay_ms", 300}, {"switch_ms", 200}, {"resolve_ms", 100}},
                       gui::app::Messenger::Telegram, c);
+}
+
+// Refusers' files as Excel, LibreOffice and a text editor save them.
+TEST(AppRecipientIdentityBrowserTest, WhatsAppRefusersFilesAsSpreadsheetsSaveThemSpareTheRefusersOnly) {
+  const RefusersCase cases[] = {
+      {"a quoted cell of two numbers on two lines, as Excel saves a cell typed with Alt+Enter",
+       {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99", "+7 900 555-00-01"},
+       "Имя;Телефон\r\nИван;\"89001112233\r\n89004445566\"\r\nПётр;89007778899\r\n",
+       {{"9005550001", 1}},
+       "Исключено 3 номера по файлу отказы.txt, по столбцам «Телефон»",
+       {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99"}},
+      {"a title sentence above a list of one number a line",
+       {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99", "+7 900 555-66-77", "+7 900 555-00-02"},
+       "Клиенты, которые просили не писать (телефоны):\r\n89001112233\r\n8 900 444-55-66\r\n+7 900 777 88 99\r\n"
+       "9005556677\r\n",
+       {{"9005550002", 1}},
+       "Исключено 4 номера по файлу отказы.txt; 1 строка файла без номера",
+       {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99", "+7 900 555-66-77"}},
+      {"title rows above the header: a tax number and the manager's number are no refusers",
+       {"+7 900 111-22-33", "+7 (770) 123-45-67", "+7 900 999-00-11"},
+       "Отказы на 12.05.2024;;\r\n;;\r\nКлиент;Телефон;Менеджер\r\n"
+       "ООО Ромашка (ИНН 7701234567);89001112233;8 900 999-00-11\r\n",
+       {{"7701234567", 1}, {"9009990011", 1}},
+       "Исключено 1 номер по файлу отказы.txt, по столбцам «Телефон»",
+       {"+7 900 111-22-33"}},
+      {"second number columns",
+       {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99", "+7 900 555-00-03"},
+       "ФИО;Телефон;Доп. номер;Номер клиента\r\nИван;89001112233;8 900 444-55-66;\r\nПётр;;;+7 900 777-88-99\r\n",
+       {{"9005550003", 1}},
+       "Исключено 3 номера по файлу отказы.txt, по столбцам «Телефон», «Доп. номер», «Номер клиента»",
+       {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99"}},
+      {"a colleague's column beside the customer's",
+       {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 999-00-11"},
+       "Телефон клиента\tТелефон менеджера\r\n89001112233\t89009990011\r\n89004445566\t89009990011\r\n",
+       {{"9009990011", 1}},
+       "Исключено 2 номера по файлу отказы.txt, по столбцам «Телефон клиента»",
+       {"+7 900 111-22-33", "+7 900 444-55-66"}},
+      {"two numbers with only blanks between them, in the refusers' file and in an imported list",
+       {"+7 900 111-22-91", "+7 900 111-22-92", "+7 900 111-22-94"},
+       "8 900 111-22-91 8 900 111-22-92\r\n89001112294\r\n",
+       {{"9001112293", 1}, {"9001112295", 1}},
+       "Исключено 3 номера по файлу отказы.txt",
+       {"+7 900 111-22-91", "+7 900 111-22-92", "+7 900 111-22-94"},
+       "8 900 111-22-93 8 900 111-22-95\r\n",
+       {"+7(900)111-22-93", "+7(900)111-22-95"}},
+      {"a day and month without a year beside a number",
+       {"+7 900 111-22-33", "+7 900 111-22-44", "+7 900 111-22-55", "+7 900 111-22-66", "+7 900 111-22-77"},
+       "8 900 111-22-33 (12.05)\r\n12/05 89001112244\r\n12.05 8 900 111 22 55\r\n89001112266 31.12\r\n",
+       {{"9001112277", 1}},
+       "Исключено 4 номера по файлу отказы.txt",
+       {"+7 900 111-22-33", "+7 900 111-22-44", "+7 900 111-22-55", "+7 900 111-22-66"}},
+  };
+  for (const RefusersCase& c : cases)
+    run_refusers_case("whatsapp", {{"login_delay_ms", 300}}, gui::app::Messenger::WhatsApp, c);
+}
+
+// A refusers' file whose numbers cannot all be read, or that cannot be read at all: the start
+// is refused saying why and what to do, and no one is written to.
+TEST(AppRecipientIdentityBrowserTest, ARefusersFileThatLosesANumberRefusesTheStart) {
+  SiteRun run("whatsapp", {{"login_delay_ms", 300}}, gui::app::Messenger::WhatsApp);
+  ASSERT_TRUE(run.app);
+  auto& [whatsapp, dir, fakes, pacing, app] = run;
+  for (const char* typed : {"+7 900 111-22-33", "+7 900 444-55-66"}) app->add_phone(typed);
+  const fs::path report = dir / "Отказы.txt";  // the program's own report workbook, renamed
+  ASSERT_TRUE(
+      core::write_report_xlsx(report, {{"+7 900 111-22-33", "Нет в WhatsApp", "17:05:20", false}}, core::SystemTime{})
+          .ok());
+  const fs::path moved = dir / "перемещён.txt";
+  const fs::path folder = dir / "Отказы";
+  fs::create_directory(folder);
+  const struct {
+    const char* what;
+    fs::path file;
+    std::string told;
+  } cases[] = {
+      {"a number Excel turned into E-notation",
+       dir.write("отказы.txt", "Имя;Телефон\r\nИван;7,9E+10\r\nПётр;89004445566\r\n"),
+       "В файле исключений отказы.txt в строке 2 номер записан как 7,9E+10: так Excel сокращает длинные числа, и "
+       "цифры номера потеряны. Отформатируйте этот столбец как текстовый или как числовой без экспоненты, сохраните "
+       "файл ещё раз и выберите его снова. Рассылка не запущена."},
+      {"a workbook whose extension was changed to .txt", report,
+       "Файл исключений Отказы.txt — книга Excel (.xlsx), а не текст: откройте его в программе, где он сделан, "
+       "сохраните как «Текст (с разделителями табуляции)» или «CSV» и выберите сохранённый файл. Рассылка не "
+       "запущена."},
+      {"a file moved away", moved,
+       "Файл исключений " + core::path_to_utf8(moved) +
+           " не открывается: такого файла нет — его переместили, переименовали или удалили; выберите файл исключений "
+           "заново. Рассылка не запущена."},
+      {"a folder", folder,
+       "Файл исключений " + core::path_to_utf8(folder) +
+           " не открывается: это папка, а не файл; выберите в ней файл исключений. Рассылка не запущена."},
+  };
+  app->exclusions_enabled = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    app->exclusions_path = core::path_to_utf8(c.file);
+    app->request_start_broadcast(fakes.ui);
+    if (app->show_ban_warning) app->start_broadcast(fakes.ui);
+    EXPECT_FALSE(app->running);
+    EXPECT_EQ(app->last_error.value_or(""), c.told);
+    app->show_ban_warning = false;
+  }
+  EXPECT_TRUE(whatsapp.site_events("open").empty()) << "no chat is opened";
+  EXPECT_TRUE(sent_per_chat(whatsapp).empty());
 }
 
 }  // namespace

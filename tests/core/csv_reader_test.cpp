@@ -74,6 +74,30 @@ TEST(CsvReader, SemicolonSeparatedFields) {
   EXPECT_EQ(*got, (Records{{"a", "b;c", "d,e", "f,g"}}));
 }
 
+// Tab-delimited text as Excel saves it: a tab is the separator, never a blank around a field,
+// so empty cells keep their columns.
+TEST(CsvReader, TabSeparatedFieldsKeepTheirEmptyCells) {
+  auto got = read_all_records("\ta\t\tb \t\"c\td\"\n\t\t\nx\n", '\t');
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(*got, (Records{{"", "a", "", "b", "c\td"}, {"", "", ""}, {"x"}}));
+}
+
+// Each record with the line it begins on, counted as the lines of a text editor: a record whose
+// quoted cell holds line breaks takes them all, and blank lines count.
+TEST(CsvReader, RecordsByTheLineTheyBeginOn) {
+  std::vector<size_t> lines;
+  Records records;
+  const auto st = read_csv_records_by_line("a;\"1\r\n2\"\r\n\r\nb;3\rc\n\nd;4\n", ';',
+                                           [&](std::vector<std::string>& fields, size_t line) {
+                                             records.push_back(fields);
+                                             lines.push_back(line);
+                                             return records.size() < 3;
+                                           });
+  ASSERT_TRUE(st.ok());
+  EXPECT_EQ(records, (Records{{"a", "1\r\n2"}, {"b", "3"}, {"c"}}));
+  EXPECT_EQ(lines, (std::vector<size_t>{1, 4, 5}));
+}
+
 TEST(CsvReader, SeparatorByTheFirstRecord) {
   const struct {
     const char* text;

@@ -36,6 +36,19 @@ TEST(PhoneListTxt, EveryWrittenFormCrlfAndRepeats) {
   EXPECT_EQ(*got, (Numbers{"9001234567", "9160001122", "9260000001", "9261112233"}));
 }
 
+// Two numbers typed on one line with only blanks between them are two recipients; a day and
+// month beside a number do not join it.
+TEST(PhoneListTxt, NumbersSideBySideAndDaysBesideThem) {
+  test::TempDir dir;
+  const auto p = dir.write("phones.txt",
+                           "8 900 111-22-91 8 900 111-22-92\r\n"
+                           "8 900 111-22-33 (12.05)\r\n"
+                           "12/05 89001112244\r\n"
+                           "8 900 111 22 55 8 900 111\r\n");
+  EXPECT_EQ(*load_phone_list_txt(p, false), (Numbers{"9001112233", "9001112244", "9001112291", "9001112292"}));
+  EXPECT_EQ(*load_phone_list_txt(p, true), (Numbers{"89001112233", "89001112244", "89001112291", "89001112292"}));
+}
+
 TEST(PhoneListTxt, FullNumberModeKeepsEveryDigitAndSortsAsText) {
   test::TempDir dir;
   const auto p = dir.write("phones.txt", "23\n+44 7911 123456\n12345\n+7 (900) 123-45-67\n1111\n5\n12345\n");
@@ -86,11 +99,65 @@ TEST(ExclusionsFile, SameRulesAsPhoneList) {
   EXPECT_EQ(got->people, (std::unordered_set<std::string>{"9001234567", "9160001122"}));
   auto full = load_exclusions_file(p, true);
   EXPECT_EQ(full->people, (std::unordered_set<std::string>{"79001234567", "89001234567", "89160001122"}));
+}
 
-  const auto missing = dir / "missing.txt";
-  auto r = load_exclusions_file(missing, false);
-  ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().display(), "открыть " + path_to_utf8(missing));
+// A file that cannot be opened, or is no text, or holds a number a spreadsheet cut to an
+// exponent: the load fails saying so, and which file, line or kind.
+TEST(ExclusionsFile, WhatCannotBeReadSaysWhyAndWhatToDo) {
+  test::TempDir dir;
+  const auto missing = dir / "нет такого.txt";
+  const auto folder = dir / "отказы.txt";
+  std::filesystem::create_directory(folder);
+  // The program's own report workbook with its name changed to .txt, and other files that are
+  // no text.
+  const auto renamed = dir / "книга.txt";
+  ASSERT_TRUE(write_report_xlsx(renamed, {{"89001112233", "", "17:05:20", true}}, SystemTime{}).ok());
+  const struct {
+    const char* what;
+    std::filesystem::path path;
+    std::string told;
+  } cases[] = {
+      {"a file moved away", missing,
+       "Файл исключений " + path_to_utf8(missing) +
+           " не открывается: такого файла нет — его переместили, переименовали или удалили; выберите файл исключений "
+           "заново"},
+      {"a folder", folder,
+       "Файл исключений " + path_to_utf8(folder) +
+           " не открывается: это папка, а не файл; выберите в ней файл исключений"},
+      {"a workbook renamed .txt", renamed,
+       "Файл исключений книга.txt — книга Excel (.xlsx), а не текст: откройте его в программе, где он сделан, "
+       "сохраните как «Текст (с разделителями табуляции)» или «CSV» и выберите сохранённый файл"},
+      {"an Excel 97 workbook", dir.write("старая.txt", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)),
+       "Файл исключений старая.txt — книга Excel 97–2003 (.xls) или другой документ Microsoft Office, а не текст: "
+       "откройте его в программе, где он сделан, сохраните как «Текст (с разделителями табуляции)» или «CSV» и "
+       "выберите сохранённый файл"},
+      {"a PDF", dir.write("отказы.pdf.txt", "%PDF-1.7\n9001112233\n"),
+       "Файл исключений отказы.pdf.txt — документ PDF, а не текст: выберите текстовый файл со списком номеров (.txt "
+       "или .csv)"},
+      {"bytes with zeros", dir.write("данные.txt", std::string("9001112233\0\x01\x02", 13)),
+       "Файл исключений данные.txt — файл с двоичными данными, а не текст: выберите текстовый файл со списком номеров "
+       "(.txt или .csv)"},
+      {"a number in E-notation in a list", dir.write("список.txt", "89001112233\r\n7,9E+10\r\n"),
+       "В файле исключений список.txt в строке 2 номер записан как 7,9E+10: так Excel сокращает длинные числа, и "
+       "цифры номера потеряны. Отформатируйте этот столбец как текстовый или как числовой без экспоненты, сохраните "
+       "файл ещё раз и выберите его снова"},
+      {"a number in E-notation in a table, below a quoted cell of two lines",
+       dir.write("таблица.csv", "Имя;Телефон\r\nИван;\"89001112233\r\n89004445566\"\r\nПётр;7.90011E+10\r\n"),
+       "В файле исключений таблица.csv в строке 4 номер записан как 7.90011E+10: так Excel сокращает длинные числа, "
+       "и цифры номера потеряны. Отформатируйте этот столбец как текстовый или как числовой без экспоненты, "
+       "сохраните файл ещё раз и выберите его снова"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = load_exclusions_file(c.path, false);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(), c.told);
+  }
+  // A tax number or a sum in E-notation is no lost phone: its column is not read.
+  auto taxes =
+      load_exclusions_file(dir.write("фирмы.csv", "Название;ИНН;Телефон\nООО Ромашка;7,7E+11;89001112233\n"), false);
+  ASSERT_TRUE(taxes.ok()) << taxes.error().full();
+  EXPECT_EQ(taxes->people, (std::unordered_set<std::string>{"9001112233"}));
 }
 
 TEST(PhoneListTxt, EveryLineEndEndsALine) {
@@ -302,6 +369,116 @@ TEST(ExclusionsFile, ReadAsPeopleKeepThem) {
     EXPECT_EQ(got->lines_without_anyone, c.lines_without_anyone);
     EXPECT_EQ(got->columns, c.columns);
   }
+}
+
+// Tables as spreadsheets save them: records whole, the header below title rows or over two
+// rows, every number column but those of other numbers or of colleagues.
+TEST(ExclusionsFile, ReadAsSpreadsheetsSaveThem) {
+  using People = std::unordered_set<std::string>;
+  using Columns = std::vector<std::string>;
+  const struct {
+    const char* what;
+    std::string text;
+    People people;
+    size_t lines_without_anyone;
+    Columns columns;
+  } cases[] = {
+      {"a quoted cell of two numbers on two lines (Alt+Enter in Excel)",
+       "Имя;Телефон\r\nИван;\"89001112233\r\n89004445566\"\r\nПётр;89007778899\r\n",
+       {"9001112233", "9004445566", "9007778899"},
+       0,
+       {"Телефон"}},
+      {"a title sentence above a list",
+       "Клиенты, которые просили не писать (телефоны):\r\n89001112233\r\n8 900 444-55-66\r\n+7 900 777 88 99\r\n"
+       "9005556677\r\n",
+       {"9001112233", "9004445566", "9007778899", "9005556677"},
+       1,
+       {}},
+      {"title rows above the header; a tax number in a name and the manager's number are no refuser",
+       "Отказы на 12.05.2024;;\r\n;;\r\nКлиент;Телефон;Менеджер\r\n"
+       "ООО Ромашка (ИНН 7701234567);89001112233;Петров 8 900 999-00-11\r\n"
+       "ИП Сидоров;+7 900 444-55-66;Петров 89009990011\r\n",
+       {"9001112233", "9004445566"},
+       0,
+       {"Телефон"}},
+      {"second number columns",
+       "ФИО;Телефон;Доп. номер;Номер клиента;Номер заказа\r\nИван;89001112233;8 900 444-55-66;;9001234567\r\n"
+       "Пётр;;;+7 900 777-88-99;\r\n",
+       {"9001112233", "9004445566", "9007778899"},
+       0,
+       {"Телефон", "Доп. номер", "Номер клиента"}},
+      {"a colleague's phone beside the customer's",
+       "Телефон клиента\tТелефон менеджера\tОтветственный\r\n89001112233\t89009990011\tПетров 89009990022\r\n",
+       {"9001112233"},
+       0,
+       {"Телефон клиента"}},
+      {"a header of two rows under merged cells",
+       "Клиент;Контакты;;Менеджер;\r\n;Телефон;Доп. номер;ФИО;Телефон\r\n"
+       "Иван;89001112233;89004445566;Петров;89009990011\r\n",
+       {"9001112233", "9004445566"},
+       0,
+       {"Контакты Телефон", "Контакты Доп. номер"}},
+      {"a first row without a number below the header is data, whatever its words",
+       "Клиент;Телефон\r\nИван;Оператор не дозвонился\r\nПётр;89001112233\r\n",
+       {"9001112233"},
+       1,
+       {"Телефон"}},
+      {"a title naming a firm by its tax number",
+       "Отказы ООО Ромашка, ИНН 7701234567;;\r\nКлиент;Телефон;Менеджер\r\nИван;89001112233;89009990011\r\n",
+       {"9001112233"},
+       0,
+       {"Телефон"}},
+      {"a column nobody foresaw, and one without a header",
+       "Клиент,Связь\r\nИван,89001112233,+7 900 444-55-66\r\n",
+       {"9001112233", "9004445566"},
+       0,
+       {"Связь", "столбец 3"}},
+      {"the program's report saved as CSV: the time column is no number",
+       "Номер;Отправлено;Время;Комментарий\r\n+7 900 111-22-33;нет;17:05:20;Нет в WhatsApp\r\n"
+       "89004445566;да;17:05:21;\r\n8 (900) 777-88-99;нет;17:05:22;Исключён (файл отказных)\r\n",
+       {"9001112233", "9004445566", "9007778899"},
+       0,
+       {"Номер"}},
+      {"an extension after the number",
+       "Телефон;Имя\r\n+7 900 111-22-33 доб. 12;Иван\r\n8 900 444-55-66, доб. 305;Пётр\r\n",
+       {"9001112233", "9004445566"},
+       0,
+       {"Телефон"}},
+      {"numbers side by side and days without a year, in lines and in cells",
+       "8 900 111-22-91 8 900 111-22-92\r\n8 900 111-22-33 (12.05)\r\n12/05 89001112244\r\n",
+       {"9001112291", "9001112292", "9001112233", "9001112244"},
+       0,
+       {}},
+      {"the same in a table",
+       "Клиент;Телефоны;Когда\r\nИван;8 900 111-22-91 8 900 111-22-92;12.05\r\nПётр;12/05 89001112244;\r\n",
+       {"9001112291", "9001112292", "9001112244"},
+       0,
+       {"Телефоны"}},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto got = load_exclusions_file(dir.write("отказы.txt", c.text), false);
+    ASSERT_TRUE(got.ok()) << got.error().full();
+    EXPECT_EQ(got->people, c.people);
+    EXPECT_EQ(got->lines_without_anyone, c.lines_without_anyone);
+    EXPECT_EQ(got->columns, c.columns);
+  }
+  // Every digit in full-number mode; user names of a quoted cell of two lines in a Telegram run.
+  auto full = load_exclusions_file(
+      dir.write("полные.txt",
+                "Телефон;Доп. номер;Telegram\r\n89001112233;+44 20 7946 0958;\"@ivan\r\nhttps://t.me/Anna_S\"\r\n"),
+      true, true);
+  ASSERT_TRUE(full.ok()) << full.error().full();
+  EXPECT_EQ(full->people, (People{"89001112233", "442079460958", "@ivan", "@anna_s"}));
+  EXPECT_EQ(full->columns, (Columns{"Телефон", "Доп. номер", "Telegram"}));
+  // The report saved by Excel as "Unicode text" (UTF-16, tabs).
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("Number\tSent\tTime\r\n+7 900 111-22-33\tno\t17:05:20\r\n")) utf16 += {c, '\0'};
+  auto wide = load_exclusions_file(dir.write("unicode.txt", utf16), false);
+  ASSERT_TRUE(wide.ok()) << wide.error().full();
+  EXPECT_EQ(wide->people, (People{"9001112233"}));
+  EXPECT_EQ(wide->columns, (Columns{"Number"}));
 }
 
 // The same file imported as a list and chosen as the exclusion file: every number the list

@@ -9,7 +9,6 @@
 namespace ostrel::core {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
 // Walks the records of CSV text one at a time.
@@ -17,12 +16,17 @@ class CsvScanner {
  public:
   CsvScanner(std::string_view text, char separator) : text_(text), sep_(separator) {}
 
+  // A space or a tab that is not the separator.
+  bool is_blank(char c) const { return (c == ' ' || c == '\t') && c != sep_; }
+
   // The next record's fields, or false at the end of the text or past a bound (see too_big()).
   bool next(std::vector<std::string>& fields) {
     fields.clear();
     while (pos_ < text_.size() && (is_blank(text_[pos_]) || is_line_end(text_[pos_]))) ++pos_;
     if (pos_ == text_.size()) return false;
     const size_t start = pos_;
+    line_ += count_line_ends(text_.substr(counted_, start - counted_), after_cr_);
+    counted_ = start;
     for (;;) {
       if (fields.size() == kMaxCsvFields) {
         too_big_ = fmt::format("больше {} полей", kMaxCsvFields);
@@ -85,12 +89,17 @@ class CsvScanner {
   // What bound the last record passed; empty when none.
  public:
   const std::string& too_big() const { return too_big_; }
+  // The line the last record began on, from 1.
+  size_t line() const { return line_ + 1; }
 
  private:
   std::string_view text_;
   char sep_;
   std::string too_big_;
   size_t pos_ = 0;
+  size_t line_ = 0;     // line ends before `counted_`
+  size_t counted_ = 0;  // how far line ends were counted
+  bool after_cr_ = false;
 };
 
 size_t first_record_fields(std::string_view text, char separator) {
@@ -105,8 +114,8 @@ char csv_separator(std::string_view text) {
   return first_record_fields(text, ',') == 1 && first_record_fields(text, ';') > 1 ? ';' : ',';
 }
 
-Status read_csv_records(std::string_view text, char separator,
-                        const std::function<void(std::vector<std::string>&)>& on_record) {
+Status read_csv_records_by_line(std::string_view text, char separator,
+                                const std::function<bool(std::vector<std::string>&, size_t line)>& on_record) {
   CsvScanner scanner(text, separator);
   std::vector<std::string> fields;
   size_t record = 1;
@@ -114,10 +123,18 @@ Status read_csv_records(std::string_view text, char separator,
     for (const auto& f : fields) {
       if (!is_valid_utf8(f)) return make_error(fmt::format("запись {}: {}", record, kNotUtf8));
     }
-    on_record(fields);
+    if (!on_record(fields, scanner.line())) return {};
   }
   if (!scanner.too_big().empty()) return make_error(fmt::format("запись {}: {}", record, scanner.too_big()));
   return {};
+}
+
+Status read_csv_records(std::string_view text, char separator,
+                        const std::function<void(std::vector<std::string>&)>& on_record) {
+  return read_csv_records_by_line(text, separator, [&](std::vector<std::string>& fields, size_t) {
+    on_record(fields);
+    return true;
+  });
 }
 
 }  // namespace ostrel::core

@@ -22,8 +22,8 @@ inline constexpr size_t kMaxCsvRecordBytes = size_t{16} << 20;
 // Reads the records of CSV text: fields separated by `separator`, optionally enclosed in double
 // quotes (a doubled quote inside stands for one, and line breaks inside are kept), records ending
 // at a line feed, a carriage return and line feed, or a carriage return. Records may have different
-// numbers of fields; blank lines give no record. Spaces and tabs around unquoted fields and around
-// quoted ones are dropped. A quote inside an unquoted field is a plain character. A closing quote
+// numbers of fields; blank lines give no record. Spaces and tabs (but the separator) around
+// unquoted fields and around quoted ones are dropped. A quote inside an unquoted field is a plain character. A closing quote
 // followed by anything but spaces, a separator or a line end is dropped, and the field goes on
 // unquoted (as Python's csv module reads it), so a stray quote never swallows the lines after it.
 // Each record's fields must be UTF-8: the first one that is not ends the reading with an error,
@@ -31,5 +31,10 @@ inline constexpr size_t kMaxCsvRecordBytes = size_t{16} << 20;
 // `on_record` may take the fields' contents.
 Status read_csv_records(std::string_view text, char separator,
                         const std::function<void(std::vector<std::string>&)>& on_record);
+
+// As read_csv_records, with the line each record begins on (counted from 1 as LineReader counts
+// lines); the reading stops where `on_record` returns false.
+Status read_csv_records_by_line(std::string_view text, char separator,
+                                const std::function<bool(std::vector<std::string>&, size_t line)>& on_record);
 
 }  // namespace ostrel::core

@@ -8,6 +8,7 @@
 #include "core/context_texts.h"
 #include "core/exclusion_text.h"
 #include "core/file_io.h"
+#include "core/file_kind.h"
 #include "core/fs_path.h"
 #include "core/list_sheet.h"
 #include "core/phone.h"
@@ -17,6 +18,16 @@
 
 namespace ostrel::core {
 namespace {
+
+// Why a file that exists or not could not be opened, in a user's words.
+std::string why_not_opened(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found)
+    return "такого файла нет — его переместили, переименовали или удалили; выберите файл исключений заново";
+  if (std::filesystem::is_directory(status)) return "это папка, а не файл; выберите в ней файл исключений";
+  return "нет доступа — файл открыт в другой программе или нет прав на его чтение";
+}
 
 // Sorts in byte order and drops repeats.
 void sort_unique(std::vector<std::string>& numbers) {
@@ -39,7 +50,7 @@ Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path
     std::string_view line;
     while (lines.next(line)) {
       if (!is_valid_utf8(line)) return make_error(fmt::format("строка {}: {}", lines.line_number(), kNotUtf8));
-      if (auto number = find_phone_in_line(line, full_number_mode)) numbers.push_back(std::move(*number));
+      for (std::string& number : find_list_phones_in_line(line, full_number_mode)) numbers.push_back(std::move(number));
     }
     sort_unique(numbers);
     return numbers;
@@ -49,7 +60,16 @@ Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path
 Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode, bool user_names) {
   return guard_allocation(path, [&]() -> Result<Exclusions> {
     auto bytes = read_file_bytes(path);
-    if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kOpen, path_display(path)));
+    if (!bytes.ok())
+      return std::move(bytes).error().context(
+          fmt::format("Файл исключений {} не открывается: {}", path_display(path), why_not_opened(path)));
+    const std::string name = path_display(path.filename());
+    if (const auto kind = binary_file_kind(*bytes))
+      return make_error(fmt::format("Файл исключений {} — {}, а не текст: {}", name, *kind,
+                                    is_spreadsheet_kind(*kind)
+                                        ? "откройте его в программе, где он сделан, сохраните как «Текст (с "
+                                          "разделителями табуляции)» или «CSV» и выберите сохранённый файл"
+                                        : "выберите текстовый файл со списком номеров (.txt или .csv)"));
     // Excel saves a sheet as "Unicode text" (UTF-16) or as tab-delimited text in the system's
     // code page: a list of refusals is read whatever it was saved as.
     std::string decoded;
@@ -61,7 +81,12 @@ Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool 
       decoded = std::move(bytes).value();
     }
 
-    return read_exclusions_text(strip_utf8_bom(decoded), full_number_mode, user_names);
+    auto read = read_exclusions_text(strip_utf8_bom(decoded), full_number_mode, user_names);
+    if (!read.ok()) {
+      const std::string inner = read.error().display();
+      return std::move(read).context(fmt::format("В файле исключений {} {}", name, inner));
+    }
+    return read;
   });
 }
 

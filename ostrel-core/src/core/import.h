@@ -14,13 +14,16 @@
 
 namespace ostrel::core {
 
-// The numbers of a text file, one per line, normalised; lines that give no number are dropped.
+// The numbers of a text file, one per line (find_list_phones_in_line: or several written side by
+// side), normalised; lines that give no number are dropped.
 // Sorted in ascending byte order, without repeats.
 Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode);
 
 // The people a broadcast must skip, read as read_exclusions_text reads them, with `user_names`
 // for Telegram runs. UTF-8, UTF-16 with its byte-order mark (Excel's Unicode text), or else
-// windows-1251 (Excel's tab-delimited text on a Russian system).
+// windows-1251 (Excel's tab-delimited text on a Russian system). Every error says in a user's
+// words what is wrong and with which file: one that cannot be opened and why, one that is no
+// text (binary_file_kind), a number whose digits are lost and on which line.
 Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode,
                                         bool user_names = false);
 

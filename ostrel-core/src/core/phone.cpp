@@ -167,11 +167,13 @@ char link_char(std::string_view text, const DigitGroup& left, const DigitGroup& 
   return right.begin - left.end == 1 ? text[left.end] : '\0';
 }
 
+bool is_day_month(std::string_view text, const DigitGroup& d, const DigitGroup& m) {
+  const uint32_t day = group_value(text, d), month = group_value(text, m);
+  return d.size() <= 2 && m.size() <= 2 && day >= 1 && day <= 31 && month >= 1 && month <= 12;
+}
+
 bool is_date(std::string_view text, const DigitGroup* g) {
-  const auto day_month = [&](const DigitGroup& d, const DigitGroup& m) {
-    const uint32_t day = group_value(text, d), month = group_value(text, m);
-    return d.size() <= 2 && m.size() <= 2 && day >= 1 && day <= 31 && month >= 1 && month <= 12;
-  };
+  const auto day_month = [&](const DigitGroup& d, const DigitGroup& m) { return is_day_month(text, d, m); };
   // 12.05.2024, 12.05.24, 12-05-2024, 12/05/2024
   if ((g[2].size() == 2 || g[2].size() == 4) && day_month(g[0], g[1])) return true;
   // 2024-05-12
@@ -181,7 +183,7 @@ bool is_date(std::string_view text, const DigitGroup* g) {
 
 // The groups that are a date or a time of day rather than part of a number: a date is three
 // groups linked by one and the same ".", "-" or "/" and nothing more; a time two or three
-// groups of one or two digits linked by ":".
+// groups of one or two digits linked by ":"; a day and month two such groups linked by "." or "/".
 std::vector<bool> date_and_time_groups(std::string_view text, const std::vector<DigitGroup>& groups) {
   std::vector<bool> out(groups.size(), false);
   for (size_t first = 0; first < groups.size();) {
@@ -192,7 +194,10 @@ std::vector<bool> date_and_time_groups(std::string_view text, const std::vector<
     }
     const size_t count = last - first + 1;
     bool marked = false;
-    if (link == ':') {
+    if (count == 2 && (link == '.' || link == '/')) {
+      // A day and month without a year: "(12.05)", "12/05".
+      marked = is_day_month(text, groups[first], groups[last]);
+    } else if (link == ':') {
       marked = count <= 3 && std::all_of(groups.begin() + static_cast<std::ptrdiff_t>(first),
                                          groups.begin() + static_cast<std::ptrdiff_t>(last) + 1,
                                          [](const DigitGroup& g) { return g.size() <= 2; });
@@ -213,9 +218,63 @@ std::optional<std::string> accepted_digits(const std::string& digits, bool full_
   return normalize_phone(digits, full_number_mode);
 }
 
-}  // namespace
+std::string digits_of(std::string_view text, const std::vector<DigitGroup>& groups, size_t first, size_t last) {
+  std::string digits;
+  for (size_t g = first; g <= last; ++g) digits.append(text, groups[g].begin, groups[g].size());
+  return digits;
+}
 
-std::vector<std::string> find_phones_in_line(std::string_view line, bool full_number_mode) {
+// Whether only white space stands between two neighbouring groups.
+bool blanks_between(std::string_view text, const DigitGroup& left, const DigitGroup& right) {
+  const std::string_view between = text.substr(left.end, right.begin - left.end);
+  for (size_t i = 0; i < between.size();)
+    if (!is_unicode_white_space(decode_next(between, i))) return false;
+  return !between.empty();
+}
+
+// The numbers of a run of joined groups groups[first..last] that is no number as a whole:
+// consecutive numbers with only blanks between them ("8 900 111-22-91 8 900 111-22-92"),
+// each whole by the phone rules. Nothing unless the whole run is such numbers. Of several
+// ways, the one whose numbers are most often ten local digits or eleven beginning with 7 or 8,
+// then the one of fewest numbers.
+std::vector<std::string> numbers_side_by_side(std::string_view text, const std::vector<DigitGroup>& groups,
+                                              size_t first, size_t last, bool full_number_mode) {
+  struct Way {
+    bool possible = false;
+    size_t local_shaped = 0;
+    size_t parts = 0;
+    size_t from = 0;  // where the last number of this way begins
+  };
+  const size_t n = last - first + 1;
+  std::vector<Way> ways(n + 1);  // ways[k]: the groups first..first+k-1 split into numbers
+  ways[0].possible = true;
+  for (size_t end = 1; end <= n; ++end) {
+    size_t count = 0;
+    for (size_t begin = end; begin-- > 0;) {
+      count += groups[first + begin].size();
+      if (count > kMaxPhoneDigits) break;
+      if (!ways[begin].possible) continue;
+      if (begin > 0 && !blanks_between(text, groups[first + begin - 1], groups[first + begin])) continue;
+      const std::string digits = digits_of(text, groups, first + begin, first + end - 1);
+      if (!accepted_digits(digits, full_number_mode)) continue;
+      Way way{true, ways[begin].local_shaped + (normalize_phone(digits, false) ? 1 : 0), ways[begin].parts + 1, begin};
+      Way& best = ways[end];
+      if (!best.possible || way.local_shaped > best.local_shaped ||
+          (way.local_shaped == best.local_shaped && way.parts < best.parts))
+        best = way;
+    }
+  }
+  std::vector<std::string> numbers;
+  if (!ways[n].possible || ways[n].parts < 2) return numbers;
+  for (size_t end = n; end > 0; end = ways[end].from)
+    numbers.push_back(
+        *accepted_digits(digits_of(text, groups, first + ways[end].from, first + end - 1), full_number_mode));
+  std::reverse(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+// The numbers of a line, by the runs of digit groups that give them, in line order.
+std::vector<std::vector<std::string>> numbers_by_run(std::string_view line, bool full_number_mode) {
   const std::string trimmed = trim_unicode(line);
   if (trimmed.empty()) return {};
   const std::string text = without_links(trimmed);
@@ -248,7 +307,7 @@ std::vector<std::string> find_phones_in_line(std::string_view line, bool full_nu
     const size_t digits = static_cast<size_t>(std::count_if(trimmed.begin(), trimmed.end(), is_ascii_digit));
     if (auto number = normalize_phone(trimmed, full_number_mode);
         number && (!full_number_mode || digits <= kMaxPhoneDigits))
-      return {std::move(*number)};
+      return {{std::move(*number)}};
   }
 
   // Whether group i joins group i + 1. A group between a dotted and a plain joiner ends a
@@ -260,25 +319,46 @@ std::vector<std::string> find_phones_in_line(std::string_view line, bool full_nu
   for (size_t i = 0; i < raw.size(); ++i) {
     joins[i] = raw[i] != Join::None && !(i > 0 && raw[i - 1] != Join::None && raw[i - 1] != raw[i]);
   }
-  // Runs of joined groups from the last back; those whose digits are a number.
-  std::vector<std::string> numbers;
+  // Runs of joined groups from the last back; those whose digits are a number, or numbers side
+  // by side.
+  std::vector<std::vector<std::string>> runs;
   for (size_t last = groups.size(); last-- > 0;) {
     size_t first = last;
     size_t count = groups[last].size();
     while (first > 0 && joins[first - 1]) count += groups[--first].size();
-    if (count <= kMaxPhoneDigits && !dated[last]) {
-      std::string digits;
-      for (size_t g = first; g <= last; ++g) digits.append(text, groups[g].begin, groups[g].size());
-      if (auto number = accepted_digits(digits, full_number_mode)) numbers.push_back(std::move(*number));
+    if (!dated[last]) {
+      std::optional<std::string> number;
+      if (count <= kMaxPhoneDigits) number = accepted_digits(digits_of(text, groups, first, last), full_number_mode);
+      if (number) {
+        runs.push_back({std::move(*number)});
+      } else if (first < last) {
+        if (auto several = numbers_side_by_side(text, groups, first, last, full_number_mode); !several.empty())
+          runs.push_back(std::move(several));
+      }
     }
     last = first;
   }
-  std::reverse(numbers.begin(), numbers.end());
+  std::reverse(runs.begin(), runs.end());
+  return runs;
+}
+
+}  // namespace
+
+std::vector<std::string> find_phones_in_line(std::string_view line, bool full_number_mode) {
+  std::vector<std::string> numbers;
+  for (std::vector<std::string>& run : numbers_by_run(line, full_number_mode))
+    for (std::string& number : run) numbers.push_back(std::move(number));
   return numbers;
 }
 
+std::vector<std::string> find_list_phones_in_line(std::string_view line, bool full_number_mode) {
+  std::vector<std::vector<std::string>> runs = numbers_by_run(line, full_number_mode);
+  if (runs.empty()) return {};
+  return std::move(runs.back());
+}
+
 std::optional<std::string> find_phone_in_line(std::string_view line, bool full_number_mode) {
-  std::vector<std::string> numbers = find_phones_in_line(line, full_number_mode);
+  std::vector<std::string> numbers = find_list_phones_in_line(line, full_number_mode);
   if (numbers.empty()) return std::nullopt;
   return std::move(numbers.back());
 }

@@ -35,6 +35,8 @@ constexpr const char* kEmptyList =
 constexpr const char* kNoExclusions = "Укажите файл исключений.";
 constexpr const char* kExclusionsWithoutNumbers =
     "В файле исключений {} не найдено ни одного номера — рассылка не запущена. Проверьте, что выбран нужный файл.";
+// The reader's own words: what is wrong with the file and what to do.
+constexpr const char* kExclusionsNotRead = "{}. Рассылка не запущена.";
 
 // The rows whose number is in `only` (every row when there is no such list).
 template <class Row>
@@ -142,7 +144,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
     const std::filesystem::path path = core::path_from_utf8(exclusions_path);
     auto loaded = core::load_exclusions_file(path, full, user_names);
     if (!loaded.ok()) {
-      last_error = loaded.error().display();
+      last_error = fmt::format(kExclusionsNotRead, loaded.error().display());
       return;
     }
     exclusions_file_name = core::path_display(path.filename());

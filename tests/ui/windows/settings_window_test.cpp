@@ -157,7 +157,8 @@ TEST(SettingsWindow, TheExclusionsFileComesFromTheOpenDialog) {
   EXPECT_EQ(app.exclusions_path, core::path_to_utf8(exclusions));
   ASSERT_EQ(ui.fakes().dialogs->calls.size(), 1u);
   EXPECT_EQ(ui.fakes().dialogs->calls[0].filters[0].name, "Текст");
-  EXPECT_EQ(ui.fakes().dialogs->calls[0].filters[0].extensions, std::vector<std::string>{"txt"});
+  // A sheet saved as CSV is a text the reader takes too.
+  EXPECT_EQ(ui.fakes().dialogs->calls[0].filters[0].extensions, (std::vector<std::string>{"txt", "csv"}));
   ui.frames(1);
   EXPECT_TRUE(ui.text_drawn("исключения.txt"));
   // Cancelled: the file stays.

@@ -118,7 +118,7 @@ void settings_tab_connection(app::OstrelApp& app) {
   if (app.exclusions_enabled) {
     widgets::gap(4);
     if (widgets::secondary_button("Выбрать…##exclusions")) {
-      if (const auto chosen = app.services().dialogs->open_file({{"Текст", {"txt"}}}))
+      if (const auto chosen = app.services().dialogs->open_file({{"Текст", {"txt", "csv"}}}))
         app.exclusions_path = core::path_to_utf8(*chosen);
     }
     ImGui::SameLine();
