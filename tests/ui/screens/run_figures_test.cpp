@@ -76,6 +76,18 @@ class RunFigures : public ShellTest {
     ASSERT_EQ(fakes().threads->jobs.size(), 1u);
   }
 
+  // Starts an Avito run from the websites bar; the worker is kept, its reports come from the test.
+  void start_avito() {
+    app().config.avito_warning_dismissed = true;
+    app().section = Section::Websites;
+    app().avito_url = "https://www.avito.ru/kazan/velosipedy";
+    app().avito_message = "Добрый день! Ещё продаёте?";
+    draw();
+    ASSERT_TRUE(ui().click("Старт рассылки"));
+    draw();
+    ASSERT_TRUE(app().running) << app().last_error.value_or("");
+  }
+
   // The share of the track the bar fills.
   float filled_share() {
     const auto tracks = ui().rects_of(rgb_colour(0xE3E8F0));
@@ -305,14 +317,7 @@ TEST_F(RunFigures, AnAvitoRunReplacesTheMessengerRunsFiguresButLeavesItsRetry) {
   ASSERT_TRUE(bar_text("Готово · 1 доставлено · 2 с ошибкой")) << bar_texts();
   ASSERT_TRUE(ui().has("Повторить неудачные · 2"));
 
-  app().config.avito_warning_dismissed = true;
-  app().section = Section::Websites;
-  app().avito_url = "https://www.avito.ru/kazan/velosipedy";
-  app().avito_message = "Добрый день! Ещё продаёте?";
-  draw();
-  ASSERT_TRUE(ui().click("Старт рассылки"));
-  draw();
-  ASSERT_TRUE(app().running) << app().last_error.value_or("");
+  start_avito();
   EXPECT_EQ(app().failed_phones.size(), 2u) << "the Avito run took the messenger run's retry";
   gui::app::AvitoFinished finished;
   finished.records = {{"https://www.avito.ru/1", "https://www.avito.ru/user/1", "Отправлено", "10:00:00", true},
@@ -383,14 +388,7 @@ TEST_F(RunFigures, TheTrackOfAStoppedRunIsTheShareItHandled) {
 // An Avito run does not know how many listings it will find: until its first "[n/m]" line the
 // messengers bar shows it going without a count.
 TEST_F(RunFigures, AnAvitoRunGoingShowsNoCountOfNought) {
-  app().config.avito_warning_dismissed = true;
-  app().section = Section::Websites;
-  app().avito_url = "https://www.avito.ru/kazan/velosipedy";
-  app().avito_message = "Добрый день! Ещё продаёте?";
-  draw();
-  ASSERT_TRUE(ui().click("Старт рассылки"));
-  draw();
-  ASSERT_TRUE(app().running) << app().last_error.value_or("");
+  start_avito();
   app().section = Section::Messengers;
   draw();
   EXPECT_TRUE(bar_text("Отправка…")) << bar_texts();
