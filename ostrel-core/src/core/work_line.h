@@ -9,12 +9,16 @@
 //   label\t{label}          as in the history
 //   started\t{started}      the line's first run, "%d.%m.%Y %H:%M"
 //   user_names\t{0|1}       whether user names are people (Telegram)
+//   full_numbers\t{0|1}     whether every digit of a number counts (the full-number mode the line
+//                          began in; a file without it was written before the line kept it)
 //   progress\t{path}        the per-recipient lines of the run going now; empty between runs
+//   run\t{started}\t{path}  one per run of the line, oldest first: its start and per-recipient lines
 //   person\t{outcome code}\t{identity}\t{recipient as the run used it}   one per person
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +36,23 @@ struct WorkLinePerson {
   bool operator==(const WorkLinePerson&) const = default;
 };
 
+// One run of a line: when it started ("%d.%m.%Y %H:%M") and its per-recipient lines (UTF-8 path).
+struct WorkLineRun {
+  std::string started;
+  std::string progress_lines;
+
+  bool operator==(const WorkLineRun&) const = default;
+};
+
 struct WorkLine {
   std::string label;
   std::string started;
   bool user_names = false;
+  // Who a number is, decided once for the whole line: a run that continues it under another
+  // full-number setting still finds its people.
+  std::optional<bool> full_numbers;
   std::string progress_lines;
+  std::vector<WorkLineRun> runs;
   std::vector<WorkLinePerson> people;
 
   // What became of a person. A person reached (delivered or may have gone) stays reached and one
@@ -54,6 +70,15 @@ struct WorkLine {
 
   bool operator==(const WorkLine&) const = default;
 };
+
+// Who `recipient` is in the line: an e-mail line's address identity, or the number or user
+// name under the line's own rules (`full_numbers` when the line has none of its own).
+std::string line_identity(const WorkLine& line, bool email, std::string_view recipient, bool full_numbers);
+
+// Every person's identity is its own recipient's under the line's rules; the first that is not
+// is damage, told with both. A line that does not keep its full-number mode
+// takes the one every person fits (`full_numbers` first) and keeps it from now on.
+Status check_line_people(WorkLine& line, bool email, bool full_numbers);
 
 // The file of a kind's line: data folder/"work_line_broadcast.txt" or "work_line_email.txt".
 std::filesystem::path work_line_path(const std::filesystem::path& data_dir, bool email);

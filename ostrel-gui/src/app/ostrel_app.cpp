@@ -5,6 +5,7 @@
 #include "app/background_jobs.h"
 #include "app/thread_spawner.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/presentation_switches.h"
@@ -49,11 +50,11 @@ constexpr const char* kRunCutOffRejectsAlone = " Отказы — в файле 
 constexpr const char* kBroadcastCutOff =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Всех, кому писали или могли "
     "написать ({}){}, программа собрала в файл {}: укажите его файлом исключений и запустите тот же список — им "
-    "повторно не уйдёт.{} Не запускайте тот же список целиком ещё раз без этого файла исключений.";
+    "повторно не уйдёт.{}{} Не запускайте тот же список целиком ещё раз без этого файла исключений.";
 constexpr const char* kCutOffRefusers = ", и тех, кого исключил файл исключений ({})";
 constexpr const char* kEmailCutOff =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Все адреса, которым письмо ушло "
-    "или могло уйти ({}), — в файле {}.{}{} Не запускайте тот же список целиком ещё раз.";
+    "или могло уйти ({}), — в файле {}.{}{}{} Не запускайте тот же список целиком ещё раз.";
 constexpr const char* kEmailCutOffRest =
     " Остальным ({}) письмо отправит кнопка «{}» в строке состояния: тем, кому оно ушло или могло уйти, "
     "повторно не уйдёт.";
@@ -62,8 +63,12 @@ constexpr const char* kCutOffCounts = "отправлено {}, могло уй�
 constexpr const char* kCutOffExcluded = ", исключено {}";
 constexpr const char* kWrittenToNotSaved =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Файл {} с теми, кому писали или "
-    "могли написать, сохранить не удалось ({}); вот они: {}. Не запускайте тот же список целиком ещё раз.";
+    "могли написать, сохранить не удалось ({}); вот они: {}.{} Не запускайте тот же список целиком ещё раз.";
 constexpr size_t kNamesInNotice = 50;
+constexpr const char* kCutOffAtEnd = " Прервана она при записи итогов: {}.";
+constexpr const char* kCutOffNobodyLeft =
+    " Дослать некому: каждому из списка сообщение ушло, могло уйти или он исключён.";
+constexpr const char* kEmailCutOffNobodyLeft = " Дослать некому: каждому адресу списка письмо ушло или могло уйти.";
 constexpr const char* kRunMarkerUnreadable =
     "Прошлая рассылка была прервана, но её отметка {} не читается ({}); {}. Сколько отправлено, не узнать: кому "
     "уже отправлено — в файлах того запуска в папке {}. Не запускайте тот же список целиком ещё раз.";
@@ -214,9 +219,11 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
   const uint64_t refusers = in_line && !email ? line->count(core::RecordOutcome::Excluded) : 0;
   // Only a file that is there is named.
   std::error_code ec;
-  const std::string rejects = std::filesystem::exists(core::path_from_utf8(marker.reject_lines), ec)
-                                  ? fmt::format(kCutOffRejects, marker.reject_lines)
-                                  : std::string();
+  std::string rejects = std::filesystem::exists(core::path_from_utf8(marker.reject_lines), ec)
+                            ? fmt::format(kCutOffRejects, marker.reject_lines)
+                            : std::string();
+  if (in_line && line->rest().empty()) rejects = (email ? kEmailCutOffNobodyLeft : kCutOffNobodyLeft) + rejects;
+  const std::string at_end = end_outputs_told(marker);
   const std::filesystem::path written_to = core::path_from_utf8(marker.written_to);
   if (const core::Status saved = core::write_recipient_lines(written_to, not_to_write); saved.ok()) {
     if (email) {
@@ -230,11 +237,11 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
                                              : "Повторить и дослать");
       }
       tell_at_start(fmt::format(kEmailCutOff, marker.label, marker.started, processed, marker.total, counts, reached,
-                                marker.written_to, rest, rejects));
+                                marker.written_to, rest, rejects, at_end));
     } else {
       tell_at_start(fmt::format(kBroadcastCutOff, marker.label, marker.started, processed, marker.total, counts,
                                 reached, refusers != 0 ? fmt::format(kCutOffRefusers, refusers) : std::string(),
-                                marker.written_to, rejects));
+                                marker.written_to, rejects, at_end));
     }
   } else {
     std::string names;
@@ -242,16 +249,39 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
       names += (i == 0 ? "" : ", ") + not_to_write[i];
     if (not_to_write.size() > kNamesInNotice) names += ", …";
     tell_at_start(fmt::format(kWrittenToNotSaved, marker.label, marker.started, processed, marker.total, counts,
-                              marker.written_to, saved.error().display(), names.empty() ? "никого" : names));
+                              marker.written_to, saved.error().display(), names.empty() ? "никого" : names, at_end));
   }
-  // The history gets the run as far as it got, its per-send file in place of a report.
+  // The history gets the run as far as it got, its report or its per-send file; a run whose end
+  // wrote its entry has it already.
   const auto history =
       kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
-  say_history_saved(history,
-                    app_files::push_history_entry(
-                        history, app_files::HistoryEntry{marker.started, marker.label, marker.total, progress.delivered,
-                                                         progress.refused, marker.success_lines, progress.may_have_gone,
-                                                         not_reached, progress.excluded}));
+  if (!marker.ended.empty()) {
+    const std::vector<app_files::HistoryEntry> kept = app_files::load_history_file(history);
+    if (std::any_of(kept.begin(), kept.end(), [&](const app_files::HistoryEntry& e) {
+          return e.date == marker.ended && e.messenger == marker.label && e.total == marker.total;
+        }))
+      return;
+  }
+  const bool reported = !marker.report.empty() && std::filesystem::exists(core::path_from_utf8(marker.report), ec);
+  say_history_saved(
+      history, app_files::push_history_entry(
+                   history, app_files::HistoryEntry{marker.ended.empty() ? marker.started : marker.ended, marker.label,
+                                                    marker.total, progress.delivered, progress.refused,
+                                                    reported ? marker.report : marker.success_lines,
+                                                    progress.may_have_gone, not_reached, progress.excluded}));
+}
+
+std::string OstrelApp::end_outputs_told(const app_files::RunMarker& marker) {
+  if (marker.ended.empty()) return {};
+  std::error_code ec;
+  const auto saved = [&](const std::string& path) {
+    return !path.empty() && std::filesystem::exists(core::path_from_utf8(path), ec);
+  };
+  const std::string report =
+      saved(marker.report) ? fmt::format("отчёт — в файле {}", marker.report) : std::string("отчёт не сохранён");
+  const std::string rejects = saved(marker.reject_list) ? fmt::format("список отказов — в файле {}", marker.reject_list)
+                                                        : std::string("список отказов не сохранён");
+  return fmt::format(kCutOffAtEnd, report + "; " + rejects);
 }
 
 void OstrelApp::tell_at_start(const std::string& line) {
