@@ -474,19 +474,6 @@ TEST(WorkLine, ACarryOverKilledMidwayAdvisesAFileWithTheWholeLine) {
 
 // --- Drawn schedules: the user does only what the program says ---
 
-// The file a cut-off broadcast's notice names as the exclusion file; none when it names none.
-std::optional<std::string> advised_file(const std::optional<std::string>& notice) {
-  constexpr std::string_view before = "программа собрала в файл ";
-  constexpr std::string_view after = ": укажите его файлом исключений";
-  if (!notice) return std::nullopt;
-  const size_t at = notice->find(before);
-  if (at == std::string::npos) return std::nullopt;
-  const size_t from = at + before.size();
-  const size_t to = notice->find(after, from);
-  if (to == std::string::npos) return std::nullopt;
-  return notice->substr(from, to - from);
-}
-
 struct Draw;
 std::string fmt_story(const Draw& d, const std::string& did, const KilledRun& r);
 

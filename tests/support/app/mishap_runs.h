@@ -196,4 +196,17 @@ inline std::string told_cut_off_campaign(const core::RunFiles& files, const std:
          " Не запускайте тот же список целиком ещё раз.";
 }
 
+// The file a cut-off broadcast's notice names as the exclusion file; none when it names none.
+inline std::optional<std::string> advised_file(const std::optional<std::string>& notice) {
+  constexpr std::string_view before = "программа собрала в файл ";
+  constexpr std::string_view after = ": укажите его файлом исключений";
+  if (!notice) return std::nullopt;
+  const size_t at = notice->find(before);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t from = at + before.size();
+  const size_t to = notice->find(after, from);
+  if (to == std::string::npos) return std::nullopt;
+  return notice->substr(from, to - from);
+}
+
 }  // namespace ostrel::test
