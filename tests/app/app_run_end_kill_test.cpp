@@ -150,7 +150,8 @@ void expect_told(const std::optional<std::string>& notice, const fs::path& data,
     return;
   }
   ASSERT_TRUE(notice) << "the start said nothing of the run killed in its end";
-  EXPECT_TRUE(notice->starts_with("Прошлая рассылка (" + label + ", начата 14.06.2025 10:30) была прервана: обработано "))
+  EXPECT_TRUE(
+      notice->starts_with("Прошлая рассылка (" + label + ", начата 14.06.2025 10:30) была прервана: обработано "))
       << *notice;
   const std::string report = core::path_to_utf8(data / "Reports" / core::path_from_utf8(report_name));
   const std::string reject = core::path_to_utf8(data / "Reject" / core::path_from_utf8(reject_name));
@@ -217,8 +218,8 @@ TEST(RunEndKill, ABroadcastKilledAtEachStepOfItsEndIsToldAndTheProgramsWordsSend
       AppFakes fakes(data);
       auto engines = std::make_shared<LoopEngines>();
       auto app = messenger_app(fakes, engines, true);
-      expect_told(app->last_error, data, "Рассылка_14_06_2025_10_30.xlsx", "Отказы_Рассылка_14_06_2025_10_30.txt", s.step,
-                  c.left, "WhatsApp");
+      expect_told(app->last_error, data, "Рассылка_14_06_2025_10_30.xlsx", "Отказы_Рассылка_14_06_2025_10_30.txt",
+                  s.step, c.left, "WhatsApp");
       EXPECT_EQ(app->failed_phones.size(), c.left);
       expect_history_once(gui::app_files::history_path(data));
       // The program's words followed: the file it names as the exclusion file with the same
@@ -263,8 +264,8 @@ TEST(RunEndKill, ACampaignKilledAtEachStepOfItsEndIsToldAndTheProgramsWordsSendN
       ASSERT_TRUE(killed(child)) << "the campaign ended without coming to the step";
 
       MailApp next(data, server, true);
-      expect_told(next.app->last_error, data, "Email_14_06_2025_10_30.xlsx", "Отказы_Email_14_06_2025_10_30.txt", s.step,
-                  c.left, "Email");
+      expect_told(next.app->last_error, data, "Email_14_06_2025_10_30.xlsx", "Отказы_Email_14_06_2025_10_30.txt",
+                  s.step, c.left, "Email");
       if (s.step != RunEndStep::LineSettled && c.left != 0)
         EXPECT_NE(next.app->last_error->find(" Остальным (2) письмо отправит кнопка «Дослать остальным»"),
                   std::string::npos)

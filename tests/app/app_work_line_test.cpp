@@ -268,6 +268,105 @@ TEST(WorkLine, ALineFileThatCannotBeReadIsToldAndKeptAside) {
   EXPECT_FALSE(fs::exists(line));
 }
 
+// The state over the loop at `at` with the full-number setting as config.toml holds it.
+std::unique_ptr<gui::app::OstrelApp> start_in_mode(AppFakes& fakes, const std::shared_ptr<LoopEngines>& engines,
+                                                   Moment at, bool full_numbers) {
+  set_moment(fakes, *engines, at);
+  core::AppConfig config = quiet_config();
+  config.vip_full_number_mode = full_numbers;
+  write_config(fakes.data_dir, config);
+  auto services = fakes.services();
+  services.engines = engines;
+  auto app = gui::app::OstrelApp::create(std::move(services));
+  app->config.notify_on_finish = false;
+  app->config.ban_warning_dismissed = true;
+  return app;
+}
+
+// A list run under a limit of 2 the first day; the next days the user presses the retry control
+// while it is there (each start under `then_full`): the messages each got.
+Tally limited_then_carried(const fs::path& data, const Lines& list, bool first_full, bool then_full,
+                           const std::function<void()>& between = {}) {
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_in_mode(fakes, engines, {}, first_full);
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, list, std::nullopt);
+    EXPECT_FALSE(app->last_error) << *app->last_error;
+    run_through(*app, fakes);
+    add_calls(tally, engines->dialogues.calls);
+  }
+  if (between) between();
+  for (int day = 15; day < 19; ++day) {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_in_mode(fakes, engines, {day, 9, 0}, then_full);
+    if (app->failed_phones.empty()) break;
+    run_the_rest(*app, fakes, *engines, tally);
+  }
+  return tally;
+}
+
+// The full-number setting changed between the runs of one line, either way: the control sends
+// to those the first day did not reach, once each, and then is gone.
+TEST(WorkLine, AFullNumberSettingChangedBetweenRunsOfALineNeitherRepeatsNorLosesAnyone) {
+  const Lines list = {"+7 900 111-22-33", "8 (900) 444-55-66", "+7 (900) 777-88-99", "8 900 123 45 67"};
+  for (const bool first_full : {false, true}) {
+    SCOPED_TRACE(first_full ? "full numbers, then not" : "not, then full numbers");
+    TempDir dir;
+    const fs::path data = dir / "data";
+    const Tally tally = limited_then_carried(data, list, first_full, !first_full);
+    expect_one_each(tally, list);
+    EXPECT_FALSE(fs::exists(core::work_line_path(data, false))) << read_all(core::work_line_path(data, false));
+  }
+}
+
+// A hand-edited line whose entry names another person than its recipient: told at the start as
+// a line that cannot be read, and no control offers anyone from it.
+TEST(WorkLine, ALineEntryThatIsNotItsRecipientIsToldAsDamage) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const fs::path path = core::work_line_path(data, false);
+  const Tally tally = limited_then_carried(data, kPhones, false, false, [&] {
+    std::string text = read_all(path);
+    const std::string entry = "\t" + kPhones[2] + "\t" + kPhones[2] + "\n";
+    const size_t at = text.find(entry);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, entry.size(), "\t9000000001\t" + kPhones[2] + "\n");
+    write_file(path, text);
+  });
+  // Only the first day sent: the start after the edit offered no one.
+  expect_one_each(tally, {kPhones[0], kPhones[1]});
+  EXPECT_EQ(tally.size(), 2u) << ::testing::PrintToString(tally);
+  AppFakes fakes(data);
+  auto app = start_at(fakes, std::make_shared<LoopEngines>(), {19, 9, 0});
+  EXPECT_FALSE(app->last_error) << "told twice: " << *app->last_error;
+  EXPECT_EQ(read_all(fs::path(path.string() + ".bak")).find("\t9000000001\t" + kPhones[2]) != std::string::npos, true);
+}
+
+// The notice of an edited entry, word for word as for a line that cannot be read.
+TEST(WorkLine, AnEditedEntryIsToldAsTheUnreadableFileIsTold) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  const fs::path line = core::work_line_path(data, false);
+  write_file(line,
+             "velisto-work-line 1\nlabel\tWhatsApp\nstarted\t14.06.2025 10:30\nuser_names\t0\nprogress\t\n"
+             "full_numbers\t0\nperson\tdelivered\t9001112233\t+7 900 111-22-33\n"
+             "person\tnot_reached\t9001112233\t9004445566\n");
+  AppFakes fakes(data);
+  auto app = start_at(fakes, std::make_shared<LoopEngines>(), {});
+  EXPECT_EQ(app->last_error, "Файл " + core::path_display(line) +
+                                 " не читается (получатель «9004445566» записан как «9001112233» — это другой "
+                                 "получатель); копия — " +
+                                 core::path_display(fs::path(line.string() + ".bak")) +
+                                 ". Кому прошлые запуски уже отправили, а кому ещё нет, программа не знает: кнопки "
+                                 "«Дослать остальным» не будет. Не запускайте тот же список целиком ещё раз.");
+  EXPECT_TRUE(app->failed_phones.empty());
+}
+
 // A cut-off run told from its per-send files names only those that are there: with nobody
 // refused there is no reject file to name.
 TEST(WorkLine, ANoticeNamesOnlyFilesThatExist) {
