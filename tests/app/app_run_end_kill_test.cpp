@@ -289,5 +289,47 @@ TEST(RunEndKill, ACampaignKilledAtEachStepOfItsEndIsToldAndTheProgramsWordsSendN
   }
 }
 
+// Two letters under a limit of 2, the other two the next morning by the control, that campaign
+// killed before its end writes the line; then the line's file damaged: the notice's file holds all four
+// addresses, and its words say which runs it covers.
+TEST(RunEndKill, ACampaignWhoseLineIsLostIsToldFromTheLinesOfAllItsRuns) {
+  SmtpServer server("plain");
+  TempDir dir;
+  const fs::path data = dir / "data";
+  {
+    MailApp first(data, server, false);
+    first.ready(kAddresses, 2);
+    first.app->start_email_campaign(first.fakes.ui);
+    ASSERT_FALSE(first.app->last_error) << *first.app->last_error;
+    first.run();
+    ASSERT_EQ(first.app->failed_emails.size(), 2u);
+  }
+  Child child([&](int fd) {
+    MailApp run(data, server, true, kill_at(fd, RunEndStep::WorkLine));
+    run.ready({}, 0);
+    run.app->retry_email_failed(run.fakes.ui);
+    run.run();
+    tell(fd, "ended", "by itself");
+  });
+  ASSERT_TRUE(killed(child)) << "the carry-over ended without coming to its end";
+  ASSERT_EQ(server.messages().size(), 4u);
+  const fs::path line = core::work_line_path(data, true);
+  write_file(line, "velisto-work-line 1\nперсона\n");
+
+  MailApp next(data, server, true);
+  const fs::path written_to = core::run_files(data, core::RunKind::Email, "15_06_2025_09_00_").written_to;
+  EXPECT_EQ(next.app->last_error,
+            "Прошлая рассылка (Email, начата 15.06.2025 09:00) была прервана: обработано 2 из 2 — отправлено 2, могло "
+            "уйти 0, отказов 0, не дошла очередь до 0. Файл " +
+                core::path_display(line) +
+                " не читается, но записи хода запусков этого списка целы (запуски 14.06.2025 10:30 и 15.06.2025 "
+                "09:00): все адреса, которым в них письмо ушло или могло уйти (4), — в файле " +
+                core::path_display(written_to) +
+                ". Прервана она при записи итогов: отчёт не сохранён; список отказов не сохранён. Не запускайте тот же "
+                "список целиком ещё раз.");
+  EXPECT_EQ(read_all(written_to),
+            kAddresses[0] + "\n" + kAddresses[1] + "\n" + kAddresses[2] + "\n" + kAddresses[3] + "\n");
+}
+
 }  // namespace
 }  // namespace ostrel::test

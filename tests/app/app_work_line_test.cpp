@@ -571,6 +571,94 @@ TEST(WorkLine, ACarryOverKilledMidwayAdvisesAFileWithTheWholeLine) {
   expect_one_each(tally, kPhones);
 }
 
+// A limit of 2 on the list with the refusers' file; the next morning the control pressed and the
+// run killed at its first press; then the line's file damaged. What the next start says.
+struct LostLine {
+  Tally tally;
+  std::optional<std::string> notice;
+  fs::path written_to;
+};
+LostLine killed_carry_over_with_its_line_lost(const fs::path& data, const fs::path& refusers,
+                                              const std::function<void()>& also_lost = {}) {
+  LostLine out;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_at(fakes, engines, {});
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, kPhones, refusers);
+    run_through(*app, fakes);
+    add_calls(out.tally, engines->dialogues.calls);
+  }
+  const KilledRun carried = run_killed_at(data, {15, 9, 0}, 1, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    app.message = "Здравствуйте!";
+    app.retry_failed(fakes.ui);
+  });
+  EXPECT_TRUE(carried.told.count("killed")) << "the carry-over never pressed";
+  add_calls(out.tally, carried.pressed);
+  write_file(core::work_line_path(data, false), "velisto-work-line 1\nперсона\n");
+  if (also_lost) also_lost();
+  AppFakes fakes(data);
+  auto app = start_at(fakes, std::make_shared<LoopEngines>(), {15, 9, 30});
+  out.notice = app->last_error;
+  out.written_to = core::run_files(data, core::RunKind::Broadcast, "15_06_2025_09_00_").written_to;
+  return out;
+}
+
+// The line's file lost after a kill: the notice's file still holds everyone the line's runs
+// reached and everyone their refusers' file spares, and says which runs it covers; the advice
+// followed writes to the one never reached only.
+TEST(WorkLine, ALostLineAfterAKillIsToldFromItsRunsOwnLinesAndItsAdviceSendsNobodyTwice) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const fs::path refusers = dir.write("отказники.txt", kPhones[4] + "\n");
+  LostLine lost = killed_carry_over_with_its_line_lost(data, refusers);
+  ASSERT_EQ(lost.tally.size(), 3u) << ::testing::PrintToString(lost.tally);
+  ASSERT_TRUE(lost.notice);
+  EXPECT_EQ(*lost.notice,
+            "Прошлая рассылка (WhatsApp, начата 15.06.2025 09:00) была прервана: обработано 1 из 2 — отправлено 0, "
+            "могло уйти 1, отказов 0, не дошла очередь до 1. Файл " +
+                core::path_display(core::work_line_path(data, false)) +
+                " не читается, но записи хода запусков этого списка целы (запуски 14.06.2025 10:30 и 15.06.2025 "
+                "09:00): всех, кому в них писали или могли написать (3), и всех из их файлов исключений (1), "
+                "программа собрала в файл " +
+                core::path_display(lost.written_to) +
+                ": укажите его файлом исключений и запустите тот же список — им повторно не уйдёт. Не запускайте тот "
+                "же список целиком ещё раз без этого файла исключений.");
+  EXPECT_EQ(read_all(lost.written_to), kPhones[0] + "\n" + kPhones[1] + "\n" + kPhones[2] + "\n" + kPhones[4] + "\n");
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {15, 10, 0});
+  ASSERT_NO_FATAL_FAILURE(run_as_advised(*app, fakes, *engines, lost.written_to, lost.tally));
+  expect_one_each(lost.tally, kPhones, {kPhones[4]});
+}
+
+// The line's file lost and the first run's lines gone too: the notice says whom it cannot know
+// of and what to do, and promises nothing of its file.
+TEST(WorkLine, ALostLineWhoseEarlierRunCannotBeReadSaysWhatItCannotKnow) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const fs::path refusers = dir.write("отказники.txt", kPhones[4] + "\n");
+  const fs::path first = core::run_files(data, core::RunKind::Broadcast, kRunStamp).progress_lines;
+  const LostLine lost = killed_carry_over_with_its_line_lost(data, refusers, [&] {
+    fs::remove(first);
+    fs::create_directories(first);  // a folder where its lines were: they cannot be read
+  });
+  ASSERT_TRUE(lost.notice);
+  const std::string& notice = *lost.notice;
+  EXPECT_NE(notice.find(" не читается, а записи хода прошлых запусков этого списка (14.06.2025 10:30) не читаются: "
+                        "кому писали в них, программа не знает. В файле " +
+                        core::path_display(lost.written_to) +
+                        " — только те, кому писали или могли написать в этом запуске (1), и всех из их файлов "
+                        "исключений (1). Прежде чем запускать тот же список, уберите из него всех, кому уже писали: их "
+                        "номера — в файлах «Успешно_…» папки " +
+                        core::path_display(data / "Reports") + "."),
+            std::string::npos)
+      << notice;
+  EXPECT_EQ(notice.find("повторно не уйдёт"), std::string::npos) << notice;
+  EXPECT_FALSE(advised_file(lost.notice)) << notice;
+}
+
 // --- Drawn schedules: the user does only what the program says ---
 
 struct Draw;

@@ -122,7 +122,7 @@ Status write_work_line(const std::filesystem::path& path, const WorkLine& line) 
                       line.user_names ? 1 : 0, field(line.progress_lines));
   if (line.full_numbers) text += fmt::format("full_numbers\t{}\n", *line.full_numbers ? 1 : 0);
   for (const WorkLineRun& run : line.runs)
-    text += fmt::format("run\t{}\t{}\n", field(run.started), field(run.progress_lines));
+    text += fmt::format("run\t{}\t{}\t{}\n", field(run.started), field(run.progress_lines), field(run.exclusions));
   for (const WorkLinePerson& p : line.people)
     text += fmt::format("person\t{}\t{}\t{}\n", outcome_code(p.outcome), field(p.identity), field(p.recipient));
   return write_file_atomic(path, text);
@@ -149,8 +149,8 @@ Result<WorkLine> read_work_line(const std::filesystem::path& path) {
       continue;
     }
     if (parts[0] == "run") {
-      if (parts.size() != 3 || parts[2].empty()) return bad();
-      line.runs.push_back({std::string(parts[1]), std::string(parts[2])});
+      if (parts.size() != 4 || parts[2].empty()) return bad();
+      line.runs.push_back({std::string(parts[1]), std::string(parts[2]), std::string(parts[3])});
       continue;
     }
     if (parts.size() != 2) return bad();

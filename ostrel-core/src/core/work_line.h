@@ -12,7 +12,8 @@
 //   full_numbers\t{0|1}     whether every digit of a number counts (the full-number mode the line
 //                          began in; a file without it was written before the line kept it)
 //   progress\t{path}        the per-recipient lines of the run going now; empty between runs
-//   run\t{started}\t{path}  one per run of the line, oldest first: its start and per-recipient lines
+//   run\t{started}\t{path}\t{exclusions}   one per run of the line, oldest first: its start, its
+//                          per-recipient lines and the exclusion file it took (none: empty)
 //   person\t{outcome code}\t{identity}\t{recipient as the run used it}   one per person
 #pragma once
 
@@ -36,10 +37,12 @@ struct WorkLinePerson {
   bool operator==(const WorkLinePerson&) const = default;
 };
 
-// One run of a line: when it started ("%d.%m.%Y %H:%M") and its per-recipient lines (UTF-8 path).
+// One run of a line: when it started ("%d.%m.%Y %H:%M"), its per-recipient lines and the
+// exclusion file it took (UTF-8 paths; empty: none).
 struct WorkLineRun {
   std::string started;
   std::string progress_lines;
+  std::string exclusions;
 
   bool operator==(const WorkLineRun&) const = default;
 };

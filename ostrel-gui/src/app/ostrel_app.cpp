@@ -1,8 +1,10 @@
 #include "app/ostrel_app.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "app/background_jobs.h"
+#include "app/lost_line.h"
 #include "app/thread_spawner.h"
 
 #include <algorithm>
@@ -65,6 +67,27 @@ constexpr const char* kWrittenToNotSaved =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Файл {} с теми, кому писали или "
     "могли написать, сохранить не удалось ({}); вот они: {}.{} Не запускайте тот же список целиком ещё раз.";
 constexpr size_t kNamesInNotice = 50;
+// The line's file lost, the runs' own lines read whole.
+constexpr const char* kBroadcastCutOffFromRuns =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Файл {} не читается, но записи хода "
+    "запусков этого списка целы ({}): всех, кому в них писали или могли написать ({}){}, программа собрала в файл "
+    "{}: укажите его файлом исключений и запустите тот же список — им повторно не уйдёт.{}{} Не запускайте тот же "
+    "список целиком ещё раз без этого файла исключений.";
+constexpr const char* kEmailCutOffFromRuns =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Файл {} не читается, но записи хода "
+    "запусков этого списка целы ({}): все адреса, которым в них письмо ушло или могло уйти ({}), — в файле {}.{}{} Не "
+    "запускайте тот же список целиком ещё раз.";
+// The line's file lost and the earlier runs not all known.
+constexpr const char* kCutOffLineUnknown =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Файл {} не читается, {}. В файле {} — "
+    "только {} ({}){}. Прежде чем запускать тот же список, уберите из него всех, кому уже писали: их {} — в файлах "
+    "«{}…» папки {}.{}{} Не запускайте тот же список целиком ещё раз.";
+constexpr const char* kEarlierRunsUnknown =
+    "а кому писали прошлые запуски этого списка, если они были, программа не знает";
+constexpr const char* kEarlierRunsUnreadable =
+    "а записи хода прошлых запусков этого списка ({}) не читаются: кому писали в них, программа не знает";
+constexpr const char* kExclusionsUnreadable = "а файл исключений {} не читается: кого он исключил, программа не знает";
+constexpr const char* kCutOffRefusersOfRuns = ", и всех из их файлов исключений ({})";
 constexpr const char* kCutOffAtEnd = " Прервана она при записи итогов: {}.";
 constexpr const char* kCutOffNobodyLeft =
     " Дослать некому: каждому из списка сообщение ушло, могло уйти или он исключён.";
@@ -212,11 +235,27 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
   const std::optional<core::WorkLine>& line = email ? email_line_ : broadcast_line_;
   const bool in_line = line && !marker.progress_lines.empty() &&
                        (email ? email_line_folded_ : broadcast_line_folded_) == marker.progress_lines;
-  const std::vector<std::string> not_to_write = in_line ? line->not_to_write() : progress.written_to;
+  // A line whose file was lost is what the runs' own lines still tell of it.
+  const std::string& lost = email ? email_line_unreadable_ : broadcast_line_unreadable_;
+  std::optional<LineFromRuns> from_runs;
+  if (!in_line && !lost.empty()) {
+    const bool user_names = marker.label == app_files::history_channel_label(core::MessengerKind::Telegram);
+    from_runs = line_from_runs(marker, progress, email, config.vip_full_number_mode, user_names);
+  }
+  const std::vector<std::string> not_to_write = in_line     ? line->not_to_write()
+                                                : from_runs ? from_runs->not_to_write
+                                                            : progress.written_to;
   const uint64_t reached =
-      in_line ? line->count(core::RecordOutcome::Delivered) + line->count(core::RecordOutcome::MayHaveGone)
-              : progress.written_to.size();
-  const uint64_t refusers = in_line && !email ? line->count(core::RecordOutcome::Excluded) : 0;
+      in_line     ? line->count(core::RecordOutcome::Delivered) + line->count(core::RecordOutcome::MayHaveGone)
+      : from_runs ? from_runs->reached
+                  : progress.written_to.size();
+  const uint64_t refusers = email       ? 0
+                            : in_line   ? line->count(core::RecordOutcome::Excluded)
+                            : from_runs ? from_runs->excluded
+                                        : 0;
+  const std::string refusers_told =
+      refusers == 0 ? std::string()
+                    : fmt::format(fmt::runtime(from_runs ? kCutOffRefusersOfRuns : kCutOffRefusers), refusers);
   // Only a file that is there is named.
   std::error_code ec;
   std::string rejects = std::filesystem::exists(core::path_from_utf8(marker.reject_lines), ec)
@@ -226,7 +265,30 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
   const std::string at_end = end_outputs_told(marker);
   const std::filesystem::path written_to = core::path_from_utf8(marker.written_to);
   if (const core::Status saved = core::write_recipient_lines(written_to, not_to_write); saved.ok()) {
-    if (email) {
+    if (from_runs && from_runs->whole()) {
+      const std::string runs = runs_named(from_runs->covered, false);
+      if (email)
+        tell_at_start(fmt::format(kEmailCutOffFromRuns, marker.label, marker.started, processed, marker.total, counts,
+                                  lost, runs, reached, marker.written_to, rejects, at_end));
+      else
+        tell_at_start(fmt::format(kBroadcastCutOffFromRuns, marker.label, marker.started, processed, marker.total,
+                                  counts, lost, runs, reached, refusers_told, marker.written_to, rejects, at_end));
+    } else if (from_runs) {
+      std::vector<std::string> why;
+      if (!from_runs->runs_known) why.emplace_back(kEarlierRunsUnknown);
+      if (!from_runs->unreadable.empty())
+        why.push_back(fmt::format(kEarlierRunsUnreadable, fmt::join(from_runs->unreadable, ", ")));
+      if (!from_runs->exclusions_unreadable.empty())
+        why.push_back(fmt::format(kExclusionsUnreadable, fmt::join(from_runs->exclusions_unreadable, ", ")));
+      const std::string who =
+          (email ? "адреса, которым письмо ушло или могло уйти " : "те, кому писали или могли написать ") +
+          runs_named(from_runs->covered, true);
+      const std::filesystem::path sent = core::run_files(data_dir, kind, "").success_lines;
+      tell_at_start(fmt::format(kCutOffLineUnknown, marker.label, marker.started, processed, marker.total, counts, lost,
+                                fmt::join(why, "; "), marker.written_to, who, reached, refusers_told,
+                                email ? "адреса" : "номера", core::path_display(sent.stem()),
+                                core::path_display(sent.parent_path()), rejects, at_end));
+    } else if (email) {
       std::string rest;
       if (in_line && !line->rest().empty()) {
         const size_t left = line->rest().size();
@@ -240,8 +302,7 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
                                 marker.written_to, rest, rejects, at_end));
     } else {
       tell_at_start(fmt::format(kBroadcastCutOff, marker.label, marker.started, processed, marker.total, counts,
-                                reached, refusers != 0 ? fmt::format(kCutOffRefusers, refusers) : std::string(),
-                                marker.written_to, rejects, at_end));
+                                reached, refusers_told, marker.written_to, rejects, at_end));
     }
   } else {
     std::string names;

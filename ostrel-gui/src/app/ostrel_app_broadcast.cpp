@@ -165,7 +165,8 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   const bool continues_line = !check_only && retry_filter() != nullptr && broadcast_line_;
   if (!keep_run_files(*this, RunKind::Broadcast, job.run_stamp,
                       app_files::history_channel_label(messenger_kind(messenger)), items.size(),
-                      continues_line ? broadcast_line_->runs : std::vector<core::WorkLineRun>{}))
+                      continues_line ? broadcast_line_->runs : std::vector<core::WorkLineRun>{},
+                      exclusions_enabled ? exclusions_path : std::string()))
     return;
 
   // A retry of the rest goes on with the line of work; any other run begins one (a check reaches no one).
@@ -178,7 +179,8 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
                                                                                   : core::RecordOutcome::NotReached});
     if (!begin_work_line(RunKind::Broadcast, retry_filter() != nullptr,
                          app_files::history_channel_label(messenger_kind(messenger)), std::move(people),
-                         core::run_files(data_dir, RunKind::Broadcast, job.run_stamp).progress_lines)) {
+                         core::run_files(data_dir, RunKind::Broadcast, job.run_stamp).progress_lines,
+                         exclusions_enabled ? exclusions_path : std::string())) {
       end_run_marker(*this, RunKind::Broadcast);
       return;
     }

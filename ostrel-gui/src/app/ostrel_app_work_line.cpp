@@ -105,7 +105,8 @@ void OstrelApp::offer_rest(core::RunKind kind) {
 }
 
 bool OstrelApp::begin_work_line(core::RunKind kind, bool continues, std::string_view label,
-                                std::vector<core::WorkLinePerson> people, const std::filesystem::path& progress_lines) {
+                                std::vector<core::WorkLinePerson> people, const std::filesystem::path& progress_lines,
+                                const std::string& exclusions) {
   std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
   std::optional<core::WorkLine>& before = is_email(kind) ? email_line_before_ : broadcast_line_before_;
   bool& in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
@@ -120,7 +121,7 @@ bool OstrelApp::begin_work_line(core::RunKind kind, bool continues, std::string_
     if (!is_email(kind)) next.full_numbers = config.vip_full_number_mode;
   }
   next.progress_lines = core::path_to_utf8(progress_lines);
-  next.runs.push_back({started, next.progress_lines});
+  next.runs.push_back({started, next.progress_lines, exclusions});
   // Who each is, by the line's own rules: a setting changed since the line began changes no one.
   for (core::WorkLinePerson& p : people)
     p.identity = core::line_identity(next, is_email(kind), p.recipient, config.vip_full_number_mode);

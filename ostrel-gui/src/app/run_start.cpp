@@ -34,7 +34,7 @@ constexpr const char* kEmailDelayedKept =
 }  // namespace
 
 bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_stamp, std::string_view label,
-                    uint64_t total, const std::vector<core::WorkLineRun>& earlier_runs) {
+                    uint64_t total, const std::vector<core::WorkLineRun>& earlier_runs, const std::string& exclusions) {
   const core::RunFiles files = core::run_files(app.data_dir, kind, run_stamp);
   core::Status kept = core::check_run_files(files);
   if (const auto marker = app_files::run_marker_path(app.data_dir, kind); marker && kept.ok()) {
@@ -47,6 +47,7 @@ bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_s
     note.progress_lines = core::path_to_utf8(files.progress_lines);
     note.written_to = core::path_to_utf8(files.written_to);
     note.line_runs = earlier_runs;
+    note.exclusions = exclusions;
     if (auto written = app_files::write_run_marker(*marker, note); !written.ok())
       kept = core::at_path(*marker, written.error());
   }

@@ -46,9 +46,11 @@ void begin_run(OstrelApp& app, const RunState& state, uint64_t total);
 // and the folders of its per-send lines must take writes, and a messenger or e-mail run leaves
 // its marker (app_files/run_marker.h) for a start-up after a cut-off run to find. When not,
 // the reason is the last error and the run is not to start.
-// `earlier_runs` are the runs of the line of work the run continues, which the marker names.
+// The marker names `earlier_runs`, the runs of the line of work the run continues, and the
+// exclusion file the run takes (empty: none).
 bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_stamp, std::string_view label,
-                    uint64_t total, const std::vector<core::WorkLineRun>& earlier_runs = {});
+                    uint64_t total, const std::vector<core::WorkLineRun>& earlier_runs = {},
+                    const std::string& exclusions = {});
 
 // The delayed start of one kind of run and the journal lines ({}: its time, "%H:%M") that say
 // what a start by hand made of it.

@@ -61,9 +61,11 @@ core::Status write_run_marker(const std::filesystem::path& path, const RunMarker
   if (marker.line_runs) {
     Json runs = Json::array();
     for (const core::WorkLineRun& run : *marker.line_runs)
-      runs.push_back(Json{{"started", run.started}, {"progress_lines", run.progress_lines}});
+      runs.push_back(
+          Json{{"started", run.started}, {"progress_lines", run.progress_lines}, {"exclusions", run.exclusions}});
     o["line_runs"] = std::move(runs);
   }
+  if (!marker.exclusions.empty()) o["exclusions"] = marker.exclusions;
   if (!marker.ended.empty()) {
     o["ended"] = marker.ended;
     o["report"] = marker.report;
@@ -100,10 +102,13 @@ core::Result<RunMarker> read_run_marker(const std::filesystem::path& path) {
       if (!run.is_object()) return core::make_error("line_runs: not a list of runs");
       OSTREL_TRY(const std::string started, required_text(run, "started"));
       OSTREL_TRY(const std::string progress, required_text(run, "progress_lines"));
-      list.push_back({started, progress});
+      OSTREL_TRY(const auto exclusions, json_fields::text(run, "exclusions"));
+      list.push_back({started, progress, exclusions.value_or("")});
     }
     marker.line_runs = std::move(list);
   }
+  OSTREL_TRY(const auto exclusions, json_fields::text(doc, "exclusions"));
+  marker.exclusions = exclusions.value_or("");
   OSTREL_TRY(const auto ended, json_fields::text(doc, "ended"));
   OSTREL_TRY(const auto report, json_fields::text(doc, "report"));
   OSTREL_TRY(const auto reject_list, json_fields::text(doc, "reject_list"));
