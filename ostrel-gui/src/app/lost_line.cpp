@@ -70,8 +70,7 @@ LineFromRuns line_from_runs(const app_files::RunMarker& marker, const core::RunP
 std::string runs_named(const std::vector<std::string>& starts, bool in) {
   if (starts.size() == 1) return in ? "в этом запуске" : fmt::format("запуск {}", starts.front());
   std::string list;
-  for (size_t i = 0; i < starts.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == starts.size() ? " и " : ", ") + starts[i];
+  for (size_t i = 0; i < starts.size(); ++i) list += (i == 0 ? "" : i + 1 == starts.size() ? " и " : ", ") + starts[i];
   return fmt::format("{} {}", in ? "в запусках" : "запуски", list);
 }
 
