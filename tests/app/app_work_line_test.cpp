@@ -476,7 +476,7 @@ TEST(WorkLine, TheAdviceAfterAKillSparesTheRefusersOfTheRunsOwnExclusionFile) {
   EXPECT_EQ(app->last_error,
             told_cut_off_broadcast(
                 files, "обработано 3 из 5 — отправлено 1, могло уйти 1, отказов 0, не дошла очередь до 2, исключено 1",
-                2, 2, Rejects{true}));
+                2, 1, 2, Rejects{true}));
   EXPECT_EQ(read_all(files.written_to), kPhones[0] + "\n" + kPhones[1] + "\n" + kPhones[2] + "\n" + kPhones[3] + "\n");
   Tally tally;
   add_calls(tally, killed.pressed);

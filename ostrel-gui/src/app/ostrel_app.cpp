@@ -57,8 +57,8 @@ constexpr const char* kCutOffRefusers = ", и тех, кого исключил 
 constexpr const char* kEmailCutOff =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Все адреса, которым письмо ушло "
     "или могло уйти ({}), — в файле {}.{}{}{} Не запускайте тот же список целиком ещё раз.";
-constexpr const char* kEmailCutOffRest =
-    " Остальным ({}) письмо отправит кнопка «{}» в строке состояния: тем, кому оно ушло или могло уйти, "
+constexpr const char* kCutOffRest =
+    " Остальным ({}) {} отправит кнопка «{}» в строке состояния: тем, кому оно ушло или могло уйти, "
     "повторно не уйдёт.";
 constexpr const char* kCutOffRejects = " Отказы — в файле {}.";
 constexpr const char* kCutOffCounts = "отправлено {}, могло уйти {}, отказов {}, не дошла очередь до {}";
@@ -261,7 +261,18 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
   std::string rejects = std::filesystem::exists(core::path_from_utf8(marker.reject_lines), ec)
                             ? fmt::format(kCutOffRejects, marker.reject_lines)
                             : std::string();
-  if (in_line && line->rest().empty()) rejects = (email ? kEmailCutOffNobodyLeft : kCutOffNobodyLeft) + rejects;
+  // Whoever is left, the retry control reaches; that nobody is, is said too.
+  std::string rest;
+  if (in_line && !line->rest().empty()) {
+    const size_t left = line->rest().size();
+    const uint64_t unreached = line->rest_not_reached();
+    rest = fmt::format(kCutOffRest, left, email ? "письмо" : "сообщение",
+                       unreached == left ? "Дослать остальным"
+                       : unreached == 0  ? (email ? "Повторить" : "Повторить неудачные")
+                                         : "Повторить и дослать");
+  } else if (in_line) {
+    rest = email ? kEmailCutOffNobodyLeft : kCutOffNobodyLeft;
+  }
   const std::string at_end = end_outputs_told(marker);
   const std::filesystem::path written_to = core::path_from_utf8(marker.written_to);
   if (const core::Status saved = core::write_recipient_lines(written_to, not_to_write); saved.ok()) {
@@ -289,20 +300,11 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
                                 email ? "адреса" : "номера", core::path_display(sent.stem()),
                                 core::path_display(sent.parent_path()), rejects, at_end));
     } else if (email) {
-      std::string rest;
-      if (in_line && !line->rest().empty()) {
-        const size_t left = line->rest().size();
-        const uint64_t unreached = line->rest_not_reached();
-        rest = fmt::format(kEmailCutOffRest, left,
-                           unreached == left ? "Дослать остальным"
-                           : unreached == 0  ? "Повторить"
-                                             : "Повторить и дослать");
-      }
       tell_at_start(fmt::format(kEmailCutOff, marker.label, marker.started, processed, marker.total, counts, reached,
                                 marker.written_to, rest, rejects, at_end));
     } else {
       tell_at_start(fmt::format(kBroadcastCutOff, marker.label, marker.started, processed, marker.total, counts,
-                                reached, refusers_told, marker.written_to, rejects, at_end));
+                                reached, refusers_told, marker.written_to, rest + rejects, at_end));
     }
   } else {
     std::string names;
