@@ -220,12 +220,18 @@ TEST(RunEndKill, ABroadcastKilledAtEachStepOfItsEndIsToldAndTheProgramsWordsSend
       auto app = messenger_app(fakes, engines, true);
       expect_told(app->last_error, data, "Рассылка_14_06_2025_10_30.xlsx", "Отказы_Рассылка_14_06_2025_10_30.txt",
                   s.step, c.left, "WhatsApp");
+      if (s.step != RunEndStep::LineSettled && c.left != 0)
+        EXPECT_NE(app->last_error->find(" Остальным (2) сообщение отправит кнопка «Дослать остальным»"),
+                  std::string::npos)
+            << *app->last_error;
       EXPECT_EQ(app->failed_phones.size(), c.left);
       expect_history_once(gui::app_files::history_path(data));
-      // The program's words followed: the file it names as the exclusion file with the same
-      // list, else its retry control, until it offers nothing.
+      // The program's words followed, until it offers nothing: the file it names as the
+      // exclusion file with the same list, or (every other kill) its retry control first.
+      const bool control_first = (&s - kSteps) % 2 == 1;
       for (int round = 0; round < 3; ++round) {
-        if (const auto advised = advised_file(app->last_error)) {
+        const auto advised = advised_file(app->last_error);
+        if (advised && !(control_first && !app->failed_phones.empty())) {
           ASSERT_NO_FATAL_FAILURE(start_list(*app, fakes, list, core::path_from_utf8(*advised)));
         } else if (!app->failed_phones.empty()) {
           app->message = "Здравствуйте!";
