@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 #include <tuple>
 
@@ -19,8 +20,10 @@
 #include "core/fs_path.h"
 #include "core/overloaded.h"
 #include "core/time_format.h"
+#include "core/work_line.h"
 #include "support/app/app_fakes.h"
 #include "support/app/app_test.h"
+#include "support/app/named_controls.h"
 #include "support/files/temp_dir.h"
 #include "support/files/xlsx_readback.h"
 #include "support/runs/fast_pacing.h"
@@ -823,6 +826,20 @@ TEST(EmailThroughSmtp, AnImportedAddressTypedInAnotherCaseGetsOneLetter) {
   EXPECT_EQ(app.email_status, (std::vector<R>{R::Sent, R::Sent, R::Sent}));
 }
 
+// A campaign of "Тема" to `list` under a daily limit of 2, started and run to its end.
+void run_campaign_limited_to_two(RealRun& run, const std::vector<std::string>& list) {
+  OstrelApp& app = *run.app;
+  app.config.email_daily_limit = 2;
+  app.email_subject = "Тема";
+  app.email_html = "<p>Текст</p>";
+  core::EmailRecipients recipients;
+  for (const std::string& to : list) recipients.push_back(to);
+  app.set_emails(std::move(recipients));
+  app.start_email_campaign(run.fakes.ui);
+  ASSERT_FALSE(app.last_error) << *app.last_error;
+  ASSERT_TRUE(pump_until(app, run.fakes.ui, [&] { return !app.email_running; })) << "the campaign did not end";
+}
+
 // The daily limit stops a campaign of 4 after 2: the other 2 are in its report as not reached,
 // the journal says how to carry them over, and the next day the retry control sends to them
 // and to no one who already had the letter.
@@ -830,17 +847,8 @@ TEST(EmailThroughSmtp, TheRestOfACampaignTheDailyLimitStoppedIsCarriedOverToTheN
   PacedSmtpRun paced("plain");
   auto& [server, dir, pacing, run] = paced;
   OstrelApp& app = *run.app;
-  app.config.email_daily_limit = 2;
-  app.email_subject = "Тема";
-  app.email_html = "<p>Текст</p>";
   const std::vector<std::string> list = {"a@example.com", "b@example.com", "c@example.com", "d@example.com"};
-  core::EmailRecipients recipients;
-  for (const std::string& to : list) recipients.push_back(to);
-  app.set_emails(std::move(recipients));
-
-  app.start_email_campaign(run.fakes.ui);
-  ASSERT_FALSE(app.last_error) << *app.last_error;
-  ASSERT_TRUE(pump_until(app, run.fakes.ui, [&] { return !app.email_running; })) << "the campaign did not end";
+  ASSERT_NO_FATAL_FAILURE(run_campaign_limited_to_two(run, list));
   const std::string limit_line =
       "Достигнут дневной лимит 2 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния "
       "отправит только тем, до кого не дошла очередь.";
@@ -875,6 +883,62 @@ TEST(EmailThroughSmtp, TheRestOfACampaignTheDailyLimitStoppedIsCarriedOverToTheN
   for (const auto& m : server.messages()) ++letters[m["rcpt_tos"][0].get<std::string>()];
   for (const std::string& to : list) EXPECT_EQ(letters[to], 1) << to;
   EXPECT_TRUE(app.failed_emails.empty());
+}
+
+// What the journal says at the daily limit names the retry control as the status bar shows it:
+// after a refused letter the control also repeats it, and a list the limit met at its end leaves
+// no control and says the campaign is complete. Following the words writes to no one twice.
+TEST(EmailThroughSmtp, TheWordsAtTheDailyLimitNameTheRetryControlAsItStands) {
+  const struct {
+    const char* what;
+    std::vector<std::string> list;
+    std::string last_engine_line;
+    std::vector<std::string> rest;
+    const char* control;  // the retry control's words, none when it is not shown
+  } cases[] = {
+      {"a refusal before the limit",
+       {"a@example.com", "reject550@example.com", "b@example.com", "c@example.com"},
+       "Достигнут дневной лимит 2 — остальное перенесите на завтра: кнопка «Повторить и дослать» в строке состояния "
+       "отправит только тем, кому не удалось отправить, и тем, до кого не дошла очередь.",
+       {"reject550@example.com", "c@example.com"},
+       "Повторить и дослать · 2"},
+      {"the list ends at the limit",
+       {"a@example.com", "b@example.com"},
+       "Достигнут дневной лимит 2, но список пройден до конца: рассылка завершена, досылать некому.",
+       {},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PacedSmtpRun paced("plain");
+    auto& [server, dir, pacing, run] = paced;
+    OstrelApp& app = *run.app;
+    ASSERT_NO_FATAL_FAILURE(run_campaign_limited_to_two(run, c.list));
+    EXPECT_NE(std::find(app.journal.begin(), app.journal.end(), c.last_engine_line), app.journal.end())
+        << ::testing::PrintToString(app.journal);
+    EXPECT_EQ(test::lines_naming_absent_controls(app, true), std::vector<std::string>{});
+    EXPECT_EQ(app.failed_emails, c.rest);
+    if (c.control) {
+      EXPECT_EQ(ui::statusbar::email_retry_text(app.failed_emails.size(), app.failed_emails_not_reached), c.control);
+    } else {
+      EXPECT_FALSE(fs::exists(core::work_line_path(dir / "data", true))) << "a complete line is not kept";
+    }
+
+    // The next day the control, where there is one, sends to the rest only.
+    pacing.set_local_time(core::LocalTime{2025, 6, 15, 9, 0, 0});
+    run.fakes.clock->set(test::local_moment(2025, 6, 15, 9, 0, 0));
+    if (c.control) {
+      app.retry_email_failed(run.fakes.ui);
+      ASSERT_FALSE(app.last_error) << *app.last_error;
+      ASSERT_TRUE(pump_until(app, run.fakes.ui, [&] { return !app.email_running; })) << "the retry did not end";
+    }
+    std::map<std::string, int> letters;
+    for (const auto& m : server.messages()) ++letters[m["rcpt_tos"][0].get<std::string>()];
+    for (const std::string& to : c.list) {
+      if (to.starts_with("reject550")) continue;
+      EXPECT_EQ(letters[to], 1) << to;
+    }
+  }
 }
 
 TEST(EmailThroughSmtp, TheTestLetterUsesTheEnginesTransportOptions) {

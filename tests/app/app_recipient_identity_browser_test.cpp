@@ -1,6 +1,8 @@
 // One person, one message, through the whole application: a list imported and typed in other
 // spellings, and an exclusion file as another program wrote it, run by the product's engine in
-// Chromium against the fake WhatsApp Web and Telegram Web.
+// Chromium against the fake WhatsApp Web and Telegram Web; a daily limit
+// reached with only refusers left ends the run complete.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,9 @@
 
 #include "core/fs_path.h"
 #include "core/record_outcome.h"
+#include "core/work_line.h"
 #include "support/app/app_fakes.h"
+#include "support/app/named_controls.h"
 #include "support/browser/browser_app.h"
 #include "support/browser/browser_harness.h"
 #include "support/files/temp_dir.h"
@@ -146,6 +150,7 @@ struct RefusersCase {
   std::map<std::string, int> sent;  // chat → messages
   std::string told;                 // the journal's exclusion line
   Lines spared;                     // the entries skipped
+  uint32_t daily_limit = 0;         // reached by those before the refusers
 };
 
 void run_refusers_case(const std::string& site_name, const gui::automation::Json& config, gui::app::Messenger messenger,
@@ -158,6 +163,7 @@ void run_refusers_case(const std::string& site_name, const gui::automation::Json
   ASSERT_EQ(app->phones, c.typed);
   app->exclusions_enabled = true;
   app->exclusions_path = core::path_to_utf8(dir.write("отказы.txt", c.file));
+  app->config.daily_limit = c.daily_limit;
 
   run_to_end(*app, fakes);
 
@@ -165,7 +171,16 @@ void run_refusers_case(const std::string& site_name, const gui::automation::Json
   EXPECT_TRUE(journal_has(*app, c.told)) << c.told;
   for (const std::string& spared : c.spared)
     EXPECT_TRUE(journal_has(*app, "Пропуск " + spared + " (в списке исключений)")) << spared;
+  // Nobody is left to carry over: no control is offered or named, and the line of work is done.
   EXPECT_TRUE(app->failed_phones.empty());
+  EXPECT_EQ(lines_naming_absent_controls(*app, false), Lines{});
+  EXPECT_FALSE(fs::exists(core::work_line_path(dir / "data", false))) << "a complete line is not kept";
+  if (c.daily_limit != 0) {
+    EXPECT_TRUE(journal_has(*app, fmt::format("Достигнут дневной лимит {}, но список пройден до конца: рассылка "
+                                              "завершена, досылать некому.",
+                                              c.daily_limit)))
+        << ::testing::PrintToString(app->journal);
+  }
 }
 
 TEST(AppRecipientIdentityBrowserTest, WhatsAppRefusersLogsAndFirmTablesSpareTheRefusersOnly) {
@@ -185,6 +200,13 @@ TEST(AppRecipientIdentityBrowserTest, WhatsAppRefusersLogsAndFirmTablesSpareTheR
        {{"7701234567", 1}, {"9001112288", 1}},
        "Исключено 1 номер по файлу отказы.txt, по столбцам «Телефон»; 1 строка файла без номера",
        {"+7 900 111-22-33"}},
+      {"the daily limit reached with only refusers left: the run is complete",
+       {"+7 900 111-22-33", "+7 900 111-22-44", "+7 900 111-22-55", "+7 900 111-22-66", "+7 900 111-22-77"},
+       "89001112255\n8 900 111-22-66\n+7 900 111 22 77\n",
+       {{"9001112233", 1}, {"9001112244", 1}},
+       "Исключено 3 номера по файлу отказы.txt",
+       {"+7 900 111-22-55", "+7 900 111-22-66", "+7 900 111-22-77"},
+       2},
   };
   for (const RefusersCase& c : cases)
     run_refusers_case("whatsapp", {{"login_delay_ms", 300}}, gui::app::Messenger::WhatsApp, c);
@@ -206,6 +228,13 @@ TEST(AppRecipientIdentityBrowserTest, TelegramRefusersLinksAndTablesSpareTheRefu
        {{"@maria", 1}, {"@telegram", 1}},
        "Исключено 2 номера по файлу отказы.txt, по столбцам «Телефон», «Telegram»",
        {"+7 900 111-22-33", "@oleg_s"}},
+      {"the daily limit reached with only refusers left: the run is complete",
+       {"@ivan_petrov", "+7 900 111-22-33", "@anna_s", "@oleg_s", "+7 900 111-22-44"},
+       "https://t.me/Anna_S\n@oleg_s\n8 900 111 22 44\n",
+       {{"@ivan_petrov", 1}, {"9001112233", 1}},
+       "Исключено 3 номера по файлу отказы.txt",
+       {"@anna_s", "@oleg_s", "+7 900 111-22-44"},
+       2},
   };
   for (const RefusersCase& c : cases)
     run_refusers_case("telegram", {{"login_delay_ms", 300}, {"switch_ms", 200}, {"resolve_ms", 100}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,8 +12,10 @@
 #include "app/ostrel_app.h"
 #include "automation/send_press.h"
 #include "core/fs_path.h"
+#include "core/work_line.h"
 #include "support/app/app_fakes.h"
 #include "support/app/loop_engines.h"
+#include "support/app/named_controls.h"
 #include "support/files/temp_dir.h"
 #include "ui/rules/run_controls.h"
 
@@ -48,8 +51,9 @@ TEST(RunRest, TheRetryControlCarriesTheRestOverAndSendsToNoOneAlreadyReached) {
   app->pump(fakes.ui);
   ASSERT_FALSE(app->running);
   EXPECT_NE(std::find(app->journal.begin(), app->journal.end(),
-                      "Достигнут дневной лимит 3 — остальное перенесите на завтра: кнопка «Дослать остальным» в "
-                      "строке состояния отправит только тем, до кого не дошла очередь."),
+                      "Достигнут дневной лимит 3 — остальное перенесите на завтра: кнопка «Повторить и дослать» в "
+                      "строке состояния отправит только тем, кому не удалось отправить, и тем, до кого не дошла "
+                      "очередь."),
             app->journal.end())
       << ::testing::PrintToString(app->journal);
   EXPECT_EQ(app->failed_phones, (std::vector<std::string>{phones[3], phones[5]}));
@@ -71,6 +75,56 @@ TEST(RunRest, TheRetryControlCarriesTheRestOverAndSendsToNoOneAlreadyReached) {
   for (const std::string& phone : engines->dialogues.calls) ++pressed[phone];
   EXPECT_EQ(pressed, (std::map<std::string, int>{
                          {phones[0], 1}, {phones[1], 1}, {phones[3], 2}, {phones[4], 1}, {phones[5], 1}}));
+}
+
+// The line of work that cannot be saved at a run's end is told only where the run leaves a rest,
+// naming the retry control under the words the status bar shows.
+TEST(RunRest, ALineThatCannotBeSavedAtTheEndIsToldWithTheControlThatStands) {
+  const std::vector<std::string> phones = {"9001112233", "9004445566", "9007778899", "9001234567"};
+  const struct {
+    const char* what;
+    uint32_t limit;
+    std::vector<std::string> refused;
+    const char* control;  // the words the notice names, none when it is not told
+  } cases[] = {
+      {"the limit leaves two not reached", 2, {}, "Дослать остальным"},
+      {"a refusal and the limit", 2, {phones[0]}, "Повторить и дослать"},
+      {"a refusal only", 0, {phones[0]}, "Повторить неудачные"},
+      {"everyone reached", 0, {}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::filesystem::path data = dir / "data";
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    for (const std::string& phone : c.refused)
+      engines->dialogues.script[phone] = {SendOutcome::invalid("номер не зарегистрирован")};
+    auto app = app_over(fakes, engines);
+    app->config.notify_on_finish = false;
+    app->config.ban_warning_dismissed = true;
+    app->config.daily_limit = c.limit;
+    app->set_phones(phones);
+    app->message = "Здравствуйте!";
+    app->request_start_broadcast(fakes.ui);
+    ASSERT_FALSE(app->last_error) << *app->last_error;
+    // The line's file gives way to a folder in its place: the end cannot write it.
+    const std::filesystem::path line = core::work_line_path(data, false);
+    std::filesystem::remove(line);
+    std::filesystem::create_directories(line / "в пути");
+    fakes.threads->run();
+    app->pump(fakes.ui);
+    ASSERT_FALSE(app->running);
+
+    const auto told = std::find_if(app->journal.begin(), app->journal.end(), [](const std::string& l) {
+      return l.starts_with("Не удалось сохранить, кому рассылка отправила");
+    });
+    EXPECT_EQ(told != app->journal.end(), c.control != nullptr) << ::testing::PrintToString(app->journal);
+    if (c.control && told != app->journal.end()) {
+      EXPECT_NE(told->find(std::string("«") + c.control + "»"), std::string::npos) << *told;
+    }
+    EXPECT_EQ(lines_naming_absent_controls(*app, false), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -269,6 +269,100 @@ TEST(BroadcastLoopTest, TheRestOfALimitedRunKeepsItsRepeatsAndExclusions) {
   EXPECT_EQ(retried, (std::vector<std::string>{"89001112244", "79001112255"}));
 }
 
+// The limit ends a run only before someone it would send to. A rest of refusers and repeats alone is
+// passed over, and the run ends complete, saying so; the limit line names the retry control as
+// the run leaves it: with refusals in the run it also repeats them.
+TEST(BroadcastLoopTest, ALimitWithNobodyLeftEndsTheRunComplete) {
+  using core::RecordOutcome;
+  const std::string kDone =
+      "Достигнут дневной лимит 2, но список пройден до конца: рассылка завершена, досылать некому.";
+  const std::string kCarryOver =
+      "Достигнут дневной лимит 2 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния "
+      "отправит только тем, до кого не дошла очередь.";
+  const std::string kRetryAndCarryOver =
+      "Достигнут дневной лимит 2 — остальное перенесите на завтра: кнопка «Повторить и дослать» в строке состояния "
+      "отправит только тем, кому не удалось отправить, и тем, до кого не дошла очередь.";
+  const struct {
+    const char* what;
+    Lines items;
+    Lines refused;  // the page refuses these
+    Lines sent;     // the dialogues run
+    std::vector<RecordOutcome> outcomes;
+    std::string last_line;
+  } cases[] = {
+      {"the last three are refusers",
+       {"79000000001", "79000000002", "79000000007", "79000000008", "79000000009"},
+       {},
+       {"79000000001", "79000000002"},
+       {RecordOutcome::Delivered, RecordOutcome::Delivered, RecordOutcome::Excluded, RecordOutcome::Excluded,
+        RecordOutcome::Excluded},
+       kDone},
+      {"a repeat and a refuser left",
+       {"79000000001", "79000000002", "8 900 000-00-01", "79000000009"},
+       {},
+       {"79000000001", "79000000002"},
+       {RecordOutcome::Delivered, RecordOutcome::Delivered, RecordOutcome::Repeat, RecordOutcome::Excluded},
+       kDone},
+      {"the list ends at the limit",
+       {"79000000001", "79000000002"},
+       {},
+       {"79000000001", "79000000002"},
+       {RecordOutcome::Delivered, RecordOutcome::Delivered},
+       kDone},
+      {"someone left behind a refuser",
+       {"79000000001", "79000000002", "79000000009", "79000000003"},
+       {},
+       {"79000000001", "79000000002"},
+       {RecordOutcome::Delivered, RecordOutcome::Delivered, RecordOutcome::Excluded, RecordOutcome::NotReached},
+       kCarryOver},
+      {"a refusal in the run, someone left",
+       {"79000000001", "79000000002", "79000000003", "79000000004"},
+       {"79000000001"},
+       {"79000000001", "79000000002", "79000000003"},
+       {RecordOutcome::Failed, RecordOutcome::Delivered, RecordOutcome::Delivered, RecordOutcome::NotReached},
+       kRetryAndCarryOver},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopRun run;
+    for (const std::string& phone : c.items) run.params.items.push_back(item(phone));
+    for (const std::string& phone : c.refused) run.dialogues.script[phone] = {SendOutcome::invalid("нет в WhatsApp")};
+    run.params.excluded = {"9000000007", "9000000008", "9000000009"};
+    run.params.daily_limit = 2;
+    auto r = run.go();
+    ASSERT_TRUE(r.ok()) << r.error().full();
+    EXPECT_EQ(run.dialogues.calls, c.sent);
+    ASSERT_EQ(r.records.size(), c.outcomes.size());
+    for (size_t i = 0; i < c.outcomes.size(); ++i)
+      EXPECT_EQ(core::record_outcome(r.records[i]), c.outcomes[i])
+          << r.records[i].phone << ": " << r.records[i].comment;
+    EXPECT_EQ(run.journal.lines.back(), c.last_line);
+    for (const std::string& line : run.journal.lines) {
+      if (line == c.last_line) continue;
+      EXPECT_EQ(line.find("дневной лимит"), std::string::npos) << line;
+    }
+  }
+  {  // a stop or a closed window ahead of refusers alone holds nobody: the run ends complete
+    LoopRun run;
+    run.params.items = {item("79000000001"), item("79000000008"), item("79000000009")};
+    run.params.excluded = {"9000000008", "9000000009"};
+    run.params.window_enabled = true;
+    run.params.window_from = 9;
+    run.params.window_to = 18;
+    run.dialogues.on_send = [&](const std::string&) {
+      run.pacing.set_local_hour(20);
+      run.stop = true;
+    };
+    auto r = run.go();
+    ASSERT_TRUE(r.ok()) << r.error().full();
+    EXPECT_EQ(run.after_login(),
+              (Lines{"[1/3] 79000000001", "Отправлено: 79000000001", "Пропуск 79000000008 (в списке исключений)",
+                     "Пропуск 79000000009 (в списке исключений)"}));
+    EXPECT_TRUE(run.pacing.sleeps().empty());
+    EXPECT_EQ(read_all(run.reject()), "20:00:00 , 79000000008\n20:00:00 , 79000000009\n");
+  }
+}
+
 TEST(BroadcastLoopTest, ItsRejectFileServesAsTheNextRunsExclusionList) {
   LoopRun first;
   first.params.items = {item("79000000001"), item("+7 900 000-00-02"), item("8 (900) 000-00-03")};
@@ -464,7 +558,7 @@ TEST(BroadcastLoopTest, DailyLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.limit << " " << c.sent_today);
     LoopRun run;
-    // the first one is excluded: the limit test comes before the exclusion
+    // the first one is excluded: it is passed over whatever the limit, and gets no gate
     run.params.items = {item("79000000009"), item("79000000001"), item("79000000002"), item("79000000003")};
     run.params.excluded = {"9000000009"};
     run.params.daily_limit = c.limit;

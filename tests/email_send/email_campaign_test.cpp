@@ -340,9 +340,10 @@ TEST(EmailCampaign, DailyLimit) {
                         {"b@example.org", false, "RCPT failed: 550"},
                         {"c@example.org", true, ""},
                         {"d@example.org", false, "Очередь не дошла: дневной лимит 10 исчерпан"}});
-    EXPECT_EQ(
-        h.trace.back(),
-        "Достигнут дневной лимит 10 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния отправит только тем, до кого не дошла очередь.");
+    // b failed: the retry control repeats it too, and the line names it as it stands.
+    EXPECT_EQ(h.trace.back(),
+              "Достигнут дневной лимит 10 — остальное перенесите на завтра: кнопка «Повторить и дослать» в строке "
+              "состояния отправит только тем, кому не удалось отправить, и тем, до кого не дошла очередь.");
   }
   {
     Harness h;
@@ -357,6 +358,24 @@ TEST(EmailCampaign, DailyLimit) {
         (Trace{
             "test", "Соединение с SMTP установлено.",
             "Достигнут дневной лимит 10 — остальное перенесите на завтра: кнопка «Дослать остальным» в строке состояния отправит только тем, до кого не дошла очередь."}));
+  }
+  {  // the limit reached with only repeats left: they are passed over and the campaign is complete
+    Harness h;
+    h.letters({"a@example.org", "b@example.org", "A@Example.org", "B@example.org", "a@example.org"});
+    h.params.daily_limit = 2;
+    const auto r = h.run();
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    using core::RecordOutcome;
+    const std::vector<RecordOutcome> outcomes = {RecordOutcome::Delivered, RecordOutcome::Delivered,
+                                                 RecordOutcome::Repeat, RecordOutcome::Repeat, RecordOutcome::Repeat};
+    ASSERT_EQ(r->size(), outcomes.size());
+    for (size_t i = 0; i < outcomes.size(); ++i)
+      EXPECT_EQ(core::record_outcome((*r)[i]), outcomes[i]) << (*r)[i].phone << ": " << (*r)[i].comment;
+    EXPECT_EQ(h.trace.back(),
+              "Достигнут дневной лимит 2, но список пройден до конца: рассылка завершена, досылать некому.");
+    EXPECT_EQ(std::count_if(h.trace.begin(), h.trace.end(),
+                            [](const std::string& line) { return line.find("«") != std::string::npos; }),
+              0);
   }
   {
     Harness h;  // 0 is no limit, whatever was sent today

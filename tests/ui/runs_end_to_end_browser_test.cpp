@@ -235,7 +235,9 @@ TEST_F(RunsEndToEnd, AnAvitoRunWithSkippedSellersCountsNoErrors) {
   replace_text(ui_, "##avito_url", avito.url("/catalog?login_delay_ms=300&pages=2&per_page=2"));
   ASSERT_TRUE(ui_.click("Старт рассылки"));
   ui_.frames(1);
-  if (app_->show_avito_warning) ASSERT_TRUE(ui_.click("Понимаю, продолжить"));
+  if (app_->show_avito_warning) {
+    ASSERT_TRUE(ui_.click("Понимаю, продолжить"));
+  }
   ui_.frames(1);
   ASSERT_TRUE(app_->running) << app_->last_error.value_or("");
   ASSERT_TRUE(frames_until(ui_, *fakes_.repaints, [&] { return !app_->running; })) << "the second run did not end";

@@ -146,6 +146,7 @@ void check_dialog_over_page(const Pixels& px, std::vector<std::string>& problems
 constexpr uint32_t kStopFill = 0x16233A;
 constexpr uint32_t kErrorFill = 0xFBEEEC;
 constexpr uint32_t kAccent = 0x2A6FDB;
+constexpr uint32_t kTrack = 0xE3E8F0;
 
 void check_known_look(const Pixels& px, const std::string& name, std::vector<std::string>& problems) {
   if (starts_with_any(name, {"journal_window", "reports_window", "error_window", "history_window", "settings_window",
@@ -188,7 +189,13 @@ void check_known_look(const Pixels& px, const std::string& name, std::vector<std
       {"counts_after_run_unconfirmed_smallest", {{"track's right end", 450, 587, kAccent}}},
       {"counts_after_run_unconfirmed", {{"track's right end", 540, 767, kAccent}}},
       {"counts_after_run_unconfirmed_wide", {{"track's right end", 735, 767, kAccent}}},
-      {"counts_after_run_every_figure_wide", {{"track's right end", 740, 767, kAccent}}},
+      // 44 of 47 handled, 3 not reached: the track's last sixteenth is left unfilled.
+      {"counts_after_run_every_figure_wide",
+       {{"filled track before the not reached", 720, 767, kAccent}, {"track's right end", 740, 767, kTrack}}},
+      // A run stopped at the first of 12,345: the track left unfilled from its left end.
+      {"counts_after_stopped_run_smallest", {{"track's left end", 292, 587, kTrack}}},
+      {"counts_after_stopped_run", {{"track's left end", 410, 767, kTrack}}},
+      {"counts_after_stopped_run_wide", {{"track's left end", 410, 767, kTrack}}},
       {"counts_email_after_run_smallest", {{"track's right end", 450, 589, kAccent}}},
       // The reports window opened over the history window stands in front of it, and comes
       // back in front from behind it with its button.

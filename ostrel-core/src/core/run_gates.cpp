@@ -32,7 +32,7 @@ RunGates::RunGates(const GateTexts& texts, const GateSettings& settings, const s
       random_(random),
       journal_(std::move(journal)) {}
 
-bool RunGates::pass(std::uint64_t sent) {
+bool RunGates::pass(std::uint64_t sent, bool failed) {
   why_ended_ = kEndedByStop;
   if (stop_seen()) return false;
   wait_while_paused();
@@ -41,7 +41,7 @@ bool RunGates::pass(std::uint64_t sent) {
     say(texts_.stopped_after_wait);
     return false;
   }
-  if (daily_limit_reached(sent)) {
+  if (daily_limit_reached(sent, failed)) {
     why_ended_ = fmt::format(fmt::runtime(kEndedByDailyLimit), settings_.daily_limit);
     return false;
   }
@@ -76,10 +76,21 @@ void RunGates::wait_for_window() {
   }
 }
 
-bool RunGates::daily_limit_reached(std::uint64_t sent) {
-  if (settings_.daily_limit == 0 || sent + settings_.sent_today < settings_.daily_limit) return false;
-  if (!texts_.daily_limit.empty()) say(fmt::format(fmt::runtime(texts_.daily_limit), settings_.daily_limit));
+bool RunGates::daily_limit_reached(std::uint64_t sent, bool failed) {
+  if (!limit_reached(sent)) return false;
+  const std::string_view text =
+      failed && !texts_.daily_limit_after_failures.empty() ? texts_.daily_limit_after_failures : texts_.daily_limit;
+  if (!text.empty()) say(fmt::format(fmt::runtime(text), settings_.daily_limit));
   return true;
+}
+
+void RunGates::list_done(std::uint64_t sent) {
+  if (limit_reached(sent) && !texts_.list_done_at_limit.empty())
+    say(fmt::format(fmt::runtime(texts_.list_done_at_limit), settings_.daily_limit));
+}
+
+bool RunGates::limit_reached(std::uint64_t sent) const {
+  return settings_.daily_limit != 0 && sent + settings_.sent_today >= settings_.daily_limit;
 }
 
 void RunGates::pause_after(std::uint64_t own_secs) {

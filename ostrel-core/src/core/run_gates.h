@@ -24,6 +24,10 @@ struct GateTexts {
   std::string_view resumed;             // the pause flag cleared after `paused` was written
   std::string_view outside_window;      // {}: window_from, {}: window_to
   std::string_view daily_limit;         // {}: the limit
+  // The same when some of this run's recipients failed: the retry control then repeats them too
+  // and is named for both. Empty: `daily_limit`.
+  std::string_view daily_limit_after_failures;
+  std::string_view list_done_at_limit;  // {}: the limit, reached as the list ran out: nobody is left
   std::string_view pause;               // {}: the seconds of the pause after an item
   std::string_view batch_pause;         // {}: the seconds, {}: the items sent so far
 };
@@ -40,9 +44,11 @@ class RunGates {
            const std::atomic<bool>& pause, Pacer& pacing, RandomSource& random, Journal journal,
            GateWaits waits = GateWaits::Whole);
 
-  // Stop, pause, send window and daily limit before an item, with `sent` items sent in this run;
-  // false ends the run, and `why_ended` then says why, for the items it did not reach.
-  bool pass(std::uint64_t sent);
+  // Stop, pause, send window and daily limit before an item that is to be sent, with `sent` items
+  // sent in this run and `failed` of them refused; false ends the run, and `why_ended` then says
+  // why, for the items it did not reach. A recipient who is to get nothing (excluded, a repeat)
+  // passes no gate: a rest of such alone is no rest.
+  bool pass(std::uint64_t sent, bool failed = false);
   const std::string& why_ended() const { return why_ended_; }
 
   // True when the stop flag is raised; writes `stopped`.
@@ -51,8 +57,12 @@ class RunGates {
   void wait_while_paused();
   // Holds the run in 30 s looks while the send window is enabled and closed, until stop.
   void wait_for_window();
-  // True when `sent` plus the day's earlier sends reach the daily limit; writes `daily_limit`.
-  bool daily_limit_reached(std::uint64_t sent);
+  // True when `sent` plus the day's earlier sends reach the daily limit; writes `daily_limit`, or
+  // `daily_limit_after_failures` when `failed`.
+  bool daily_limit_reached(std::uint64_t sent, bool failed = false);
+  // At the end of the list: writes `list_done_at_limit` when `sent` has reached the daily limit, so
+  // that a run the limit would have stopped had anyone been left says it is complete.
+  void list_done(std::uint64_t sent);
 
   // The pause after an item: drawn between the bounds when the random pause is on, else
   // `own_secs`; nothing when it is 0.
@@ -65,6 +75,7 @@ class RunGates {
   void add_line(const std::filesystem::path& file, std::string_view line);
 
  private:
+  bool limit_reached(std::uint64_t sent) const;
   void say(std::string_view text);
   void wait_secs(std::uint64_t secs, bool watch_stop);
 

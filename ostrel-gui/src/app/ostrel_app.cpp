@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/presentation_switches.h"
+#include "app/retry_words.h"
 #include "app/run_workers.h"
 #include "app/settings_at_start.h"
 #include "app/tally_files.h"
@@ -266,10 +267,7 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
   if (in_line && !line->rest().empty()) {
     const size_t left = line->rest().size();
     const uint64_t unreached = line->rest_not_reached();
-    rest = fmt::format(kCutOffRest, left, email ? "письмо" : "сообщение",
-                       unreached == left ? "Дослать остальным"
-                       : unreached == 0  ? (email ? "Повторить" : "Повторить неудачные")
-                                         : "Повторить и дослать");
+    rest = fmt::format(kCutOffRest, left, email ? "письмо" : "сообщение", retry_control_words(email, left, unreached));
   } else if (in_line) {
     rest = email ? kEmailCutOffNobodyLeft : kCutOffNobodyLeft;
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/ostrel_app.h"
+#include "app/retry_words.h"
 #include "app/run_output_paths.h"
 #include "app_files/run_marker.h"
 #include "core/backup_copy.h"
@@ -28,7 +29,7 @@ constexpr const char* kLineNotKept =
     "перезапуска не узнать, кому досылать.";
 
 constexpr const char* kLineEndNotKept =
-    "Не удалось сохранить, кому рассылка отправила ({}): после перезапуска кнопки «Дослать остальным» может не "
+    "Не удалось сохранить, кому рассылка отправила ({}): после перезапуска кнопки «{}» может не "
     "быть, а остальных программа возьмёт из хода рассылки.";
 
 bool is_email(core::RunKind kind) { return kind == core::RunKind::Email; }
@@ -163,9 +164,11 @@ bool OstrelApp::end_work_line(core::RunKind kind, const std::vector<core::Delive
     taken.push_back({line_identity(kind, r.phone), r.phone, core::record_outcome(r)});
   line->take(taken);
   // The run's lines stay named until its marker is gone: a start after a kill before then folds
-  // them in again, which changes nothing.
-  if (const core::Status written = core::write_work_line(path, *line); !written.ok())
-    append_log(fmt::format(kLineEndNotKept, core::at_path(path, written.error()).display()));
+  // them in again, which changes nothing. A line not saved is told only of a rest there is,
+  // naming the control that offers it.
+  if (const core::Status written = core::write_work_line(path, *line); !written.ok() && !line->rest().empty())
+    append_log(fmt::format(kLineEndNotKept, core::at_path(path, written.error()).display(),
+                           retry_control_words(is_email(kind), line->rest().size(), line->rest_not_reached())));
   return true;
 }
 

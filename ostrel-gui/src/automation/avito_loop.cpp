@@ -54,6 +54,8 @@ constexpr core::GateTexts kGateTexts{
     .resumed = "▶ Продолжаем.",
     .outside_window = "",
     .daily_limit = "Достигнут дневной лимит ({}) — остальное завтра.",
+    .daily_limit_after_failures = "",
+    .list_done_at_limit = "",
     .pause = "Пауза {} с…",
     .batch_pause = "",
 };

@@ -41,6 +41,11 @@ constexpr core::GateTexts kGateTexts{
     .daily_limit =
         "Достигнут дневной лимит {} — остальное перенесите на завтра: кнопка «Дослать остальным» в строке "
         "состояния отправит только тем, до кого не дошла очередь.",
+    .daily_limit_after_failures =
+        "Достигнут дневной лимит {} — остальное перенесите на завтра: кнопка «Повторить и дослать» в строке "
+        "состояния отправит только тем, кому не удалось отправить, и тем, до кого не дошла очередь.",
+    .list_done_at_limit =
+        "Достигнут дневной лимит {}, но список пройден до конца: рассылка завершена, досылать некому.",
     .pause = "Пауза {} с…",
     .batch_pause = "Пакетная пауза {} с (после {} сообщений)…",
 };
@@ -66,7 +71,8 @@ class Broadcast {
 
     for (std::size_t position = 0; position < params_.items.size(); ++position) {
       const BroadcastItem& item = params_.items[position];
-      if (!gates_.pass(sent_count_)) return not_reached_from(position, gates_.why_ended());
+      // Those who get nothing are passed over before the gates: a limit, a stop or a closed window
+      // ahead of them alone would leave a rest with nobody in it.
       if (is_excluded(item)) {
         say(fmt::format("Пропуск {} (в списке исключений)", item.phone));
         add_file_line(run_.files.reject_lines, item.phone);
@@ -75,13 +81,14 @@ class Broadcast {
         continue;
       }
       // One message per person, however the list spells them.
-      const auto [first, added] = taken_.try_emplace(identity(item), item.phone);
-      if (!added) {
+      if (const auto first = taken_.find(identity(item)); first != taken_.end()) {
         std::string comment = repeat_comment(first->second);
         say(fmt::format("Пропуск {} ({})", item.phone, comment));
         add_record(item, std::move(comment), false, core::RecordOutcome::Repeat);
         continue;
       }
+      if (!gates_.pass(sent_count_, failed_)) return not_reached_from(position, gates_.why_ended());
+      taken_.emplace(identity(item), item.phone);
       say(fmt::format("[{}/{}] {}", position + 1, params_.items.size(), item.phone));
       // Counted and listed before the page is touched: a run cut off from here on has this send
       // in the day's count and still lists this recipient.
@@ -107,6 +114,7 @@ class Broadcast {
       gates_.pause_after(item.delay_secs);
       gates_.batch_pause(sent_count_);
     }
+    gates_.list_done(sent_count_);
     return std::move(records_);
   }
 
@@ -223,6 +231,7 @@ class Broadcast {
           break;
         }
         uncount_send();
+        failed_ = true;
         add_file_line(run_.files.reject_lines, item.phone);
         (void)add_progress(core::ProgressStep::Refused, item);
         add_record(item, outcome.text, false, core::RecordOutcome::Failed);
@@ -255,6 +264,8 @@ class Broadcast {
   std::unordered_map<std::string, std::string> taken_;
   core::RunGates gates_;
   std::uint32_t sent_count_ = 0;
+  // Some recipient was refused: the retry control then repeats them too.
+  bool failed_ = false;
   // The local day the current recipient's send was counted on.
   std::string day_;
 };

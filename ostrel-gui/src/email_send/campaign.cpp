@@ -34,6 +34,11 @@ constexpr core::GateTexts kGateTexts{
     .daily_limit =
         "Достигнут дневной лимит {} — остальное перенесите на завтра: кнопка «Дослать остальным» в строке "
         "состояния отправит только тем, до кого не дошла очередь.",
+    .daily_limit_after_failures =
+        "Достигнут дневной лимит {} — остальное перенесите на завтра: кнопка «Повторить и дослать» в строке "
+        "состояния отправит только тем, кому не удалось отправить, и тем, до кого не дошла очередь.",
+    .list_done_at_limit =
+        "Достигнут дневной лимит {}, но список пройден до конца: рассылка завершена, досылать некому.",
     .pause = "",
     .batch_pause = "⏸ Пакетная пауза {} сек…",
 };
@@ -119,6 +124,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
   std::vector<core::DeliveryRecord> records;
   records.reserve(total);
   uint64_t sent = 0;
+  bool failed = false;  // some letter was refused: the retry control then repeats it too
   // Each wait is at most 1 s.
   core::RunGates gates(kGateTexts, params, stop, pause, pacing, rng, log, core::GateWaits::WatchStop);
   // One letter per mailbox, however the list spells it: identity to the address as first listed.
@@ -126,17 +132,20 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
 
   for (size_t i = 0; i < total; ++i) {
     const EmailItem& item = params.items[i];
-    if (!gates.pass(sent)) {
-      add_not_reached(records, params, i, gates.why_ended(), pacing, taken);
-      return records;
-    }
-    if (const auto [first, added] = taken.try_emplace(recipient_of(item), item.to); !added) {
+    // A repeat gets no letter, so it is passed over before the gates: a limit or a stop ahead of
+    // repeats alone would leave a rest with nobody in it.
+    if (const auto first = taken.find(recipient_of(item)); first != taken.end()) {
       std::string comment = repeat_comment(first->second);
       log(fmt::format(kRepeatLine, item.to, comment));
       records.push_back(
           core::DeliveryRecord{item.to, std::move(comment), core::now_hms(pacing), false, core::RecordOutcome::Repeat});
       continue;
     }
+    if (!gates.pass(sent, failed)) {
+      add_not_reached(records, params, i, gates.why_ended(), pacing, taken);
+      return records;
+    }
+    taken.emplace(recipient_of(item), item.to);
     sink(fmt::format(kProgress, i + 1, total, item.to), EmailStatusEvent{i, kEmailInProgress});
     // Counted and listed before the letter goes: a campaign cut off from here on has it in the
     // day's count and still lists this address. A letter the counter could not keep is not sent:
@@ -180,10 +189,12 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
 
     // A letter that may have arrived counts toward the daily limit as one that did; one that
     // surely did not is taken back from the day it was counted on.
-    if (ok || unconfirmed)
+    if (ok || unconfirmed) {
       ++sent;
-    else
+    } else {
+      failed = true;
       (void)core::uncount_send(files.counter, day);
+    }
     if (ok) {
       records.push_back(core::DeliveryRecord{item.to, "", core::now_hms(pacing), true, core::RecordOutcome::Delivered});
       sink(fmt::format(kSent, item.to), EmailStatusEvent{i, kEmailSent});
@@ -206,6 +217,7 @@ core::Result<std::vector<core::DeliveryRecord>> run_email_campaign(
       gates.batch_pause(sent);
     }
   }
+  gates.list_done(sent);
   return records;
 }
 

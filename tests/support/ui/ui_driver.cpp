@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "app/ostrel_app.h"
 #include "core/utf8.h"
@@ -54,13 +55,27 @@ uint64_t uv_key(ImVec2 uv) {
 
 bool same(float a, float b) { return std::fabs(a - b) < 0.01f; }
 
-// The sign of the area of (a, b, p): which side of a→b the point lies on.
-float side(ImVec2 a, ImVec2 b, ImVec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+// How far outside a triangle a point may lie and still count as covered by it, in pixels.
+// Corners of rounded shapes come from sinf/cosf, whose last bits differ between CPUs: a centre
+// on an edge shared by two triangles of a fan can round outside both, never by this much.
+constexpr double kEdgeSlack = 1.0 / 64;
 
-bool inside_triangle(ImVec2 p, ImVec2 a, ImVec2 b, ImVec2 c) {
-  const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-  const bool has_neg = d1 < 0 || d2 < 0 || d3<0, has_pos = d1> 0 || d2 > 0 || d3 > 0;
-  return !(has_neg && has_pos);
+// Twice the signed area of (a, b, p), in doubles: which side of a→b the point lies on.
+double side(ImVec2 a, ImVec2 b, ImVec2 p) {
+  return (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x);
+}
+
+// Whether p lies inside the triangle or within kEdgeSlack of it. A triangle with no area
+// covers nothing.
+bool covers(ImVec2 p, ImVec2 a, ImVec2 b, ImVec2 c) {
+  const double area = side(a, b, c);
+  if (std::fabs(area) < 1e-6) return false;
+  const double orientation = area > 0 ? 1.0 : -1.0;
+  for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+    const double length = std::hypot(double(to.x) - from.x, double(to.y) - from.y);
+    if (orientation * side(from, to, p) < -kEdgeSlack * length) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -256,7 +271,7 @@ void UiDriver::read_draw_data() {
             for (unsigned t : run) {
               const ImDrawVert &a = v(t), &b = v(t + 1), &c = v(t + 2);
               if (((a.col & b.col & c.col) & IM_COL32_A_MASK) == 0) continue;
-              if (inside_triangle(centre, a.pos, b.pos, c.pos)) {
+              if (covers(centre, a.pos, b.pos, c.pos)) {
                 filled = true;
                 break;
               }

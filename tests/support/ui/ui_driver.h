@@ -50,7 +50,7 @@ struct DrawnText {
 struct DrawnRect {
   ImVec2 min, max;
   ImU32 colour = 0;
-  bool filled = false;  // the centre lies inside the shape (a frame's outline is not filled)
+  bool filled = false;  // the shape covers its centre, to 1/64 px (a frame's outline is not filled)
   bool exact = false;   // drawn as one quad (no rounding)
   std::string layer;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
@@ -179,6 +181,53 @@ TEST_F(ItemProbeTest, RectsAndImagesComeFromTheDrawLists) {
   EXPECT_NE(ui.images()[0].texture, UiDriver::font_texture());
   EXPECT_EQ(ui.images()[0].min.x, 700);
   EXPECT_EQ(ui.images()[0].max.y, 148);
+}
+
+// A filled shape drawn as a fan: its centre on the diagonal two triangles share, or a rounding
+// off it on either side, as the corners of a rounded card come out on one CPU or another. The
+// corners are written by hand (these values put the centre outside both triangles in float
+// arithmetic), so the case is the same on every machine.
+TEST(UiDriverShapes, AFanIsFilledWhereverRoundingPutsItsCentreOnTheSharedDiagonal) {
+  constexpr ImU32 kFill = rgb_colour(0xFFFFFF);
+  constexpr ImVec2 kTopLeft(235.999619f, 237.824554f), kBottomRight(586.860901f, 595.433228f);
+  const struct {
+    const char* name;
+    int right_ulps, top_ulps;
+  } cases[] = {{"on the diagonal", 0, 0},   {"one rounding right", 1, 0}, {"one rounding left", -1, 0},
+               {"two roundings up", 0, -2}, {"one rounding down", 0, 1},  {"three roundings each way", 3, -3}};
+  const auto nudged = [](float value, int ulps) {
+    for (; ulps > 0; --ulps) value = std::nextafter(value, FLT_MAX);
+    for (; ulps < 0; ++ulps) value = std::nextafter(value, -FLT_MAX);
+    return value;
+  };
+  UiDriver ui;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImVec2 a(kTopLeft.x, nudged(kTopLeft.y, c.top_ulps)),
+        cc(nudged(kBottomRight.x, c.right_ulps), kBottomRight.y);
+    // A quadrilateral with a and cc as its bounds' corners, as a fan from a: (a, b, cc), (a, cc, d).
+    const ImVec2 corners[] = {a, ImVec2(cc.x, a.y + 6), cc, ImVec2(a.x, cc.y - 6)};
+    ui.frame([&] {
+      ImDrawList* draw = ImGui::GetForegroundDrawList();
+      const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+      const auto first = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
+      draw->PrimReserve(6, 4);
+      for (const ImVec2& p : corners) draw->PrimWriteVtx(p, white, kFill);
+      for (const int i : {0, 1, 2, 0, 2, 3}) draw->PrimWriteIdx(static_cast<ImDrawIdx>(first + i));
+      // The same shape's outline beside it.
+      ImVec2 outline[4];
+      for (int i = 0; i < 4; ++i) outline[i] = ImVec2(corners[i].x + 400, corners[i].y);
+      draw->AddPolyline(outline, 4, kFill, ImDrawFlags_Closed, 1.5f);
+    });
+    const auto fills = ui.rects_of(kFill);
+    ASSERT_EQ(fills.size(), 1u) << "the fan is read as filled, its outline is not";
+    EXPECT_EQ(fills[0].min.x, a.x);
+    EXPECT_EQ(fills[0].max.y, cc.y);
+    const auto outline = std::find_if(ui.rects().begin(), ui.rects().end(),
+                                      [](const DrawnRect& r) { return r.colour == kFill && r.min.x > 600; });
+    ASSERT_NE(outline, ui.rects().end()) << "the outline is a shape";
+    EXPECT_FALSE(outline->filled);
+  }
 }
 
 TEST(ItemProbeOff, AContextWithoutAProbeCallsNoHook) {

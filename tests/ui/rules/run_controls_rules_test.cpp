@@ -76,7 +76,8 @@ TEST(Progress, TextsOfTheRun) {
   EXPECT_EQ(progress_text(2, 5, email_seconds_each(2, 8)), "Отправка 3 из 5… · осталось ~18 с");
   EXPECT_EQ(progress_text(10, 10, 16.0f), "Отправка 10 из 10…");
   EXPECT_EQ(progress_text(12, 10, 16.0f), "Отправка 10 из 10…");
-  EXPECT_EQ(progress_text(0, 0, 6.0f), "Отправка 1 из 0…");
+  // A run whose size is not known yet (an Avito run before its first listing) shows no count.
+  EXPECT_EQ(progress_text(0, 0, 6.0f), "Отправка…");
   EXPECT_EQ(time_left_text(9, 10, 6.0f), " · осталось ~6 с");
   EXPECT_EQ(time_left_text(0, 10, 6.1f), " · осталось ~2 мин");
   EXPECT_EQ(messenger_done_text({.delivered = 7, .failed = 2}), "Готово · 7 доставлено · 2 с ошибкой");
@@ -86,6 +87,30 @@ TEST(Progress, TextsOfTheRun) {
   EXPECT_EQ(progress_texts(0, 10, 6.0f),
             (Texts{"Отправка 1 из 10… · осталось ~1 мин", "1 из 10 · ~1 мин …", "1 из 10 …"}));
   EXPECT_EQ(progress_texts(10, 10, 6.0f), (Texts{"Отправка 10 из 10…", "10 из 10 …"}));
+  EXPECT_EQ(progress_texts(0, 0, 6.0f), (Texts{"Отправка…"}));
+}
+
+// The track is the share handled: the recipients a run did not reach are not done, whatever
+// its last "[n/m]" line said; while it goes, everyone before the one it began is.
+TEST(Progress, DoneCountsTheHandledNeverTheNotReached) {
+  const struct Case {
+    const char* name;
+    DoneFigures figures;
+    uint64_t current;
+    bool running;
+    uint64_t done;
+  } cases[] = {
+      {"stopped at the first of 12,345", {.failed = 1, .not_reached = 12344}, 12345, false, 1},
+      {"every outcome but the not reached",
+       {.delivered = 3, .failed = 2, .unconfirmed = 1, .skipped = 4},
+       10,
+       false,
+       10},
+      {"going, the fifth begun", {.delivered = 3, .failed = 1}, 5, true, 4},
+      {"going, outcomes ahead of the position", {.delivered = 6}, 5, true, 6},
+      {"going, nothing begun", {}, 0, true, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(messenger_done(c.figures, c.current, c.running), c.done) << c.name;
 }
 
 // Every form of the text after a run keeps every figure; the shorter ones give up words and

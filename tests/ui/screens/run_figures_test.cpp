@@ -331,6 +331,75 @@ TEST_F(RunFigures, AnAvitoRunReplacesTheMessengerRunsFiguresButLeavesItsRetry) {
   EXPECT_TRUE(ui().has("Повторить неудачные · 2")) << bar_texts();
 }
 
+// A run stopped at its first recipient did not finish the others: the track fills the share
+// it handled at every width, the messengers bar as the e-mail bar.
+TEST_F(RunFigures, TheTrackOfAStoppedRunIsTheShareItHandled) {
+  constexpr int kList = 12345;
+  app().message = "Здравствуйте";
+  std::vector<std::string> phones;
+  for (int i = 0; i < kList; ++i) phones.push_back(phone(i));
+  app().set_phones(phones);
+  start();
+  report("[1/12345] " + phone(0));
+  report("Отказ " + phone(0) + ": нет WhatsApp");
+  gui::app::BroadcastFinished finished;
+  finished.records.push_back({phone(0), "нет WhatsApp", "10:00:00", false});
+  for (int i = 1; i < kList; ++i)
+    finished.records.push_back(
+        {phone(i), std::string(core::kNotReachedMark) + ": рассылка остановлена", "10:00:01", false});
+  ASSERT_TRUE(app().ui_tx.send(gui::app::UiMsg{std::move(finished)}));
+  draw();
+  ASSERT_FALSE(app().running);
+  for (const ImVec2 window : {ImVec2(900, 640), ImVec2(1060, 820), ImVec2(1700, 820)}) {
+    SCOPED_TRACE(window.x);
+    ui().set_display_size(window);
+    draw();
+    draw();
+    EXPECT_GE(filled_share(), 0.0f) << "the track is drawn: " << ui().all_text();
+    EXPECT_LT(filled_share(), 0.01f) << "1 of 12345 handled";
+  }
+
+  // The e-mail bar: two letters of six handled, four not reached, fill a third.
+  core::EmailRecipients list;
+  for (int i = 0; i < 6; ++i) list.push_back(core::EmailRecipient::plain("a" + std::to_string(i) + "@example.org"));
+  campaign_to(list);
+  fakes().engines->journal_lines = {"[1/6] a0@example.org", "[2/6] a1@example.org"};
+  std::vector<core::DeliveryRecord> letters = {{"a0@example.org", "", "10:00:00", true},
+                                               {"a1@example.org", "550 нет такого ящика", "10:00:01", false}};
+  for (int i = 2; i < 6; ++i)
+    letters.push_back({"a" + std::to_string(i) + "@example.org",
+                       std::string(core::kNotReachedMark) + ": рассылка остановлена", "10:00:02", false});
+  fakes().engines->email_result = letters;
+  ui().set_display_size(ImVec2(1060, 820));
+  draw();
+  ASSERT_TRUE(ui().click("Отправить"));
+  fakes().threads->run();
+  draw();
+  draw();
+  ASSERT_FALSE(app().email_running);
+  EXPECT_NEAR(filled_share(), 1.0f / 3, 0.02f) << bar_texts();
+}
+
+// An Avito run does not know how many listings it will find: until its first "[n/m]" line the
+// messengers bar shows it going without a count.
+TEST_F(RunFigures, AnAvitoRunGoingShowsNoCountOfNought) {
+  app().config.avito_warning_dismissed = true;
+  app().section = Section::Websites;
+  app().avito_url = "https://www.avito.ru/kazan/velosipedy";
+  app().avito_message = "Добрый день! Ещё продаёте?";
+  draw();
+  ASSERT_TRUE(ui().click("Старт рассылки"));
+  draw();
+  ASSERT_TRUE(app().running) << app().last_error.value_or("");
+  app().section = Section::Messengers;
+  draw();
+  EXPECT_TRUE(bar_text("Отправка…")) << bar_texts();
+  EXPECT_FALSE(bar_text("из 0")) << bar_texts();
+  report("[1/3] https://www.avito.ru/1");
+  draw();
+  EXPECT_TRUE(bar_text("Отправка 1 из 3…")) << bar_texts();
+}
+
 // A check sends nothing, so it starts without a message.
 TEST_F(RunFigures, CheckOnlyStartsWithABlankMessage) {
   app().check_only = true;

@@ -44,6 +44,12 @@ void email_failures(OstrelApp& app) {
   app.failed_emails = {"client1@example.com", "client2@example.com"};
 }
 
+// A run stopped at the first of 12,345 recipients, which failed: the track shows the one handled.
+void stopped_at_first(OstrelApp& app) {
+  list_phones(app, 12345);
+  set_messenger_figures(app, 0, 1, 0, 12344);
+}
+
 // History entries with figures of their own, one whose report was never written and asked for.
 void history_with_figures(OstrelApp& app) {
   const auto file = gui::app_files::history_path(app.data_dir);
@@ -67,6 +73,7 @@ const bool kStates[] = {
     add_at_three_sizes("counts_after_run_every_figure", every_figure),
     add_at_three_sizes("counts_after_run_unconfirmed", unconfirmed),
     add_at_three_sizes("counts_email_after_run", email_failures),
+    add_at_three_sizes("counts_after_stopped_run", stopped_at_first),
     // "Отчёт" pressed on the newest entry, whose report was never written.
     add_state(clicking("counts_history_figures", history_with_figures, "Отчёт")),
     add_state({.name = "counts_reports_over_history",

@@ -46,8 +46,11 @@ bool avito_start_allowed(std::string_view url, std::string_view message) {
   return !core::is_blank_unicode(url) && !core::is_blank_unicode(message);
 }
 
-uint64_t messenger_done(uint64_t sent, uint64_t not_sent, uint64_t current) {
-  return std::max(sent + not_sent, current == 0 ? 0 : current - 1);
+uint64_t messenger_done(const DoneFigures& figures, uint64_t current, bool running) {
+  const uint64_t handled = figures.delivered + figures.failed + figures.unconfirmed + figures.skipped;
+  // A finished run's last "[n/m]" says how far the queue came, not who was handled.
+  if (!running) return handled;
+  return std::max(handled, current == 0 ? 0 : current - 1);
 }
 
 float messenger_seconds_each(bool random_pause, uint32_t pause_min, uint32_t pause_max) {
@@ -134,11 +137,16 @@ std::vector<std::string> fewer_figures(const FigureWords& first, uint64_t first_
 
 }  // namespace
 
+// A run whose size is not known yet (an Avito run before its first listing): no count.
+constexpr const char* kSendingWithoutCount = "Отправка…";
+
 std::string progress_text(uint64_t done, uint64_t total, float seconds_each) {
+  if (total == 0) return kSendingWithoutCount;
   return position_text(done, total) + time_left_text(done, total, seconds_each);
 }
 
 std::vector<std::string> progress_texts(uint64_t done, uint64_t total, float seconds_each) {
+  if (total == 0) return {kSendingWithoutCount};
   const std::string at = position(done, total);
   const std::string mark(kShortenedMark);
   std::string time_left = time_left_text(done, total, seconds_each);

@@ -38,17 +38,13 @@ bool messenger_start_allowed(const MessengerStart& input);
 bool email_start_allowed(bool account_ready, size_t address_count, std::string_view subject, std::string_view html);
 bool avito_start_allowed(std::string_view url, std::string_view message);
 
-// The recipients a messenger or Avito run has finished: those its outcome lines told of, and
-// at least all before the one its last "[n/m]" line began (every mode reports these).
-uint64_t messenger_done(uint64_t sent, uint64_t not_sent, uint64_t current);
-
 // Seconds one recipient takes, for the time-left estimate.
 float messenger_seconds_each(bool random_pause, uint32_t pause_min, uint32_t pause_max);
 float email_seconds_each(uint32_t pause_min, uint32_t pause_max);
 
 // " · осталось ~{} мин", " · осталось ~{} с" or nothing.
 std::string time_left_text(uint64_t done, uint64_t total, float seconds_each);
-// "Отправка {} из {}…" with the time left.
+// "Отправка {} из {}…" with the time left; "Отправка…" while the total is not known (0).
 std::string progress_text(uint64_t done, uint64_t total, float seconds_each);
 // Ends a text the bar shortened (the whole one is then in the column's tooltip).
 inline constexpr std::string_view kShortenedMark = " …";
@@ -65,6 +61,10 @@ struct DoneFigures {
   uint64_t not_reached = 0;  // the run ended before them
   uint64_t skipped = 0;      // left out: the exclusion file, a repeat, a seller already written to
 };
+// The recipients a messenger or Avito run has handled: delivered, failed, unconfirmed and
+// skipped, never those it did not reach; while it goes, at least all before the one its last
+// "[n/m]" line began (every mode reports these).
+uint64_t messenger_done(const DoneFigures& figures, uint64_t current, bool running);
 // "Готово · {} доставлено", with " · {} с ошибкой", " · {} не подтверждено" and
 // " · до {} не дошла очередь" for the counts that are not 0.
 std::string messenger_done_text(const DoneFigures& figures);

@@ -358,9 +358,7 @@ void show(app::OstrelApp& app, const app::UiContext& ui) {
                             .unconfirmed = app.progress_unconfirmed,
                             .not_reached = app.progress_not_reached,
                             .skipped = app.progress_skipped};
-  const uint64_t done =
-      messenger_done(figures.delivered, figures.failed + figures.skipped + figures.unconfirmed + figures.not_reached,
-                     app.progress_current);
+  const uint64_t done = messenger_done(figures, app.progress_current, app.running);
   const uint64_t total = app.progress_total;
   std::optional<Progress> progress;
   if (progress_visible(app.running, app.progress_total, app.progress_current)) {
