@@ -59,8 +59,7 @@ void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
 // The report workbook and reject list of a run, named with `at`, each with what went wrong
 // writing it: a report that failed is the last error and a journal line, a reject list that
 // failed a journal line. The day's counter already holds the run's sends: the loop counted
-// each that went or may have gone.
-// `between` runs before the reject list.
+// each that went or may have gone. `between` runs after the report, before the reject list.
 template <class Records, class WriteReport, class WriteReject>
 static void write_run_outputs(OstrelApp& app, const Records& records, core::SystemTime at, WriteReport write_report,
                               WriteReject write_reject, DeliveryRunEnd& end,
