@@ -323,6 +323,41 @@ TEST(WorkLine, AFullNumberSettingChangedBetweenRunsOfALineNeitherRepeatsNorLoses
   }
 }
 
+// The setting changed and the carry-over killed at its first press: the notice's file, taken as
+// the exclusion file of the same list under the new setting, spares everyone the line reached.
+TEST(WorkLine, TheAdviceAfterAKillHoldsUnderAChangedFullNumberSetting) {
+  const Lines list = {"+7 900 111-22-33", "8 (900) 444-55-66", "+7 (900) 777-88-99", "8 900 123 45 67"};
+  TempDir dir;
+  const fs::path data = dir / "data";
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_in_mode(fakes, engines, {}, false);
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, list, std::nullopt);
+    run_through(*app, fakes);
+    add_calls(tally, engines->dialogues.calls);
+  }
+  const KilledRun carried = run_killed_at(data, {15, 9, 0}, 1, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    app.config.vip_full_number_mode = true;
+    app.message = "Здравствуйте!";
+    app.retry_failed(fakes.ui);
+  });
+  ASSERT_TRUE(carried.told.count("killed")) << one(carried.told, "error");
+  add_calls(tally, carried.pressed);
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_in_mode(fakes, engines, {15, 9, 30}, true);
+  const auto advised = advised_file(app->last_error);
+  ASSERT_TRUE(advised) << app->last_error.value_or("(none)");
+  start_list(*app, fakes, list, core::path_from_utf8(*advised));
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, list);
+}
+
 // A hand-edited line whose entry names another person than its recipient: told at the start as
 // a line that cannot be read, and no control offers anyone from it.
 TEST(WorkLine, ALineEntryThatIsNotItsRecipientIsToldAsDamage) {
@@ -499,7 +534,7 @@ TEST(WorkLine, TheAdviceAfterAKilledTelegramRunReadsBackUserNamesAndNumbers) {
   auto engines = std::make_shared<LoopEngines>();
   auto app = start_at(fakes, engines, {14, 11, 0});
   const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
-  EXPECT_EQ(read_all(files.written_to), "@ivan_petrov\n9004445566\n");
+  EXPECT_EQ(read_all(files.written_to), "@ivan_petrov\n@Ivan_Petrov\n9004445566\n+7 900 444-55-66\n");
   app->messenger = gui::app::Messenger::Telegram;
   start_list(*app, fakes, list, files.written_to);
   ASSERT_FALSE(app->last_error) << *app->last_error;

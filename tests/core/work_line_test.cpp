@@ -40,6 +40,7 @@ TEST(WorkLineFile, ALineReadsBackAsItWasWritten) {
   EXPECT_EQ(read->rest(), (Lines{"Ivan", "9009876543"}));
   EXPECT_EQ(read->rest_not_reached(), 1u);
   EXPECT_EQ(read->not_to_write(), (Lines{"9001112233", "9004445566", "9007778899"}));
+  EXPECT_EQ(read->not_to_write(true), (Lines{"9001112233", "+7(900)111-22-33", "9004445566", "9007778899"}));
 }
 
 // A person reached stays reached, one left out stays so unless reached, a repeat changes no one,

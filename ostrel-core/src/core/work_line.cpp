@@ -70,10 +70,13 @@ std::vector<std::string> WorkLine::rest() const {
 
 uint64_t WorkLine::rest_not_reached() const { return count(RecordOutcome::NotReached); }
 
-std::vector<std::string> WorkLine::not_to_write() const {
+std::vector<std::string> WorkLine::not_to_write(bool spellings) const {
   std::vector<std::string> out;
-  for (const WorkLinePerson& p : people)
-    if (reached(p.outcome) || p.outcome == RecordOutcome::Excluded) out.push_back(p.identity);
+  for (const WorkLinePerson& p : people) {
+    if (!reached(p.outcome) && p.outcome != RecordOutcome::Excluded) continue;
+    out.push_back(p.identity);
+    if (spellings && p.recipient != p.identity) out.push_back(field(p.recipient));
+  }
   return out;
 }
 

@@ -67,8 +67,10 @@ struct WorkLine {
   std::vector<std::string> rest() const;
   uint64_t rest_not_reached() const;
   // The identities the line must not write to again: everyone reached or who may have been, and
-  // everyone an exclusion file left out.
-  std::vector<std::string> not_to_write() const;
+  // everyone an exclusion file left out. With `spellings`, each recipient spelt otherwise than its
+  // identity follows it, so that the list reads back as the same people under either full-number
+  // setting.
+  std::vector<std::string> not_to_write(bool spellings = false) const;
   uint64_t count(RecordOutcome outcome) const;
 
   bool operator==(const WorkLine&) const = default;

@@ -243,7 +243,7 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
     const bool user_names = marker.label == app_files::history_channel_label(core::MessengerKind::Telegram);
     from_runs = line_from_runs(marker, progress, email, config.vip_full_number_mode, user_names);
   }
-  const std::vector<std::string> not_to_write = in_line     ? line->not_to_write()
+  const std::vector<std::string> not_to_write = in_line     ? line->not_to_write(!email)
                                                 : from_runs ? from_runs->not_to_write
                                                             : progress.written_to;
   const uint64_t reached =
