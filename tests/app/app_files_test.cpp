@@ -9,6 +9,7 @@
 #include "app_files/email_templates.h"
 #include "app_files/example_workbooks.h"
 #include "app_files/history.h"
+#include "app_files/run_marker.h"
 #include "app_files/site_page_open.h"
 #include "app_files/site_pages.h"
 #include "core/avito.h"
@@ -517,6 +518,44 @@ TEST(AvitoLedger, ClearedAndItsFailureReported) {
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().display().rfind("Авито: не удалось очистить журнал «уже писали»: ", 0), 0u)
       << failed.error().display();
+}
+
+// A run's marker keeps the runs of its line and what its end writes; a list of runs that is no
+// list is refused, and a marker of a version that kept none reads as one that does not know.
+TEST(RunMarkerFile, ARunsMarkerReadsBackWithItsLineAndItsEnd) {
+  TempDir dir;
+  const auto path = dir / "running_broadcast.json";
+  RunMarker marker;
+  marker.label = "WhatsApp";
+  marker.started = "15.06.2025 09:00";
+  marker.total = 2;
+  marker.success_lines = "Reports/Успешно_15_06_2025_09_00_.txt";
+  marker.reject_lines = "Reject/Отказы_15_06_2025_09_00_.txt";
+  marker.progress_lines = "Logs/Ход_рассылки_15_06_2025_09_00_.txt";
+  marker.written_to = "Reports/Уже_писали_15_06_2025_09_00_.txt";
+  marker.line_runs = std::vector<core::WorkLineRun>{
+      {"14.06.2025 10:30", "Logs/Ход_рассылки_14_06_2025_10_30_.txt", "C:/отказники.txt"}};
+  marker.ended = "15.06.2025 09:05";
+  marker.report = "Reports/Рассылка_15_06_2025_09_05.xlsx";
+  marker.reject_list = "Reject/Отказы_Рассылка_15_06_2025_09_05.txt";
+  ASSERT_TRUE(write_run_marker(path, marker).ok());
+  const auto read = read_run_marker(path);
+  ASSERT_TRUE(read.ok()) << read.error().display();
+  EXPECT_EQ(*read, marker);
+
+  const std::string older =
+      R"({"label": "Email", "started": "14.06.2025 10:30", "total": 1, "success_lines": "a", "reject_lines": "b"})";
+  ASSERT_TRUE(core::write_file_atomic(path, older).ok());
+  const auto old = read_run_marker(path);
+  ASSERT_TRUE(old.ok()) << old.error().display();
+  EXPECT_FALSE(old->line_runs);
+  EXPECT_TRUE(old->ended.empty());
+
+  for (const char* runs : {R"("line_runs": 5)", R"("line_runs": [{"started": "x"}])", R"("line_runs": ["x"])"}) {
+    SCOPED_TRACE(runs);
+    ASSERT_TRUE(core::write_file_atomic(path, older.substr(0, older.size() - 1) + ", " + runs + "}").ok());
+    EXPECT_FALSE(read_run_marker(path).ok());
+  }
 }
 
 }  // namespace

@@ -293,7 +293,7 @@ TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) 
   auto next = fakes.create();
   const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
   const std::string told = told_cut_off_broadcast(
-      files, "обработано 3 из 4 — отправлено 2, могло уйти 1, отказов 0, не дошла очередь до 1", 3);
+      files, "обработано 3 из 4 — отправлено 2, могло уйти 1, отказов 0, не дошла очередь до 1", 3, 1);
   EXPECT_EQ(next->last_error, told);
   EXPECT_EQ(next->journal, std::vector<std::string>{told});
   // Nothing the killed run did is lost: its sends are counted (the one in flight too), listed
@@ -326,7 +326,7 @@ TEST(MachineMishaps, ABroadcastKilledAfterAPressIsToldWholeAndItsAdviceSendsToNo
   auto next = fakes.create();
   const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
   const std::string told = told_cut_off_broadcast(
-      files, "обработано 3 из 5 — отправлено 1, могло уйти 2, отказов 0, не дошла очередь до 2", 3);
+      files, "обработано 3 из 5 — отправлено 1, могло уйти 2, отказов 0, не дошла очередь до 2", 3, 2);
   EXPECT_EQ(next->last_error, told);
   EXPECT_EQ(read_all(files.written_to), phones[0] + "\n" + phones[1] + "\n" + phones[2] + "\n");
   // The unconfirmed one is no refusal: the reject file, whose numbers may be sent to again, lacks it.

@@ -268,6 +268,140 @@ TEST(WorkLine, ALineFileThatCannotBeReadIsToldAndKeptAside) {
   EXPECT_FALSE(fs::exists(line));
 }
 
+// The state over the loop at `at` with the full-number setting as config.toml holds it.
+std::unique_ptr<gui::app::OstrelApp> start_in_mode(AppFakes& fakes, const std::shared_ptr<LoopEngines>& engines,
+                                                   Moment at, bool full_numbers) {
+  set_moment(fakes, *engines, at);
+  core::AppConfig config = quiet_config();
+  config.vip_full_number_mode = full_numbers;
+  write_config(fakes.data_dir, config);
+  auto services = fakes.services();
+  services.engines = engines;
+  auto app = gui::app::OstrelApp::create(std::move(services));
+  app->config.notify_on_finish = false;
+  app->config.ban_warning_dismissed = true;
+  return app;
+}
+
+// A list run under a limit of 2 the first day; the next days the user presses the retry control
+// while it is there (each start under `then_full`): the messages each got.
+Tally limited_then_carried(const fs::path& data, const Lines& list, bool first_full, bool then_full,
+                           const std::function<void()>& between = {}) {
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_in_mode(fakes, engines, {}, first_full);
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, list, std::nullopt);
+    EXPECT_FALSE(app->last_error) << *app->last_error;
+    run_through(*app, fakes);
+    add_calls(tally, engines->dialogues.calls);
+  }
+  if (between) between();
+  for (int day = 15; day < 19; ++day) {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_in_mode(fakes, engines, {day, 9, 0}, then_full);
+    if (app->failed_phones.empty()) break;
+    run_the_rest(*app, fakes, *engines, tally);
+  }
+  return tally;
+}
+
+// The full-number setting changed between the runs of one line, either way: the control sends
+// to those the first day did not reach, once each, and then is gone.
+TEST(WorkLine, AFullNumberSettingChangedBetweenRunsOfALineNeitherRepeatsNorLosesAnyone) {
+  const Lines list = {"+7 900 111-22-33", "8 (900) 444-55-66", "+7 (900) 777-88-99", "8 900 123 45 67"};
+  for (const bool first_full : {false, true}) {
+    SCOPED_TRACE(first_full ? "full numbers, then not" : "not, then full numbers");
+    TempDir dir;
+    const fs::path data = dir / "data";
+    const Tally tally = limited_then_carried(data, list, first_full, !first_full);
+    expect_one_each(tally, list);
+    EXPECT_FALSE(fs::exists(core::work_line_path(data, false))) << read_all(core::work_line_path(data, false));
+  }
+}
+
+// The setting changed and the carry-over killed at its first press: the notice's file, taken as
+// the exclusion file of the same list under the new setting, spares everyone the line reached.
+TEST(WorkLine, TheAdviceAfterAKillHoldsUnderAChangedFullNumberSetting) {
+  const Lines list = {"+7 900 111-22-33", "8 (900) 444-55-66", "+7 (900) 777-88-99", "8 900 123 45 67"};
+  TempDir dir;
+  const fs::path data = dir / "data";
+  Tally tally;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_in_mode(fakes, engines, {}, false);
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, list, std::nullopt);
+    run_through(*app, fakes);
+    add_calls(tally, engines->dialogues.calls);
+  }
+  const KilledRun carried = run_killed_at(data, {15, 9, 0}, 1, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    app.config.vip_full_number_mode = true;
+    app.message = "Здравствуйте!";
+    app.retry_failed(fakes.ui);
+  });
+  ASSERT_TRUE(carried.told.count("killed")) << one(carried.told, "error");
+  add_calls(tally, carried.pressed);
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_in_mode(fakes, engines, {15, 9, 30}, true);
+  const auto advised = advised_file(app->last_error);
+  ASSERT_TRUE(advised) << app->last_error.value_or("(none)");
+  start_list(*app, fakes, list, core::path_from_utf8(*advised));
+  ASSERT_FALSE(app->last_error) << *app->last_error;
+  run_through(*app, fakes);
+  add_calls(tally, engines->dialogues.calls);
+  expect_one_each(tally, list);
+}
+
+// A hand-edited line whose entry names another person than its recipient: told at the start as
+// a line that cannot be read, and no control offers anyone from it.
+TEST(WorkLine, ALineEntryThatIsNotItsRecipientIsToldAsDamage) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const fs::path path = core::work_line_path(data, false);
+  const Tally tally = limited_then_carried(data, kPhones, false, false, [&] {
+    std::string text = read_all(path);
+    const std::string entry = "\t" + kPhones[2] + "\t" + kPhones[2] + "\n";
+    const size_t at = text.find(entry);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, entry.size(), "\t9000000001\t" + kPhones[2] + "\n");
+    write_file(path, text);
+  });
+  // Only the first day sent: the start after the edit offered no one.
+  expect_one_each(tally, {kPhones[0], kPhones[1]});
+  EXPECT_EQ(tally.size(), 2u) << ::testing::PrintToString(tally);
+  AppFakes fakes(data);
+  auto app = start_at(fakes, std::make_shared<LoopEngines>(), {19, 9, 0});
+  EXPECT_FALSE(app->last_error) << "told twice: " << *app->last_error;
+  EXPECT_EQ(read_all(fs::path(path.string() + ".bak")).find("\t9000000001\t" + kPhones[2]) != std::string::npos, true);
+}
+
+// The notice of an edited entry, word for word as for a line that cannot be read.
+TEST(WorkLine, AnEditedEntryIsToldAsTheUnreadableFileIsTold) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  const fs::path line = core::work_line_path(data, false);
+  write_file(line,
+             "velisto-work-line 1\nlabel\tWhatsApp\nstarted\t14.06.2025 10:30\nuser_names\t0\nprogress\t\n"
+             "full_numbers\t0\nperson\tdelivered\t9001112233\t+7 900 111-22-33\n"
+             "person\tnot_reached\t9001112233\t9004445566\n");
+  AppFakes fakes(data);
+  auto app = start_at(fakes, std::make_shared<LoopEngines>(), {});
+  EXPECT_EQ(app->last_error, "Файл " + core::path_display(line) +
+                                 " не читается (получатель «9004445566» записан как «9001112233» — это другой "
+                                 "получатель); копия — " +
+                                 core::path_display(fs::path(line.string() + ".bak")) +
+                                 ". Кому прошлые запуски уже отправили, а кому ещё нет, программа не знает: кнопки "
+                                 "«Дослать остальным» не будет. Не запускайте тот же список целиком ещё раз.");
+  EXPECT_TRUE(app->failed_phones.empty());
+}
+
 // A cut-off run told from its per-send files names only those that are there: with nobody
 // refused there is no reject file to name.
 TEST(WorkLine, ANoticeNamesOnlyFilesThatExist) {
@@ -377,7 +511,7 @@ TEST(WorkLine, TheAdviceAfterAKillSparesTheRefusersOfTheRunsOwnExclusionFile) {
   EXPECT_EQ(app->last_error,
             told_cut_off_broadcast(
                 files, "обработано 3 из 5 — отправлено 1, могло уйти 1, отказов 0, не дошла очередь до 2, исключено 1",
-                2, 2, Rejects{true}));
+                2, 1, 2, Rejects{true}));
   EXPECT_EQ(read_all(files.written_to), kPhones[0] + "\n" + kPhones[1] + "\n" + kPhones[2] + "\n" + kPhones[3] + "\n");
   Tally tally;
   add_calls(tally, killed.pressed);
@@ -400,7 +534,7 @@ TEST(WorkLine, TheAdviceAfterAKilledTelegramRunReadsBackUserNamesAndNumbers) {
   auto engines = std::make_shared<LoopEngines>();
   auto app = start_at(fakes, engines, {14, 11, 0});
   const core::RunFiles files = core::run_files(data, core::RunKind::Broadcast, kRunStamp);
-  EXPECT_EQ(read_all(files.written_to), "@ivan_petrov\n9004445566\n");
+  EXPECT_EQ(read_all(files.written_to), "@ivan_petrov\n@Ivan_Petrov\n9004445566\n+7 900 444-55-66\n");
   app->messenger = gui::app::Messenger::Telegram;
   start_list(*app, fakes, list, files.written_to);
   ASSERT_FALSE(app->last_error) << *app->last_error;
@@ -472,20 +606,95 @@ TEST(WorkLine, ACarryOverKilledMidwayAdvisesAFileWithTheWholeLine) {
   expect_one_each(tally, kPhones);
 }
 
-// --- Drawn schedules: the user does only what the program says ---
-
-// The file a cut-off broadcast's notice names as the exclusion file; none when it names none.
-std::optional<std::string> advised_file(const std::optional<std::string>& notice) {
-  constexpr std::string_view before = "программа собрала в файл ";
-  constexpr std::string_view after = ": укажите его файлом исключений";
-  if (!notice) return std::nullopt;
-  const size_t at = notice->find(before);
-  if (at == std::string::npos) return std::nullopt;
-  const size_t from = at + before.size();
-  const size_t to = notice->find(after, from);
-  if (to == std::string::npos) return std::nullopt;
-  return notice->substr(from, to - from);
+// A limit of 2 on the list with the refusers' file; the next morning the control pressed and the
+// run killed at its first press; then the line's file damaged. What the next start says.
+struct LostLine {
+  Tally tally;
+  std::optional<std::string> notice;
+  fs::path written_to;
+};
+LostLine killed_carry_over_with_its_line_lost(const fs::path& data, const fs::path& refusers,
+                                              const std::function<void()>& also_lost = {}) {
+  LostLine out;
+  {
+    AppFakes fakes(data);
+    auto engines = std::make_shared<LoopEngines>();
+    auto app = start_at(fakes, engines, {});
+    app->config.daily_limit = 2;
+    start_list(*app, fakes, kPhones, refusers);
+    run_through(*app, fakes);
+    add_calls(out.tally, engines->dialogues.calls);
+  }
+  const KilledRun carried = run_killed_at(data, {15, 9, 0}, 1, [&](gui::app::OstrelApp& app, AppFakes& fakes) {
+    app.message = "Здравствуйте!";
+    app.retry_failed(fakes.ui);
+  });
+  EXPECT_TRUE(carried.told.count("killed")) << "the carry-over never pressed";
+  add_calls(out.tally, carried.pressed);
+  write_file(core::work_line_path(data, false), "velisto-work-line 1\nперсона\n");
+  if (also_lost) also_lost();
+  AppFakes fakes(data);
+  auto app = start_at(fakes, std::make_shared<LoopEngines>(), {15, 9, 30});
+  out.notice = app->last_error;
+  out.written_to = core::run_files(data, core::RunKind::Broadcast, "15_06_2025_09_00_").written_to;
+  return out;
 }
+
+// The line's file lost after a kill: the notice's file still holds everyone the line's runs
+// reached and everyone their refusers' file spares, and says which runs it covers; the advice
+// followed writes to the one never reached only.
+TEST(WorkLine, ALostLineAfterAKillIsToldFromItsRunsOwnLinesAndItsAdviceSendsNobodyTwice) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const fs::path refusers = dir.write("отказники.txt", kPhones[4] + "\n");
+  LostLine lost = killed_carry_over_with_its_line_lost(data, refusers);
+  ASSERT_EQ(lost.tally.size(), 3u) << ::testing::PrintToString(lost.tally);
+  ASSERT_TRUE(lost.notice);
+  EXPECT_EQ(*lost.notice,
+            "Прошлая рассылка (WhatsApp, начата 15.06.2025 09:00) была прервана: обработано 1 из 2 — отправлено 0, "
+            "могло уйти 1, отказов 0, не дошла очередь до 1. Файл " +
+                core::path_display(core::work_line_path(data, false)) +
+                " не читается, но записи хода запусков этого списка целы (запуски 14.06.2025 10:30 и 15.06.2025 "
+                "09:00): всех, кому в них писали или могли написать (3), и всех из их файлов исключений (1), "
+                "программа собрала в файл " +
+                core::path_display(lost.written_to) +
+                ": укажите его файлом исключений и запустите тот же список — им повторно не уйдёт. Не запускайте тот "
+                "же список целиком ещё раз без этого файла исключений.");
+  EXPECT_EQ(read_all(lost.written_to), kPhones[0] + "\n" + kPhones[1] + "\n" + kPhones[2] + "\n" + kPhones[4] + "\n");
+  AppFakes fakes(data);
+  auto engines = std::make_shared<LoopEngines>();
+  auto app = start_at(fakes, engines, {15, 10, 0});
+  ASSERT_NO_FATAL_FAILURE(run_as_advised(*app, fakes, *engines, lost.written_to, lost.tally));
+  expect_one_each(lost.tally, kPhones, {kPhones[4]});
+}
+
+// The line's file lost and the first run's lines gone too: the notice says whom it cannot know
+// of and what to do, and promises nothing of its file.
+TEST(WorkLine, ALostLineWhoseEarlierRunCannotBeReadSaysWhatItCannotKnow) {
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const fs::path refusers = dir.write("отказники.txt", kPhones[4] + "\n");
+  const fs::path first = core::run_files(data, core::RunKind::Broadcast, kRunStamp).progress_lines;
+  const LostLine lost = killed_carry_over_with_its_line_lost(data, refusers, [&] {
+    fs::remove(first);
+    fs::create_directories(first);  // a folder where its lines were: they cannot be read
+  });
+  ASSERT_TRUE(lost.notice);
+  const std::string& notice = *lost.notice;
+  EXPECT_NE(notice.find(" не читается, а записи хода прошлых запусков этого списка (14.06.2025 10:30) не читаются: "
+                        "кому писали в них, программа не знает. В файле " +
+                        core::path_display(lost.written_to) +
+                        " — только те, кому писали или могли написать в этом запуске (1), и всех из их файлов "
+                        "исключений (1). Прежде чем запускать тот же список, уберите из него всех, кому уже писали: их "
+                        "номера — в файлах «Успешно_…» папки " +
+                        core::path_display(data / "Reports") + "."),
+            std::string::npos)
+      << notice;
+  EXPECT_EQ(notice.find("повторно не уйдёт"), std::string::npos) << notice;
+  EXPECT_FALSE(advised_file(lost.notice)) << notice;
+}
+
+// --- Drawn schedules: the user does only what the program says ---
 
 struct Draw;
 std::string fmt_story(const Draw& d, const std::string& did, const KilledRun& r);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ TEST(WorkLineFile, ALineReadsBackAsItWasWritten) {
   line.label = "Telegram";
   line.started = "14.06.2025 10:30";
   line.user_names = true;
+  line.full_numbers = false;
   line.progress_lines = (dir / "Logs" / "Ход_рассылки_14_06_2025_10_30_.txt").string();
+  line.runs = {{"14.06.2025 10:30", line.progress_lines}};
   line.people = {{"9001112233", "+7(900)111-22-33", O::Delivered}, {"@ivan", "Ivan", O::Failed},
                  {"9004445566", "9004445566", O::MayHaveGone},     {"9007778899", "9007778899", O::Excluded},
                  {"9001234567", "9001234567", O::Repeat},          {"9009876543", "9009876543", O::NotReached}};
@@ -37,6 +40,7 @@ TEST(WorkLineFile, ALineReadsBackAsItWasWritten) {
   EXPECT_EQ(read->rest(), (Lines{"Ivan", "9009876543"}));
   EXPECT_EQ(read->rest_not_reached(), 1u);
   EXPECT_EQ(read->not_to_write(), (Lines{"9001112233", "9004445566", "9007778899"}));
+  EXPECT_EQ(read->not_to_write(true), (Lines{"9001112233", "+7(900)111-22-33", "9004445566", "9007778899"}));
 }
 
 // A person reached stays reached, one left out stays so unless reached, a repeat changes no one,
@@ -61,6 +65,59 @@ TEST(WorkLineFile, ALaterWordNeverUndoesAReach) {
     EXPECT_EQ(line.people[0].outcome, c.kept);
     EXPECT_EQ(line.people[0].recipient, "9001112233") << "the first spelling stays";
   }
+}
+
+// Each person is checked against its recipient under the line's own full-number mode; a line
+// that kept none takes the mode its people fit, the setting's first.
+TEST(WorkLineFile, APersonWhoIsNotItsRecipientIsDamage) {
+  const struct {
+    const char* what;
+    std::optional<bool> kept;
+    bool setting;
+    std::vector<core::WorkLinePerson> people;
+    const char* told;  // empty: fits
+    std::optional<bool> taken;
+  } cases[] = {
+      {"fits its own mode", false, true, {{"9001112233", "+7 900 111-22-33", O::Delivered}}, "", false},
+      {"fits the other mode only",
+       true,
+       false,
+       {{"9001112233", "+7 900 111-22-33", O::Delivered}},
+       "получатель «+7 900 111-22-33» записан как «9001112233» — это другой получатель",
+       true},
+      {"no mode kept, the setting's fits",
+       std::nullopt,
+       false,
+       {{"9001112233", "8 900 111 22 33", O::Failed}},
+       "",
+       false},
+      {"no mode kept, only the other fits",
+       std::nullopt,
+       false,
+       {{"89001112233", "8 900 111 22 33", O::Failed}},
+       "",
+       true},
+      {"another person",
+       std::nullopt,
+       false,
+       {{"9004445566", "9001112233", O::NotReached}},
+       "получатель «9001112233» записан как «9004445566» — это другой получатель",
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::WorkLine line;
+    line.full_numbers = c.kept;
+    line.people = c.people;
+    const core::Status fits = core::check_line_people(line, false, c.setting);
+    EXPECT_EQ(fits.ok() ? std::string() : fits.error().display(), c.told);
+    if (fits.ok()) EXPECT_EQ(line.full_numbers, c.taken);
+  }
+  core::WorkLine mail;
+  mail.people = {{"anna@example.com", "Anna@Example.com", O::Delivered},
+                 {"boris@example.com", "b@example.com", O::Failed}};
+  EXPECT_EQ(core::check_line_people(mail, true, false).error().display(),
+            "получатель «b@example.com» записан как «boris@example.com» — это другой получатель");
 }
 
 TEST(WorkLineFile, AFileThatIsNoLineIsRefusedSayingWhy) {

@@ -6,6 +6,7 @@
 
 #include "core/byte_size_text.h"
 #include "core/file_io.h"
+#include "core/recipient_identity.h"
 #include "core/run_progress.h"
 #include "core/text_lines.h"
 
@@ -69,10 +70,13 @@ std::vector<std::string> WorkLine::rest() const {
 
 uint64_t WorkLine::rest_not_reached() const { return count(RecordOutcome::NotReached); }
 
-std::vector<std::string> WorkLine::not_to_write() const {
+std::vector<std::string> WorkLine::not_to_write(bool spellings) const {
   std::vector<std::string> out;
-  for (const WorkLinePerson& p : people)
-    if (reached(p.outcome) || p.outcome == RecordOutcome::Excluded) out.push_back(p.identity);
+  for (const WorkLinePerson& p : people) {
+    if (!reached(p.outcome) && p.outcome != RecordOutcome::Excluded) continue;
+    out.push_back(p.identity);
+    if (spellings && p.recipient != p.identity) out.push_back(field(p.recipient));
+  }
   return out;
 }
 
@@ -83,6 +87,34 @@ uint64_t WorkLine::count(RecordOutcome outcome) const {
   return n;
 }
 
+std::string line_identity(const WorkLine& line, bool email, std::string_view recipient, bool full_numbers) {
+  if (email) return email_identity(recipient);
+  return recipient_identity(recipient, line.full_numbers.value_or(full_numbers), line.user_names);
+}
+
+Status check_line_people(WorkLine& line, bool email, bool full_numbers) {
+  const auto misfit = [&](bool full) -> const WorkLinePerson* {
+    for (const WorkLinePerson& p : line.people)
+      if (recipient_identity(p.recipient, full, line.user_names) != p.identity) return &p;
+    return nullptr;
+  };
+  const WorkLinePerson* wrong = nullptr;
+  if (email) {
+    for (const WorkLinePerson& p : line.people)
+      if (email_identity(p.recipient) != p.identity) wrong = wrong ? wrong : &p;
+  } else if (line.full_numbers) {
+    wrong = misfit(*line.full_numbers);
+  } else if (!(wrong = misfit(full_numbers))) {
+    line.full_numbers = full_numbers;
+  } else if (!misfit(!full_numbers)) {
+    wrong = nullptr;
+    line.full_numbers = !full_numbers;
+  }
+  if (!wrong) return {};
+  return make_error(
+      fmt::format("получатель «{}» записан как «{}» — это другой получатель", wrong->recipient, wrong->identity));
+}
+
 std::filesystem::path work_line_path(const std::filesystem::path& data_dir, bool email) {
   return data_dir / (email ? "work_line_email.txt" : "work_line_broadcast.txt");
 }
@@ -91,6 +123,9 @@ Status write_work_line(const std::filesystem::path& path, const WorkLine& line) 
   std::string text = std::string(kHeader) + "\n";
   text += fmt::format("label\t{}\nstarted\t{}\nuser_names\t{}\nprogress\t{}\n", field(line.label), field(line.started),
                       line.user_names ? 1 : 0, field(line.progress_lines));
+  if (line.full_numbers) text += fmt::format("full_numbers\t{}\n", *line.full_numbers ? 1 : 0);
+  for (const WorkLineRun& run : line.runs)
+    text += fmt::format("run\t{}\t{}\t{}\n", field(run.started), field(run.progress_lines), field(run.exclusions));
   for (const WorkLinePerson& p : line.people)
     text += fmt::format("person\t{}\t{}\t{}\n", outcome_code(p.outcome), field(p.identity), field(p.recipient));
   return write_file_atomic(path, text);
@@ -116,6 +151,11 @@ Result<WorkLine> read_work_line(const std::filesystem::path& path) {
       line.people.push_back({std::string(parts[2]), std::string(parts[3]), *outcome});
       continue;
     }
+    if (parts[0] == "run") {
+      if (parts.size() != 4 || parts[2].empty()) return bad();
+      line.runs.push_back({std::string(parts[1]), std::string(parts[2]), std::string(parts[3])});
+      continue;
+    }
     if (parts.size() != 2) return bad();
     if (parts[0] == "label")
       line.label = parts[1];
@@ -125,6 +165,8 @@ Result<WorkLine> read_work_line(const std::filesystem::path& path) {
       line.user_names = parts[1] == "1";
     else if (parts[0] == "progress")
       line.progress_lines = parts[1];
+    else if (parts[0] == "full_numbers" && (parts[1] == "0" || parts[1] == "1"))
+      line.full_numbers = parts[1] == "1";
     else
       return bad();
   }

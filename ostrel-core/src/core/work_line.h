@@ -9,12 +9,17 @@
 //   label\t{label}          as in the history
 //   started\t{started}      the line's first run, "%d.%m.%Y %H:%M"
 //   user_names\t{0|1}       whether user names are people (Telegram)
+//   full_numbers\t{0|1}     whether every digit of a number counts (the full-number mode the line
+//                          began in; a file without it was written before the line kept it)
 //   progress\t{path}        the per-recipient lines of the run going now; empty between runs
+//   run\t{started}\t{path}\t{exclusions}   one per run of the line, oldest first: its start, its
+//                          per-recipient lines and the exclusion file it took (none: empty)
 //   person\t{outcome code}\t{identity}\t{recipient as the run used it}   one per person
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +37,25 @@ struct WorkLinePerson {
   bool operator==(const WorkLinePerson&) const = default;
 };
 
+// One run of a line: when it started ("%d.%m.%Y %H:%M"), its per-recipient lines and the
+// exclusion file it took (UTF-8 paths; empty: none).
+struct WorkLineRun {
+  std::string started;
+  std::string progress_lines;
+  std::string exclusions;
+
+  bool operator==(const WorkLineRun&) const = default;
+};
+
 struct WorkLine {
   std::string label;
   std::string started;
   bool user_names = false;
+  // Who a number is, decided once for the whole line: a run that continues it under another
+  // full-number setting still finds its people.
+  std::optional<bool> full_numbers;
   std::string progress_lines;
+  std::vector<WorkLineRun> runs;
   std::vector<WorkLinePerson> people;
 
   // What became of a person. A person reached (delivered or may have gone) stays reached and one
@@ -48,12 +67,23 @@ struct WorkLine {
   std::vector<std::string> rest() const;
   uint64_t rest_not_reached() const;
   // The identities the line must not write to again: everyone reached or who may have been, and
-  // everyone an exclusion file left out.
-  std::vector<std::string> not_to_write() const;
+  // everyone an exclusion file left out. With `spellings`, each recipient spelt otherwise than its
+  // identity follows it, so that the list reads back as the same people under either full-number
+  // setting.
+  std::vector<std::string> not_to_write(bool spellings = false) const;
   uint64_t count(RecordOutcome outcome) const;
 
   bool operator==(const WorkLine&) const = default;
 };
+
+// Who `recipient` is in the line: an e-mail line's address identity, or the number or user
+// name under the line's own rules (`full_numbers` when the line has none of its own).
+std::string line_identity(const WorkLine& line, bool email, std::string_view recipient, bool full_numbers);
+
+// Every person's identity is its own recipient's under the line's rules; the first that is not
+// is damage, told with both. A line that does not keep its full-number mode
+// takes the one every person fits (`full_numbers` first) and keeps it from now on.
+Status check_line_people(WorkLine& line, bool email, bool full_numbers);
 
 // The file of a kind's line: data folder/"work_line_broadcast.txt" or "work_line_email.txt".
 std::filesystem::path work_line_path(const std::filesystem::path& data_dir, bool email);

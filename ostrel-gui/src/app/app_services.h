@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/clock.h"
+#include "app/run_end_steps.h"
 #include "app/ui_context.h"
 
 namespace ostrel::core {
@@ -37,6 +38,8 @@ struct AppServices {
   std::shared_ptr<RunEngines> engines;
   // A fresh source for each launch; every recipient of that launch draws from it.
   std::shared_ptr<RandomMaker> make_random;  // app/random_maker.h
+  // Told before each step of a run's end; none in the program.
+  RunEndSteps run_end_steps;
 
   // The program's services for the window's UI context.
   static AppServices system(UiContext ui);

@@ -1,13 +1,17 @@
 #include "app/ostrel_app.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "app/background_jobs.h"
+#include "app/lost_line.h"
 #include "app/thread_spawner.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/presentation_switches.h"
+#include "app/retry_words.h"
 #include "app/run_workers.h"
 #include "app/settings_at_start.h"
 #include "app/tally_files.h"
@@ -49,21 +53,46 @@ constexpr const char* kRunCutOffRejectsAlone = " Отказы — в файле 
 constexpr const char* kBroadcastCutOff =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Всех, кому писали или могли "
     "написать ({}){}, программа собрала в файл {}: укажите его файлом исключений и запустите тот же список — им "
-    "повторно не уйдёт.{} Не запускайте тот же список целиком ещё раз без этого файла исключений.";
+    "повторно не уйдёт.{}{} Не запускайте тот же список целиком ещё раз без этого файла исключений.";
 constexpr const char* kCutOffRefusers = ", и тех, кого исключил файл исключений ({})";
 constexpr const char* kEmailCutOff =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Все адреса, которым письмо ушло "
-    "или могло уйти ({}), — в файле {}.{}{} Не запускайте тот же список целиком ещё раз.";
-constexpr const char* kEmailCutOffRest =
-    " Остальным ({}) письмо отправит кнопка «{}» в строке состояния: тем, кому оно ушло или могло уйти, "
+    "или могло уйти ({}), — в файле {}.{}{}{} Не запускайте тот же список целиком ещё раз.";
+constexpr const char* kCutOffRest =
+    " Остальным ({}) {} отправит кнопка «{}» в строке состояния: тем, кому оно ушло или могло уйти, "
     "повторно не уйдёт.";
 constexpr const char* kCutOffRejects = " Отказы — в файле {}.";
 constexpr const char* kCutOffCounts = "отправлено {}, могло уйти {}, отказов {}, не дошла очередь до {}";
 constexpr const char* kCutOffExcluded = ", исключено {}";
 constexpr const char* kWrittenToNotSaved =
     "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Файл {} с теми, кому писали или "
-    "могли написать, сохранить не удалось ({}); вот они: {}. Не запускайте тот же список целиком ещё раз.";
+    "могли написать, сохранить не удалось ({}); вот они: {}.{} Не запускайте тот же список целиком ещё раз.";
 constexpr size_t kNamesInNotice = 50;
+// The line's file lost, the runs' own lines read whole.
+constexpr const char* kBroadcastCutOffFromRuns =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Файл {} не читается, но записи хода "
+    "запусков этого списка целы ({}): всех, кому в них писали или могли написать ({}){}, программа собрала в файл "
+    "{}: укажите его файлом исключений и запустите тот же список — им повторно не уйдёт.{}{} Не запускайте тот же "
+    "список целиком ещё раз без этого файла исключений.";
+constexpr const char* kEmailCutOffFromRuns =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Файл {} не читается, но записи хода "
+    "запусков этого списка целы ({}): все адреса, которым в них письмо ушло или могло уйти ({}), — в файле {}.{}{} Не "
+    "запускайте тот же список целиком ещё раз.";
+// The line's file lost and the earlier runs not all known.
+constexpr const char* kCutOffLineUnknown =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. Файл {} не читается, {}. В файле {} — "
+    "только {} ({}){}. Прежде чем запускать тот же список, уберите из него всех, кому уже писали: их {} — в файлах "
+    "«{}…» папки {}.{}{} Не запускайте тот же список целиком ещё раз.";
+constexpr const char* kEarlierRunsUnknown =
+    "а кому писали прошлые запуски этого списка, если они были, программа не знает";
+constexpr const char* kEarlierRunsUnreadable =
+    "а записи хода прошлых запусков этого списка ({}) не читаются: кому писали в них, программа не знает";
+constexpr const char* kExclusionsUnreadable = "а файл исключений {} не читается: кого он исключил, программа не знает";
+constexpr const char* kCutOffRefusersOfRuns = ", и всех из их файлов исключений ({})";
+constexpr const char* kCutOffAtEnd = " Прервана она при записи итогов: {}.";
+constexpr const char* kCutOffNobodyLeft =
+    " Дослать некому: каждому из списка сообщение ушло, могло уйти или он исключён.";
+constexpr const char* kEmailCutOffNobodyLeft = " Дослать некому: каждому адресу списка письмо ушло или могло уйти.";
 constexpr const char* kRunMarkerUnreadable =
     "Прошлая рассылка была прервана, но её отметка {} не читается ({}); {}. Сколько отправлено, не узнать: кому "
     "уже отправлено — в файлах того запуска в папке {}. Не запускайте тот же список целиком ещё раз.";
@@ -207,34 +236,73 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
   const std::optional<core::WorkLine>& line = email ? email_line_ : broadcast_line_;
   const bool in_line = line && !marker.progress_lines.empty() &&
                        (email ? email_line_folded_ : broadcast_line_folded_) == marker.progress_lines;
-  const std::vector<std::string> not_to_write = in_line ? line->not_to_write() : progress.written_to;
+  // A line whose file was lost is what the runs' own lines still tell of it.
+  const std::string& lost = email ? email_line_unreadable_ : broadcast_line_unreadable_;
+  std::optional<LineFromRuns> from_runs;
+  if (!in_line && !lost.empty()) {
+    const bool user_names = marker.label == app_files::history_channel_label(core::MessengerKind::Telegram);
+    from_runs = line_from_runs(marker, progress, email, config.vip_full_number_mode, user_names);
+  }
+  const std::vector<std::string> not_to_write = in_line     ? line->not_to_write(!email)
+                                                : from_runs ? from_runs->not_to_write
+                                                            : progress.written_to;
   const uint64_t reached =
-      in_line ? line->count(core::RecordOutcome::Delivered) + line->count(core::RecordOutcome::MayHaveGone)
-              : progress.written_to.size();
-  const uint64_t refusers = in_line && !email ? line->count(core::RecordOutcome::Excluded) : 0;
+      in_line     ? line->count(core::RecordOutcome::Delivered) + line->count(core::RecordOutcome::MayHaveGone)
+      : from_runs ? from_runs->reached
+                  : progress.written_to.size();
+  const uint64_t refusers = email       ? 0
+                            : in_line   ? line->count(core::RecordOutcome::Excluded)
+                            : from_runs ? from_runs->excluded
+                                        : 0;
+  const std::string refusers_told =
+      refusers == 0 ? std::string()
+                    : fmt::format(fmt::runtime(from_runs ? kCutOffRefusersOfRuns : kCutOffRefusers), refusers);
   // Only a file that is there is named.
   std::error_code ec;
-  const std::string rejects = std::filesystem::exists(core::path_from_utf8(marker.reject_lines), ec)
-                                  ? fmt::format(kCutOffRejects, marker.reject_lines)
-                                  : std::string();
+  std::string rejects = std::filesystem::exists(core::path_from_utf8(marker.reject_lines), ec)
+                            ? fmt::format(kCutOffRejects, marker.reject_lines)
+                            : std::string();
+  // Whoever is left, the retry control reaches; that nobody is, is said too.
+  std::string rest;
+  if (in_line && !line->rest().empty()) {
+    const size_t left = line->rest().size();
+    const uint64_t unreached = line->rest_not_reached();
+    rest = fmt::format(kCutOffRest, left, email ? "письмо" : "сообщение", retry_control_words(email, left, unreached));
+  } else if (in_line) {
+    rest = email ? kEmailCutOffNobodyLeft : kCutOffNobodyLeft;
+  }
+  const std::string at_end = end_outputs_told(marker);
   const std::filesystem::path written_to = core::path_from_utf8(marker.written_to);
   if (const core::Status saved = core::write_recipient_lines(written_to, not_to_write); saved.ok()) {
-    if (email) {
-      std::string rest;
-      if (in_line && !line->rest().empty()) {
-        const size_t left = line->rest().size();
-        const uint64_t unreached = line->rest_not_reached();
-        rest = fmt::format(kEmailCutOffRest, left,
-                           unreached == left ? "Дослать остальным"
-                           : unreached == 0  ? "Повторить"
-                                             : "Повторить и дослать");
-      }
+    if (from_runs && from_runs->whole()) {
+      const std::string runs = runs_named(from_runs->covered, false);
+      if (email)
+        tell_at_start(fmt::format(kEmailCutOffFromRuns, marker.label, marker.started, processed, marker.total, counts,
+                                  lost, runs, reached, marker.written_to, rejects, at_end));
+      else
+        tell_at_start(fmt::format(kBroadcastCutOffFromRuns, marker.label, marker.started, processed, marker.total,
+                                  counts, lost, runs, reached, refusers_told, marker.written_to, rejects, at_end));
+    } else if (from_runs) {
+      std::vector<std::string> why;
+      if (!from_runs->runs_known) why.emplace_back(kEarlierRunsUnknown);
+      if (!from_runs->unreadable.empty())
+        why.push_back(fmt::format(kEarlierRunsUnreadable, fmt::join(from_runs->unreadable, ", ")));
+      if (!from_runs->exclusions_unreadable.empty())
+        why.push_back(fmt::format(kExclusionsUnreadable, fmt::join(from_runs->exclusions_unreadable, ", ")));
+      const std::string who =
+          (email ? "адреса, которым письмо ушло или могло уйти " : "те, кому писали или могли написать ") +
+          runs_named(from_runs->covered, true);
+      const std::filesystem::path sent = core::run_files(data_dir, kind, "").success_lines;
+      tell_at_start(fmt::format(kCutOffLineUnknown, marker.label, marker.started, processed, marker.total, counts, lost,
+                                fmt::join(why, "; "), marker.written_to, who, reached, refusers_told,
+                                email ? "адреса" : "номера", core::path_display(sent.stem()),
+                                core::path_display(sent.parent_path()), rejects, at_end));
+    } else if (email) {
       tell_at_start(fmt::format(kEmailCutOff, marker.label, marker.started, processed, marker.total, counts, reached,
-                                marker.written_to, rest, rejects));
+                                marker.written_to, rest, rejects, at_end));
     } else {
       tell_at_start(fmt::format(kBroadcastCutOff, marker.label, marker.started, processed, marker.total, counts,
-                                reached, refusers != 0 ? fmt::format(kCutOffRefusers, refusers) : std::string(),
-                                marker.written_to, rejects));
+                                reached, refusers_told, marker.written_to, rest + rejects, at_end));
     }
   } else {
     std::string names;
@@ -242,16 +310,39 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
       names += (i == 0 ? "" : ", ") + not_to_write[i];
     if (not_to_write.size() > kNamesInNotice) names += ", …";
     tell_at_start(fmt::format(kWrittenToNotSaved, marker.label, marker.started, processed, marker.total, counts,
-                              marker.written_to, saved.error().display(), names.empty() ? "никого" : names));
+                              marker.written_to, saved.error().display(), names.empty() ? "никого" : names, at_end));
   }
-  // The history gets the run as far as it got, its per-send file in place of a report.
+  // The history gets the run as far as it got, its report or its per-send file; a run whose end
+  // wrote its entry has it already.
   const auto history =
       kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
-  say_history_saved(history,
-                    app_files::push_history_entry(
-                        history, app_files::HistoryEntry{marker.started, marker.label, marker.total, progress.delivered,
-                                                         progress.refused, marker.success_lines, progress.may_have_gone,
-                                                         not_reached, progress.excluded}));
+  if (!marker.ended.empty()) {
+    const std::vector<app_files::HistoryEntry> kept = app_files::load_history_file(history);
+    if (std::any_of(kept.begin(), kept.end(), [&](const app_files::HistoryEntry& e) {
+          return e.date == marker.ended && e.messenger == marker.label && e.total == marker.total;
+        }))
+      return;
+  }
+  const bool reported = !marker.report.empty() && std::filesystem::exists(core::path_from_utf8(marker.report), ec);
+  say_history_saved(
+      history, app_files::push_history_entry(
+                   history, app_files::HistoryEntry{marker.ended.empty() ? marker.started : marker.ended, marker.label,
+                                                    marker.total, progress.delivered, progress.refused,
+                                                    reported ? marker.report : marker.success_lines,
+                                                    progress.may_have_gone, not_reached, progress.excluded}));
+}
+
+std::string OstrelApp::end_outputs_told(const app_files::RunMarker& marker) {
+  if (marker.ended.empty()) return {};
+  std::error_code ec;
+  const auto saved = [&](const std::string& path) {
+    return !path.empty() && std::filesystem::exists(core::path_from_utf8(path), ec);
+  };
+  const std::string report =
+      saved(marker.report) ? fmt::format("отчёт — в файле {}", marker.report) : std::string("отчёт не сохранён");
+  const std::string rejects = saved(marker.reject_list) ? fmt::format("список отказов — в файле {}", marker.reject_list)
+                                                        : std::string("список отказов не сохранён");
+  return fmt::format(kCutOffAtEnd, report + "; " + rejects);
 }
 
 void OstrelApp::tell_at_start(const std::string& line) {

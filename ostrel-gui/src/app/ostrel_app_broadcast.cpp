@@ -164,8 +164,11 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   std::optional<std::filesystem::path> profile = browser_profile_dir(config, data_dir, use_chrome);
 
   BrowserRunJob job = browser_run_job(*this, ui);
+  const bool continues_line = !check_only && retry_filter() != nullptr && broadcast_line_;
   if (!keep_run_files(*this, RunKind::Broadcast, job.run_stamp,
-                      app_files::history_channel_label(messenger_kind(messenger)), items.size()))
+                      app_files::history_channel_label(messenger_kind(messenger)), items.size(),
+                      continues_line ? broadcast_line_->runs : std::vector<core::WorkLineRun>{},
+                      exclusions_enabled ? exclusions_path : std::string()))
     return;
 
   // A retry of the rest goes on with the line of work; any other run begins one (a check reaches no one).
@@ -178,7 +181,8 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
                                                                                   : core::RecordOutcome::NotReached});
     if (!begin_work_line(RunKind::Broadcast, retry_filter() != nullptr,
                          app_files::history_channel_label(messenger_kind(messenger)), std::move(people),
-                         core::run_files(data_dir, RunKind::Broadcast, job.run_stamp).progress_lines)) {
+                         core::run_files(data_dir, RunKind::Broadcast, job.run_stamp).progress_lines,
+                         exclusions_enabled ? exclusions_path : std::string())) {
       end_run_marker(*this, RunKind::Broadcast);
       return;
     }

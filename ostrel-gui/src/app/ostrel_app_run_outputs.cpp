@@ -5,6 +5,7 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "app/messages.h"
@@ -58,12 +59,13 @@ void OstrelApp::release_in_progress(std::vector<RecipientStatus>& statuses) {
 // The report workbook and reject list of a run, named with `at`, each with what went wrong
 // writing it: a report that failed is the last error and a journal line, a reject list that
 // failed a journal line. The day's counter already holds the run's sends: the loop counted
-// each that went or may have gone.
+// each that went or may have gone. `between` runs after the report, before the reject list.
 template <class Records, class WriteReport, class WriteReject>
-static void write_run_outputs(OstrelApp& app, const Records& records, core::SystemTime at, RunKind kind,
-                              WriteReport write_report, WriteReject write_reject, DeliveryRunEnd& end) {
-  end.paths = core::end_of_run_paths(app.data_dir, kind, end_of_run_stamp(at));
+static void write_run_outputs(OstrelApp& app, const Records& records, core::SystemTime at, WriteReport write_report,
+                              WriteReject write_reject, DeliveryRunEnd& end,
+                              const std::function<void()>& between = {}) {
   end.report_error = write_output(end.paths.report, [&] { return write_report(end.paths.report, records, at); });
+  if (between) between();
   end.reject_error = write_output(end.paths.reject, [&] { return write_reject(end.paths.reject, records); });
   // Only a report that is on disk is offered and opened.
   if (end.report_error) {
@@ -103,18 +105,40 @@ std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, st
                                                           const std::vector<core::DeliveryRecord>& records,
                                                           RunKind kind) {
   running_flag = false;
-  end_run_marker(*this, kind);
   release_in_progress(statuses);
   if (error) last_error = *error;
   // A run that broke off before its first recipient leaves nothing to write.
-  if (error && records.empty()) return std::nullopt;
+  if (error && records.empty()) {
+    (void)end_work_line(kind, nullptr);
+    end_run_marker(*this, kind);
+    return std::nullopt;
+  }
 
+  // Each step is on disk before the next; the marker goes after them all (app/run_end_steps.h).
   DeliveryRunEnd end;
   end.sent = sent_count(records);
   end.not_sent = records.size() - end.sent;
   end.at = now();
-  write_run_outputs(*this, records, end.at, kind, core::write_report_xlsx, core::write_reject_list, end);
+  end.paths = core::end_of_run_paths(data_dir, kind, end_of_run_stamp(end.at));
+  run_end_step(RunEndStep::Noted);
+  note_run_end(*this, kind, core::format_local_time(end.at, "%d.%m.%Y %H:%M"), end.paths);
+  run_end_step(RunEndStep::WorkLine);
+  end.in_line = end_work_line(kind, &records);
+  run_end_step(RunEndStep::Report);
+  write_run_outputs(*this, records, end.at, core::write_report_xlsx, core::write_reject_list, end,
+                    [this] { run_end_step(RunEndStep::RejectList); });
   return end;
+}
+
+void OstrelApp::close_delivery_run(RunKind kind) {
+  run_end_step(RunEndStep::MarkerRemoved);
+  end_run_marker(*this, kind);
+  run_end_step(RunEndStep::LineSettled);
+  settle_work_line(kind);
+}
+
+void OstrelApp::run_end_step(RunEndStep step) const {
+  if (services_.run_end_steps) services_.run_end_steps(step);
 }
 
 void OstrelApp::announce_run_end(const std::optional<std::filesystem::path>& report_path,
@@ -133,13 +157,13 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
   settle_delayed_start(*this, broadcast_delayed_start(*this), records);
   const auto end = end_delivery_run(running, phone_status, finished.error, records, RunKind::Broadcast);
-  if (!end) {
-    (void)end_work_line(RunKind::Broadcast, nullptr);
-    return;
-  }
+  if (!end) return;
   const core::RunCounts counts = core::count_outcomes(records);
+  run_end_step(RunEndStep::History);
+  push_history(written_report(*end), counts, end->at);
+  close_delivery_run(RunKind::Broadcast);
   // The retry is the rest of the run's line of work; a run outside one (a check) has its own.
-  if (!end_work_line(RunKind::Broadcast, &records)) {
+  if (!end->in_line) {
     // Recipients skipped by the exclusion file have not failed; they and those a message may have
     // reached are not retried.
     failed_phones.clear();
@@ -149,7 +173,6 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   }
   take_run_records(counts);
 
-  push_history(written_report(*end), counts);
   if (auto line = saved_line(*end, true)) append_log(std::move(*line));
   announce_run_end(last_report_path, counts);
 }
@@ -191,8 +214,9 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   }
 
   DeliveryRunEnd end;
-  write_run_outputs(*this, records, now(), RunKind::Avito, core::write_avito_report_xlsx, core::write_avito_reject_list,
-                    end);
+  const core::SystemTime at = now();
+  end.paths = core::end_of_run_paths(data_dir, RunKind::Avito, end_of_run_stamp(at));
+  write_run_outputs(*this, records, at, core::write_avito_report_xlsx, core::write_avito_reject_list, end);
 
   push_history(written_report(end), counts);
   if (!end.report_error)
@@ -206,15 +230,18 @@ void OstrelApp::finish_email(EmailFinished finished) {
   const std::vector<core::DeliveryRecord>& records = finished.records;
   settle_delayed_start(*this, email_delayed_start(*this), records);
   const auto end = end_delivery_run(email_running, email_status, finished.error, records, RunKind::Email);
-  if (!end) {
-    (void)end_work_line(RunKind::Email, nullptr);
-    return;
-  }
+  if (!end) return;
 
+  const core::RunCounts counts = core::count_outcomes(records);
+  run_end_step(RunEndStep::History);
+  const std::filesystem::path history = app_files::email_history_path(data_dir);
+  say_history_saved(history, app_files::push_history_entry(
+                                 history, app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, counts,
+                                                                        written_report(*end))));
+  close_delivery_run(RunKind::Email);
   // A letter the server never confirmed may have arrived: the retry leaves it out, and the
   // user who wants it sent again adds the address himself.
-  const core::RunCounts counts = core::count_outcomes(records);
-  if (!end_work_line(RunKind::Email, &records)) {
+  if (!end->in_line) {
     failed_emails.clear();
     for (const core::DeliveryRecord& r : records)
       if (core::retried(core::record_outcome(r))) failed_emails.push_back(r.phone);
@@ -224,20 +251,18 @@ void OstrelApp::finish_email(EmailFinished finished) {
   email_progress_failed = counts.failed;
   email_progress_not_reached = counts.not_reached;
 
-  const std::filesystem::path history = app_files::email_history_path(data_dir);
-  say_history_saved(history, app_files::push_history_entry(
-                                 history, app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, counts,
-                                                                        written_report(*end))));
   if (auto line = saved_line(*end, false)) append_log(std::move(*line));
   announce_run_end(last_report_path, counts);
 }
 
-void OstrelApp::push_history(const std::optional<std::filesystem::path>& report_path, const core::RunCounts& counts) {
+void OstrelApp::push_history(const std::optional<std::filesystem::path>& report_path, const core::RunCounts& counts,
+                             std::optional<core::SystemTime> at) {
   const std::filesystem::path history = app_files::history_path(data_dir);
-  say_history_saved(history, app_files::push_history_entry(
-                                 history, app_files::make_history_entry(
-                                              now(), app_files::history_channel_label(messenger_kind(messenger)),
-                                              counts, report_path)));
+  say_history_saved(
+      history, app_files::push_history_entry(
+                   history, app_files::make_history_entry(at.value_or(now()),
+                                                          app_files::history_channel_label(messenger_kind(messenger)),
+                                                          counts, report_path)));
 }
 
 void OstrelApp::say_history_saved(const std::filesystem::path& history, const core::Status& saved) {

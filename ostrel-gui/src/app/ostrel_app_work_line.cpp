@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <system_error>
+#include <utility>
 
 #include "app/ostrel_app.h"
+#include "app/retry_words.h"
 #include "app/run_output_paths.h"
 #include "app_files/run_marker.h"
 #include "core/backup_copy.h"
@@ -32,19 +34,12 @@ constexpr const char* kLineEndNotKept =
 
 bool is_email(core::RunKind kind) { return kind == core::RunKind::Email; }
 
-// The retry control's words in the status bar for a rest of `left`, `not_reached` of them not reached.
-const char* retry_control_words(bool email, size_t left, uint64_t not_reached) {
-  if (not_reached >= left) return "Дослать остальным";
-  if (not_reached != 0) return "Повторить и дослать";
-  return email ? "Повторить" : "Повторить неудачные";
-}
-
 }  // namespace
 
 std::string OstrelApp::line_identity(core::RunKind kind, std::string_view recipient) const {
   if (is_email(kind)) return core::email_identity(recipient);
-  const bool user_names = broadcast_line_ ? broadcast_line_->user_names : messenger == Messenger::Telegram;
-  return core::recipient_identity(recipient, config.vip_full_number_mode, user_names);
+  if (broadcast_line_) return core::line_identity(*broadcast_line_, false, recipient, config.vip_full_number_mode);
+  return core::recipient_identity(recipient, config.vip_full_number_mode, messenger == Messenger::Telegram);
 }
 
 void OstrelApp::load_work_lines() {
@@ -55,7 +50,12 @@ void OstrelApp::load_work_lines() {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
     auto read = core::read_work_line(path);
+    // An entry that is not its own recipient is damage like a line that cannot be read.
+    if (read.ok())
+      if (core::Status fits = core::check_line_people(*read, is_email(kind), config.vip_full_number_mode); !fits.ok())
+        read = fits.error();
     if (!read.ok()) {
+      (is_email(kind) ? email_line_unreadable_ : broadcast_line_unreadable_) = core::path_display(path);
       const auto kept = core::keep_backup_of(path);
       tell_at_start(
           fmt::format(kLineUnreadable, core::path_display(path), read.error().display(), core::backup_told(kept)));
@@ -106,19 +106,26 @@ void OstrelApp::offer_rest(core::RunKind kind) {
 }
 
 bool OstrelApp::begin_work_line(core::RunKind kind, bool continues, std::string_view label,
-                                std::vector<core::WorkLinePerson> people, const std::filesystem::path& progress_lines) {
+                                std::vector<core::WorkLinePerson> people, const std::filesystem::path& progress_lines,
+                                const std::string& exclusions) {
   std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
   std::optional<core::WorkLine>& before = is_email(kind) ? email_line_before_ : broadcast_line_before_;
   bool& in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
   core::WorkLine next;
+  const std::string started = core::format_local_time(now(), "%d.%m.%Y %H:%M");
   if (continues && line) {
     next = *line;
   } else {
     next.label = std::string(label);
-    next.started = core::format_local_time(now(), "%d.%m.%Y %H:%M");
+    next.started = started;
     next.user_names = !is_email(kind) && messenger == Messenger::Telegram;
+    if (!is_email(kind)) next.full_numbers = config.vip_full_number_mode;
   }
   next.progress_lines = core::path_to_utf8(progress_lines);
+  next.runs.push_back({started, next.progress_lines, exclusions});
+  // Who each is, by the line's own rules: a setting changed since the line began changes no one.
+  for (core::WorkLinePerson& p : people)
+    p.identity = core::line_identity(next, is_email(kind), p.recipient, config.vip_full_number_mode);
   next.take(people);
   const std::filesystem::path path = core::work_line_path(data_dir, is_email(kind));
   if (const core::Status written = core::write_work_line(path, next); !written.ok()) {
@@ -136,10 +143,10 @@ bool OstrelApp::end_work_line(core::RunKind kind, const std::vector<core::Delive
   std::optional<core::WorkLine>& before = is_email(kind) ? email_line_before_ : broadcast_line_before_;
   bool& in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
   if (!in_line || !line) return false;
-  in_line = false;
   const std::filesystem::path path = core::work_line_path(data_dir, is_email(kind));
   if (!records) {
     // Broken off before its first recipient: the line stays as it was.
+    in_line = false;
     line = std::move(before);
     before.reset();
     std::error_code ec;
@@ -156,17 +163,23 @@ bool OstrelApp::end_work_line(core::RunKind kind, const std::vector<core::Delive
   for (const core::DeliveryRecord& r : *records)
     taken.push_back({line_identity(kind, r.phone), r.phone, core::record_outcome(r)});
   line->take(taken);
-  line->progress_lines.clear();
-  const core::Status written = core::write_work_line(path, *line);
-  offer_rest(kind);
-  // Told only of a rest there is, naming the control that offers it now.
-  const std::vector<std::string>& rest = is_email(kind) ? failed_emails : failed_phones;
-  if (!written.ok() && !rest.empty())
-    append_log(
-        fmt::format(kLineEndNotKept, core::at_path(path, written.error()).display(),
-                    retry_control_words(is_email(kind), rest.size(),
-                                        is_email(kind) ? failed_emails_not_reached : failed_phones_not_reached)));
+  // The run's lines stay named until its marker is gone: a start after a kill before then folds
+  // them in again, which changes nothing. A line not saved is told only of a rest there is,
+  // naming the control that offers it.
+  if (const core::Status written = core::write_work_line(path, *line); !written.ok() && !line->rest().empty())
+    append_log(fmt::format(kLineEndNotKept, core::at_path(path, written.error()).display(),
+                           retry_control_words(is_email(kind), line->rest().size(), line->rest_not_reached())));
   return true;
+}
+
+void OstrelApp::settle_work_line(core::RunKind kind) {
+  std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
+  bool& in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
+  if (!std::exchange(in_line, false) || !line) return;
+  line->progress_lines.clear();
+  // A line with nobody left is removed by offer_rest.
+  if (!line->rest().empty()) (void)core::write_work_line(core::work_line_path(data_dir, is_email(kind)), *line);
+  offer_rest(kind);
 }
 
 }  // namespace ostrel::gui::app

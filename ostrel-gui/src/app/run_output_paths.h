@@ -31,6 +31,8 @@ struct DeliveryRunEnd {
   RunOutputPaths paths;
   std::optional<std::string> report_error;
   std::optional<std::string> reject_error;
+  // Whether the run belongs to its kind's line of work (a check-only run does not).
+  bool in_line = false;
 };
 
 }  // namespace ostrel::gui::app

@@ -34,17 +34,20 @@ constexpr const char* kEmailDelayedKept =
 }  // namespace
 
 bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_stamp, std::string_view label,
-                    uint64_t total) {
+                    uint64_t total, const std::vector<core::WorkLineRun>& earlier_runs, const std::string& exclusions) {
   const core::RunFiles files = core::run_files(app.data_dir, kind, run_stamp);
   core::Status kept = core::check_run_files(files);
   if (const auto marker = app_files::run_marker_path(app.data_dir, kind); marker && kept.ok()) {
-    const app_files::RunMarker note{std::string(label),
-                                    core::format_local_time(app.now(), "%d.%m.%Y %H:%M"),
-                                    total,
-                                    core::path_to_utf8(files.success_lines),
-                                    core::path_to_utf8(files.reject_lines),
-                                    core::path_to_utf8(files.progress_lines),
-                                    core::path_to_utf8(files.written_to)};
+    app_files::RunMarker note;
+    note.label = std::string(label);
+    note.started = core::format_local_time(app.now(), "%d.%m.%Y %H:%M");
+    note.total = total;
+    note.success_lines = core::path_to_utf8(files.success_lines);
+    note.reject_lines = core::path_to_utf8(files.reject_lines);
+    note.progress_lines = core::path_to_utf8(files.progress_lines);
+    note.written_to = core::path_to_utf8(files.written_to);
+    note.line_runs = earlier_runs;
+    note.exclusions = exclusions;
     if (auto written = app_files::write_run_marker(*marker, note); !written.ok())
       kept = core::at_path(*marker, written.error());
   }
@@ -97,6 +100,18 @@ void end_run_marker(const OstrelApp& app, core::RunKind kind) {
     std::error_code ec;
     std::filesystem::remove(*marker, ec);
   }
+}
+
+void note_run_end(const OstrelApp& app, core::RunKind kind, const std::string& ended,
+                  const core::RunOutputPaths& paths) {
+  const auto path = app_files::run_marker_path(app.data_dir, kind);
+  if (!path) return;
+  auto marker = app_files::read_run_marker(*path);
+  if (!marker.ok()) return;
+  marker->ended = ended;
+  marker->report = core::path_to_utf8(paths.report);
+  marker->reject_list = core::path_to_utf8(paths.reject);
+  (void)app_files::write_run_marker(*path, *marker);
 }
 
 RunState browser_run_state(OstrelApp& app) {

@@ -12,6 +12,7 @@
 #include "app/run_workers.h"
 #include "core/report.h"
 #include "core/run_files.h"
+#include "core/work_line.h"
 
 namespace ostrel::gui::app {
 
@@ -45,8 +46,11 @@ void begin_run(OstrelApp& app, const RunState& state, uint64_t total);
 // and the folders of its per-send lines must take writes, and a messenger or e-mail run leaves
 // its marker (app_files/run_marker.h) for a start-up after a cut-off run to find. When not,
 // the reason is the last error and the run is not to start.
+// The marker names `earlier_runs`, the runs of the line of work the run continues, and the
+// exclusion file the run takes (empty: none).
 bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_stamp, std::string_view label,
-                    uint64_t total);
+                    uint64_t total, const std::vector<core::WorkLineRun>& earlier_runs = {},
+                    const std::string& exclusions = {});
 
 // The delayed start of one kind of run and the journal lines ({}: its time, "%H:%M") that say
 // what a start by hand made of it.
@@ -76,6 +80,12 @@ void settle_delayed_start(OstrelApp& app, const DelayedStart& delayed,
 
 // The marker of a kind of run removed: the run has ended.
 void end_run_marker(const OstrelApp& app, core::RunKind kind);
+
+// As the run's end begins its marker names the end's moment ("%d.%m.%Y %H:%M") and files, so a
+// start after a kill in the end tells which of them are saved. A marker that cannot be read or
+// written stays as it was: the start then tells the run as cut off before its end.
+void note_run_end(const OstrelApp& app, core::RunKind kind, const std::string& ended,
+                  const core::RunOutputPaths& paths);
 
 // The job of a messenger or Avito worker and of an e-mail campaign: the run's channel and
 // flags, its run stamped with the application's clock.

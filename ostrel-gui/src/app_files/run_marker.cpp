@@ -14,7 +14,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // A marker names files the program wrote; one that is larger was not written by it.
-constexpr size_t kMaxMarkerBytes = 64 * 1024;
+constexpr size_t kMaxMarkerBytes = 1024 * 1024;
+// More runs than a marker of that size holds.
+constexpr size_t kMaxLineRuns = 1000;
 
 uint64_t line_count(const std::string& path) {
   if (path.empty()) return 0;
@@ -56,6 +58,19 @@ core::Status write_run_marker(const std::filesystem::path& path, const RunMarker
   o["reject_lines"] = marker.reject_lines;
   o["progress_lines"] = marker.progress_lines;
   o["written_to"] = marker.written_to;
+  if (marker.line_runs) {
+    Json runs = Json::array();
+    for (const core::WorkLineRun& run : *marker.line_runs)
+      runs.push_back(
+          Json{{"started", run.started}, {"progress_lines", run.progress_lines}, {"exclusions", run.exclusions}});
+    o["line_runs"] = std::move(runs);
+  }
+  if (!marker.exclusions.empty()) o["exclusions"] = marker.exclusions;
+  if (!marker.ended.empty()) {
+    o["ended"] = marker.ended;
+    o["report"] = marker.report;
+    o["reject_list"] = marker.reject_list;
+  }
   return core::write_file_atomic(path, core::dump_json_pretty(o));
 }
 
@@ -80,6 +95,26 @@ core::Result<RunMarker> read_run_marker(const std::filesystem::path& path) {
     return core::make_error("progress_lines and written_to: one without the other");
   marker.progress_lines = progress.value_or("");
   marker.written_to = written.value_or("");
+  if (const auto runs = doc.find("line_runs"); runs != doc.end()) {
+    if (!runs->is_array() || runs->size() > kMaxLineRuns) return core::make_error("line_runs: not a list of runs");
+    std::vector<core::WorkLineRun> list;
+    for (const Json& run : *runs) {
+      if (!run.is_object()) return core::make_error("line_runs: not a list of runs");
+      OSTREL_TRY(const std::string started, required_text(run, "started"));
+      OSTREL_TRY(const std::string progress, required_text(run, "progress_lines"));
+      OSTREL_TRY(const auto exclusions, json_fields::text(run, "exclusions"));
+      list.push_back({started, progress, exclusions.value_or("")});
+    }
+    marker.line_runs = std::move(list);
+  }
+  OSTREL_TRY(const auto exclusions, json_fields::text(doc, "exclusions"));
+  marker.exclusions = exclusions.value_or("");
+  OSTREL_TRY(const auto ended, json_fields::text(doc, "ended"));
+  OSTREL_TRY(const auto report, json_fields::text(doc, "report"));
+  OSTREL_TRY(const auto reject_list, json_fields::text(doc, "reject_list"));
+  marker.ended = ended.value_or("");
+  marker.report = report.value_or("");
+  marker.reject_list = reject_list.value_or("");
   return marker;
 }
 

@@ -11,6 +11,8 @@
 
 #include "core/result.h"
 #include "core/run_files.h"
+#include "core/work_line.h"
+#include <vector>
 
 namespace ostrel::gui::app_files {
 
@@ -24,6 +26,16 @@ struct RunMarker {
   // is made from them; empty in a marker of a version that kept no such lines.
   std::string progress_lines;
   std::string written_to;
+  // The earlier runs of the line of work this run continues, oldest first (empty: the run begins
+  // its line); none in a marker of a version that kept no such list.
+  std::optional<std::vector<core::WorkLineRun>> line_runs;
+  // The exclusion file this run took, UTF-8; empty: none.
+  std::string exclusions;
+  // Set as the run's end begins: its moment ("%d.%m.%Y %H:%M", as the history dates it) and the
+  // report workbook and reject list it writes, UTF-8 paths; empty while the run goes.
+  std::string ended;
+  std::string report;
+  std::string reject_list;
 
   bool operator==(const RunMarker&) const = default;
 };

@@ -169,14 +169,19 @@ struct Rejects {
 
 // The notice the next start gives of a killed WhatsApp broadcast begun at 10:30: `counts` is what
 // the notice says after "была прервана: ", `written` how many its file of those written to names
-// as reached, `refusers` how many it names as left out by an exclusion file.
+// as reached, `refusers` how many it names as left out by an exclusion file, `rest` how many the
+// retry control takes (all of them not reached).
 inline std::string told_cut_off_broadcast(const core::RunFiles& files, const std::string& counts, size_t written,
-                                          size_t refusers = 0, Rejects rejects = {}) {
+                                          size_t rest, size_t refusers = 0, Rejects rejects = {}) {
   return "Прошлая рассылка (WhatsApp, начата 14.06.2025 10:30) была прервана: " + counts +
          ". Всех, кому писали или могли написать (" + std::to_string(written) + ")" +
          (refusers != 0 ? ", и тех, кого исключил файл исключений (" + std::to_string(refusers) + ")" : "") +
          ", программа собрала в файл " + core::path_display(files.written_to) +
          ": укажите его файлом исключений и запустите тот же список — им повторно не уйдёт." +
+         (rest != 0 ? " Остальным (" + std::to_string(rest) +
+                          ") сообщение отправит кнопка «Дослать остальным» в строке состояния: тем, кому оно ушло или "
+                          "могло уйти, повторно не уйдёт."
+                    : "") +
          (rejects.written ? " Отказы — в файле " + core::path_display(files.reject_lines) + "." : "") +
          " Не запускайте тот же список целиком ещё раз без этого файла исключений.";
 }
@@ -194,6 +199,19 @@ inline std::string told_cut_off_campaign(const core::RunFiles& files, const std:
                     : "") +
          (rejects.written ? " Отказы — в файле " + core::path_display(files.reject_lines) + "." : "") +
          " Не запускайте тот же список целиком ещё раз.";
+}
+
+// The file a cut-off broadcast's notice names as the exclusion file; none when it names none.
+inline std::optional<std::string> advised_file(const std::optional<std::string>& notice) {
+  constexpr std::string_view before = "программа собрала в файл ";
+  constexpr std::string_view after = ": укажите его файлом исключений";
+  if (!notice) return std::nullopt;
+  const size_t at = notice->find(before);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t from = at + before.size();
+  const size_t to = notice->find(after, from);
+  if (to == std::string::npos) return std::nullopt;
+  return notice->substr(from, to - from);
 }
 
 }  // namespace ostrel::test
