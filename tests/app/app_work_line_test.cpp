@@ -19,6 +19,7 @@
 #include "app/ostrel_app.h"
 #include "app/run_engines.h"
 #include "core/fs_path.h"
+#include "core/phone.h"
 #include "core/run_files.h"
 #include "core/work_line.h"
 #include "support/app/app_fakes.h"
@@ -321,6 +322,20 @@ TEST(WorkLine, AFullNumberSettingChangedBetweenRunsOfALineNeitherRepeatsNorLoses
     expect_one_each(tally, list);
     EXPECT_FALSE(fs::exists(core::work_line_path(data, false))) << read_all(core::work_line_path(data, false));
   }
+}
+
+// Two spellings of one phone that the full-number setting kept apart are left for the next day,
+// when the setting no longer keeps them apart: the phone gets one message, and no control
+// offers the second spelling after it.
+TEST(WorkLine, TwoSpellingsTheChangedSettingJoinsGetOneMessage) {
+  const Lines list = {"+7 900 111-22-33", "8 (900) 444-55-66", "+7 (900) 777-88-99", "8 900 777 88 99"};
+  TempDir dir;
+  const fs::path data = dir / "data";
+  const Tally tally = limited_then_carried(data, list, true, false);
+  Tally by_phone;
+  for (const auto& [call, count] : tally) by_phone[core::normalize_phone(call, false).value_or(call)] += count;
+  EXPECT_EQ(by_phone, (Tally{{"9001112233", 1}, {"9004445566", 1}, {"9007778899", 1}}));
+  EXPECT_FALSE(fs::exists(core::work_line_path(data, false))) << read_all(core::work_line_path(data, false));
 }
 
 // The setting changed and the carry-over killed at its first press: the notice's file, taken as

@@ -61,6 +61,24 @@ void WorkLine::take(const std::vector<WorkLinePerson>& taken) {
   }
 }
 
+bool WorkLine::join_people(const std::function<std::string(std::string_view recipient)>& identity) {
+  std::unordered_map<std::string, RecordOutcome> settled;
+  for (const WorkLinePerson& p : people) {
+    if (p.outcome != RecordOutcome::Excluded && !reached(p.outcome)) continue;
+    const auto [it, added] = settled.try_emplace(identity(p.recipient), p.outcome);
+    if (!added && p.outcome == RecordOutcome::Excluded) it->second = p.outcome;
+  }
+  bool changed = false;
+  for (WorkLinePerson& p : people) {
+    if (!retried(p.outcome)) continue;
+    if (const auto it = settled.find(identity(p.recipient)); it != settled.end()) {
+      p.outcome = it->second;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 std::vector<std::string> WorkLine::rest() const {
   std::vector<std::string> out;
   for (const WorkLinePerson& p : people)

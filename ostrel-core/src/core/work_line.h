@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ struct WorkLine {
   // the exclusion file left out stays so unless reached; a repeat changes nobody already taken.
   // New people join at the end, in the order given.
   void take(const std::vector<WorkLinePerson>& taken);
+  // Joins the entries that `identity` makes one person (the full-number setting now in force may
+  // join what the line's own kept apart): an entry still to be reached takes the outcome of an
+  // entry of that person the line left out or reached, left out first. True when one changed.
+  bool join_people(const std::function<std::string(std::string_view recipient)>& identity);
   // The recipients the line has yet to reach (failed or not reached), in the order first taken,
   // and how many of them were not reached.
   std::vector<std::string> rest() const;

@@ -96,6 +96,12 @@ void OstrelApp::offer_rest(core::RunKind kind) {
   std::vector<std::string>& rest = is_email(kind) ? failed_emails : failed_phones;
   uint64_t& not_reached = is_email(kind) ? failed_emails_not_reached : failed_phones_not_reached;
   if (!line) return;
+  // Who a recipient is by the settings now in force: one the line kept apart from a person it
+  // reached, and the setting no longer does, is that person.
+  if (!is_email(kind) && line->join_people([&](std::string_view recipient) {
+        return core::recipient_identity(recipient, config.vip_full_number_mode, line->user_names);
+      }))
+    (void)core::write_work_line(core::work_line_path(data_dir, false), *line);
   rest = line->rest();
   not_reached = line->rest_not_reached();
   if (!rest.empty()) return;
