@@ -1,4 +1,4 @@
-// The words of the retry control as the status bar shows them, for the texts that name it.
+// The words of the retry control, shared by the status bar and the texts that name it.
 #pragma once
 
 #include <cstddef>

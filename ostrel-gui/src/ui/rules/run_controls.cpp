@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/retry_words.h"
 #include "core/unicode_text.h"
 #include "ui/rules/character_count.h"
 #include "ui/rules/phone_input.h"
@@ -213,20 +214,13 @@ namespace {
 constexpr const char* kNotReachedOnlyTooltip =
     "Отправить только тем, до кого не дошла очередь; кому уже отправлено — не уйдёт";
 
-// The words when some of the list were not reached; none when none were.
-std::optional<std::string> carry_over_text(size_t retried, size_t not_reached) {
-  if (not_reached == 0) return std::nullopt;
-  return fmt::format(fmt::runtime(not_reached >= retried ? "Дослать остальным · {}" : "Повторить и дослать · {}"),
-                     retried);
-}
-
 }  // namespace
 
 std::string messenger_retry_text(size_t retried, size_t not_reached) {
-  return carry_over_text(retried, not_reached).value_or(fmt::format("Повторить неудачные · {}", retried));
+  return fmt::format("{} · {}", app::retry_control_words(false, retried, not_reached), retried);
 }
 std::string email_retry_text(size_t retried, size_t not_reached) {
-  return carry_over_text(retried, not_reached).value_or(fmt::format("Повторить · {}", retried));
+  return fmt::format("{} · {}", app::retry_control_words(true, retried, not_reached), retried);
 }
 std::string retry_short_text(size_t retried, size_t not_reached) {
   if (not_reached == 0) return fmt::format("Повторить · {}", retried);
