@@ -58,6 +58,12 @@ void email_figures(OstrelApp& app, uint64_t processed, uint64_t failed, uint64_t
     app.progress_sent = 11;
     app.running = true;
   });
+  // An Avito run before its first listing, seen from the messengers section: going, no count.
+  add_at_three_sizes("row_during_avito_run", [](OstrelApp& app) {
+    phones(app);
+    app.progress_total = app.progress_current = 0;
+    app.running = true;
+  });
   add_at_three_sizes("row_email_after_run_no_account", [](OstrelApp& app) { email_figures(app, 47, 2, 1, 0); });
   add_at_three_sizes("row_email_after_run_five_digits", [](OstrelApp& app) {
     email_figures(app, 24800, 12000, 10500, 88000);
