@@ -178,7 +178,7 @@ void run_refusers_case(const std::string& site_name, const gui::automation::Json
   run_to_end(*app, fakes);
 
   EXPECT_EQ(sent_per_chat(site), c.sent);
-  EXPECT_TRUE(journal_has(*app, c.told)) << c.told;
+  EXPECT_TRUE(journal_has(*app, c.told)) << c.told << "\n" << ::testing::PrintToString(app->journal);
   for (const std::string& spared : c.spared)
     EXPECT_TRUE(journal_has(*app, "Пропуск " + spared + " (в списке исключений)")) << spared;
   // Nobody is left to carry over: no control is offered or named, and the line of work is done.
@@ -204,12 +204,20 @@ TEST(AppRecipientIdentityBrowserTest, WhatsAppRefusersLogsAndFirmTablesSpareTheR
        {{"9001112277", 1}},
        "Исключено 4 номера по файлу отказы.txt",
        {"+7 900 111-22-33", "+7 900 111-22-44", "+7 900 111-22-55", "+7 900 111-22-66"}},
-      {"a table of firms: a customer whose number is a firm's tax number",
+      {"a table of firms: a customer whose number is a firm's tax number is left out, and told",
        {"+7 900 111-22-33", "+7 (770) 123-45-67", "+7 900 111-22-88"},
        "Название;ИНН;Телефон\r\nООО Ромашка;7701234567;+7 900 111-22-33\r\nИП Петров;7709876543;\r\n",
-       {{"7701234567", 1}, {"9001112288", 1}},
-       "Исключено 1 номер по файлу отказы.txt, по столбцам «Телефон»; 1 строка файла без номера",
-       {"+7 900 111-22-33"}},
+       {{"9001112288", 1}},
+       "Исключено 2 номера по файлу отказы.txt, по столбцам «ИНН», «Телефон»",
+       {"+7 900 111-22-33", "+7 (770) 123-45-67"}},
+      {"chat links as WhatsApp and its web page write them",
+       {"+7 900 111-22-33", "+7 900 111-22-44", "+7 900 111-22-55", "+7 900 111-22-66"},
+       "https://wa.me/79001112233\r\n"
+       "Отказ: https://api.whatsapp.com/send?phone=79001112244&text=%D0%9F\r\n"
+       "whatsapp://send?phone=+79001112255\r\n",
+       {{"9001112266", 1}},
+       "Исключено 3 номера по файлу отказы.txt",
+       {"+7 900 111-22-33", "+7 900 111-22-44", "+7 900 111-22-55"}},
       {"the daily limit reached with only refusers left: the run is complete",
        {"+7 900 111-22-33", "+7 900 111-22-44", "+7 900 111-22-55", "+7 900 111-22-66", "+7 900 111-22-77"},
        "89001112255\n8 900 111-22-66\n+7 900 111 22 77\n",
@@ -232,14 +240,21 @@ TEST(AppRecipientIdentityBrowserTest, TelegramRefusersLinksAndTablesSpareTheRefu
        {{"@anna_s", 1}, {"9001112244", 1}},
        "Исключено 2 номера по файлу отказы.txt",
        {"@Ivan_Petrov", "+7 900 111-22-33"}},
-      {"a refusers' table saved by Excel as tab-delimited text; a first name is no user name",
-       {"@maria", "+7 900 111-22-33", "@oleg_s", "@telegram"},
+      {"a refusers' table saved by Excel as tab-delimited text: a first name or a header word that a user name "
+       "could be is left out, and told",
+       {"@maria", "+7 900 111-22-33", "@oleg_s", "@telegram", "@anna_s"},
        "\xC8\xEC\xFF\t\xD2\xE5\xEB\xE5\xF4\xEE\xED\tTelegram\r\n"
        "Maria\t+7 900 111-22-33\t\r\n"
        "\xCE\xEB\xE5\xE3\t\t@oleg_s\r\n",
-       {{"@maria", 1}, {"@telegram", 1}},
-       "Исключено 2 номера по файлу отказы.txt, по столбцам «Телефон», «Telegram»",
-       {"+7 900 111-22-33", "@oleg_s"}},
+       {{"@anna_s", 1}},
+       "Исключено 4 номера по файлу отказы.txt, по столбцам «Имя», «Телефон», «Telegram» и строке 1",
+       {"@maria", "+7 900 111-22-33", "@oleg_s", "@telegram"}},
+      {"the program's own report of a Telegram run saved as CSV: user names without @ under «Номер»",
+       {"@anna_smirnova", "@Ivan_Petrov", "@oleg_s", "+7 900 111-22-33"},
+       "\xEF\xBB\xBFНомер;Отправлено\r\nanna_smirnova;да\r\nivan_petrov;да\r\n79001112233;да\r\n",
+       {{"@oleg_s", 1}},
+       "Исключено 3 номера по файлу отказы.txt, по столбцу «Номер»",
+       {"@anna_smirnova", "@Ivan_Petrov", "+7 900 111-22-33"}},
       {"the daily limit reached with only refusers left: the run is complete",
        {"@ivan_petrov", "+7 900 111-22-33", "@anna_s", "@oleg_s", "+7 900 111-22-44"},
        "https://t.me/Anna_S\n@oleg_s\n8 900 111 22 44\n",
@@ -262,7 +277,7 @@ TEST(AppRecipientIdentityBrowserTest, WhatsAppRefusersFilesAsSpreadsheetsSaveThe
        {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99", "+7 900 555-00-01"},
        "Имя;Телефон\r\nИван;\"89001112233\r\n89004445566\"\r\nПётр;89007778899\r\n",
        {{"9005550001", 1}},
-       "Исключено 3 номера по файлу отказы.txt, по столбцам «Телефон»",
+       "Исключено 3 номера по файлу отказы.txt, по столбцу «Телефон»",
        {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99"}},
       {"a title sentence above a list of one number a line",
        {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99", "+7 900 555-66-77", "+7 900 555-00-02"},
@@ -271,25 +286,25 @@ TEST(AppRecipientIdentityBrowserTest, WhatsAppRefusersFilesAsSpreadsheetsSaveThe
        {{"9005550002", 1}},
        "Исключено 4 номера по файлу отказы.txt; 1 строка файла без номера",
        {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99", "+7 900 555-66-77"}},
-      {"title rows above the header: a tax number and the manager's number are no refusers",
-       {"+7 900 111-22-33", "+7 (770) 123-45-67", "+7 900 999-00-11"},
+      {"title rows above the header: every cell is read, a tax number and the manager's number too, and told",
+       {"+7 900 111-22-33", "+7 (770) 123-45-67", "+7 900 999-00-11", "+7 900 555-00-04"},
        "Отказы на 12.05.2024;;\r\n;;\r\nКлиент;Телефон;Менеджер\r\n"
        "ООО Ромашка (ИНН 7701234567);89001112233;8 900 999-00-11\r\n",
-       {{"7701234567", 1}, {"9009990011", 1}},
-       "Исключено 1 номер по файлу отказы.txt, по столбцам «Телефон»",
-       {"+7 900 111-22-33"}},
+       {{"9005550004", 1}},
+       "Исключено 3 номера по файлу отказы.txt, по столбцам «Клиент», «Телефон», «Менеджер»",
+       {"+7 900 111-22-33", "+7 (770) 123-45-67", "+7 900 999-00-11"}},
       {"second number columns",
        {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99", "+7 900 555-00-03"},
        "ФИО;Телефон;Доп. номер;Номер клиента\r\nИван;89001112233;8 900 444-55-66;\r\nПётр;;;+7 900 777-88-99\r\n",
        {{"9005550003", 1}},
        "Исключено 3 номера по файлу отказы.txt, по столбцам «Телефон», «Доп. номер», «Номер клиента»",
        {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 777-88-99"}},
-      {"a colleague's column beside the customer's",
-       {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 999-00-11"},
+      {"a colleague's column beside the customer's is read too, and told",
+       {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 999-00-11", "+7 900 555-00-05"},
        "Телефон клиента\tТелефон менеджера\r\n89001112233\t89009990011\r\n89004445566\t89009990011\r\n",
-       {{"9009990011", 1}},
-       "Исключено 2 номера по файлу отказы.txt, по столбцам «Телефон клиента»",
-       {"+7 900 111-22-33", "+7 900 444-55-66"}},
+       {{"9005550005", 1}},
+       "Исключено 3 номера по файлу отказы.txt, по столбцам «Телефон клиента», «Телефон менеджера»",
+       {"+7 900 111-22-33", "+7 900 444-55-66", "+7 900 999-00-11"}},
       {"two numbers with only blanks between them, in the refusers' file and in an imported list",
        {"+7 900 111-22-91", "+7 900 111-22-92", "+7 900 111-22-94"},
        "8 900 111-22-91 8 900 111-22-92\r\n89001112294\r\n",
@@ -330,9 +345,10 @@ TEST(AppRecipientIdentityBrowserTest, ARefusersFileThatLosesANumberRefusesTheSta
   } cases[] = {
       {"a number Excel turned into E-notation",
        dir.write("отказы.txt", "Имя;Телефон\r\nИван;7,9E+10\r\nПётр;89004445566\r\n"),
-       "В файле исключений отказы.txt в строке 2 номер записан как 7,9E+10: так Excel сокращает длинные числа, и "
-       "цифры номера потеряны. Отформатируйте этот столбец как текстовый или как числовой без экспоненты, сохраните "
-       "файл ещё раз и выберите его снова. Рассылка не запущена."},
+       "В файле исключений отказы.txt в строке 2, в столбце «Телефон», номер записан как 7,9E+10: так Excel "
+       "сокращает длинные числа, и цифры номера потеряны. Отформатируйте этот столбец как текстовый или как "
+       "числовой без экспоненты — или удалите этот столбец, если номеров в нём нет, — сохраните файл ещё раз и "
+       "выберите его снова. Рассылка не запущена."},
       {"a workbook whose extension was changed to .txt", report,
        "Файл исключений Отказы.txt — книга Excel (.xlsx), а не текст: откройте его в программе, где он сделан, "
        "сохраните как «Текст (с разделителями табуляции)» или «CSV» и выберите сохранённый файл. Рассылка не "

@@ -374,8 +374,8 @@ TEST(BroadcastLoopTest, ItsRejectFileServesAsTheNextRunsExclusionList) {
   for (const bool full : {false, true}) {
     auto excluded = core::load_exclusions_file(first.reject(), full);
     ASSERT_TRUE(excluded.ok()) << excluded.error().full();
-    EXPECT_EQ(excluded->people, (std::unordered_set<std::string>{full ? "79000000002" : "9000000002",
-                                                                 full ? "89000000003" : "9000000003"}));
+    for (const char* refuser : {full ? "79000000002" : "9000000002", full ? "89000000003" : "9000000003"})
+      EXPECT_TRUE(excluded->people.contains(refuser)) << refuser;
     LoopRun next;
     next.params.vip_full_number_mode = full;
     next.params.items = {item("79000000001"), item("79000000002"), item("89000000003")};

@@ -1,131 +1,30 @@
 #include "core/exclusion_text.h"
 
 #include <algorithm>
-#include <array>
+#include <map>
 #include <optional>
 #include <span>
+#include <tuple>
 
 #include <fmt/format.h>
 
 #include "core/ascii.h"
 #include "core/csv_reader.h"
-#include "core/phone.h"
 #include "core/recipient_identity.h"
+#include "core/recipients_in_text.h"
 #include "core/text_lines.h"
 #include "core/unicode_text.h"
-#include "core/utf8.h"
 
 namespace ostrel::core {
 namespace {
-
-bool is_name_char(char c) { return is_ascii_alnum(c) || c == '_'; }
-
-// A user name as Telegram allows it: Latin letters, digits and "_", a letter first.
-bool is_name(std::string_view name) {
-  return !name.empty() && name.size() <= 32 && is_ascii_letter(name.front()) &&
-         std::all_of(name.begin(), name.end(), is_name_char);
-}
-
-// What ends a word: white space and the separators of a saved sheet.
-bool is_word_break(char32_t cp) {
-  return is_unicode_white_space(cp) || cp == ',' || cp == ';' || cp == '"' || cp == '|';
-}
-
-// The words of a text, without the brackets and punctuation around them: "(@ivan_petrov)."
-std::vector<std::string_view> words_of(std::string_view text) {
-  std::vector<std::string_view> words;
-  for (size_t i = 0; i < text.size();) {
-    size_t next = i;
-    if (is_word_break(decode_next(text, next))) {
-      i = next;
-      continue;
-    }
-    const size_t begin = i;
-    while (i < text.size()) {
-      next = i;
-      if (is_word_break(decode_next(text, next))) break;
-      i = next;
-    }
-    std::string_view word = text.substr(begin, i - begin);
-    while (!word.empty() && std::string_view(".:!?)]>").find(word.back()) != std::string_view::npos)
-      word.remove_suffix(1);
-    while (!word.empty() && std::string_view("([<").find(word.front()) != std::string_view::npos) word.remove_prefix(1);
-    if (!word.empty()) words.push_back(word);
-  }
-  return words;
-}
-
-// The person a word names by its mark: a t.me/ link to a user or, with "+", to a number, as
-// recipient_identity reads it; "@name".
-std::optional<std::string> marked_person(std::string_view word, bool full_number_mode, bool user_names) {
-  if (const auto linked = telegram_link_name(word)) {
-    if (linked->starts_with('+')) return normalize_phone(*linked, full_number_mode);
-    if (user_names && is_name(*linked)) return telegram_name_identity(word);
-    return std::nullopt;
-  }
-  if (user_names && word.size() > 1 && word.front() == '@' && is_name(word.substr(1)))
-    return telegram_name_identity(word);
-  return std::nullopt;
-}
-
-// Adds the people of a piece of text: its numbers and marked names, and with `alone_is_name`
-// the text itself when it is one word that is a user name.
-void add_people(std::string_view text, bool full_number_mode, bool user_names, bool alone_is_name,
-                std::vector<std::string>& out) {
-  for (std::string& number : find_phones_in_line(text, full_number_mode)) out.push_back(std::move(number));
-  const std::vector<std::string_view> words = words_of(text);
-  for (std::string_view word : words) {
-    if (auto person = marked_person(word, full_number_mode, user_names)) out.push_back(std::move(*person));
-  }
-  if (user_names && alone_is_name && words.size() == 1 && is_name(words.front()))
-    out.push_back(*telegram_name_identity(words.front()));
-}
-
-// The recipient of the program's own per-send line "HH:MM:SS , recipient"; the line otherwise.
-std::string_view entry_of(std::string_view line) {
-  const std::string_view separator = " , ";
-  if (line.size() < 8 + separator.size() || line.substr(8, separator.size()) != separator) return line;
-  for (const size_t i : std::array<size_t, 6>{0, 1, 3, 4, 6, 7})
-    if (!is_ascii_digit(line[i])) return line;
-  if (line[2] != ':' || line[5] != ':') return line;
-  return line.substr(8 + separator.size());
-}
-
-// A number a spreadsheet wrote with an exponent: one digit, maybe a fraction after "," or ".",
-// "E" and an exponent of 9 to 15 ("7,9E+10", "7.90011E+10", "9E+09"): a phone's digits cut off.
-std::optional<std::string> number_with_exponent(std::string_view text) {
-  for (size_t e = 1; e + 1 < text.size(); ++e) {
-    if (text[e] != 'E' && text[e] != 'e') continue;
-    size_t m = e;  // the mantissa: digits, maybe a separator, one digit first
-    while (m > 0 && is_ascii_digit(text[m - 1])) --m;
-    if (m < e && m > 0 && (text[m - 1] == ',' || text[m - 1] == '.') && m >= 2 && is_ascii_digit(text[m - 2])) m -= 2;
-    if (m == e || !is_ascii_digit(text[m]) || (m + 1 < e && is_ascii_digit(text[m + 1]))) continue;
-    if (m > 0 && (is_ascii_alnum(text[m - 1]) || text[m - 1] == '.' || text[m - 1] == ',')) continue;
-    size_t x = e + 1;
-    if (x < text.size() && text[x] == '+') ++x;
-    const size_t digits_from = x;
-    unsigned exponent = 0;
-    while (x < text.size() && is_ascii_digit(text[x]) && x - digits_from < 3)
-      exponent = exponent * 10 + (text[x++] - '0');
-    if (x == digits_from || (x < text.size() && is_ascii_alnum(text[x]))) continue;
-    if (exponent >= 9 && exponent <= 15) return std::string(text.substr(m, x - m));
-  }
-  return std::nullopt;
-}
-
-// The error of such a number on `line`.
-Error lost_number_error(size_t line, std::string_view written) {
-  return make_error(fmt::format(
-      "в строке {} номер записан как {}: так Excel сокращает длинные числа, и цифры номера потеряны. Отформатируйте "
-      "этот столбец как текстовый или как числовой без экспоненты, сохраните файл ещё раз и выберите его снова",
-      line, written));
-}
 
 // The words of a header, in lower case, without numbers ("Телефон 2" is "телефон").
 std::vector<std::string> header_words(std::string_view header) {
   const std::string lower = to_lower_unicode(trim_unicode(header));
   std::vector<std::string> words;
-  const auto is_word_char = [](char c) { return is_name_char(c) || static_cast<unsigned char>(c) >= 0x80; };
+  const auto is_word_char = [](char c) {
+    return is_ascii_alnum(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  };
   for (size_t i = 0; i < lower.size();) {
     if (!is_word_char(lower[i])) {
       ++i;
@@ -150,129 +49,61 @@ struct WordList {
   }
 };
 
-// Headers of user names: "Telegram", "Username", "Ник", "Имя пользователя".
-constexpr std::string_view kUserNameWordsExact[] = {"tg",    "тг",  "username", "user",  "nick",    "nickname",
-                                                    "login", "ник", "никнейм",  "логин", "юзернейм"};
-constexpr std::string_view kUserNameWordsStarts[] = {"telegram", "телеграм", "пользовател"};
-constexpr WordList kUserNameWords{kUserNameWordsExact, kUserNameWordsStarts};
-// Headers of phones: "Телефон 2", "Тел.", "Phone", "WhatsApp".
-constexpr std::string_view kPhoneWordsExact[] = {"phone", "phones", "tel", "telephone", "mobile",
-                                                 "cell",  "тел",    "моб", "whatsapp",  "viber"};
-constexpr std::string_view kPhoneWordsStarts[] = {"телефон", "мобильн", "сотов",  "ватсап",
-                                                  "вотсап",  "вацап",   "вайбер", "whatsapp"};
-constexpr WordList kPhoneWords{kPhoneWordsExact, kPhoneWordsStarts};
-// A phone that belongs to someone else than the customer.
-constexpr std::string_view kColleagueWordsExact[] = {"отв", "сотр", "менедж"};
-constexpr std::string_view kColleagueWordsStarts[] = {"менеджер", "сотрудник", "ответствен", "оператор",
-                                                      "manager",  "employee",  "operator",   "responsible"};
-constexpr WordList kColleagueWords{kColleagueWordsExact, kColleagueWordsStarts};
-// Numbers that are not the customer's phone: tax and registration numbers, sums, dates and
-// times, order, contract and record numbers.
-constexpr std::string_view kOtherNumberWordsExact[] = {
-    "инн",  "кпп",  "огрн", "огрнип", "окпо",     "бик",    "снилс", "inn",   "kpp",  "ogrn",
-    "vat",  "tin",  "id",   "ид",     "sum",      "amount", "total", "price", "cost", "balance",
-    "цена", "цены", "date", "time",   "datetime", "день",   "когда", "order", "чек"};
-constexpr std::string_view kOtherNumberWordsStarts[] = {
-    "паспорт",  "passport", "счет",  "счёт",   "account", "invoice",  "договор", "contract", "сумм",
-    "стоимост", "оплат",    "итог",  "баланс", "долг",    "задолжен", "руб",     "дат",      "время",
-    "времени",  "заказ",    "заявк", "запис",  "сделк",   "накладн",  "артикул", "квитанц"};
-constexpr WordList kOtherNumberWords{kOtherNumberWordsExact, kOtherNumberWordsStarts};
-// Other words headers use.
-constexpr std::string_view kLabelWordsExact[] = {"имя",      "фио",     "номер",    "number",  "доп",       "name",
-                                                 "email",    "mail",    "город",    "city",    "адрес",     "address",
-                                                 "статус",   "status",  "note",     "comment", "company",   "client",
-                                                 "customer", "contact", "contacts", "reason",  "отправлено"};
-constexpr std::string_view kLabelWordsStarts[] = {
-    "клиент",  "контакт",  "покупател", "заказчик", "назван", "наименован", "компани", "организац", "фирм",  "почт",
-    "коммент", "примечан", "причин",    "дополнит", "основн", "рабоч",      "домашн",  "личн",      "фамил", "отчеств"};
-constexpr WordList kLabelWords{kLabelWordsExact, kLabelWordsStarts};
+// Words that headers use: of phones and user names, of numbers of other kinds, of people and
+// what is known of them.
+constexpr std::string_view kHeaderWordsExact[] = {
+    "tg",       "тг",      "username", "user",    "nick",       "nickname", "login",  "ник",      "никнейм",  "логин",
+    "юзернейм", "phone",   "phones",   "tel",     "mobile",     "cell",     "тел",    "моб",      "whatsapp", "viber",
+    "отв",      "сотр",    "менедж",   "инн",     "кпп",        "огрн",     "огрнип", "окпо",     "бик",      "снилс",
+    "inn",      "kpp",     "ogrn",     "vat",     "tin",        "id",       "ид",     "sum",      "amount",   "total",
+    "price",    "cost",    "balance",  "цена",    "цены",       "date",     "time",   "datetime", "день",     "когда",
+    "order",    "чек",     "имя",      "фио",     "номер",      "number",   "доп",    "name",     "email",    "mail",
+    "город",    "city",    "адрес",    "address", "статус",     "status",   "note",   "comment",  "company",  "client",
+    "customer", "contact", "contacts", "reason",  "отправлено", "л",        "с",      "лс",       "дата"};
+constexpr std::string_view kHeaderWordsStarts[] = {
+    "telegram",   "телеграм",    "пользовател", "телефон",   "мобильн",    "сотов",    "ватсап",    "вотсап",
+    "вацап",      "вайбер",      "менеджер",    "сотрудник", "ответствен", "оператор", "manager",   "employee",
+    "operator",   "responsible", "паспорт",     "passport",  "счет",       "счёт",     "account",   "invoice",
+    "договор",    "contract",    "сумм",        "стоимост",  "оплат",      "итог",     "баланс",    "долг",
+    "задолжен",   "руб",         "дат",         "время",     "времени",    "заказ",    "заявк",     "запис",
+    "сделк",      "накладн",     "артикул",     "квитанц",   "клиент",     "контакт",  "покупател", "назван",
+    "наименован", "компани",     "организац",   "фирм",      "почт",       "коммент",  "примечан",  "причин",
+    "дополнит",   "основн",      "рабоч",       "домашн",    "личн",       "фамил",    "отчеств",   "аккаунт",
+    "абонент",    "отказ",       "отпис",       "связ",      "источник",   "канал",    "регион",    "стран",
+    "област",     "район",       "улиц",        "должност",  "отдел",      "филиал",   "метк",      "групп",
+    "категор",    "source",      "region",      "country",   "group",      "type",     "tag",       "контрагент",
+    "партнер",    "партнёр",     "получател",   "результат", "ответ"};
+constexpr WordList kHeaderWords{kHeaderWordsExact, kHeaderWordsStarts};
 
-enum class Column : uint8_t { Numbers, UserNames, Skipped };
-
-// What a column gives by its header: a colleague's phone and other numbers nothing, user names
-// names and numbers, any other column (phones, and headers nobody foresaw) numbers.
-Column column_of(std::string_view header) {
-  const std::vector<std::string> words = header_words(header);
-  if (kColleagueWords.has(words)) return Column::Skipped;
-  if (kUserNameWords.has(words)) return Column::UserNames;
-  if (kPhoneWords.has(words)) return Column::Numbers;
-  if (kOtherNumberWords.has(words)) return Column::Skipped;
-  return Column::Numbers;
-}
-
-bool is_header_word_in(std::string_view cell) {
-  const std::vector<std::string> words = header_words(cell);
-  for (const WordList* list : {&kUserNameWords, &kPhoneWords, &kColleagueWords, &kOtherNumberWords, &kLabelWords})
-    if (list->has(words)) return true;
-  return false;
-}
-
-// A header row is short; a longer row is data.
+// A header is short: a row past these is no header.
 constexpr size_t kMaxHeaderBytes = 4096;
-constexpr size_t kMaxHeaderCellWords = 4;
-
-// A cell a header may hold: empty, or a few words that are no sentence ("Клиенты, которые
-// просили не писать (телефоны):") and name no one.
-bool is_header_cell(const std::string& cell) {
-  const std::string text = trim_unicode(cell);
-  if (text.empty()) return true;
-  const size_t words = words_of(text).size();
-  if (words > kMaxHeaderCellWords || (words > 1 && text.back() == ':')) return false;
-  return true;
-}
-
-// The cell with the digits after a tax or registration label ("ИНН 7701234567") put out of reach.
-std::string without_labelled_numbers(std::string text) {
-  static constexpr std::string_view kLabels[] = {"ИНН",  "Инн",  "инн",  "КПП", "Кпп", "кпп",  "ОГРНИП", "огрнип",
-                                                 "ОГРН", "Огрн", "огрн", "БИК", "Бик", "бик",  "ОКПО",   "окпо",
-                                                 "INN",  "Inn",  "inn",  "KPP", "kpp", "OGRN", "ogrn"};
-  const auto is_letter_byte = [](unsigned char c) { return is_ascii_letter(static_cast<char>(c)) || c >= 0x80; };
-  for (const std::string_view label : kLabels) {
-    for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
-      const size_t end = at + label.size();
-      if (at > 0 && is_letter_byte(static_cast<unsigned char>(text[at - 1]))) continue;
-      if (end < text.size() && is_letter_byte(static_cast<unsigned char>(text[end]))) continue;
-      size_t d = end;
-      while (d < text.size() && d - end < 4 && std::string_view(" :#-").find(text[d]) != std::string_view::npos) ++d;
-      if (d + 1 < text.size() && text.compare(d, 3, "\xE2\x84\x96") == 0) d += 3;  // "№"
-      while (d < text.size() && text[d] == ' ') ++d;
-      while (d < text.size() && is_ascii_digit(text[d])) text[d++] = 'x';
-    }
-  }
-  return text;
-}
-
-bool names_anyone(const std::vector<std::string>& cells, bool full_number_mode) {
-  std::vector<std::string> named;
-  for (const std::string& cell : cells) {
-    if (number_with_exponent(cell)) return true;
-    add_people(without_labelled_numbers(cell), full_number_mode, true, false, named);
-    if (!named.empty()) return true;
-  }
-  return false;
-}
+constexpr size_t kMaxHeaderCellWords = 8;
 
 size_t non_empty_cells(const std::vector<std::string>& cells) {
   return static_cast<size_t>(
       std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return !is_blank_unicode(c); }));
 }
 
-bool is_header_row(const std::vector<std::string>& cells, size_t min_cells) {
+// Whether a row that names no one names the columns under it: short cells, a header's word in
+// one of them for the first header ("Дата;12.05.2024" above a table), and in each of two or more
+// for a later one ("ИНН;Телефон" over a second table), so that a row of data without a number
+// ("Иван;Оператор не дозвонился") names nothing.
+bool is_header_row(const std::vector<std::string>& cells, bool first_header) {
   size_t bytes = 0;
   for (const std::string& c : cells) bytes += c.size();
-  return bytes <= kMaxHeaderBytes && non_empty_cells(cells) >= min_cells &&
-         std::all_of(cells.begin(), cells.end(), is_header_cell) &&
-         std::any_of(cells.begin(), cells.end(), [](const std::string& c) { return is_header_word_in(c); });
+  if (bytes > kMaxHeaderBytes) return false;
+  size_t with_word = 0;
+  for (const std::string& cell : cells) {
+    const std::vector<std::string> words = header_words(cell);
+    if (words.size() > kMaxHeaderCellWords) return false;
+    if (kHeaderWords.has(words)) ++with_word;
+  }
+  if (first_header) return with_word != 0;
+  const size_t filled = non_empty_cells(cells);
+  return filled >= 2 && with_word == filled;
 }
 
-struct Table {
-  char separator = '\t';
-  size_t header_records = 0;         // the records up to the header's last row
-  std::vector<std::string> headers;  // by column
-  std::vector<Column> kinds;         // by column; a column past them gives numbers
-};
-
-// The header of two rows: a cell of the upper row over cells of the lower one (a merged cell)
+// The headers of two rows: a cell of the upper row over cells of the lower one (a merged cell)
 // stands before each of them.
 std::vector<std::string> two_row_headers(const std::vector<std::string>& upper, const std::vector<std::string>& lower) {
   std::vector<std::string> headers(std::max(upper.size(), lower.size()));
@@ -287,123 +118,249 @@ std::vector<std::string> two_row_headers(const std::vector<std::string>& upper, 
   return headers;
 }
 
-// Whether a row below a header row names the columns under its merged cells: a cell of it
-// stands under an empty cell of the header row.
+// Whether a header row right below another names the columns under its merged cells: a cell of
+// it stands under an empty cell of the upper row.
 bool completes_groups(const std::vector<std::string>& upper, const std::vector<std::string>& lower) {
   for (size_t c = 1; c < lower.size(); ++c)
     if (!is_blank_unicode(lower[c]) && (c >= upper.size() || is_blank_unicode(upper[c]))) return true;
   return false;
 }
 
-// The table a text is, when a header row stands among its first rows (title rows that name no
-// one above it) with one of the separators; none otherwise.
-std::optional<Table> find_table(std::string_view text, bool full_number_mode) {
+// The error of a number with an exponent: in `row`, under `column` (empty: a text that is no
+// table) with its header.
+Error lost_number_error(size_t row, std::optional<size_t> column, std::string_view header, std::string_view written) {
+  std::string where = fmt::format("в строке {}", row);
+  if (column)
+    where += header.empty() ? fmt::format(", в столбце {},", *column + 1) : fmt::format(", в столбце «{}»,", header);
+  return make_error(fmt::format(
+      "{} номер записан как {}: так Excel сокращает длинные числа, и цифры номера потеряны. Отформатируйте этот "
+      "столбец как текстовый или как числовой без экспоненты — или удалите этот столбец, если номеров в нём нет, — "
+      "сохраните файл ещё раз и выберите его снова",
+      where, written));
+}
+
+// The field separator of a table, when the text is one: the one of tab, ";" and "," that splits
+// most of its first records into cells.
+constexpr size_t kRecordsLookedAt = 200;
+
+std::optional<char> table_separator(std::string_view text) {
+  std::optional<char> best;
+  size_t best_split = 0;
   for (const char separator : {'\t', ';', ','}) {
-    struct Row {
-      std::vector<std::string> cells;
-      size_t records;  // up to this one
-    };
-    std::vector<Row> rows;
-    size_t records = 0;
+    size_t records = 0, split = 0;
     const Status read = read_csv_records_by_line(text, separator, [&](std::vector<std::string>& cells, size_t) {
-      ++records;
       if (non_empty_cells(cells) == 0) return true;
-      rows.push_back({std::move(cells), records});
-      return rows.size() < kMaxTitleRows + 2;
+      ++records;
+      if (cells.size() >= 2) ++split;
+      return records < kRecordsLookedAt;
     });
     if (!read.ok()) continue;
-    for (size_t r = 0; r < rows.size() && r <= kMaxTitleRows; ++r) {
-      if (names_anyone(rows[r].cells, full_number_mode)) break;
-      if (rows[r].cells.size() < 2 || !is_header_row(rows[r].cells, 2)) continue;
-      Table table;
-      table.separator = separator;
-      table.header_records = rows[r].records;
-      if (r + 1 < rows.size() && completes_groups(rows[r].cells, rows[r + 1].cells) &&
-          !names_anyone(rows[r + 1].cells, full_number_mode) && is_header_row(rows[r + 1].cells, 1)) {
-        table.headers = two_row_headers(rows[r].cells, rows[r + 1].cells);
-        table.header_records = rows[r + 1].records;
-      } else {
-        for (const std::string& cell : rows[r].cells) table.headers.push_back(trim_unicode(cell));
-      }
-      for (const std::string& header : table.headers) table.kinds.push_back(column_of(header));
-      return table;
+    // Most records, or the only one, in cells.
+    if (split * 2 >= records && split > best_split && (split >= 2 || records == 1)) {
+      best = separator;
+      best_split = split;
     }
   }
-  return std::nullopt;
+  return best;
 }
 
-// Adds the people of one cell of a table: its numbers, marked names, and with `names` the cell
-// itself when it is a user name.
-void add_cell_people(const std::string& cell, bool full_number_mode, bool user_names, bool names,
-                     std::vector<std::string>& out) {
-  const std::string visible = without_labelled_numbers(remove_format_chars(cell));
-  add_people(visible, full_number_mode, user_names, names, out);
-  if (visible.size() != cell.size())
-    for (std::string& number : find_phones_in_line(without_labelled_numbers(cell), full_number_mode))
-      out.push_back(std::move(number));
+// Where a person was first read, and its firmest reading.
+struct Place {
+  size_t row = 0;
+  std::optional<size_t> column;
+  int headers = -1;  // the headers in force there (-1: none yet)
+  Reading reading = Reading::Word;
+  bool firm = false;  // listed, or a user name as typed
+};
+
+class Reader {
+ public:
+  Reader(bool full_number_mode, bool user_names) : full_(full_number_mode), names_(user_names) {}
+
+  // Reads one piece; its lost number, when it holds one. `named`: it names someone by more than
+  // a word; `numbered`: by a number or a marked name, which no header holds (a header's
+  // "Telegram" may be a user name).
+  std::optional<std::string> read(std::string_view piece, size_t row, std::optional<size_t> column, bool& named,
+                                  bool& numbered) {
+    TextRecipients found = find_recipients(piece, full_, names_);
+    named = named || found.names_anyone();
+    numbered = numbered || std::any_of(found.found.begin(), found.found.end(), [](const FoundRecipient& f) {
+                 return f.reading == Reading::Listed || (f.reading == Reading::Spelled && f.identity.front() != '@');
+               });
+    for (FoundRecipient& f : found.found) {
+      const auto [it, added] =
+          places_.try_emplace(std::move(f.identity), Place{row, column, current_headers(), f.reading});
+      if (!added) it->second.reading = std::min(it->second.reading, f.reading);
+      if (f.reading == Reading::Listed || (f.reading == Reading::Spelled && it->first.front() == '@'))
+        it->second.firm = true;
+    }
+    return std::move(found.exponent);
+  }
+
+  // A whole line of a table as a typed entry: the number of all its digits, or the user name it is.
+  void read_entry(std::string_view line, size_t row) {
+    const std::string identity = recipient_identity(line, full_, names_);
+    const bool number = !identity.empty() && all_ascii_digits(identity);
+    const bool name = names_ && identity.size() > 1 && identity.front() == '@' &&
+                      is_telegram_name(std::string_view(identity).substr(1));
+    if (!number && !name) return;
+    const auto [it, added] =
+        places_.try_emplace(identity, Place{row, std::nullopt, current_headers(), Reading::Spelled});
+    if (!added) it->second.reading = std::min(it->second.reading, Reading::Spelled);
+    if (name) it->second.firm = true;
+  }
+
+  // A row names the columns under it: its non-empty cells replace their columns' headers; a
+  // row right under another header row that completes its merged cells joins it.
+  void take_headers(const std::vector<std::string>& cells, bool under_header) {
+    if (under_header && completes_groups(last_header_row_, cells)) {
+      headers_.back() = two_row_headers(last_header_row_, cells);
+    } else {
+      std::vector<std::string> headers = headers_.empty() ? std::vector<std::string>() : headers_.back();
+      if (headers.size() < cells.size()) headers.resize(cells.size());
+      for (size_t c = 0; c < cells.size(); ++c)
+        if (!is_blank_unicode(cells[c])) headers[c] = trim_unicode(cells[c]);
+      headers_.push_back(std::move(headers));
+    }
+    last_header_row_ = cells;
+  }
+  bool has_headers() const { return !headers_.empty(); }
+
+  std::string header(std::optional<size_t> column) const {
+    if (!column || headers_.empty() || *column >= headers_.back().size()) return {};
+    return headers_.back()[*column];
+  }
+
+  Exclusions done(bool table, size_t lines_without_anyone) {
+    Exclusions out;
+    // Columns are named by a header: a table without one is read as its lines are.
+    out.table = table && !headers_.empty();
+    out.lines_without_anyone = lines_without_anyone;
+    out.people.reserve(places_.size());
+    std::map<std::tuple<ExclusionSource::Kind, size_t, std::string>, uint32_t> known;
+    for (auto& [identity, place] : places_) {
+      ExclusionSource source;
+      // A column names where a person stands when a header above names it; a title row or a
+      // label row above the table, or a cell beyond the header's, is told by its row.
+      const std::string* header = nullptr;
+      if (place.column && place.headers >= 0) {
+        const std::vector<std::string>& headers = headers_[static_cast<size_t>(place.headers)];
+        if (*place.column < headers.size() && !headers[*place.column].empty()) header = &headers[*place.column];
+      }
+      if (header || (place.column && headers_.empty())) {
+        source.kind = ExclusionSource::Kind::Column;
+        source.index = *place.column;
+        if (header) source.header = *header;
+      } else {
+        source.index = place.row;  // a title above the table, or a line
+      }
+      const auto [at, added] =
+          known.try_emplace({source.kind, source.index, source.header}, static_cast<uint32_t>(out.sources.size()));
+      if (added) out.sources.push_back(std::move(source));
+      out.source_of.emplace(identity, at->second);
+      if (!place.firm) ++out.people_not_named_firmly;
+      out.people.insert(identity);
+    }
+    return out;
+  }
+
+ private:
+  int current_headers() const { return static_cast<int>(headers_.size()) - 1; }
+
+  bool full_;
+  bool names_;
+  std::unordered_map<std::string, Place> places_;
+  std::vector<std::vector<std::string>> headers_;  // each header row's names, by column
+  std::vector<std::string> last_header_row_;
+};
+
+// The line ends inside a record's cells: the record spans that many lines more.
+size_t line_ends_in(const std::vector<std::string>& cells) {
+  size_t ends = 0;
+  for (const std::string& cell : cells) {
+    bool after_cr = false;
+    ends += count_line_ends(cell, after_cr);
+  }
+  return ends;
 }
 
-Result<Exclusions> read_table(std::string_view text, const Table& table, bool full_number_mode, bool user_names) {
-  Exclusions out;
-  std::vector<bool> named(table.kinds.size());
+// Where a record of a table stands: the lines it spans and its row.
+struct RecordSpan {
+  size_t first_line = 0, last_line = 0, row = 0;
+};
+
+// The row of a physical line, by the records around it.
+size_t row_of_line(const std::vector<RecordSpan>& spans, size_t line) {
+  auto after = std::upper_bound(spans.begin(), spans.end(), line,
+                                [](size_t l, const RecordSpan& s) { return l < s.first_line; });
+  if (after == spans.begin()) return line;
+  const RecordSpan& s = *(after - 1);
+  return line <= s.last_line ? s.row : s.row + (line - s.last_line);
+}
+
+Result<Exclusions> read_table(std::string_view text, char separator, bool full_number_mode, bool user_names) {
+  Reader reader(full_number_mode, user_names);
   std::optional<Error> lost;
-  size_t records = 0;
-  std::vector<std::string> found;
-  OSTREL_TRY_STATUS(read_csv_records_by_line(text, table.separator, [&](std::vector<std::string>& cells, size_t line) {
-    if (++records <= table.header_records || non_empty_cells(cells) == 0) return true;
-    found.clear();
+  std::vector<RecordSpan> spans;
+  size_t row = 0, last_line = 0, without_anyone = 0;
+  bool anyone_yet = false, header_above = false;
+  OSTREL_TRY_STATUS(read_csv_records_by_line(text, separator, [&](std::vector<std::string>& cells, size_t line) {
+    // A spreadsheet numbers records, blank ones too, not the lines a cell spans.
+    row += line - last_line;
+    last_line = line + line_ends_in(cells);
+    spans.push_back({line, last_line, row});
+    if (non_empty_cells(cells) == 0) {
+      header_above = false;
+      return true;
+    }
+    bool named = false, numbered = false;
     for (size_t c = 0; c < cells.size(); ++c) {
-      const Column kind = c < table.kinds.size() ? table.kinds[c] : Column::Numbers;
-      if (kind == Column::Skipped || is_blank_unicode(cells[c])) continue;
-      if (auto written = number_with_exponent(cells[c])) {
-        lost = lost_number_error(line, *written);
+      if (is_blank_unicode(cells[c])) continue;
+      if (auto written = reader.read(cells[c], row, c, named, numbered)) {
+        lost = lost_number_error(row, c, reader.header(c), *written);
         return false;
       }
-      const size_t before = found.size();
-      add_cell_people(cells[c], full_number_mode, user_names, kind == Column::UserNames, found);
-      if (found.size() != before) {
-        if (c >= named.size()) named.resize(c + 1);
-        named[c] = true;
-      }
     }
-    if (found.empty()) ++out.lines_without_anyone;
-    for (std::string& person : found) out.people.insert(std::move(person));
+    const bool header = !numbered && is_header_row(cells, !reader.has_headers() && !anyone_yet);
+    if (header) {
+      reader.take_headers(cells, header_above);
+    } else if (!named && (anyone_yet || reader.has_headers())) {
+      ++without_anyone;
+    }
+    header_above = header;
+    anyone_yet = anyone_yet || numbered;
     return true;
   }));
   if (lost) return std::move(*lost);
-  for (size_t c = 0; c < named.size(); ++c) {
-    if (!named[c]) continue;
-    const std::string header = c < table.headers.size() ? table.headers[c] : std::string();
-    out.columns.push_back(header.empty() ? fmt::format("столбец {}", c + 1) : header);
-  }
-  return out;
+  // Each line whole as well, as the list would take it typed as one entry.
+  LineReader lines(text);
+  std::string_view line;
+  while (lines.next(line))
+    if (std::any_of(line.begin(), line.end(), [](char c) { return is_ascii_digit(c) || is_ascii_letter(c); }))
+      reader.read_entry(line, row_of_line(spans, lines.line_number()));
+  return reader.done(true, without_anyone);
 }
 
 Result<Exclusions> read_lines(std::string_view text, bool full_number_mode, bool user_names) {
-  Exclusions out;
+  Reader reader(full_number_mode, user_names);
+  size_t without_anyone = 0;
   LineReader lines(text);
-  std::string_view raw;
-  std::vector<std::string> found;
-  while (lines.next(raw)) {
-    const std::string line = remove_format_chars(raw);
+  std::string_view line;
+  while (lines.next(line)) {
     if (is_blank_unicode(line)) continue;
-    if (auto written = number_with_exponent(line)) return lost_number_error(lines.line_number(), *written);
-    found.clear();
-    add_people(entry_of(trim_unicode(line)), full_number_mode, user_names, true, found);
-    // Whatever the phone-list reader takes from the line as it stands is excluded too.
-    if (line != raw)
-      for (std::string& number : find_phones_in_line(raw, full_number_mode)) found.push_back(std::move(number));
-    if (found.empty()) ++out.lines_without_anyone;
-    for (std::string& person : found) out.people.insert(std::move(person));
+    bool named = false, numbered = false;
+    if (auto written = reader.read(line, lines.line_number(), std::nullopt, named, numbered))
+      return lost_number_error(lines.line_number(), std::nullopt, {}, *written);
+    if (!named) ++without_anyone;
   }
-  return out;
+  return reader.done(false, without_anyone);
 }
 
 }  // namespace
 
 Result<Exclusions> read_exclusions_text(std::string_view text, bool full_number_mode, bool user_names) {
-  if (const std::optional<Table> table = find_table(text, full_number_mode))
-    return read_table(text, *table, full_number_mode, user_names);
+  if (const std::optional<char> separator = table_separator(text))
+    return read_table(text, *separator, full_number_mode, user_names);
   return read_lines(text, full_number_mode, user_names);
 }
 

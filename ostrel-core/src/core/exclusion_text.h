@@ -1,10 +1,11 @@
-// The people of an exclusion file's text, read as people keep such files: a list of numbers
-// and user names, a log of refusals with dates and times, a table saved by a spreadsheet, or
-// the program's own per-send and "written to" files.
+// The people of an exclusion file's text, read whole: every line of a list or a log, every
+// cell of every row of a table a spreadsheet saved, title and header rows included.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,36 +13,42 @@
 
 namespace ostrel::core {
 
-// The people of an exclusion file, by identity (recipient_identity), how many of its non-blank
-// lines (a table's rows) named no one, and, when the file is a table with a header, the
-// headers of the columns that named someone.
-struct Exclusions {
-  std::unordered_set<std::string> people;
-  size_t lines_without_anyone = 0;
-  std::vector<std::string> columns;
+// Where people of an exclusion file stand: a column of its table, under the header in force
+// there (empty: none), or a row above the table's first header (a title) or of a text that is no
+// table.
+struct ExclusionSource {
+  enum class Kind : uint8_t { Column, Row };
+  Kind kind = Kind::Row;
+  size_t index = 0;  // the column from 0, or the row as a spreadsheet numbers it, from 1
+  std::string header;
+
+  bool operator==(const ExclusionSource&) const = default;
 };
 
-// The most title rows (a sentence, a date, a firm) that stand above a table's header.
-inline constexpr size_t kMaxTitleRows = 3;
+// The people of an exclusion file by identity (recipient_identity), where each was first read,
+// and how many of its non-blank rows named no one.
+struct Exclusions {
+  std::unordered_set<std::string> people;
+  std::vector<ExclusionSource> sources;
+  std::unordered_map<std::string, uint32_t> source_of;  // identity → its place in `sources`
+  bool table = false;  // read as a table's cells under a header, which names their columns
+  size_t lines_without_anyone = 0;
+  // People named only as a list would not take them: by a word that may be a user name, or by
+  // digits in a link, an address or after a label. A file of them alone names no one.
+  size_t people_not_named_firmly = 0;
 
-// Reads the decoded text (UTF-8, without a leading byte-order mark).
-//
-// A table (fields separated by tabs, ";" or ",") whose header row stands in its first lines,
-// below at most kMaxTitleRows title rows that name no one, and may take a second row beneath
-// it (the names under its merged cells), is read by its records (a quoted cell is whole, line
-// breaks and all) and its columns: every column gives its numbers, and its marked names,
-// unless its header names something other than the customer's number (a tax or registration
-// number, a sum, a date, an order or record number, a colleague's phone); a user-name column
-// gives its bare names too. Digits after a tax label in a cell ("ИНН 7701234567") are no
-// number. A header is short cells, one of them a word headers use; a sentence is none.
-//
-// Any other text is read by lines: every number of a line (find_phones_in_line), dates and
-// times beside it left out; a t.me/+… link names its number. With `user_names` (Telegram
-// runs) also "@name", a t.me/ link to a user, and a line (or the recipient of a per-send line
-// "HH:MM:SS , recipient") that is one Latin word; other words are no names.
+  // Whether the file names anyone as a list would: by a number, a phone link, a user name.
+  bool names_anyone() const { return people.size() > people_not_named_firmly; }
+};
+
+// Reads the decoded text (UTF-8, without a leading byte-order mark). Whoever find_recipients
+// finds in a piece of it, at any reading, is a person of the file: a table (fields separated by
+// tabs, ";" or ",", a quoted cell whole) piece by piece, cell by cell, any other text line by
+// line. A header only names the columns below it: a row that names no one and holds a header's
+// words (or stands above everyone named) names the columns until the next such row.
 //
 // A number a spreadsheet wrote with an exponent ("7,9E+10": its digits are lost) ends the
-// reading with an error naming its line.
+// reading with an error naming its row as a spreadsheet numbers it and its column.
 Result<Exclusions> read_exclusions_text(std::string_view text, bool full_number_mode, bool user_names);
 
 }  // namespace ostrel::core

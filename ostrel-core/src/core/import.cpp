@@ -12,8 +12,10 @@
 #include "core/fs_path.h"
 #include "core/list_sheet.h"
 #include "core/phone.h"
+#include "core/recipients_in_text.h"
 #include "core/text_charset.h"
 #include "core/text_lines.h"
+#include "core/unicode_text.h"
 #include "core/utf8.h"
 
 namespace ostrel::core {
@@ -35,26 +37,55 @@ void sort_unique(std::vector<std::string>& numbers) {
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
 }
 
+// The longest piece of a line kept to show which line gave no number.
+constexpr size_t kShownChars = 60;
+
+// Adds what one line or cell of a phone list gives, at `at` (its line or row).
+void read_piece(std::string_view piece, size_t at, bool full_number_mode, bool user_names, PhoneListRead& out) {
+  TextRecipients found = find_recipients(piece, full_number_mode, user_names, true);
+  bool listed = false;
+  for (FoundRecipient& f : found.found) {
+    if (f.reading != Reading::Listed) continue;
+    out.numbers.push_back(std::move(f.identity));
+    listed = true;
+  }
+  if (found.exponent) {
+    if (out.exponents++ == 0) {
+      out.first_exponent = std::move(*found.exponent);
+      out.first_exponent_at = at;
+    }
+  } else if (!listed && found.unread_digits && out.unread++ == 0) {
+    out.first_unread = first_chars(trim_unicode(piece), kShownChars);
+    out.first_unread_at = at;
+  }
+}
+
 }  // namespace
 
-Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode) {
-  return guard_allocation(path, [&]() -> Result<std::vector<std::string>> {
+Result<PhoneListRead> read_phone_list_txt(const std::filesystem::path& path, bool full_number_mode, bool user_names) {
+  return guard_allocation(path, [&]() -> Result<PhoneListRead> {
     auto bytes = read_file_bytes(path);
     if (!bytes.ok()) return std::move(bytes).error().context(fmt::format(ctx::kOpen, path_display(path)));
 
     const std::string_view text = strip_utf8_bom(*bytes);
-    std::vector<std::string> numbers;
+    PhoneListRead out;
     bool after_cr = false;
-    numbers.reserve(count_line_ends(text, after_cr) + 1);
+    out.numbers.reserve(count_line_ends(text, after_cr) + 1);
     LineReader lines(text);
     std::string_view line;
     while (lines.next(line)) {
       if (!is_valid_utf8(line)) return make_error(fmt::format("строка {}: {}", lines.line_number(), kNotUtf8));
-      for (std::string& number : find_list_phones_in_line(line, full_number_mode)) numbers.push_back(std::move(number));
+      read_piece(line, lines.line_number(), full_number_mode, user_names, out);
     }
-    sort_unique(numbers);
-    return numbers;
+    sort_unique(out.numbers);
+    return out;
   });
+}
+
+Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode) {
+  auto read = read_phone_list_txt(path, full_number_mode);
+  if (!read.ok()) return std::move(read).error();
+  return std::move(read->numbers);
 }
 
 Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode, bool user_names) {
@@ -90,21 +121,25 @@ Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool 
   });
 }
 
-Result<std::vector<std::string>> load_phones_from_xlsx(const std::filesystem::path& path, bool full_number_mode) {
-  return guard_allocation(path, [&]() -> Result<std::vector<std::string>> {
-    std::vector<std::string> numbers;
+Result<PhoneListRead> read_phones_from_xlsx(const std::filesystem::path& path, bool full_number_mode, bool user_names) {
+  return guard_allocation(path, [&]() -> Result<PhoneListRead> {
+    PhoneListRead out;
     // Rows become numbers as they are read: the sheet's cells are never held beside the list.
     OSTREL_TRY_STATUS(stream_list_sheet(
-        path, [&](size_t rows) { numbers.reserve(rows); },
-        [&](uint32_t, const RowCells& cells) {
+        path, [&](size_t rows) { out.numbers.reserve(rows); },
+        [&](uint32_t offset, const RowCells& cells) {
           if (cells.empty()) return;
-          if (auto number = normalize_phone(cell_to_string(cells.front()), full_number_mode)) {
-            numbers.push_back(std::move(*number));
-          }
+          read_piece(cell_to_string(cells.front()), offset + 1, full_number_mode, user_names, out);
         }));
-    sort_unique(numbers);
-    return numbers;
+    sort_unique(out.numbers);
+    return out;
   });
+}
+
+Result<std::vector<std::string>> load_phones_from_xlsx(const std::filesystem::path& path, bool full_number_mode) {
+  auto read = read_phones_from_xlsx(path, full_number_mode);
+  if (!read.ok()) return std::move(read).error();
+  return std::move(read->numbers);
 }
 
 }  // namespace ostrel::core

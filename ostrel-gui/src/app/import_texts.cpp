@@ -3,10 +3,13 @@
 #include <array>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "core/fs_path.h"
+#include "core/plural_word.h"
 
 namespace ostrel::gui::app {
 namespace {
@@ -50,6 +53,26 @@ std::string import_empty_text(ListKind kind, const std::filesystem::path& file) 
 
 std::string phone_import_line(bool excel, size_t count) {
   return fmt::format("Импорт {}: {} номеров", excel ? "XLSX" : "TXT", count);
+}
+
+std::optional<std::string> phone_import_unread_line(bool excel, const core::PhoneListRead& read,
+                                                    const std::filesystem::path& file) {
+  if (read.unread == 0 && read.exponents == 0) return std::nullopt;
+  std::vector<std::string> parts;
+  if (read.unread != 0)
+    parts.push_back(fmt::format("{} {} с цифрами, в которых не найден номер (первая — строка {}: «{}»)", read.unread,
+                                excel ? core::plural_word(read.unread, "ячейка", "ячейки", "ячеек")
+                                      : core::plural_word(read.unread, "строка", "строки", "строк"),
+                                read.first_unread_at, read.first_unread));
+  if (read.exponents != 0)
+    parts.push_back(fmt::format(
+        "{} {}, {} с экспонентой (первый — строка {}: {}): так Excel сокращает длинные числа, и цифры номера "
+        "потеряны — отформатируйте столбец как текстовый или как числовой без экспоненты, сохраните файл ещё раз и "
+        "импортируйте его снова",
+        read.exponents, core::plural_word(read.exponents, "номер", "номера", "номеров"),
+        read.exponents % 10 == 1 && read.exponents % 100 != 11 ? "записанный" : "записанных", read.first_exponent_at,
+        read.first_exponent));
+  return fmt::format("Из файла {} не импортированы: {}.", core::path_display(file.filename()), fmt::join(parts, "; "));
 }
 
 std::string email_import_line(size_t count, size_t skipped) {

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "core/import.h"
 #include "core/result.h"
 
 namespace ostrel::gui::app {
@@ -21,6 +23,12 @@ std::string import_empty_text(ListKind kind, const std::filesystem::path& file);
 
 // "Импорт XLSX: N номеров" or "Импорт TXT: N номеров".
 std::string phone_import_line(bool excel, size_t count);
+
+// What a phone list's file held that gave no number, in a line of its own beside the import's:
+// lines (workbook cells) with a phone's digits and numbers written with an exponent; nothing
+// when there were none.
+std::optional<std::string> phone_import_unread_line(bool excel, const core::PhoneListRead& read,
+                                                    const std::filesystem::path& file);
 
 // "Импорт email: N адрес." and " (пропущено S)" when S is not 0.
 std::string email_import_line(size_t count, size_t skipped);

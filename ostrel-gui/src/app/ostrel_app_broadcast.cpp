@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/exclusion_texts.h"
 #include "app/ostrel_app.h"
 #include "app/random_maker.h"
 #include "app/run_inputs.h"
@@ -134,8 +135,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
 
   std::set<std::string> excluded;
   std::string exclusions_file_name;
-  size_t lines_without_anyone = 0;
-  std::vector<std::string> exclusion_columns;
+  core::Exclusions exclusions;
   if (exclusions_enabled) {
     if (exclusions_path.empty()) {
       last_error = kNoExclusions;
@@ -149,13 +149,12 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
     }
     exclusions_file_name = core::path_display(path.filename());
     // A file that gives no number would let the run write to everyone it was meant to spare.
-    if (loaded->people.empty()) {
+    if (!loaded->names_anyone()) {
       last_error = fmt::format(kExclusionsWithoutNumbers, exclusions_file_name);
       return;
     }
     excluded.insert(loaded->people.begin(), loaded->people.end());
-    lines_without_anyone = loaded->lines_without_anyone;
-    exclusion_columns = std::move(loaded->columns);
+    exclusions = std::move(loaded).value();
   }
 
   auto sent_today = counted_today(data_dir, RunKind::Broadcast, now(), config.daily_limit);
@@ -195,21 +194,11 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
   hold_delayed_start(broadcast_delayed_start(*this), !check_only);
   for (const core::SkippedTemplateRow& row : skipped_rows) append_log(row.text);
   if (exclusions_enabled) {
-    // How many of this list the file spares, not how many numbers it holds.
-    const auto spared = static_cast<uint64_t>(std::count_if(items.begin(), items.end(), [&](const auto& item) {
-      return core::is_excluded(item.phone, excluded, full, user_names);
-    }));
-    std::string line = fmt::format("Исключено {} {} по файлу {}", spared,
-                                   core::plural_word(spared, "номер", "номера", "номеров"), exclusions_file_name);
-    // A table is read by its columns: which ones, so that the user sees what was taken.
-    for (size_t i = 0; i < exclusion_columns.size(); ++i)
-      line += fmt::format("{}«{}»", i == 0 ? ", по столбцам " : ", ", exclusion_columns[i]);
-    // Lines the file holds but no one could be read from: a column or a spelling the reading missed.
-    if (lines_without_anyone != 0)
-      line += fmt::format("; {} {} файла без {}", lines_without_anyone,
-                          core::plural_word(lines_without_anyone, "строка", "строки", "строк"),
-                          user_names ? "номера и имени" : "номера");
-    append_log(std::move(line));
+    // Whom of this list the file spares, not how many people it holds.
+    std::vector<std::string> spared;
+    for (const automation::BroadcastItem& item : items)
+      if (auto person = core::excluded_as(item.phone, excluded, full, user_names)) spared.push_back(std::move(*person));
+    append_log(exclusion_journal_line(exclusions_file_name, exclusions, spared, user_names));
   }
   if (profile) append_log("Постоянный профиль браузера включён — вход по QR запоминается между сессиями.");
 

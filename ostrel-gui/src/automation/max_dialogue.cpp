@@ -9,6 +9,7 @@
 #include "automation/send_buttons.h"
 #include "automation/webdriver/keys.h"
 #include "core/phone.h"
+#include "core/recipient_identity.h"
 
 namespace ostrel::gui::automation {
 namespace {
@@ -58,7 +59,7 @@ core::Result<SendOutcome> send_one_max(WebDriverSession& session, const Broadcas
   const BroadcastParams& params = run.params;
   const std::string& site = run.sites().max;
   core::Pacer& pacing = run.pacing();
-  const auto number = core::normalize_phone(item.phone, params.vip_full_number_mode);
+  const auto number = core::entry_phone_number(item.phone, params.vip_full_number_mode);
   if (!number) return SendOutcome::invalid("Некорректный номер");
   const std::string query =
       core::build_max_phone_search_query(*number, params.country_code, params.vip_full_number_mode);

@@ -88,15 +88,15 @@ core::Result<SendOutcome> send_one_telegram(WebDriverSession& session, const Bro
   core::Pacer& pacing = run.pacing();
   std::string link;
   const std::string entry = core::trim_unicode(item.phone);
-  // A t.me/ link names the user (or, after a "+", the number) it points to.
+  // A t.me/ link names the user it points to; a link to a phone's chat, the number.
   const auto linked = core::telegram_link_name(entry);
-  if (core::is_telegram_username(entry) && !(linked && linked->starts_with('+'))) {
+  if (core::is_telegram_username(entry) && !core::phone_link_number(entry)) {
     std::string name(linked.value_or(entry));
     name.erase(0, name.find_first_not_of('@') == std::string::npos ? name.size() : name.find_first_not_of('@'));
     if (name.empty()) return SendOutcome::invalid("Пустой юзернейм");
     link = "tg://resolve?domain=" + name;
   } else {
-    const auto number = core::normalize_phone(item.phone, params.vip_full_number_mode);
+    const auto number = core::entry_phone_number(item.phone, params.vip_full_number_mode);
     if (!number) return SendOutcome::invalid("Некорректный номер");
     link = "tg://resolve?phone=" +
            core::build_whatsapp_phone_param(*number, params.country_code, params.vip_full_number_mode);

@@ -9,6 +9,7 @@
 #include "core/fs_path.h"
 #include "core/percent_encoding.h"
 #include "core/phone.h"
+#include "core/recipient_identity.h"
 #include "core/unicode_text.h"
 
 namespace ostrel::gui::automation {
@@ -63,7 +64,7 @@ core::Result<SendOutcome> send_one_whatsapp(WebDriverSession& session, const Bro
                                             const BroadcastRun& run) {
   const BroadcastParams& params = run.params;
   core::Pacer& pacing = run.pacing();
-  const auto number = core::normalize_phone(item.phone, params.vip_full_number_mode);
+  const auto number = core::entry_phone_number(item.phone, params.vip_full_number_mode);
   if (!number) return SendOutcome::invalid("Некорректный номер");
   const std::string phone = core::build_whatsapp_phone_param(*number, params.country_code, params.vip_full_number_mode);
   const std::string page = params.image_path ? fmt::format("{}/send?phone={}", run.sites().whatsapp, phone)

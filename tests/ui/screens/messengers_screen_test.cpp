@@ -292,6 +292,36 @@ TEST_F(MessengersScreen, ImportsThroughTheFileDialog) {
   EXPECT_EQ(app->phones, (Lines{"79001234567", "79007654321", "89001112233"}));
 }
 
+// Lines with digits that give no number, and numbers Excel cut to an exponent, are told in a
+// line of their own after the import's count, also when nothing else was found.
+TEST_F(MessengersScreen, AnImportSaysWhichLinesGaveNoNumber) {
+  fakes.dialogs->answers.push_back(
+      {dir.write("клиенты.txt",
+                 "+7 900 111-22-33\n8 900 111-22\nИван 7,9E+10\nпривет\n89007654321 дом 12\n"
+                 "кв. 5, 8 900 111 2\n")});
+  ASSERT_TRUE(ui.click("Импорт TXT"));
+  EXPECT_EQ(app->phones, (Lines{"+7(900)111-22-33", "+7(900)765-43-21"}));
+  ASSERT_GE(app->journal.size(), 2u);
+  EXPECT_EQ(app->journal[app->journal.size() - 2], "Импорт TXT: 2 номеров");
+  EXPECT_EQ(last_journal_line(),
+            "Из файла клиенты.txt не импортированы: 2 строки с цифрами, в которых не найден номер (первая — строка "
+            "2: «8 900 111-22»); 1 номер, записанный с экспонентой (первый — строка 3: 7,9E+10): так Excel "
+            "сокращает длинные числа, и цифры номера потеряны — отформатируйте столбец как текстовый или как "
+            "числовой без экспоненты, сохраните файл ещё раз и импортируйте его снова.");
+
+  app->journal.clear();
+  fakes.dialogs->answers.push_back({dir.write("экспонента.txt", "Телефон\n7,90011E+10\n9E+09\n")});
+  ASSERT_TRUE(ui.click("Импорт TXT"));
+  EXPECT_EQ(app->phones.size(), 2u) << "the list is kept";
+  ASSERT_TRUE(app->last_error);
+  EXPECT_EQ(app->last_error->rfind("В файле «экспонента.txt» не найдено ни одного номера", 0), 0u) << *app->last_error;
+  EXPECT_EQ(last_journal_line().rfind("Из файла экспонента.txt не импортированы: 2 номера, записанных с экспонентой "
+                                      "(первый — строка 2: 7,90011E+10)",
+                                      0),
+            0u)
+      << last_journal_line();
+}
+
 // A file that brings no numbers keeps the list and says what is wrong with it in a user's
 // words; a good import afterwards clears the card.
 TEST_F(MessengersScreen, AFileWithoutNumbersKeepsTheListAndSaysWhy) {
