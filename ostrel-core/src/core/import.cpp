@@ -60,6 +60,12 @@ void read_piece(std::string_view piece, size_t at, bool full_number_mode, bool u
   }
 }
 
+// The numbers of a list read, without what could not be read.
+Result<std::vector<std::string>> numbers_of(Result<PhoneListRead> read) {
+  if (!read.ok()) return std::move(read).error();
+  return std::move(read->numbers);
+}
+
 }  // namespace
 
 Result<PhoneListRead> read_phone_list_txt(const std::filesystem::path& path, bool full_number_mode, bool user_names) {
@@ -83,9 +89,7 @@ Result<PhoneListRead> read_phone_list_txt(const std::filesystem::path& path, boo
 }
 
 Result<std::vector<std::string>> load_phone_list_txt(const std::filesystem::path& path, bool full_number_mode) {
-  auto read = read_phone_list_txt(path, full_number_mode);
-  if (!read.ok()) return std::move(read).error();
-  return std::move(read->numbers);
+  return numbers_of(read_phone_list_txt(path, full_number_mode));
 }
 
 Result<Exclusions> load_exclusions_file(const std::filesystem::path& path, bool full_number_mode, bool user_names) {
@@ -137,9 +141,7 @@ Result<PhoneListRead> read_phones_from_xlsx(const std::filesystem::path& path, b
 }
 
 Result<std::vector<std::string>> load_phones_from_xlsx(const std::filesystem::path& path, bool full_number_mode) {
-  auto read = read_phones_from_xlsx(path, full_number_mode);
-  if (!read.ok()) return std::move(read).error();
-  return std::move(read->numbers);
+  return numbers_of(read_phones_from_xlsx(path, full_number_mode));
 }
 
 }  // namespace ostrel::core
