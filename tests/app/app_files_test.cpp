@@ -227,6 +227,18 @@ TEST(HistoryFile, NewestFirstAtMostOneHundred) {
   EXPECT_EQ(dir_names(one.path()), std::vector<std::string>{"email_history.json"});
 }
 
+// What the window says of a report it cannot open: a workbook gone, one never written, and a run
+// cut off before its workbook whose list of sends that went is gone or was never begun.
+TEST(HistoryFile, TheWordsForAReportNotFound) {
+  EXPECT_STREQ(history_report_missing(HistoryEntry{"d", "WhatsApp", 3, 2, 1, ""}), kHistoryReportNotWritten);
+  EXPECT_STREQ(history_report_missing(HistoryEntry{"d", "WhatsApp", 3, 2, 1, "/d/Reports/Рассылка_1.xlsx"}),
+               kHistoryReportGone);
+  EXPECT_STREQ(history_report_missing(HistoryEntry{"d", "WhatsApp", 3, 2, 1, "/d/Reports/Успешно_1.txt"}),
+               kHistorySentListGone);
+  EXPECT_STREQ(history_report_missing(HistoryEntry{"d", "WhatsApp", 3, 0, 0, "/d/Reports/Успешно_1.txt"}),
+               kHistoryNoSentList);
+}
+
 TEST(HistoryFile, UnparsableFileIsKeptAsBak) {
   struct Case {
     const char* name;

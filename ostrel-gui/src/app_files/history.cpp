@@ -151,13 +151,22 @@ std::optional<std::filesystem::path> history_report_file(std::string_view report
   std::error_code ec;
   const std::filesystem::path file = std::filesystem::canonical(core::path_from_utf8(report_path), ec);
   if (ec || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  if (core::ascii_lower(core::path_to_utf8(file.extension())) != ".xlsx") return std::nullopt;
+  const std::string extension = core::ascii_lower(core::path_to_utf8(file.extension()));
+  if (extension != ".xlsx" && extension != ".txt") return std::nullopt;
   const std::filesystem::path reports =
       std::filesystem::canonical(data_dir / core::path_from_utf8(core::kReportsDir), ec);
   if (ec) return std::nullopt;
   const auto [inside, file_rest] = std::mismatch(reports.begin(), reports.end(), file.begin(), file.end());
   if (inside != reports.end() || file_rest == file.end()) return std::nullopt;
   return file;
+}
+
+const char* history_report_missing(const HistoryEntry& entry) {
+  if (entry.report_path.empty()) return kHistoryReportNotWritten;
+  const std::string extension =
+      core::ascii_lower(core::path_to_utf8(core::path_from_utf8(entry.report_path).extension()));
+  if (extension != ".txt") return kHistoryReportGone;
+  return entry.sent == 0 ? kHistoryNoSentList : kHistorySentListGone;
 }
 
 }  // namespace ostrel::gui::app_files
