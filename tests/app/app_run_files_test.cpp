@@ -145,11 +145,11 @@ TEST_F(RunFiles, ARunCutOffBeforeItsEndIsToldAtTheNextStart) {
   EXPECT_EQ(app_->journal, (std::vector<std::string>{told_broadcast, told_email}));
   EXPECT_EQ(app_->last_error, told_email);
   EXPECT_EQ(app_files::load_history_file(data() / "history.json"),
-            (std::vector<app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines), 0, 1, 0}}));
-  EXPECT_EQ(
-      app_files::load_history_file(data() / "email_history.json"),
-      (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Email", 1, 0, 0, u8(email.success_lines), 0, 1, 0}}));
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines),
+                                                   0, 1, 0, u8(broadcast.progress_lines.filename())}}));
+  EXPECT_EQ(app_files::load_history_file(data() / "email_history.json"),
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Email", 1, 0, 0, u8(email.success_lines), 0, 1,
+                                                   0, u8(email.progress_lines.filename())}}));
 
   // Told once.
   app_ = fakes_.create();
@@ -181,9 +181,9 @@ TEST_F(RunFiles, ACutOffRunWhoseLinesCannotBeReadIsToldFromItsPerSendFiles) {
   ASSERT_EQ(app_->journal.size(), 2u);
   EXPECT_TRUE(app_->journal.front().starts_with(u8(broadcast.progress_lines) + ": ")) << app_->journal.front();
   EXPECT_FALSE(fs::exists(broadcast.written_to));
-  EXPECT_EQ(
-      app_files::load_history_file(data() / "history.json"),
-      (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines)}}));
+  EXPECT_EQ(app_files::load_history_file(data() / "history.json"),
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines),
+                                                   0, 0, 0, u8(broadcast.progress_lines.filename())}}));
 }
 
 TEST_F(RunFiles, AMarkerThatCannotBeReadStillTellsOfTheCutOffRunAndIsKeptAside) {

@@ -202,10 +202,10 @@ void OstrelApp::report_cut_off_runs() {
       // The history gets the run as far as it got, its per-send file in place of a report.
       const auto history =
           kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
-      say_history_saved(history,
-                        app_files::push_history_entry(
-                            history, app_files::HistoryEntry{marker->started, marker->label, marker->total, reach.sent,
-                                                             reach.not_sent, marker->success_lines}));
+      app_files::HistoryEntry entry{marker->started, marker->label,  marker->total,
+                                    reach.sent,      reach.not_sent, marker->success_lines};
+      entry.run = app_files::run_key(*marker);
+      say_history_saved(history, app_files::push_history_entry(history, std::move(entry)));
     }
     if (!std::filesystem::remove(*path, ec) && ec)
       append_log(fmt::format(kRunMarkerKept, core::path_display(*path), ec.message()));
@@ -312,24 +312,30 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
     tell_at_start(fmt::format(kWrittenToNotSaved, marker.label, marker.started, processed, marker.total, counts,
                               marker.written_to, saved.error().display(), names.empty() ? "никого" : names, at_end));
   }
-  // The history gets the run as far as it got, its report or its per-send file; a run whose end
-  // wrote its entry has it already.
+  // The history gets the run as far as it got, its report or its per-send file, once: a run whose
+  // end wrote its entry, or a start before this one, has it already.
   const auto history =
       kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
   if (!marker.ended.empty()) {
+    // An entry of an earlier version names no run.
     const std::vector<app_files::HistoryEntry> kept = app_files::load_history_file(history);
     if (std::any_of(kept.begin(), kept.end(), [&](const app_files::HistoryEntry& e) {
-          return e.date == marker.ended && e.messenger == marker.label && e.total == marker.total;
+          return e.run.empty() && e.date == marker.ended && e.messenger == marker.label && e.total == marker.total;
         }))
       return;
   }
   const bool reported = !marker.report.empty() && std::filesystem::exists(core::path_from_utf8(marker.report), ec);
-  say_history_saved(
-      history, app_files::push_history_entry(
-                   history, app_files::HistoryEntry{marker.ended.empty() ? marker.started : marker.ended, marker.label,
-                                                    marker.total, progress.delivered, progress.refused,
-                                                    reported ? marker.report : marker.success_lines,
-                                                    progress.may_have_gone, not_reached, progress.excluded}));
+  app_files::HistoryEntry entry{marker.ended.empty() ? marker.started : marker.ended,
+                                marker.label,
+                                marker.total,
+                                progress.delivered,
+                                progress.refused,
+                                reported ? marker.report : marker.success_lines,
+                                progress.may_have_gone,
+                                not_reached,
+                                progress.excluded};
+  entry.run = app_files::run_key(marker);
+  say_history_saved(history, app_files::push_history_entry(history, std::move(entry)));
 }
 
 std::string OstrelApp::end_outputs_told(const app_files::RunMarker& marker) {

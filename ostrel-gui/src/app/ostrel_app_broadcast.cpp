@@ -163,7 +163,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
 
   std::optional<std::filesystem::path> profile = browser_profile_dir(config, data_dir, use_chrome);
 
-  BrowserRunJob job = browser_run_job(*this, ui);
+  BrowserRunJob job = browser_run_job(*this, ui, RunKind::Broadcast);
   const bool continues_line = !check_only && retry_filter() != nullptr && broadcast_line_;
   if (!keep_run_files(*this, RunKind::Broadcast, job.run_stamp,
                       app_files::history_channel_label(messenger_kind(messenger)), items.size(),

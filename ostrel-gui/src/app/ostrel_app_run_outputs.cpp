@@ -121,7 +121,7 @@ std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, st
   end.at = now();
   end.paths = core::end_of_run_paths(data_dir, kind, end_of_run_stamp(end.at));
   run_end_step(RunEndStep::Noted);
-  note_run_end(*this, kind, core::format_local_time(end.at, "%d.%m.%Y %H:%M"), end.paths);
+  end.run = note_run_end(*this, kind, core::format_local_time(end.at, "%d.%m.%Y %H:%M"), end.paths);
   run_end_step(RunEndStep::WorkLine);
   end.in_line = end_work_line(kind, &records);
   run_end_step(RunEndStep::Report);
@@ -160,7 +160,7 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   if (!end) return;
   const core::RunCounts counts = core::count_outcomes(records);
   run_end_step(RunEndStep::History);
-  push_history(written_report(*end), counts, end->at);
+  push_history(written_report(*end), counts, end->at, end->run);
   close_delivery_run(RunKind::Broadcast);
   // The retry is the rest of the run's line of work; a run outside one (a check) has its own.
   if (!end->in_line) {
@@ -235,9 +235,10 @@ void OstrelApp::finish_email(EmailFinished finished) {
   const core::RunCounts counts = core::count_outcomes(records);
   run_end_step(RunEndStep::History);
   const std::filesystem::path history = app_files::email_history_path(data_dir);
-  say_history_saved(history, app_files::push_history_entry(
-                                 history, app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, counts,
-                                                                        written_report(*end))));
+  app_files::HistoryEntry entry =
+      app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, counts, written_report(*end));
+  entry.run = end->run;
+  say_history_saved(history, app_files::push_history_entry(history, std::move(entry)));
   close_delivery_run(RunKind::Email);
   // A letter the server never confirmed may have arrived: the retry leaves it out, and the
   // user who wants it sent again adds the address himself.
@@ -256,13 +257,12 @@ void OstrelApp::finish_email(EmailFinished finished) {
 }
 
 void OstrelApp::push_history(const std::optional<std::filesystem::path>& report_path, const core::RunCounts& counts,
-                             std::optional<core::SystemTime> at) {
+                             std::optional<core::SystemTime> at, const std::string& run) {
   const std::filesystem::path history = app_files::history_path(data_dir);
-  say_history_saved(
-      history, app_files::push_history_entry(
-                   history, app_files::make_history_entry(at.value_or(now()),
-                                                          app_files::history_channel_label(messenger_kind(messenger)),
-                                                          counts, report_path)));
+  app_files::HistoryEntry entry = app_files::make_history_entry(
+      at.value_or(now()), app_files::history_channel_label(messenger_kind(messenger)), counts, report_path);
+  entry.run = run;
+  say_history_saved(history, app_files::push_history_entry(history, std::move(entry)));
 }
 
 void OstrelApp::say_history_saved(const std::filesystem::path& history, const core::Status& saved) {

@@ -83,13 +83,18 @@ void end_run_marker(const OstrelApp& app, core::RunKind kind);
 
 // As the run's end begins its marker names the end's moment ("%d.%m.%Y %H:%M") and files, so a
 // start after a kill in the end tells which of them are saved. A marker that cannot be read or
-// written stays as it was: the start then tells the run as cut off before its end.
-void note_run_end(const OstrelApp& app, core::RunKind kind, const std::string& ended,
-                  const core::RunOutputPaths& paths);
+// written stays as it was: the start then tells the run as cut off before its end. The run's
+// key in the history (app_files::run_key); empty when the marker cannot be read.
+std::string note_run_end(const OstrelApp& app, core::RunKind kind, const std::string& ended,
+                         const core::RunOutputPaths& paths);
+
+// The stamp the files of a run of `kind` started at `at` are named with: the minute's, or that
+// followed by "2_", "3_", … when a run of the same minute named its files so already.
+std::string free_run_stamp(const std::filesystem::path& data_dir, core::RunKind kind, core::SystemTime at);
 
 // The job of a messenger or Avito worker and of an e-mail campaign: the run's channel and
 // flags, its run stamped with the application's clock.
-BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui);
+BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui, core::RunKind kind);
 EmailRunJob email_run_job(OstrelApp& app, const UiContext& ui);
 
 }  // namespace ostrel::gui::app

@@ -45,6 +45,8 @@ core::Result<HistoryEntry> parse_entry(const Json& o) {
     OSTREL_TRY(auto v, json_fields::unsigned64(o, key));
     *field = v.value_or(0);
   }
+  OSTREL_TRY(auto run, json_fields::text(o, "run"));
+  e.run = run.value_or("");
   return e;
 }
 
@@ -117,6 +119,7 @@ std::string history_to_json(const std::vector<HistoryEntry>& entries) {
     for (const auto& [key, value] : {std::pair{"unconfirmed", e.unconfirmed}, std::pair{"not_reached", e.not_reached},
                                      std::pair{"skipped", e.skipped}})
       if (value != 0) o[key] = value;
+    if (!e.run.empty()) o["run"] = e.run;
     doc.push_back(std::move(o));
   }
   return core::dump_json_pretty(doc);
@@ -140,6 +143,9 @@ core::Status push_history_entry(const std::filesystem::path& path, HistoryEntry 
       if (!kept) return std::move(kept).error().context(core::path_display(core::backup_path(path)));
     }
   }
+  if (!entry.run.empty() &&
+      std::any_of(entries.begin(), entries.end(), [&](const HistoryEntry& e) { return e.run == entry.run; }))
+    return {};
   entries.insert(entries.begin(), std::move(entry));
   if (entries.size() > kHistoryLimit) entries.resize(kHistoryLimit);
   return core::write_file_atomic(path, history_to_json(entries));

@@ -29,6 +29,9 @@ struct HistoryEntry {
   uint64_t unconfirmed = 0;  // may have gone
   uint64_t not_reached = 0;
   uint64_t skipped = 0;  // excluded, repeats, sellers already written to
+  // The run the entry is of (its per-recipient lines' file name), so that a run is entered once
+  // however often its end or the start after it is done again; empty: not known.
+  std::string run = {};
 
   bool operator==(const HistoryEntry&) const = default;
 };
@@ -79,8 +82,9 @@ const char* history_report_missing(const HistoryEntry& entry);
 std::vector<HistoryEntry> load_history_file(const std::filesystem::path& path);
 
 // Inserts the entry at the front of the file's list (at most kHistoryLimit kept) and writes
-// the file through a temporary file and a rename. A file that exists but cannot be parsed is
-// first kept beside it as <name>.bak. The error is the write's; callers may ignore it.
+// the file through a temporary file and a rename; an entry of a run the list holds already is not
+// added again. A file that exists but cannot be parsed is first kept beside it as <name>.bak. The
+// error is the write's; callers may ignore it.
 core::Status push_history_entry(const std::filesystem::path& path, HistoryEntry entry);
 
 }  // namespace ostrel::gui::app_files

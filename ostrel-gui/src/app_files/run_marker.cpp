@@ -118,6 +118,11 @@ core::Result<RunMarker> read_run_marker(const std::filesystem::path& path) {
   return marker;
 }
 
+std::string run_key(const RunMarker& marker) {
+  if (marker.progress_lines.empty()) return {};
+  return core::path_to_utf8(core::path_from_utf8(marker.progress_lines).filename());
+}
+
 RunReach run_reach(const RunMarker& marker) {
   return {line_count(marker.success_lines), line_count(marker.reject_lines)};
 }

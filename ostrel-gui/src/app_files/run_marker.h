@@ -49,6 +49,10 @@ core::Status write_run_marker(const std::filesystem::path& path, const RunMarker
 // The marker at the path, or why the file there cannot be read as one.
 core::Result<RunMarker> read_run_marker(const std::filesystem::path& path);
 
+// The run's key in the history: the file name of its per-recipient lines, UTF-8 (unique to the
+// run: no two runs name their files alike); empty for a marker without such lines.
+std::string run_key(const RunMarker& marker);
+
 // How far a cut-off run got: the lines its per-send files hold.
 struct RunReach {
   uint64_t sent = 0;
