@@ -121,8 +121,8 @@ void end_run_marker(const OstrelApp& app, core::RunKind kind) {
   }
 }
 
-std::string note_run_end(const OstrelApp& app, core::RunKind kind, const std::string& ended,
-                         const core::RunOutputPaths& paths) {
+RunEndNoted note_run_end(const OstrelApp& app, core::RunKind kind, const std::string& ended,
+                         const core::RunOutputPaths& paths, const core::WorkLine* finished_line) {
   const auto path = app_files::run_marker_path(app.data_dir, kind);
   if (!path) return {};
   auto marker = app_files::read_run_marker(*path);
@@ -130,8 +130,14 @@ std::string note_run_end(const OstrelApp& app, core::RunKind kind, const std::st
   marker->ended = ended;
   marker->report = core::path_to_utf8(paths.report);
   marker->reject_list = core::path_to_utf8(paths.reject);
-  (void)app_files::write_run_marker(*path, *marker);
-  return app_files::run_key(*marker);
+  if (finished_line) marker->finished_line = *finished_line;
+  const bool written = app_files::write_run_marker(*path, *marker).ok();
+  return {app_files::run_key(*marker), written && finished_line};
+}
+
+bool rewrite_run_marker(const OstrelApp& app, core::RunKind kind, const app_files::RunMarker& marker) {
+  const auto path = app_files::run_marker_path(app.data_dir, kind);
+  return path && app_files::write_run_marker(*path, marker).ok();
 }
 
 std::string free_run_stamp(const std::filesystem::path& data_dir, core::RunKind kind, core::SystemTime at) {

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 #include "core/run_files.h"
 #include "core/work_line.h"
-#include <vector>
 
 namespace ostrel::gui::app_files {
 
@@ -36,6 +36,13 @@ struct RunMarker {
   std::string ended;
   std::string report;
   std::string reject_list;
+  // The run's line of work once nobody of it is left: kept here as the line's file is removed, so
+  // that until the marker goes a start finds whom the line reached and left out.
+  std::optional<core::WorkLine> finished_line;
+  // The line's file that a start found it could not read (display path) and what that start
+  // said of it: kept here as that file is removed, so a start after a kill tells the same again.
+  std::string line_lost;
+  std::string line_lost_told;
 
   bool operator==(const RunMarker&) const = default;
 };
