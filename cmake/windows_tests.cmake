@@ -36,6 +36,7 @@ set(LINUX_ONLY_TESTS
   "app/app_machine_mishaps_test.cpp|forks children, drops their privileges, limits their file size and kills them (POSIX)"
   "app/app_work_line_test.cpp|starts each program run in a forked child and kills it with SIGKILL (POSIX)"
   "app/app_run_end_kill_test.cpp|kills a forked child at each step of a run's end with SIGKILL (POSIX)"
+  "app/app_kill_at_every_step_test.cpp|kills forked children at each step of a run and of the start after it with SIGKILL (POSIX)"
   "os/file_dialogs_solo_test.cpp|drives the GTK file chooser with xdotool"
   "automation/page_server_test.cpp|starts Debian's Python page server"
   "automation/browser_session_test.cpp|starts the Linux fake WebDriver server"

@@ -13,6 +13,7 @@
 #include "automation/browser_session.h"
 #include "core/daily.h"
 #include "core/fs_path.h"
+#include "core/run_files.h"
 #include "core/utf8.h"
 #include "support/app/app_fakes.h"
 #include "support/browser/browser_app.h"
@@ -146,9 +147,13 @@ TEST(AppBroadcastBrowserTest, AStartedBroadcastRunsThroughTheRealPathAndLeavesIt
   ASSERT_TRUE(engine_reject);
   EXPECT_NE(read_all(*engine_reject).find("79000000004"), std::string::npos);
 
-  // History: one entry with the counts and the report.
-  EXPECT_EQ(app->load_history(),
-            (std::vector<gui::app_files::HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 3, 2, 1, u8(report)}}));
+  // History: one entry with the counts and the report, of this run.
+  EXPECT_EQ(
+      app->load_history(),
+      (std::vector<gui::app_files::HistoryEntry>{
+          {"14.06.2025 10:30", "WhatsApp", 3, 2, 1, u8(report), 0, 0, 0,
+           core::path_to_utf8(
+               core::run_files(data, core::RunKind::Broadcast, "14_06_2025_10_30_").progress_lines.filename())}}));
   EXPECT_EQ(fakes.shell->opened, Lines{u8(report)});
 
   // The journal, line for line: start, provisioning, /status (the driver's answer cut to its

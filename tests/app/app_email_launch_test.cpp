@@ -373,7 +373,11 @@ TEST_F(EmailLaunch, ParametersFromTheSettings) {
     // Pauses are drawn at random although no letter has a pause of its own.
     EXPECT_TRUE(p.random_pause);
     for (const email_send::EmailItem& item : p.items) EXPECT_EQ(item.pause_secs, 0u);
-    EXPECT_EQ(fakes_.engines->stamps, std::vector<std::string>{kStamp});
+    // The clock's minute; a later start in the same minute names its files apart.
+    const size_t start_in_minute = static_cast<size_t>(&c - cases);
+    EXPECT_EQ(fakes_.engines->stamps,
+              std::vector<std::string>{start_in_minute == 0 ? std::string(kStamp)
+                                                            : kStamp + std::to_string(start_in_minute + 1) + "_"});
   }
 }
 

@@ -227,6 +227,38 @@ TEST(HistoryFile, NewestFirstAtMostOneHundred) {
   EXPECT_EQ(dir_names(one.path()), std::vector<std::string>{"email_history.json"});
 }
 
+// An entry of a run is added once however often the run's end or the start after it is done
+// again; entries of no known run are added each time, as before.
+TEST(HistoryFile, AnEntryOfARunIsAddedOnce) {
+  TempDir dir;
+  const auto path = history_path(dir.path());
+  HistoryEntry of_run = entry(3);
+  of_run.run = "Ход_рассылки_14_06_2025_10_30_.txt";
+  ASSERT_TRUE(push_history_entry(path, of_run).ok());
+  HistoryEntry again = of_run;
+  again.date = "01.02.2026 11:00";
+  ASSERT_TRUE(push_history_entry(path, again).ok());
+  HistoryEntry other = of_run;
+  other.run = "Ход_рассылки_14_06_2025_10_30_2_.txt";
+  ASSERT_TRUE(push_history_entry(path, other).ok());
+  ASSERT_TRUE(push_history_entry(path, entry(4)).ok());
+  ASSERT_TRUE(push_history_entry(path, entry(4)).ok());
+  EXPECT_EQ(load_history_file(path), (std::vector<HistoryEntry>{entry(4), entry(4), other, of_run}));
+  EXPECT_NE(read_all(path).find("\"run\": \"Ход_рассылки_14_06_2025_10_30_.txt\""), std::string::npos);
+}
+
+// What the window says of a report it cannot open: a workbook gone, one never written, and a run
+// cut off before its workbook whose list of sends that went is gone or was never begun.
+TEST(HistoryFile, TheWordsForAReportNotFound) {
+  EXPECT_STREQ(history_report_missing(HistoryEntry{"d", "WhatsApp", 3, 2, 1, ""}), kHistoryReportNotWritten);
+  EXPECT_STREQ(history_report_missing(HistoryEntry{"d", "WhatsApp", 3, 2, 1, "/d/Reports/Рассылка_1.xlsx"}),
+               kHistoryReportGone);
+  EXPECT_STREQ(history_report_missing(HistoryEntry{"d", "WhatsApp", 3, 2, 1, "/d/Reports/Успешно_1.txt"}),
+               kHistorySentListGone);
+  EXPECT_STREQ(history_report_missing(HistoryEntry{"d", "WhatsApp", 3, 0, 0, "/d/Reports/Успешно_1.txt"}),
+               kHistoryNoSentList);
+}
+
 TEST(HistoryFile, UnparsableFileIsKeptAsBak) {
   struct Case {
     const char* name;

@@ -231,8 +231,9 @@ TEST(MachineMishaps, ACampaignKilledMidwayIsToldAtTheNextStartAndLosesNothing) {
   EXPECT_EQ(read_all(files.success_lines), "a@example.com\nb@example.com\n");
   // The history counts as the notice does: the one that may have gone is no error.
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::email_history_path(data)),
-            (std::vector<gui::app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "Email", 4, 2, 0, core::path_display(files.success_lines), 1, 1, 0}}));
+            (std::vector<gui::app_files::HistoryEntry>{{"14.06.2025 10:30", "Email", 4, 2, 0,
+                                                        core::path_display(files.success_lines), 1, 1, 0,
+                                                        core::path_to_utf8(files.progress_lines.filename())}}));
   EXPECT_EQ(read_all(files.written_to), "a@example.com\nb@example.com\nc@example.com\n");
   // Told once: the start after it has nothing to tell.
   EmailApp after(data);
@@ -304,8 +305,9 @@ TEST(MachineMishaps, ABroadcastKilledMidwayIsToldAtTheNextStartAndLosesNothing) 
   EXPECT_NE(sent_lines.find(" , " + phones[1] + "\n"), std::string::npos) << sent_lines;
   EXPECT_EQ(std::count(sent_lines.begin(), sent_lines.end(), '\n'), 2) << sent_lines;
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::history_path(data)),
-            (std::vector<gui::app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "WhatsApp", 4, 2, 0, core::path_display(files.success_lines), 1, 1, 0}}));
+            (std::vector<gui::app_files::HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 4, 2, 0,
+                                                        core::path_display(files.success_lines), 1, 1, 0,
+                                                        core::path_to_utf8(files.progress_lines.filename())}}));
 }
 
 // Killed right after the third press, the second unconfirmed: the notice counts the two that
@@ -332,8 +334,9 @@ TEST(MachineMishaps, ABroadcastKilledAfterAPressIsToldWholeAndItsAdviceSendsToNo
   // The unconfirmed one is no refusal: the reject file, whose numbers may be sent to again, lacks it.
   EXPECT_EQ(read_all(files.reject_lines), "");
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::history_path(data)),
-            (std::vector<gui::app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "WhatsApp", 5, 1, 0, core::path_display(files.success_lines), 2, 2, 0}}));
+            (std::vector<gui::app_files::HistoryEntry>{{"14.06.2025 10:30", "WhatsApp", 5, 1, 0,
+                                                        core::path_display(files.success_lines), 2, 2, 0,
+                                                        core::path_to_utf8(files.progress_lines.filename())}}));
   next.reset();
 
   // The advice followed: the same list again, that file as the exclusion file.
@@ -386,8 +389,9 @@ TEST(MachineMishaps, ACampaignKilledMidLetterIsToldWholeAndListsTheLetterInFligh
   EXPECT_EQ(next->last_error, told);
   EXPECT_EQ(read_all(files.written_to), "b@example.com\n");
   EXPECT_EQ(gui::app_files::load_history_file(gui::app_files::email_history_path(data)),
-            (std::vector<gui::app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "Email", 4, 0, 1, core::path_display(files.success_lines), 1, 2, 0}}));
+            (std::vector<gui::app_files::HistoryEntry>{{"14.06.2025 10:30", "Email", 4, 0, 1,
+                                                        core::path_display(files.success_lines), 1, 2, 0,
+                                                        core::path_to_utf8(files.progress_lines.filename())}}));
 }
 
 // An Avito run of the application state over LoopEngines, started as the user starts it and run

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/ostrel_app.h"
-#include "app/run_end_steps.h"
 #include "app/run_engines.h"
+#include "app/run_steps.h"
 #include "app_files/history.h"
 #include "core/fs_path.h"
 #include "core/work_line.h"
@@ -43,7 +43,6 @@ constexpr Step kSteps[] = {
     {RunEndStep::RejectList, "before the reject list"},
     {RunEndStep::History, "before the history entry"},
     {RunEndStep::MarkerRemoved, "before the marker is removed"},
-    {RunEndStep::LineSettled, "after the marker is removed"},
 };
 
 // The two runs killed: a limit of 2 leaves two of the list for the next day; no limit reaches
@@ -141,14 +140,10 @@ struct MailApp {
   std::unique_ptr<gui::app::OstrelApp> app;
 };
 
-// What the next start must tell of a run killed at `step`: a cut-off with what its end saved,
-// whoever is left offered, or (once the marker is gone) nothing.
+// What the next start must tell of a run killed at `step`: a cut-off with what its end saved and
+// whoever is left offered.
 void expect_told(const std::optional<std::string>& notice, const fs::path& data, const std::string& report_name,
                  const std::string& reject_name, RunEndStep step, size_t left, const std::string& label) {
-  if (step == RunEndStep::LineSettled) {
-    EXPECT_FALSE(notice) << *notice;
-    return;
-  }
   ASSERT_TRUE(notice) << "the start said nothing of the run killed in its end";
   EXPECT_TRUE(
       notice->starts_with("Прошлая рассылка (" + label + ", начата 14.06.2025 10:30) была прервана: обработано "))
@@ -220,10 +215,11 @@ TEST(RunEndKill, ABroadcastKilledAtEachStepOfItsEndIsToldAndTheProgramsWordsSend
       auto app = messenger_app(fakes, engines, true);
       expect_told(app->last_error, data, "Рассылка_14_06_2025_10_30.xlsx", "Отказы_Рассылка_14_06_2025_10_30.txt",
                   s.step, c.left, "WhatsApp");
-      if (s.step != RunEndStep::LineSettled && c.left != 0)
+      if (c.left != 0) {
         EXPECT_NE(app->last_error->find(" Остальным (2) сообщение отправит кнопка «Дослать остальным»"),
                   std::string::npos)
             << *app->last_error;
+      }
       EXPECT_EQ(app->failed_phones.size(), c.left);
       expect_history_once(gui::app_files::history_path(data));
       // The program's words followed, until it offers nothing: the file it names as the
@@ -272,10 +268,11 @@ TEST(RunEndKill, ACampaignKilledAtEachStepOfItsEndIsToldAndTheProgramsWordsSendN
       MailApp next(data, server, true);
       expect_told(next.app->last_error, data, "Email_14_06_2025_10_30.xlsx", "Отказы_Email_14_06_2025_10_30.txt",
                   s.step, c.left, "Email");
-      if (s.step != RunEndStep::LineSettled && c.left != 0)
+      if (c.left != 0) {
         EXPECT_NE(next.app->last_error->find(" Остальным (2) письмо отправит кнопка «Дослать остальным»"),
                   std::string::npos)
             << *next.app->last_error;
+      }
       EXPECT_EQ(next.app->failed_emails.size(), c.left);
       expect_history_once(gui::app_files::email_history_path(data));
       // The control pressed the next morning with the letter typed again, until it is gone.
@@ -296,8 +293,8 @@ TEST(RunEndKill, ACampaignKilledAtEachStepOfItsEndIsToldAndTheProgramsWordsSendN
 }
 
 // Two letters under a limit of 2, the other two the next morning by the control, that campaign
-// killed before its end writes the line; then the line's file damaged: the notice's file holds all four
-// addresses, and its words say which runs it covers.
+// killed as its end begins, before its marker takes the line; then the line's file damaged: the
+// notice's file holds all four addresses, and its words say which runs it covers.
 TEST(RunEndKill, ACampaignWhoseLineIsLostIsToldFromTheLinesOfAllItsRuns) {
   SmtpServer server("plain");
   TempDir dir;
@@ -311,7 +308,7 @@ TEST(RunEndKill, ACampaignWhoseLineIsLostIsToldFromTheLinesOfAllItsRuns) {
     ASSERT_EQ(first.app->failed_emails.size(), 2u);
   }
   Child child([&](int fd) {
-    MailApp run(data, server, true, kill_at(fd, RunEndStep::WorkLine));
+    MailApp run(data, server, true, kill_at(fd, RunEndStep::Noted));
     run.ready({}, 0);
     run.app->retry_email_failed(run.fakes.ui);
     run.run();
@@ -330,9 +327,7 @@ TEST(RunEndKill, ACampaignWhoseLineIsLostIsToldFromTheLinesOfAllItsRuns) {
                 core::path_display(line) +
                 " не читается, но записи хода запусков этого списка целы (запуски 14.06.2025 10:30 и 15.06.2025 "
                 "09:00): все адреса, которым в них письмо ушло или могло уйти (4), — в файле " +
-                core::path_display(written_to) +
-                ". Прервана она при записи итогов: отчёт не сохранён; список отказов не сохранён. Не запускайте тот же "
-                "список целиком ещё раз.");
+                core::path_display(written_to) + ". Не запускайте тот же список целиком ещё раз.");
   EXPECT_EQ(read_all(written_to),
             kAddresses[0] + "\n" + kAddresses[1] + "\n" + kAddresses[2] + "\n" + kAddresses[3] + "\n");
 }

@@ -136,20 +136,20 @@ TEST_F(RunFiles, ARunCutOffBeforeItsEndIsToldAtTheNextStart) {
       "отправит кнопка «Дослать остальным» в строке состояния: тем, кому оно ушло или могло уйти, повторно не уйдёт. "
       "Отказы — в файле " +
       u8(broadcast.reject_lines) + ". Не запускайте тот же список целиком ещё раз без этого файла исключений.";
+  // Nobody written to: no empty file is offered, and the control sends the letter.
   const std::string told_email =
       "Прошлая рассылка (Email, начата 14.06.2025 10:30) была прервана: обработано 0 из 1 — отправлено 0, могло "
-      "уйти 0, отказов 0, не дошла очередь до 1. Все адреса, которым письмо ушло или могло уйти (0), — в файле " +
-      u8(email.written_to) +
-      ". Остальным (1) письмо отправит кнопка «Дослать остальным» в строке состояния: тем, кому оно ушло или могло "
-      "уйти, повторно не уйдёт. Не запускайте тот же список целиком ещё раз.";
+      "уйти 0, отказов 0, не дошла очередь до 1. Ни одному адресу письмо не ушло и не могло уйти. Кнопка «Дослать "
+      "остальным» в строке состояния отправит его всем, кому оно не ушло (1).";
   EXPECT_EQ(app_->journal, (std::vector<std::string>{told_broadcast, told_email}));
   EXPECT_EQ(app_->last_error, told_email);
   EXPECT_EQ(app_files::load_history_file(data() / "history.json"),
-            (std::vector<app_files::HistoryEntry>{
-                {"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines), 0, 1, 0}}));
-  EXPECT_EQ(
-      app_files::load_history_file(data() / "email_history.json"),
-      (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Email", 1, 0, 0, u8(email.success_lines), 0, 1, 0}}));
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines),
+                                                   0, 1, 0, u8(broadcast.progress_lines.filename())}}));
+  EXPECT_EQ(app_files::load_history_file(data() / "email_history.json"),
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Email", 1, 0, 0, u8(email.success_lines), 0, 1,
+                                                   0, u8(email.progress_lines.filename())}}));
+  EXPECT_FALSE(fs::exists(email.written_to));
 
   // Told once.
   app_ = fakes_.create();
@@ -181,9 +181,9 @@ TEST_F(RunFiles, ACutOffRunWhoseLinesCannotBeReadIsToldFromItsPerSendFiles) {
   ASSERT_EQ(app_->journal.size(), 2u);
   EXPECT_TRUE(app_->journal.front().starts_with(u8(broadcast.progress_lines) + ": ")) << app_->journal.front();
   EXPECT_FALSE(fs::exists(broadcast.written_to));
-  EXPECT_EQ(
-      app_files::load_history_file(data() / "history.json"),
-      (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines)}}));
+  EXPECT_EQ(app_files::load_history_file(data() / "history.json"),
+            (std::vector<app_files::HistoryEntry>{{"14.06.2025 10:30", "Telegram", 3, 2, 0, u8(broadcast.success_lines),
+                                                   0, 0, 0, u8(broadcast.progress_lines.filename())}}));
 }
 
 TEST_F(RunFiles, AMarkerThatCannotBeReadStillTellsOfTheCutOffRunAndIsKeptAside) {

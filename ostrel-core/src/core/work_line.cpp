@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/byte_size_text.h"
@@ -137,7 +138,14 @@ std::filesystem::path work_line_path(const std::filesystem::path& data_dir, bool
   return data_dir / (email ? "work_line_email.txt" : "work_line_broadcast.txt");
 }
 
-Status write_work_line(const std::filesystem::path& path, const WorkLine& line) {
+bool WorkLine::holds_run(std::string_view run_progress_lines) const {
+  if (run_progress_lines.empty()) return false;
+  if (progress_lines == run_progress_lines) return true;
+  return std::any_of(runs.begin(), runs.end(),
+                     [&](const WorkLineRun& run) { return run.progress_lines == run_progress_lines; });
+}
+
+std::string work_line_text(const WorkLine& line) {
   std::string text = std::string(kHeader) + "\n";
   text += fmt::format("label\t{}\nstarted\t{}\nuser_names\t{}\nprogress\t{}\n", field(line.label), field(line.started),
                       line.user_names ? 1 : 0, field(line.progress_lines));
@@ -146,7 +154,11 @@ Status write_work_line(const std::filesystem::path& path, const WorkLine& line) 
     text += fmt::format("run\t{}\t{}\t{}\n", field(run.started), field(run.progress_lines), field(run.exclusions));
   for (const WorkLinePerson& p : line.people)
     text += fmt::format("person\t{}\t{}\t{}\n", outcome_code(p.outcome), field(p.identity), field(p.recipient));
-  return write_file_atomic(path, text);
+  return text;
+}
+
+Status write_work_line(const std::filesystem::path& path, const WorkLine& line) {
+  return write_file_atomic(path, work_line_text(line));
 }
 
 Result<WorkLine> read_work_line(const std::filesystem::path& path) {
@@ -154,6 +166,12 @@ Result<WorkLine> read_work_line(const std::filesystem::path& path) {
   if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxProgressBytes)
     return make_error(fmt::format("больше {} — это не файл программы", byte_size_text(kMaxProgressBytes)));
   OSTREL_TRY(const std::string bytes, read_file_bytes(path));
+  return parse_work_line(bytes);
+}
+
+Result<WorkLine> parse_work_line(std::string_view bytes) {
+  if (bytes.size() > kMaxProgressBytes)
+    return make_error(fmt::format("больше {} — это не файл программы", byte_size_text(kMaxProgressBytes)));
   LineReader lines(bytes);
   std::string_view first;
   if (!lines.next(first) || first != kHeader) return make_error("это не файл программы");

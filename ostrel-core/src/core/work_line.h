@@ -77,6 +77,9 @@ struct WorkLine {
   // setting.
   std::vector<std::string> not_to_write(bool spellings = false) const;
   uint64_t count(RecordOutcome outcome) const;
+  // Whether the run whose per-recipient lines are at `run_progress_lines` is of this line: the
+  // run going now or one of its runs.
+  bool holds_run(std::string_view run_progress_lines) const;
 
   bool operator==(const WorkLine&) const = default;
 };
@@ -92,6 +95,10 @@ Status check_line_people(WorkLine& line, bool email, bool full_numbers);
 
 // The file of a kind's line: data folder/"work_line_broadcast.txt" or "work_line_email.txt".
 std::filesystem::path work_line_path(const std::filesystem::path& data_dir, bool email);
+
+// The line as its file holds it, and back.
+std::string work_line_text(const WorkLine& line);
+Result<WorkLine> parse_work_line(std::string_view bytes);
 
 // Writes the line whole (through a temporary file and a rename).
 Status write_work_line(const std::filesystem::path& path, const WorkLine& line);

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/clock.h"
-#include "app/run_end_steps.h"
+#include "app/run_steps.h"
 #include "app/ui_context.h"
 
 namespace ostrel::core {
@@ -38,8 +38,11 @@ struct AppServices {
   std::shared_ptr<RunEngines> engines;
   // A fresh source for each launch; every recipient of that launch draws from it.
   std::shared_ptr<RandomMaker> make_random;  // app/random_maker.h
-  // Told before each step of a run's end; none in the program.
+  // Told before each step of a run's start, of its end and of a start's telling of a run cut
+  // off (app/run_steps.h); none in the program.
+  RunStartSteps run_start_steps;
   RunEndSteps run_end_steps;
+  StartUpSteps start_up_steps;
 
   // The program's services for the window's UI context.
   static AppServices system(UiContext ui);

@@ -12,6 +12,7 @@
 
 #include "app/presentation_switches.h"
 #include "app/retry_words.h"
+#include "app/run_start.h"
 #include "app/run_workers.h"
 #include "app/settings_at_start.h"
 #include "app/tally_files.h"
@@ -93,6 +94,16 @@ constexpr const char* kCutOffAtEnd = " Прервана она при запис
 constexpr const char* kCutOffNobodyLeft =
     " Дослать некому: каждому из списка сообщение ушло, могло уйти или он исключён.";
 constexpr const char* kEmailCutOffNobodyLeft = " Дослать некому: каждому адресу списка письмо ушло или могло уйти.";
+// Nobody written to by the run and the runs of its line.
+constexpr const char* kNobodyWritten =
+    "Прошлая рассылка ({}, начата {}) была прервана: обработано {} из {} — {}. {}{}{}{}";
+constexpr const char* kBroadcastNobodyWritten = "Никому из списка сообщение не ушло и не могло уйти.";
+constexpr const char* kEmailNobodyWritten = "Ни одному адресу письмо не ушло и не могло уйти.";
+constexpr const char* kNobodyWrittenRest = " Кнопка «{}» в строке состояния отправит его всем, кому оно не ушло ({}).";
+constexpr const char* kNobodyWrittenAllExcluded = " Дослать некому: всех из списка исключил файл исключений.";
+constexpr const char* kNobodyWrittenAgain = " Запустите тот же список ещё раз.";
+constexpr const char* kNobodyWrittenAgainExcluded = " Запустите тот же список ещё раз с тем же файлом исключений {}.";
+constexpr const char* kEmailNobodyWrittenAgain = " Запустите ту же рассылку ещё раз.";
 constexpr const char* kRunMarkerUnreadable =
     "Прошлая рассылка была прервана, но её отметка {} не читается ({}); {}. Сколько отправлено, не узнать: кому "
     "уже отправлено — в файлах того запуска в папке {}. Не запускайте тот же список целиком ещё раз.";
@@ -202,11 +213,14 @@ void OstrelApp::report_cut_off_runs() {
       // The history gets the run as far as it got, its per-send file in place of a report.
       const auto history =
           kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
-      say_history_saved(history,
-                        app_files::push_history_entry(
-                            history, app_files::HistoryEntry{marker->started, marker->label, marker->total, reach.sent,
-                                                             reach.not_sent, marker->success_lines}));
+      app_files::HistoryEntry entry{marker->started, marker->label,  marker->total,
+                                    reach.sent,      reach.not_sent, marker->success_lines};
+      entry.run = app_files::run_key(*marker);
+      start_up_step(StartUpStep::History);
+      say_history_saved(history, app_files::push_history_entry(history, std::move(entry)));
     }
+    // The last step: until the marker is gone, a start tells the run again, and the same.
+    start_up_step(StartUpStep::MarkerRemoved);
     if (!std::filesystem::remove(*path, ec) && ec)
       append_log(fmt::format(kRunMarkerKept, core::path_display(*path), ec.message()));
   }
@@ -222,8 +236,31 @@ std::optional<core::RunProgress> OstrelApp::cut_off_progress(const app_files::Ru
   return std::nullopt;
 }
 
-void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& marker,
-                             const core::RunProgress& progress) {
+const core::WorkLine* OstrelApp::cut_off_line(core::RunKind kind, app_files::RunMarker& marker) {
+  const bool email = kind == core::RunKind::Email;
+  std::optional<core::WorkLine>& kept = email ? email_line_ : broadcast_line_;
+  // The line's file holds the run, or is the line the run was to continue when it was cut off
+  // before the line took it.
+  const bool of_run = kept && (kept->holds_run(marker.progress_lines) ||
+                               (marker.line_runs && !marker.line_runs->empty() && *marker.line_runs == kept->runs));
+  if (!of_run) return marker.finished_line ? &*marker.finished_line : nullptr;
+  // Nobody of it left: the marker takes the line before its file goes, and goes last itself.
+  if (!marker.finished_line && kept->rest().empty()) {
+    app_files::RunMarker with_line = marker;
+    with_line.finished_line = *kept;
+    start_up_step(StartUpStep::LineHandedOver);
+    if (!rewrite_run_marker(*this, kind, with_line)) return &*kept;
+    marker = std::move(with_line);
+  }
+  if (!marker.finished_line) return &*kept;
+  start_up_step(StartUpStep::LineRemoved);
+  std::error_code ec;
+  std::filesystem::remove(core::work_line_path(data_dir, email), ec);
+  kept.reset();
+  return &*marker.finished_line;
+}
+
+void OstrelApp::tell_cut_off(core::RunKind kind, app_files::RunMarker marker, const core::RunProgress& progress) {
   const uint64_t processed = progress.processed();
   const uint64_t not_reached = marker.total > processed ? marker.total - processed : 0;
   std::string counts =
@@ -233,30 +270,26 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
   // The file holds everyone the run's line of work must not write to again: whom this run and the
   // runs it continues reached or may have reached, and whom their exclusion files left out.
   const bool email = kind == core::RunKind::Email;
-  const std::optional<core::WorkLine>& line = email ? email_line_ : broadcast_line_;
-  const bool in_line = line && !marker.progress_lines.empty() &&
-                       (email ? email_line_folded_ : broadcast_line_folded_) == marker.progress_lines;
-  // A line whose file was lost is what the runs' own lines still tell of it.
-  const std::string& lost = email ? email_line_unreadable_ : broadcast_line_unreadable_;
+  const core::WorkLine* line = cut_off_line(kind, marker);
+  // Without its line the run is what the runs' own lines still tell: a line whose file was lost,
+  // or a run cut off before its line took it.
+  const std::string& lost = !marker.line_lost.empty() ? marker.line_lost
+                            : email                   ? email_line_unreadable_
+                                                      : broadcast_line_unreadable_;
   std::optional<LineFromRuns> from_runs;
-  if (!in_line && !lost.empty()) {
+  if (!line) {
     const bool user_names = marker.label == app_files::history_channel_label(core::MessengerKind::Telegram);
     from_runs = line_from_runs(marker, progress, email, config.vip_full_number_mode, user_names);
   }
-  const std::vector<std::string> not_to_write = in_line     ? line->not_to_write(!email)
-                                                : from_runs ? from_runs->not_to_write
-                                                            : progress.written_to;
+  const bool lost_told = from_runs && !lost.empty();
+  const std::vector<std::string> not_to_write = line ? line->not_to_write(!email) : from_runs->not_to_write;
   const uint64_t reached =
-      in_line     ? line->count(core::RecordOutcome::Delivered) + line->count(core::RecordOutcome::MayHaveGone)
-      : from_runs ? from_runs->reached
-                  : progress.written_to.size();
-  const uint64_t refusers = email       ? 0
-                            : in_line   ? line->count(core::RecordOutcome::Excluded)
-                            : from_runs ? from_runs->excluded
-                                        : 0;
+      line ? line->count(core::RecordOutcome::Delivered) + line->count(core::RecordOutcome::MayHaveGone)
+           : from_runs->reached;
+  const uint64_t refusers = email ? 0 : line ? line->count(core::RecordOutcome::Excluded) : from_runs->excluded;
   const std::string refusers_told =
       refusers == 0 ? std::string()
-                    : fmt::format(fmt::runtime(from_runs ? kCutOffRefusersOfRuns : kCutOffRefusers), refusers);
+                    : fmt::format(fmt::runtime(lost_told ? kCutOffRefusersOfRuns : kCutOffRefusers), refusers);
   // Only a file that is there is named.
   std::error_code ec;
   std::string rejects = std::filesystem::exists(core::path_from_utf8(marker.reject_lines), ec)
@@ -264,72 +297,98 @@ void OstrelApp::tell_cut_off(core::RunKind kind, const app_files::RunMarker& mar
                             : std::string();
   // Whoever is left, the retry control reaches; that nobody is, is said too.
   std::string rest;
-  if (in_line && !line->rest().empty()) {
+  if (line && !line->rest().empty()) {
     const size_t left = line->rest().size();
     const uint64_t unreached = line->rest_not_reached();
     rest = fmt::format(kCutOffRest, left, email ? "письмо" : "сообщение", retry_control_words(email, left, unreached));
-  } else if (in_line) {
+  } else if (line) {
     rest = email ? kEmailCutOffNobodyLeft : kCutOffNobodyLeft;
   }
   const std::string at_end = end_outputs_told(marker);
   const std::filesystem::path written_to = core::path_from_utf8(marker.written_to);
-  if (const core::Status saved = core::write_recipient_lines(written_to, not_to_write); saved.ok()) {
-    if (from_runs && from_runs->whole()) {
-      const std::string runs = runs_named(from_runs->covered, false);
-      if (email)
-        tell_at_start(fmt::format(kEmailCutOffFromRuns, marker.label, marker.started, processed, marker.total, counts,
-                                  lost, runs, reached, marker.written_to, rejects, at_end));
-      else
-        tell_at_start(fmt::format(kBroadcastCutOffFromRuns, marker.label, marker.started, processed, marker.total,
-                                  counts, lost, runs, reached, refusers_told, marker.written_to, rejects, at_end));
-    } else if (from_runs) {
-      std::vector<std::string> why;
-      if (!from_runs->runs_known) why.emplace_back(kEarlierRunsUnknown);
-      if (!from_runs->unreadable.empty())
-        why.push_back(fmt::format(kEarlierRunsUnreadable, fmt::join(from_runs->unreadable, ", ")));
-      if (!from_runs->exclusions_unreadable.empty())
-        why.push_back(fmt::format(kExclusionsUnreadable, fmt::join(from_runs->exclusions_unreadable, ", ")));
-      const std::string who =
-          (email ? "адреса, которым письмо ушло или могло уйти " : "те, кому писали или могли написать ") +
-          runs_named(from_runs->covered, true);
-      const std::filesystem::path sent = core::run_files(data_dir, kind, "").success_lines;
-      tell_at_start(fmt::format(kCutOffLineUnknown, marker.label, marker.started, processed, marker.total, counts, lost,
-                                fmt::join(why, "; "), marker.written_to, who, reached, refusers_told,
-                                email ? "адреса" : "номера", core::path_display(sent.stem()),
-                                core::path_display(sent.parent_path()), rejects, at_end));
-    } else if (email) {
-      tell_at_start(fmt::format(kEmailCutOff, marker.label, marker.started, processed, marker.total, counts, reached,
-                                marker.written_to, rest, rejects, at_end));
-    } else {
-      tell_at_start(fmt::format(kBroadcastCutOff, marker.label, marker.started, processed, marker.total, counts,
-                                reached, refusers_told, marker.written_to, rest + rejects, at_end));
-    }
+  // Nobody written to: the list is to go again, and no empty file is offered.
+  if (reached == 0 && (!lost_told || from_runs->whole())) {
+    std::string again;
+    if (line && !line->rest().empty())
+      again = fmt::format(kNobodyWrittenRest, retry_control_words(email, line->rest().size(), line->rest_not_reached()),
+                          line->rest().size());
+    else if (line)
+      again = kNobodyWrittenAllExcluded;
+    else if (email)
+      again = kEmailNobodyWrittenAgain;
+    else if (marker.exclusions.empty())
+      again = kNobodyWrittenAgain;
+    else
+      again = fmt::format(kNobodyWrittenAgainExcluded, marker.exclusions);
+    tell_at_start(fmt::format(kNobodyWritten, marker.label, marker.started, processed, marker.total, counts,
+                              email ? kEmailNobodyWritten : kBroadcastNobodyWritten, again, rejects, at_end));
   } else {
-    std::string names;
-    for (size_t i = 0; i < not_to_write.size() && i < kNamesInNotice; ++i)
-      names += (i == 0 ? "" : ", ") + not_to_write[i];
-    if (not_to_write.size() > kNamesInNotice) names += ", …";
-    tell_at_start(fmt::format(kWrittenToNotSaved, marker.label, marker.started, processed, marker.total, counts,
-                              marker.written_to, saved.error().display(), names.empty() ? "никого" : names, at_end));
+    start_up_step(StartUpStep::Advice);
+    if (const core::Status saved = core::write_recipient_lines(written_to, not_to_write); saved.ok()) {
+      if (lost_told && from_runs->whole()) {
+        const std::string runs = runs_named(from_runs->covered, false);
+        if (email)
+          tell_at_start(fmt::format(kEmailCutOffFromRuns, marker.label, marker.started, processed, marker.total, counts,
+                                    lost, runs, reached, marker.written_to, rejects, at_end));
+        else
+          tell_at_start(fmt::format(kBroadcastCutOffFromRuns, marker.label, marker.started, processed, marker.total,
+                                    counts, lost, runs, reached, refusers_told, marker.written_to, rejects, at_end));
+      } else if (lost_told) {
+        std::vector<std::string> why;
+        if (!from_runs->runs_known) why.emplace_back(kEarlierRunsUnknown);
+        if (!from_runs->unreadable.empty())
+          why.push_back(fmt::format(kEarlierRunsUnreadable, fmt::join(from_runs->unreadable, ", ")));
+        if (!from_runs->exclusions_unreadable.empty())
+          why.push_back(fmt::format(kExclusionsUnreadable, fmt::join(from_runs->exclusions_unreadable, ", ")));
+        const std::string who =
+            (email ? "адреса, которым письмо ушло или могло уйти " : "те, кому писали или могли написать ") +
+            runs_named(from_runs->covered, true);
+        const std::filesystem::path sent = core::run_files(data_dir, kind, "").success_lines;
+        tell_at_start(fmt::format(kCutOffLineUnknown, marker.label, marker.started, processed, marker.total, counts,
+                                  lost, fmt::join(why, "; "), marker.written_to, who, reached, refusers_told,
+                                  email ? "адреса" : "номера", core::path_display(sent.stem()),
+                                  core::path_display(sent.parent_path()), rejects, at_end));
+      } else if (email) {
+        tell_at_start(fmt::format(kEmailCutOff, marker.label, marker.started, processed, marker.total, counts, reached,
+                                  marker.written_to, rest, rejects, at_end));
+      } else {
+        tell_at_start(fmt::format(kBroadcastCutOff, marker.label, marker.started, processed, marker.total, counts,
+                                  reached, refusers_told, marker.written_to, rest + rejects, at_end));
+      }
+    } else {
+      std::string names;
+      for (size_t i = 0; i < not_to_write.size() && i < kNamesInNotice; ++i)
+        names += (i == 0 ? "" : ", ") + not_to_write[i];
+      if (not_to_write.size() > kNamesInNotice) names += ", …";
+      tell_at_start(fmt::format(kWrittenToNotSaved, marker.label, marker.started, processed, marker.total, counts,
+                                marker.written_to, saved.error().display(), names.empty() ? "никого" : names, at_end));
+    }
   }
-  // The history gets the run as far as it got, its report or its per-send file; a run whose end
-  // wrote its entry has it already.
+  // The history gets the run as far as it got, its report or its per-send file, once: a run whose
+  // end wrote its entry, or a start before this one, has it already.
   const auto history =
       kind == core::RunKind::Email ? app_files::email_history_path(data_dir) : app_files::history_path(data_dir);
   if (!marker.ended.empty()) {
+    // An entry of an earlier version names no run.
     const std::vector<app_files::HistoryEntry> kept = app_files::load_history_file(history);
     if (std::any_of(kept.begin(), kept.end(), [&](const app_files::HistoryEntry& e) {
-          return e.date == marker.ended && e.messenger == marker.label && e.total == marker.total;
+          return e.run.empty() && e.date == marker.ended && e.messenger == marker.label && e.total == marker.total;
         }))
       return;
   }
   const bool reported = !marker.report.empty() && std::filesystem::exists(core::path_from_utf8(marker.report), ec);
-  say_history_saved(
-      history, app_files::push_history_entry(
-                   history, app_files::HistoryEntry{marker.ended.empty() ? marker.started : marker.ended, marker.label,
-                                                    marker.total, progress.delivered, progress.refused,
-                                                    reported ? marker.report : marker.success_lines,
-                                                    progress.may_have_gone, not_reached, progress.excluded}));
+  app_files::HistoryEntry entry{marker.ended.empty() ? marker.started : marker.ended,
+                                marker.label,
+                                marker.total,
+                                progress.delivered,
+                                progress.refused,
+                                reported ? marker.report : marker.success_lines,
+                                progress.may_have_gone,
+                                not_reached,
+                                progress.excluded};
+  entry.run = app_files::run_key(marker);
+  start_up_step(StartUpStep::History);
+  say_history_saved(history, app_files::push_history_entry(history, std::move(entry)));
 }
 
 std::string OstrelApp::end_outputs_told(const app_files::RunMarker& marker) {

@@ -62,7 +62,7 @@ void OstrelApp::start_avito(const UiContext& ui) {
   params.random_pause = avito_random_pause;
   params.dedup = avito_dedup;
 
-  BrowserRunJob job = browser_run_job(*this, ui);
+  BrowserRunJob job = browser_run_job(*this, ui, RunKind::Avito);
   if (!keep_run_files(*this, RunKind::Avito, job.run_stamp, "", params.msg_limit)) return;
   // The messengers bar shows this run's figures now; the messenger rest stays to retry.
   begin_run(*this, browser_run_state(*this), params.msg_limit);

@@ -162,8 +162,9 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
 
   std::optional<std::filesystem::path> profile = browser_profile_dir(config, data_dir, use_chrome);
 
-  BrowserRunJob job = browser_run_job(*this, ui);
+  BrowserRunJob job = browser_run_job(*this, ui, RunKind::Broadcast);
   const bool continues_line = !check_only && retry_filter() != nullptr && broadcast_line_;
+  run_start_step(RunStartStep::Marker);
   if (!keep_run_files(*this, RunKind::Broadcast, job.run_stamp,
                       app_files::history_channel_label(messenger_kind(messenger)), items.size(),
                       continues_line ? broadcast_line_->runs : std::vector<core::WorkLineRun>{},
@@ -178,6 +179,7 @@ void OstrelApp::start_broadcast(const UiContext& ui) {
       people.push_back({core::recipient_identity(item.phone, full, user_names), item.phone,
                         core::is_excluded(item.phone, excluded, full, user_names) ? core::RecordOutcome::Excluded
                                                                                   : core::RecordOutcome::NotReached});
+    run_start_step(RunStartStep::WorkLine);
     if (!begin_work_line(RunKind::Broadcast, retry_filter() != nullptr,
                          app_files::history_channel_label(messenger_kind(messenger)), std::move(people),
                          core::run_files(data_dir, RunKind::Broadcast, job.run_stamp).progress_lines,

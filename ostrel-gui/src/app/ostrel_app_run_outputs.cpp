@@ -109,21 +109,25 @@ std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, st
   if (error) last_error = *error;
   // A run that broke off before its first recipient leaves nothing to write.
   if (error && records.empty()) {
-    (void)end_work_line(kind, nullptr);
+    put_back_work_line(kind);
     end_run_marker(*this, kind);
     return std::nullopt;
   }
 
-  // Each step is on disk before the next; the marker goes after them all (app/run_end_steps.h).
+  // Each step is on disk before the next; the marker goes after them all (app/run_steps.h).
   DeliveryRunEnd end;
   end.sent = sent_count(records);
   end.not_sent = records.size() - end.sent;
   end.at = now();
   end.paths = core::end_of_run_paths(data_dir, kind, end_of_run_stamp(end.at));
+  const core::WorkLine* line = fold_run_records(kind, records);
+  end.in_line = line != nullptr;
   run_end_step(RunEndStep::Noted);
-  note_run_end(*this, kind, core::format_local_time(end.at, "%d.%m.%Y %H:%M"), end.paths);
+  const RunEndNoted noted = note_run_end(*this, kind, core::format_local_time(end.at, "%d.%m.%Y %H:%M"), end.paths,
+                                         line && line->rest().empty() ? line : nullptr);
+  end.run = noted.run;
   run_end_step(RunEndStep::WorkLine);
-  end.in_line = end_work_line(kind, &records);
+  keep_work_line_at_end(kind, noted.holds_line);
   run_end_step(RunEndStep::Report);
   write_run_outputs(*this, records, end.at, core::write_report_xlsx, core::write_reject_list, end,
                     [this] { run_end_step(RunEndStep::RejectList); });
@@ -133,12 +137,19 @@ std::optional<DeliveryRunEnd> OstrelApp::end_delivery_run(bool& running_flag, st
 void OstrelApp::close_delivery_run(RunKind kind) {
   run_end_step(RunEndStep::MarkerRemoved);
   end_run_marker(*this, kind);
-  run_end_step(RunEndStep::LineSettled);
   settle_work_line(kind);
+}
+
+void OstrelApp::run_start_step(RunStartStep step) const {
+  if (services_.run_start_steps) services_.run_start_steps(step);
 }
 
 void OstrelApp::run_end_step(RunEndStep step) const {
   if (services_.run_end_steps) services_.run_end_steps(step);
+}
+
+void OstrelApp::start_up_step(StartUpStep step) const {
+  if (services_.start_up_steps) services_.start_up_steps(step);
 }
 
 void OstrelApp::announce_run_end(const std::optional<std::filesystem::path>& report_path,
@@ -160,7 +171,7 @@ void OstrelApp::finish_broadcast(BroadcastFinished finished) {
   if (!end) return;
   const core::RunCounts counts = core::count_outcomes(records);
   run_end_step(RunEndStep::History);
-  push_history(written_report(*end), counts, end->at);
+  push_history(written_report(*end), counts, end->at, end->run);
   close_delivery_run(RunKind::Broadcast);
   // The retry is the rest of the run's line of work; a run outside one (a check) has its own.
   if (!end->in_line) {
@@ -190,6 +201,7 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   take_run_records(counts);
 
   // The loop saved each seller as it wrote; adding the run's keys again only mends a save it lost.
+  run_end_step(RunEndStep::Ledger);
   const std::filesystem::path ledger_path = app_files::avito_ledger_path(data_dir);
   (void)core::make_directories(ledger_path.parent_path());
   // A ledger that cannot be read now is not replaced by this run's sellers alone: they are named.
@@ -216,8 +228,11 @@ void OstrelApp::finish_avito(AvitoFinished finished) {
   DeliveryRunEnd end;
   const core::SystemTime at = now();
   end.paths = core::end_of_run_paths(data_dir, RunKind::Avito, end_of_run_stamp(at));
-  write_run_outputs(*this, records, at, core::write_avito_report_xlsx, core::write_avito_reject_list, end);
+  run_end_step(RunEndStep::Report);
+  write_run_outputs(*this, records, at, core::write_avito_report_xlsx, core::write_avito_reject_list, end,
+                    [this] { run_end_step(RunEndStep::RejectList); });
 
+  run_end_step(RunEndStep::History);
   push_history(written_report(end), counts);
   if (!end.report_error)
     append_log(fmt::format("Авито: отправлено {}. Отчёт: {}", sent, core::path_display(end.paths.report)));
@@ -235,9 +250,10 @@ void OstrelApp::finish_email(EmailFinished finished) {
   const core::RunCounts counts = core::count_outcomes(records);
   run_end_step(RunEndStep::History);
   const std::filesystem::path history = app_files::email_history_path(data_dir);
-  say_history_saved(history, app_files::push_history_entry(
-                                 history, app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, counts,
-                                                                        written_report(*end))));
+  app_files::HistoryEntry entry =
+      app_files::make_history_entry(end->at, app_files::kEmailHistoryLabel, counts, written_report(*end));
+  entry.run = end->run;
+  say_history_saved(history, app_files::push_history_entry(history, std::move(entry)));
   close_delivery_run(RunKind::Email);
   // A letter the server never confirmed may have arrived: the retry leaves it out, and the
   // user who wants it sent again adds the address himself.
@@ -256,13 +272,12 @@ void OstrelApp::finish_email(EmailFinished finished) {
 }
 
 void OstrelApp::push_history(const std::optional<std::filesystem::path>& report_path, const core::RunCounts& counts,
-                             std::optional<core::SystemTime> at) {
+                             std::optional<core::SystemTime> at, const std::string& run) {
   const std::filesystem::path history = app_files::history_path(data_dir);
-  say_history_saved(
-      history, app_files::push_history_entry(
-                   history, app_files::make_history_entry(at.value_or(now()),
-                                                          app_files::history_channel_label(messenger_kind(messenger)),
-                                                          counts, report_path)));
+  app_files::HistoryEntry entry = app_files::make_history_entry(
+      at.value_or(now()), app_files::history_channel_label(messenger_kind(messenger)), counts, report_path);
+  entry.run = run;
+  say_history_saved(history, app_files::push_history_entry(history, std::move(entry)));
 }
 
 void OstrelApp::say_history_saved(const std::filesystem::path& history, const core::Status& saved) {

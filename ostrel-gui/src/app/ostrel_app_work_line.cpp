@@ -8,6 +8,7 @@
 #include "app/ostrel_app.h"
 #include "app/retry_words.h"
 #include "app/run_output_paths.h"
+#include "app/run_start.h"
 #include "app_files/run_marker.h"
 #include "core/backup_copy.h"
 #include "core/fs_path.h"
@@ -45,21 +46,44 @@ std::string OstrelApp::line_identity(core::RunKind kind, std::string_view recipi
 void OstrelApp::load_work_lines() {
   for (const core::RunKind kind : {core::RunKind::Broadcast, core::RunKind::Email}) {
     std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
-    std::string& folded = is_email(kind) ? email_line_folded_ : broadcast_line_folded_;
     const std::filesystem::path path = core::work_line_path(data_dir, is_email(kind));
+    const auto marker_path = app_files::run_marker_path(data_dir, kind);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) continue;
+    const bool cut_off = marker_path && std::filesystem::exists(*marker_path, ec);
+    if (!std::filesystem::exists(path, ec)) {
+      // A start killed after it removed a line it could not read said so; its marker says it again.
+      if (!cut_off) continue;
+      const auto marker = app_files::read_run_marker(*marker_path);
+      if (!marker.ok() || marker->line_lost.empty()) continue;
+      (is_email(kind) ? email_line_unreadable_ : broadcast_line_unreadable_) = marker->line_lost;
+      if (!marker->line_lost_told.empty()) tell_at_start(marker->line_lost_told);
+      continue;
+    }
     auto read = core::read_work_line(path);
     // An entry that is not its own recipient is damage like a line that cannot be read.
     if (read.ok())
       if (core::Status fits = core::check_line_people(*read, is_email(kind), config.vip_full_number_mode); !fits.ok())
         read = fits.error();
     if (!read.ok()) {
-      (is_email(kind) ? email_line_unreadable_ : broadcast_line_unreadable_) = core::path_display(path);
+      const std::string shown = core::path_display(path);
+      (is_email(kind) ? email_line_unreadable_ : broadcast_line_unreadable_) = shown;
       const auto kept = core::keep_backup_of(path);
-      tell_at_start(
-          fmt::format(kLineUnreadable, core::path_display(path), read.error().display(), core::backup_told(kept)));
-      if (kept.ok()) std::filesystem::remove(path, ec);
+      const std::string told = fmt::format(kLineUnreadable, shown, read.error().display(), core::backup_told(kept));
+      tell_at_start(told);
+      if (!kept.ok()) continue;
+      // A run cut off keeps the word of its lost line before the file goes: a start after a kill
+      // tells the line as lost again.
+      if (cut_off) {
+        auto marker = app_files::read_run_marker(*marker_path);
+        if (marker.ok() && marker->line_lost.empty()) {
+          marker->line_lost = shown;
+          marker->line_lost_told = told;
+          start_up_step(StartUpStep::LineLost);
+          if (!rewrite_run_marker(*this, kind, *marker)) continue;
+        }
+      }
+      start_up_step(StartUpStep::LineRemoved);
+      std::filesystem::remove(path, ec);
       continue;
     }
     line = std::move(read).value();
@@ -68,8 +92,7 @@ void OstrelApp::load_work_lines() {
     auto progress = core::read_run_progress(core::path_from_utf8(line->progress_lines));
     if (!progress.ok()) {
       // A run cut off tells of its unreadable lines itself.
-      const auto marker = app_files::run_marker_path(data_dir, kind);
-      if (!marker || !std::filesystem::exists(*marker, ec))
+      if (!cut_off)
         tell_at_start(fmt::format(kLineProgressUnreadable, line->progress_lines, progress.error().display()));
       // Its rest is unknown: nobody is offered, the reached and excluded stay known.
       for (core::WorkLinePerson& p : line->people)
@@ -80,8 +103,9 @@ void OstrelApp::load_work_lines() {
         taken.push_back({line_identity(kind, o.recipient), o.recipient, o.outcome});
       line->take(taken);
     }
-    folded = line->progress_lines;
+    // Its run entry still tells that the run is of the line: folding once is enough.
     line->progress_lines.clear();
+    start_up_step(StartUpStep::LineFolded);
     (void)core::write_work_line(path, *line);
   }
 }
@@ -144,47 +168,59 @@ bool OstrelApp::begin_work_line(core::RunKind kind, bool continues, std::string_
   return true;
 }
 
-bool OstrelApp::end_work_line(core::RunKind kind, const std::vector<core::DeliveryRecord>* records) {
+void OstrelApp::put_back_work_line(core::RunKind kind) {
   std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
   std::optional<core::WorkLine>& before = is_email(kind) ? email_line_before_ : broadcast_line_before_;
   bool& in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
-  if (!in_line || !line) return false;
+  if (!std::exchange(in_line, false) || !line) return;
   const std::filesystem::path path = core::work_line_path(data_dir, is_email(kind));
-  if (!records) {
-    // Broken off before its first recipient: the line stays as it was.
-    in_line = false;
-    line = std::move(before);
-    before.reset();
-    std::error_code ec;
-    if (line)
-      (void)core::write_work_line(path, *line);
-    else
-      std::filesystem::remove(path, ec);
-    offer_rest(kind);
-    return true;
-  }
+  line = std::move(before);
+  before.reset();
+  std::error_code ec;
+  if (line)
+    (void)core::write_work_line(path, *line);
+  else
+    std::filesystem::remove(path, ec);
+  offer_rest(kind);
+}
+
+const core::WorkLine* OstrelApp::fold_run_records(core::RunKind kind,
+                                                  const std::vector<core::DeliveryRecord>& records) {
+  std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
+  std::optional<core::WorkLine>& before = is_email(kind) ? email_line_before_ : broadcast_line_before_;
+  const bool in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
+  if (!in_line || !line) return nullptr;
   before.reset();
   std::vector<core::WorkLinePerson> taken;
-  taken.reserve(records->size());
-  for (const core::DeliveryRecord& r : *records)
+  taken.reserve(records.size());
+  for (const core::DeliveryRecord& r : records)
     taken.push_back({line_identity(kind, r.phone), r.phone, core::record_outcome(r)});
   line->take(taken);
-  // The run's lines stay named until its marker is gone: a start after a kill before then folds
-  // them in again, which changes nothing. A line not saved is told only of a rest there is,
-  // naming the control that offers it.
+  // Its run entry still tells that the run is of the line.
+  line->progress_lines.clear();
+  return &*line;
+}
+
+void OstrelApp::keep_work_line_at_end(core::RunKind kind, bool held_by_marker) {
+  const std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
+  const bool in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
+  if (!in_line || !line) return;
+  const std::filesystem::path path = core::work_line_path(data_dir, is_email(kind));
+  // Nobody left: the marker holds the line now, and the marker goes last.
+  if (line->rest().empty() && held_by_marker) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return;
+  }
+  // A line not saved is told only of a rest there is, naming the control that offers it.
   if (const core::Status written = core::write_work_line(path, *line); !written.ok() && !line->rest().empty())
     append_log(fmt::format(kLineEndNotKept, core::at_path(path, written.error()).display(),
                            retry_control_words(is_email(kind), line->rest().size(), line->rest_not_reached())));
-  return true;
 }
 
 void OstrelApp::settle_work_line(core::RunKind kind) {
-  std::optional<core::WorkLine>& line = is_email(kind) ? email_line_ : broadcast_line_;
   bool& in_line = is_email(kind) ? email_in_line_ : broadcast_in_line_;
-  if (!std::exchange(in_line, false) || !line) return;
-  line->progress_lines.clear();
-  // A line with nobody left is removed by offer_rest.
-  if (!line->rest().empty()) (void)core::write_work_line(core::work_line_path(data_dir, is_email(kind)), *line);
+  if (!std::exchange(in_line, false)) return;
   offer_rest(kind);
 }
 

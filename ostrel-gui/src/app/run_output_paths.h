@@ -33,6 +33,8 @@ struct DeliveryRunEnd {
   std::optional<std::string> reject_error;
   // Whether the run belongs to its kind's line of work (a check-only run does not).
   bool in_line = false;
+  // The run's key in the history (app_files/run_marker.h); empty when not known.
+  std::string run;
 };
 
 }  // namespace ostrel::gui::app

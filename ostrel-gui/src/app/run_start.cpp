@@ -7,6 +7,7 @@
 
 #include "app/run_inputs.h"
 #include "app_files/run_marker.h"
+#include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/record_outcome.h"
 
@@ -14,9 +15,23 @@ namespace ostrel::gui::app {
 namespace {
 
 template <class Msg>
-RunJob<Msg> run_job(OstrelApp& app, const RunState& state, core::Sender<Msg> tx, const UiContext& ui) {
-  return {std::move(tx), ui, app.data_dir, state.stop, state.pause, run_stamp(app.now())};
+RunJob<Msg> run_job(OstrelApp& app, const RunState& state, core::Sender<Msg> tx, const UiContext& ui,
+                    core::RunKind kind) {
+  return {std::move(tx), ui, app.data_dir, state.stop, state.pause, free_run_stamp(app.data_dir, kind, app.now())};
 }
+
+// Whether a run has named a file with the stamp.
+bool stamp_taken(const std::filesystem::path& data_dir, core::RunKind kind, const std::string& stamp) {
+  const core::RunFiles files = core::run_files(data_dir, kind, stamp);
+  std::error_code ec;
+  for (const std::filesystem::path& file :
+       {files.success_lines, files.reject_lines, files.progress_lines, files.written_to})
+    if (!file.empty() && std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found)
+      return true;
+  return false;
+}
+
+constexpr int kMaxStampSuffix = 10000;
 
 constexpr const char* kCannotKeep =
     "Запуск отменён: не удаётся записать в папку данных ({}). Без записи счётчик отправок за день и список уже "
@@ -37,6 +52,10 @@ bool keep_run_files(OstrelApp& app, core::RunKind kind, const std::string& run_s
                     uint64_t total, const std::vector<core::WorkLineRun>& earlier_runs, const std::string& exclusions) {
   const core::RunFiles files = core::run_files(app.data_dir, kind, run_stamp);
   core::Status kept = core::check_run_files(files);
+  // The run's lines are there from its start: no later run of the same minute takes its name.
+  if (kept.ok() && !files.progress_lines.empty())
+    if (core::Status made = core::append_file(files.progress_lines, ""); !made.ok())
+      kept = core::at_path(files.progress_lines, made.error());
   if (const auto marker = app_files::run_marker_path(app.data_dir, kind); marker && kept.ok()) {
     app_files::RunMarker note;
     note.label = std::string(label);
@@ -102,16 +121,31 @@ void end_run_marker(const OstrelApp& app, core::RunKind kind) {
   }
 }
 
-void note_run_end(const OstrelApp& app, core::RunKind kind, const std::string& ended,
-                  const core::RunOutputPaths& paths) {
+RunEndNoted note_run_end(const OstrelApp& app, core::RunKind kind, const std::string& ended,
+                         const core::RunOutputPaths& paths, const core::WorkLine* finished_line) {
   const auto path = app_files::run_marker_path(app.data_dir, kind);
-  if (!path) return;
+  if (!path) return {};
   auto marker = app_files::read_run_marker(*path);
-  if (!marker.ok()) return;
+  if (!marker.ok()) return {};
   marker->ended = ended;
   marker->report = core::path_to_utf8(paths.report);
   marker->reject_list = core::path_to_utf8(paths.reject);
-  (void)app_files::write_run_marker(*path, *marker);
+  if (finished_line) marker->finished_line = *finished_line;
+  const bool written = app_files::write_run_marker(*path, *marker).ok();
+  return {app_files::run_key(*marker), written && finished_line};
+}
+
+bool rewrite_run_marker(const OstrelApp& app, core::RunKind kind, const app_files::RunMarker& marker) {
+  const auto path = app_files::run_marker_path(app.data_dir, kind);
+  return path && app_files::write_run_marker(*path, marker).ok();
+}
+
+std::string free_run_stamp(const std::filesystem::path& data_dir, core::RunKind kind, core::SystemTime at) {
+  const std::string minute = run_stamp(at);
+  if (!stamp_taken(data_dir, kind, minute)) return minute;
+  for (int n = 2; n < kMaxStampSuffix; ++n)
+    if (std::string stamp = fmt::format("{}{}_", minute, n); !stamp_taken(data_dir, kind, stamp)) return stamp;
+  return minute;
 }
 
 RunState browser_run_state(OstrelApp& app) {
@@ -152,12 +186,12 @@ void begin_run(OstrelApp& app, const RunState& state, uint64_t total) {
   if (state.skipped) *state.skipped = 0;
 }
 
-BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui) {
-  return BrowserRunJob{run_job(app, browser_run_state(app), app.ui_tx, ui), app.config.auto_manage_webdriver};
+BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui, core::RunKind kind) {
+  return BrowserRunJob{run_job(app, browser_run_state(app), app.ui_tx, ui, kind), app.config.auto_manage_webdriver};
 }
 
 EmailRunJob email_run_job(OstrelApp& app, const UiContext& ui) {
-  return run_job(app, email_run_state(app), app.email_tx, ui);
+  return run_job(app, email_run_state(app), app.email_tx, ui, core::RunKind::Email);
 }
 
 }  // namespace ostrel::gui::app

@@ -10,6 +10,7 @@
 
 #include "app/ostrel_app.h"
 #include "app/run_workers.h"
+#include "app_files/run_marker.h"
 #include "core/report.h"
 #include "core/run_files.h"
 #include "core/work_line.h"
@@ -82,14 +83,26 @@ void settle_delayed_start(OstrelApp& app, const DelayedStart& delayed,
 void end_run_marker(const OstrelApp& app, core::RunKind kind);
 
 // As the run's end begins its marker names the end's moment ("%d.%m.%Y %H:%M") and files, so a
-// start after a kill in the end tells which of them are saved. A marker that cannot be read or
+// start after a kill in the end tells which of them are saved, and holds `finished_line`, the
+// run's line when nobody of it is left, whose file goes next. A marker that cannot be read or
 // written stays as it was: the start then tells the run as cut off before its end.
-void note_run_end(const OstrelApp& app, core::RunKind kind, const std::string& ended,
-                  const core::RunOutputPaths& paths);
+struct RunEndNoted {
+  std::string run;          // the run's key in the history (app_files::run_key); empty: not known
+  bool holds_line = false;  // the marker on disk holds `finished_line`
+};
+RunEndNoted note_run_end(const OstrelApp& app, core::RunKind kind, const std::string& ended,
+                         const core::RunOutputPaths& paths, const core::WorkLine* finished_line);
+
+// The marker of a kind of run rewritten as `marker`; whether it is on disk.
+bool rewrite_run_marker(const OstrelApp& app, core::RunKind kind, const app_files::RunMarker& marker);
+
+// The stamp the files of a run of `kind` started at `at` are named with: the minute's, or that
+// followed by "2_", "3_", … when a run of the same minute named its files so already.
+std::string free_run_stamp(const std::filesystem::path& data_dir, core::RunKind kind, core::SystemTime at);
 
 // The job of a messenger or Avito worker and of an e-mail campaign: the run's channel and
 // flags, its run stamped with the application's clock.
-BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui);
+BrowserRunJob browser_run_job(OstrelApp& app, const UiContext& ui, core::RunKind kind);
 EmailRunJob email_run_job(OstrelApp& app, const UiContext& ui);
 
 }  // namespace ostrel::gui::app

@@ -45,6 +45,8 @@ core::Result<HistoryEntry> parse_entry(const Json& o) {
     OSTREL_TRY(auto v, json_fields::unsigned64(o, key));
     *field = v.value_or(0);
   }
+  OSTREL_TRY(auto run, json_fields::text(o, "run"));
+  e.run = run.value_or("");
   return e;
 }
 
@@ -117,6 +119,7 @@ std::string history_to_json(const std::vector<HistoryEntry>& entries) {
     for (const auto& [key, value] : {std::pair{"unconfirmed", e.unconfirmed}, std::pair{"not_reached", e.not_reached},
                                      std::pair{"skipped", e.skipped}})
       if (value != 0) o[key] = value;
+    if (!e.run.empty()) o["run"] = e.run;
     doc.push_back(std::move(o));
   }
   return core::dump_json_pretty(doc);
@@ -140,6 +143,9 @@ core::Status push_history_entry(const std::filesystem::path& path, HistoryEntry 
       if (!kept) return std::move(kept).error().context(core::path_display(core::backup_path(path)));
     }
   }
+  if (!entry.run.empty() &&
+      std::any_of(entries.begin(), entries.end(), [&](const HistoryEntry& e) { return e.run == entry.run; }))
+    return {};
   entries.insert(entries.begin(), std::move(entry));
   if (entries.size() > kHistoryLimit) entries.resize(kHistoryLimit);
   return core::write_file_atomic(path, history_to_json(entries));
@@ -151,13 +157,22 @@ std::optional<std::filesystem::path> history_report_file(std::string_view report
   std::error_code ec;
   const std::filesystem::path file = std::filesystem::canonical(core::path_from_utf8(report_path), ec);
   if (ec || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  if (core::ascii_lower(core::path_to_utf8(file.extension())) != ".xlsx") return std::nullopt;
+  const std::string extension = core::ascii_lower(core::path_to_utf8(file.extension()));
+  if (extension != ".xlsx" && extension != ".txt") return std::nullopt;
   const std::filesystem::path reports =
       std::filesystem::canonical(data_dir / core::path_from_utf8(core::kReportsDir), ec);
   if (ec) return std::nullopt;
   const auto [inside, file_rest] = std::mismatch(reports.begin(), reports.end(), file.begin(), file.end());
   if (inside != reports.end() || file_rest == file.end()) return std::nullopt;
   return file;
+}
+
+const char* history_report_missing(const HistoryEntry& entry) {
+  if (entry.report_path.empty()) return kHistoryReportNotWritten;
+  const std::string extension =
+      core::ascii_lower(core::path_to_utf8(core::path_from_utf8(entry.report_path).extension()));
+  if (extension != ".txt") return kHistoryReportGone;
+  return entry.sent == 0 ? kHistoryNoSentList : kHistorySentListGone;
 }
 
 }  // namespace ostrel::gui::app_files

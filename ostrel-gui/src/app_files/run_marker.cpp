@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include "app_files/json_fields.h"
+#include "core/byte_size_text.h"
 #include "core/file_io.h"
 #include "core/fs_path.h"
 #include "core/json_strict.h"
+#include "core/run_progress.h"
 #include "core/text_lines.h"
 
 namespace ostrel::gui::app_files {
@@ -13,8 +15,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A marker names files the program wrote; one that is larger was not written by it.
-constexpr size_t kMaxMarkerBytes = 1024 * 1024;
+// A marker names files the program wrote and may hold a line of work; one that is larger was not
+// written by it.
+constexpr size_t kMaxMarkerBytes = core::kMaxProgressBytes + 1024 * 1024;
 // More runs than a marker of that size holds.
 constexpr size_t kMaxLineRuns = 1000;
 
@@ -71,13 +74,22 @@ core::Status write_run_marker(const std::filesystem::path& path, const RunMarker
     o["report"] = marker.report;
     o["reject_list"] = marker.reject_list;
   }
+  if (marker.finished_line) o["finished_line"] = core::work_line_text(*marker.finished_line);
+  if (!marker.line_lost.empty()) {
+    o["line_lost"] = marker.line_lost;
+    o["line_lost_told"] = marker.line_lost_told;
+  }
   return core::write_file_atomic(path, core::dump_json_pretty(o));
 }
 
 core::Result<RunMarker> read_run_marker(const std::filesystem::path& path) {
+  const auto too_large = [] {
+    return core::make_error(fmt::format("больше {} — это не отметка программы", core::byte_size_text(kMaxMarkerBytes)));
+  };
+  std::error_code ec;
+  if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxMarkerBytes) return too_large();
   OSTREL_TRY(const std::string bytes, core::read_file_bytes(path));
-  if (bytes.size() > kMaxMarkerBytes)
-    return core::make_error(fmt::format("больше {} КБ — это не отметка программы", kMaxMarkerBytes / 1024));
+  if (bytes.size() > kMaxMarkerBytes) return too_large();
   OSTREL_TRY(const auto doc, core::parse_json_unique_keys(bytes));
   if (!doc.is_object()) return core::make_error(std::string("expected an object, found ") + doc.type_name());
   RunMarker marker;
@@ -115,7 +127,22 @@ core::Result<RunMarker> read_run_marker(const std::filesystem::path& path) {
   marker.ended = ended.value_or("");
   marker.report = report.value_or("");
   marker.reject_list = reject_list.value_or("");
+  OSTREL_TRY(const auto finished_line, json_fields::text(doc, "finished_line"));
+  if (finished_line) {
+    auto line = core::parse_work_line(*finished_line);
+    if (!line.ok()) return std::move(line).error().context("finished_line");
+    marker.finished_line = std::move(line).value();
+  }
+  OSTREL_TRY(const auto line_lost, json_fields::text(doc, "line_lost"));
+  marker.line_lost = line_lost.value_or("");
+  OSTREL_TRY(const auto line_lost_told, json_fields::text(doc, "line_lost_told"));
+  marker.line_lost_told = line_lost_told.value_or("");
   return marker;
+}
+
+std::string run_key(const RunMarker& marker) {
+  if (marker.progress_lines.empty()) return {};
+  return core::path_to_utf8(core::path_from_utf8(marker.progress_lines).filename());
 }
 
 RunReach run_reach(const RunMarker& marker) {

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 #include "core/run_files.h"
 #include "core/work_line.h"
-#include <vector>
 
 namespace ostrel::gui::app_files {
 
@@ -36,6 +36,13 @@ struct RunMarker {
   std::string ended;
   std::string report;
   std::string reject_list;
+  // The run's line of work once nobody of it is left: kept here as the line's file is removed, so
+  // that until the marker goes a start finds whom the line reached and left out.
+  std::optional<core::WorkLine> finished_line;
+  // The line's file that a start found it could not read (display path) and what that start
+  // said of it: kept here as that file is removed, so a start after a kill tells the same again.
+  std::string line_lost;
+  std::string line_lost_told;
 
   bool operator==(const RunMarker&) const = default;
 };
@@ -48,6 +55,10 @@ core::Status write_run_marker(const std::filesystem::path& path, const RunMarker
 
 // The marker at the path, or why the file there cannot be read as one.
 core::Result<RunMarker> read_run_marker(const std::filesystem::path& path);
+
+// The run's key in the history: the file name of its per-recipient lines, UTF-8 (unique to the
+// run: no two runs name their files alike); empty for a marker without such lines.
+std::string run_key(const RunMarker& marker);
 
 // How far a cut-off run got: the lines its per-send files hold.
 struct RunReach {

@@ -342,6 +342,49 @@ TEST(HistoryWindow, OpensOnlyItsOwnExistingReports) {
   }
 }
 
+// A run cut off before its workbook stands in the history with its list of sends that went:
+// "Отчёт" opens that list; when the list is not there the entry says why, never that a workbook
+// was deleted.
+TEST(HistoryWindow, ARunCutOffBeforeItsWorkbookOpensItsListOfSends) {
+  test::WindowsUi ui;
+  app::OstrelApp& app = ui.app();
+  const auto reports = app.data_dir / "Reports";
+  const auto list =
+      test::write_file(reports / test::utf8_path("Успешно_16_06_2025_09_15_.txt"), "09:15:05 , 9001112233\n");
+  const struct {
+    std::string path;
+    uint64_t sent;
+    bool opens;
+    const char* said;  // how the entry's line begins
+  } cases[] = {
+      {core::path_to_utf8(list), 1, true, ""},
+      {core::path_to_utf8(reports / "Успешно_17_06_2025_10_00_.txt"), 0, false,
+       "Рассылка была прервана до отчёта, и ни одна её отправка"},
+      {core::path_to_utf8(reports / "Успешно_18_06_2025_10_00_.txt"), 2, false,
+       "Рассылка была прервана до отчёта, а её список отправленных"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    test::write_file(app_files::history_path(app.data_dir),
+                     app_files::history_to_json({{"16.06.2025 09:15", "WhatsApp", 3, c.sent, 0, c.path, 1, 1, 0}}));
+    ui.fakes().shell->opened.clear();
+    app.show_history = true;
+    ui.frames(3);
+    ui.click_in("history_win", "Отчёт");
+    ui.frames(2);
+    if (c.opens) {
+      ASSERT_EQ(ui.fakes().shell->opened.size(), 1u);
+      EXPECT_EQ(ui.fakes().shell->opened[0], core::path_to_utf8(std::filesystem::canonical(list)));
+    } else {
+      EXPECT_TRUE(ui.fakes().shell->opened.empty()) << ui.fakes().shell->opened.front();
+      EXPECT_TRUE(ui.any_text_contains(c.said)) << c.said;
+    }
+    EXPECT_FALSE(ui.any_text_contains("Отчёт этой рассылки больше не найден"));
+    app.show_history = false;
+    ui.frames(2);
+  }
+}
+
 // The line that a report is gone stands under the entry whose report it is, and goes when a
 // report then opens.
 TEST(HistoryWindow, AGoneReportIsToldUnderItsEntryUntilAReportOpens) {

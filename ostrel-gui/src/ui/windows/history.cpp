@@ -71,8 +71,7 @@ void history_card(app::OstrelApp& app, const app_files::HistoryEntry& entry, siz
   // A report asked for and not found is told under its own entry.
   if (app.history_report_gone == entry.report_path && static_cast<ImGuiID>(memory.GetInt(asked_key())) == key) {
     widgets::gap(4);
-    kit::wrapped_label(entry.report_path.empty() ? app_files::kHistoryReportNotWritten : app_files::kHistoryReportGone,
-                       {12, palette::kError});
+    kit::wrapped_label(app_files::history_report_missing(entry), {12, palette::kError});
   }
   card.end();
   ImGui::PopID();
