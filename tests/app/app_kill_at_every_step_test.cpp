@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@
 #include "core/recipient_identity.h"
 #include "core/run_files.h"
 #include "core/work_line.h"
+#include "email_send/smtp_transport.h"
 #include "support/app/app_fakes.h"
 #include "support/app/loop_engines.h"
 #include "support/app/mishap_runs.h"
@@ -271,6 +273,25 @@ class MessengerSession final : public Session {
   bool telegram_;
 };
 
+// The account's transport, with a step after each letter it sent: a kill there comes after the
+// server took the letter and before the run knows it did.
+class SteppedTransport final : public gui::email_send::SmtpTransport {
+ public:
+  SteppedTransport(std::unique_ptr<gui::email_send::SmtpTransport> inner, Steps& steps)
+      : inner_(std::move(inner)), steps_(steps) {}
+  core::Result<bool> test_connection(const std::atomic<bool>& stop) override { return inner_->test_connection(stop); }
+  gui::email_send::SmtpSendResult send(const gui::email_send::MailMessage& message,
+                                       const std::atomic<bool>& stop) override {
+    gui::email_send::SmtpSendResult sent = inner_->send(message, stop);
+    steps_.at("a send");
+    return sent;
+  }
+
+ private:
+  std::unique_ptr<gui::email_send::SmtpTransport> inner_;
+  Steps& steps_;
+};
+
 class MailSession final : public Session {
  public:
   MailSession(const fs::path& data, Moment at, uint32_t limit, const SmtpServer& server, Lines list, Steps* steps)
@@ -281,6 +302,14 @@ class MailSession final : public Session {
     set_settings(data, false);
     gui::app::ProductEngineDependencies settings;
     settings.email.pacing = &pacing_;
+    if (steps)
+      settings.email.make_transport = [steps](const gui::email_send::SmtpConfig& account)
+          -> core::Result<std::unique_ptr<gui::email_send::SmtpTransport>> {
+        auto transport = gui::email_send::build_transport(account);
+        if (!transport.ok()) return std::move(transport).error();
+        return std::unique_ptr<gui::email_send::SmtpTransport>(
+            std::make_unique<SteppedTransport>(std::move(*transport), *steps));
+      };
     auto services = fakes_->services();
     services.engines = gui::app::make_product_run_engines(std::move(settings));
     if (steps) steps->hook(services);
@@ -311,15 +340,9 @@ class MailSession final : public Session {
  private:
   // The account and the letter as the user typed them.
   void ready_account() {
-    auto& c = app_->config;
-    c.smtp_host = "127.0.0.1";
-    c.smtp_port = server_.port();
-    c.smtp_encryption = "none";
-    c.smtp_username = "user";
-    c.smtp_password = "secret";
-    c.smtp_from_email = "sender@example.com";
-    c.notify_on_finish = false;
-    c.email_daily_limit = limit_;
+    use_local_smtp(*app_, server_.port());
+    app_->config.notify_on_finish = false;
+    app_->config.email_daily_limit = limit_;
     app_->email_subject = "Тема";
     app_->email_html = "<p>Текст</p>";
   }

@@ -366,9 +366,7 @@ TEST(MachineMishaps, ACampaignKilledMidLetterIsToldWholeAndListsTheLetterInFligh
     services.engines = gui::app::make_product_run_engines(std::move(settings));
     auto app = gui::app::OstrelApp::create(std::move(services));
     ready_campaign(*app, {"reject550@example.org", "b@example.com", "c@example.com", "d@example.com"});
-    app->config.smtp_host = "127.0.0.1";
-    app->config.smtp_port = server.port();
-    app->config.smtp_encryption = "none";
+    use_local_smtp(*app, server.port());
     app->start_email_campaign(fakes.ui);
     tell(fd, "started", app->last_error.value_or("yes"));
     fakes.threads->run();

@@ -124,9 +124,7 @@ struct MailApp {
   // The account and the letter as the user typed them, to `to`.
   void ready(const Lines& to, uint32_t limit) {
     ready_campaign(*app, to);
-    app->config.smtp_host = "127.0.0.1";
-    app->config.smtp_port = server_port;
-    app->config.smtp_encryption = "none";
+    use_local_smtp(*app, server_port);
     app->config.email_daily_limit = limit;
   }
   void run() {

@@ -219,9 +219,7 @@ TEST(WorkLine, TheRestOfACampaignAfterALimitOutlivesTheNight) {
   };
   const auto account = [&](gui::app::OstrelApp& app, const Lines& list) {
     ready_campaign(app, list);
-    app.config.smtp_host = "127.0.0.1";
-    app.config.smtp_port = server.port();
-    app.config.smtp_encryption = "none";
+    use_local_smtp(app, server.port());
   };
   {
     AppFakes fakes(data);

@@ -126,6 +126,17 @@ inline void ready_campaign(gui::app::OstrelApp& app, const std::vector<std::stri
   app.set_emails(std::move(recipients));
 }
 
+// The account pointed at a test SMTP server on this machine, without encryption.
+inline void use_local_smtp(gui::app::OstrelApp& app, uint16_t port) {
+  auto& c = app.config;
+  c.smtp_host = "127.0.0.1";
+  c.smtp_port = port;
+  c.smtp_encryption = "none";
+  c.smtp_username = "user";
+  c.smtp_password = "secret";
+  c.smtp_from_email = "sender@example.com";
+}
+
 // The application state over the fakes, its e-mail runs through the product engine with a
 // scripted transport whose every send runs `on_send` first.
 struct EmailApp {
