@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -358,15 +359,20 @@ TEST(HistoryWindow, ARunCutOffBeforeItsWorkbookOpensItsListOfSends) {
     const char* said;  // how the entry's line begins
   } cases[] = {
       {core::path_to_utf8(list), 1, true, ""},
-      {core::path_to_utf8(reports / "Успешно_17_06_2025_10_00_.txt"), 0, false,
+      {core::path_to_utf8(reports / test::utf8_path("Успешно_17_06_2025_10_00_.txt")), 0, false,
        "Рассылка была прервана до отчёта, и ни одна её отправка"},
-      {core::path_to_utf8(reports / "Успешно_18_06_2025_10_00_.txt"), 2, false,
+      {core::path_to_utf8(reports / test::utf8_path("Успешно_18_06_2025_10_00_.txt")), 2, false,
        "Рассылка была прервана до отчёта, а её список отправленных"},
   };
+  const auto history = app_files::history_path(app.data_dir);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    test::write_file(app_files::history_path(app.data_dir),
+    test::write_file(history,
                      app_files::history_to_json({{"16.06.2025 09:15", "WhatsApp", 3, c.sent, 0, c.path, 1, 1, 0}}));
+    // The window reads the file anew when its time or size changes; the entries are of one size
+    // and may be written within one tick of the file system's clock.
+    std::filesystem::last_write_time(history,
+                                     std::filesystem::last_write_time(history) + std::chrono::seconds(&c - cases + 1));
     ui.fakes().shell->opened.clear();
     app.show_history = true;
     ui.frames(3);
