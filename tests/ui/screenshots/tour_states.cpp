@@ -1,12 +1,23 @@
 // States that complete the tour of every screen and window: runs in progress in the e-mail
 // and websites sections, a dialog over the real main window, the delayed starts, and the
 // popups that only a click opens (the delayed start's time field, the emoji picker, the
-// e-mail template menu).
+// e-mail template menu); and what the program says of the files it read and of a run it found
+// cut off.
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/exclusion_texts.h"
+#include "app/import_texts.h"
 #include "app/ostrel_app.h"
+#include "app_files/history.h"
+#include "app_files/run_marker.h"
+#include "core/fs_path.h"
+#include "core/import.h"
+#include "core/run_files.h"
+#include "support/app/app_fakes.h"
+#include "support/files/temp_dir.h"
 #include "ui/screenshots/clicking_state.h"
 #include "ui/screenshots/screenshot_states.h"
 
@@ -123,4 +134,78 @@ namespace {
 }();
 }  // namespace
 
+}  // namespace ostrel::test::screenshots
+
+// What the program tells of files it read and of runs it found cut off, each text made by the
+// program's own code from real files.
+namespace ostrel::test::screenshots {
+namespace {
+
+// The journal after a list import that left lines unread and a start over a refusers' table.
+void journal_of_files(gui::app::OstrelApp& app) {
+  broadcast_ready(app);
+  const std::filesystem::path list = app.data_dir / "клиенты.txt";
+  write_file(list, "+7 912 000-11-22\n8 912 000-11\nИван 7,9E+10\n89120001123 дом 12\n");
+  if (auto read = core::read_phone_list_txt(list, false); read.ok()) {
+    app.journal.push_back(gui::app::phone_import_line(false, read->numbers.size()));
+    if (auto unread = gui::app::phone_import_unread_line(false, *read, list)) app.journal.push_back(*unread);
+  }
+  const std::filesystem::path refusers = app.data_dir / "отказы.txt";
+  write_file(refusers, "Название;ИНН;Телефон\r\nООО Ромашка;9120001124;+7 912 000-11-22\r\nИП Петров;;\r\n");
+  if (auto read = core::load_exclusions_file(refusers, false); read.ok()) {
+    std::vector<std::string> spared;
+    for (const std::string& phone : app.phones)
+      if (auto as = core::excluded_as(phone, read->people, false, false)) spared.push_back(*as);
+    app.journal.push_back(gui::app::exclusion_journal_line("отказы.txt", *read, spared, false));
+  }
+  app.show_journal = true;
+}
+
+// The start after a broadcast killed before anyone was written to: what a program started over
+// that data folder says.
+void cut_off_before_anyone(gui::app::OstrelApp& app) {
+  broadcast_ready(app);
+  const std::filesystem::path data = app.data_dir.parent_path() / "cut";
+  write_config(data, quiet_config());
+  const std::string stamp = "14_06_2025_10_30_";
+  auto files = core::make_run_files(data, core::RunKind::Broadcast, stamp);
+  if (!files.ok()) return;
+  write_file(files->progress_lines, "");
+  gui::app_files::RunMarker marker;
+  marker.label = "WhatsApp";
+  marker.started = "14.06.2025 10:30";
+  marker.total = app.phones.size();
+  marker.success_lines = core::path_to_utf8(files->success_lines);
+  marker.reject_lines = core::path_to_utf8(files->reject_lines);
+  marker.progress_lines = core::path_to_utf8(files->progress_lines);
+  marker.written_to = core::path_to_utf8(files->written_to);
+  marker.line_runs.emplace();
+  if (!gui::app_files::write_run_marker(*gui::app_files::run_marker_path(data, core::RunKind::Broadcast), marker).ok())
+    return;
+  AppFakes fakes(data);
+  const auto started = fakes.create();
+  if (started) app.last_error = started->last_error;
+}
+
+// The history window of a run cut off before its report, whose list of sends was moved away,
+// after its «Отчёт» was pressed.
+void history_of_a_cut_off_run(gui::app::OstrelApp& app) {
+  quiet(app, Section::Messengers);
+  const auto file = gui::app_files::history_path(app.data_dir);
+  (void)gui::app_files::push_history_entry(
+      file, {"13.06.2025 09:40", "Telegram", 12, 12, 0, "/tmp/Рассылка_13_06_2025_09_40.xlsx"});
+  (void)gui::app_files::push_history_entry(
+      file, {"14.06.2025 10:30", "WhatsApp", 250, 96, 0,
+             core::path_to_utf8(app.data_dir / "Reports" / "Успешно_14_06_2025_10_30_.txt"), 0, 154, 0});
+  app.show_history = true;
+}
+
+[[maybe_unused]] const bool told_states = [] {
+  add_state({"tour_journal_of_imported_and_refusers_files", journal_of_files});
+  add_state({"tour_cut_off_before_anyone", cut_off_before_anyone});
+  add_state(clicking("tour_history_cut_off_list_gone", history_of_a_cut_off_run, "Отчёт"));
+  return true;
+}();
+
+}  // namespace
 }  // namespace ostrel::test::screenshots
