@@ -10,7 +10,6 @@
 
 #include "core/ascii.h"
 #include "core/csv_reader.h"
-#include "core/recipient_identity.h"
 #include "core/recipients_in_text.h"
 #include "core/text_lines.h"
 #include "core/unicode_text.h"
@@ -199,13 +198,11 @@ class Reader {
 
   // A whole line of a table as a typed entry: the number of all its digits, or the user name it is.
   void read_entry(std::string_view line, size_t row) {
-    const std::string identity = recipient_identity(line, full_, names_);
-    const bool number = !identity.empty() && all_ascii_digits(identity);
-    const bool name = names_ && identity.size() > 1 && identity.front() == '@' &&
-                      is_telegram_name(std::string_view(identity).substr(1));
-    if (!number && !name) return;
+    std::optional<std::string> identity = typed_recipient(line, full_, names_);
+    if (!identity) return;
+    const bool name = identity->front() == '@';
     const auto [it, added] =
-        places_.try_emplace(identity, Place{row, std::nullopt, current_headers(), Reading::Spelled});
+        places_.try_emplace(std::move(*identity), Place{row, std::nullopt, current_headers(), Reading::Spelled});
     if (!added) it->second.reading = std::min(it->second.reading, Reading::Spelled);
     if (name) it->second.firm = true;
   }

@@ -493,14 +493,10 @@ bool has_phone_like_digits(const Layout& l) {
   });
 }
 
-// The text as an entry typed into the list: the recipient it would be sent to, when it is a
-// number or a user name.
+// The text as an entry typed into the list.
 void add_entry(std::string_view entry, bool full_number_mode, bool user_names, Found& found) {
-  std::string identity = recipient_identity(entry, full_number_mode, user_names);
-  const bool number = !identity.empty() && all_ascii_digits(identity);
-  const bool name =
-      identity.size() > 1 && identity.front() == '@' && is_telegram_name(std::string_view(identity).substr(1));
-  if (number || (user_names && name)) found.add(std::move(identity), Reading::Spelled);
+  if (auto identity = typed_recipient(entry, full_number_mode, user_names))
+    found.add(std::move(*identity), Reading::Spelled);
 }
 
 }  // namespace
@@ -591,6 +587,15 @@ TextRecipients find_recipients(std::string_view raw, bool full_number_mode, bool
   out.unread_digits = !listed_anyone && has_phone_like_digits(listed);
   out.found = found.take();
   return out;
+}
+
+std::optional<std::string> typed_recipient(std::string_view entry, bool full_number_mode, bool user_names) {
+  std::string identity = recipient_identity(entry, full_number_mode, user_names);
+  const bool number = !identity.empty() && all_ascii_digits(identity);
+  const bool name = user_names && identity.size() > 1 && identity.front() == '@' &&
+                    is_telegram_name(std::string_view(identity).substr(1));
+  if (!number && !name) return std::nullopt;
+  return identity;
 }
 
 std::vector<std::string> listed_recipients(std::string_view text, bool full_number_mode, bool user_names) {

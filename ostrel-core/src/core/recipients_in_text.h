@@ -54,6 +54,10 @@ struct TextRecipients {
 // others are not looked for.
 TextRecipients find_recipients(std::string_view text, bool full_number_mode, bool user_names, bool listed_only = false);
 
+// The recipient the text would be sent to as an entry typed into the list, when it is a number
+// or (with `user_names`) a user name: its identity.
+std::optional<std::string> typed_recipient(std::string_view entry, bool full_number_mode, bool user_names);
+
 // The identities a list takes from the text, in the order written.
 std::vector<std::string> listed_recipients(std::string_view text, bool full_number_mode, bool user_names);
 
